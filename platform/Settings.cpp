@@ -1,0 +1,351 @@
+#include "platform/Settings.h"
+
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A settings file larger than this is not ours; it is left alone rather than read.
+constexpr std::size_t kMaxFileSize = 16u << 20;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    static const char hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+std::string Encode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c == '%' || c < 0x20 || c == 0x7F) AppendEscaped(out, c);
+        else out += char(c);
+    }
+    return out;
+}
+
+std::string EncodeName(std::string_view s) {
+    if (s.empty()) return "@";
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        bool leading = i == 0 && (c == '@' || c == '[' || c == ';' || c == '#');
+        if (leading || c == '=' || c == '%' || c < 0x20 || c == 0x7F) AppendEscaped(out, c);
+        else out += char(c);
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A '%' without two hex digits after it stays a '%' (a hand-edited file).
+std::string Decode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out += char(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+bool ReadWhole(const std::string& path, std::string& data, bool& missing) {
+    missing = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return missing;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= kMaxFileSize;
+    data.clear();
+    char buf[65536];
+    while (ok) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) { ok = false; break; }
+        if (n == 0) break;
+        data.append(buf, std::size_t(n));
+        if (data.size() > kMaxFileSize) ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+struct Profile {
+    std::mutex mutex;
+    std::string company;
+    std::string application = "Corvane";
+};
+
+Profile& TheProfile() {
+    static Profile p;
+    return p;
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
+
+SettingsFile::Section* SettingsFile::FindSection(std::string_view key) {
+    for (Section& s : m_sections)
+        if (s.hasHeader && EqualNoCase(s.key, key)) return &s;
+    return nullptr;
+}
+
+const SettingsFile::Section* SettingsFile::FindSection(std::string_view key) const {
+    return const_cast<SettingsFile*>(this)->FindSection(key);
+}
+
+bool SettingsFile::Load() {
+    m_sections.clear();
+    std::string data;
+    bool missing = false;
+    m_readable = ReadWhole(m_path, data, missing);
+    if (!m_readable || missing) return m_readable;
+
+    Section* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = data.find('\n', pos);
+        if (end == std::string::npos) end = data.size();
+        std::string_view line(data.data() + pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        std::size_t close = line.rfind(']');
+        if (!line.empty() && line.front() == '[' && close != std::string_view::npos && close > 0) {
+            std::string key = Decode(line.substr(1, close - 1));
+            // A repeated section joins the first one of that name.
+            current = FindSection(key);
+            if (!current) {
+                m_sections.push_back(Section{true, key, {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        Line l;
+        std::size_t eq = line.find('=');
+        bool comment = line.empty() || line.front() == ';' || line.front() == '#';
+        if (current && !comment && eq != std::string_view::npos && eq > 0) {
+            std::string_view name = line.substr(0, eq);
+            l.name = name == "@" ? std::string() : Decode(name);
+            l.value = Decode(line.substr(eq + 1));
+        } else {
+            l.raw = true;
+            l.text = std::string(line);
+        }
+        if (!current) {
+            // Before the first section: only the preamble exists so far.
+            if (m_sections.empty()) m_sections.push_back(Section{false, {}, {}});
+            m_sections.front().lines.push_back(std::move(l));
+        } else {
+            current->lines.push_back(std::move(l));
+        }
+    }
+    return true;
+}
+
+bool SettingsFile::Save() {
+    if (!m_readable) return false;
+    std::string out;
+    for (const Section& s : m_sections) {
+        if (s.hasHeader) {
+            if (out.size() >= 2 && out.compare(out.size() - 2, 2, "\n\n") != 0) out += '\n';
+            out += '[';
+            out += Encode(s.key);
+            out += "]\n";
+        }
+        for (const Line& l : s.lines) {
+            if (l.raw) {
+                out += l.text;
+            } else {
+                out += EncodeName(l.name);
+                out += '=';
+                out += Encode(l.value);
+            }
+            out += '\n';
+        }
+    }
+
+    std::string folder = PathFolder(m_path);
+    if (!folder.empty()) MakeDirs(folder);
+    std::string temp = m_path + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, out) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = rename(temp.c_str(), m_path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+std::optional<std::string> SettingsFile::Get(std::string_view key, std::string_view name) const {
+    if (const Section* s = FindSection(key))
+        for (const Line& l : s->lines)
+            if (!l.raw && EqualNoCase(l.name, name)) return l.value;
+    return std::nullopt;
+}
+
+void SettingsFile::Set(std::string_view key, std::string_view name, std::string_view value) {
+    Section* s = FindSection(key);
+    if (!s) {
+        m_sections.push_back(Section{true, std::string(key), {}});
+        s = &m_sections.back();
+    }
+    for (Line& l : s->lines) {
+        if (!l.raw && EqualNoCase(l.name, name)) {
+            l.value = std::string(value);
+            return;
+        }
+    }
+    Line l;
+    l.name = std::string(name);
+    l.value = std::string(value);
+    s->lines.push_back(std::move(l));
+}
+
+bool SettingsFile::Remove(std::string_view key, std::string_view name) {
+    Section* s = FindSection(key);
+    if (!s) return false;
+    bool found = false;
+    std::erase_if(s->lines, [&](const Line& l) {
+        bool hit = !l.raw && EqualNoCase(l.name, name);
+        found = found || hit;
+        return hit;
+    });
+    return found;
+}
+
+bool SettingsFile::RemoveKey(std::string_view key) {
+    std::size_t before = m_sections.size();
+    std::erase_if(m_sections, [&](const Section& s) { return s.hasHeader && EqualNoCase(s.key, key); });
+    return m_sections.size() != before;
+}
+
+std::vector<std::string> SettingsFile::Names(std::string_view key) const {
+    std::vector<std::string> names;
+    if (const Section* s = FindSection(key))
+        for (const Line& l : s->lines)
+            if (!l.raw) names.push_back(l.name);
+    return names;
+}
+
+std::string RegistryFilePath() { return PathJoin(ConfigDir(), "Registry.ini"); }
+
+std::optional<std::string> RegistryGet(std::string_view key, std::string_view name) {
+    SettingsFile f(RegistryFilePath());
+    f.Load();
+    return f.Get(key, name);
+}
+
+bool RegistrySet(std::string_view key, std::string_view name, std::string_view value) {
+    SettingsFile f(RegistryFilePath());
+    if (!f.Load()) return false;
+    f.Set(key, name, value);
+    return f.Save();
+}
+
+bool RegistryDelete(std::string_view key, std::string_view name) {
+    SettingsFile f(RegistryFilePath());
+    if (!f.Load() || !f.Remove(key, name)) return false;
+    return f.Save();
+}
+
+void SetRegistryKey(const char* company) {
+    Profile& p = TheProfile();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.company = company ? company : "";
+}
+
+void SetProfileAppName(const char* application) {
+    Profile& p = TheProfile();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.application = application ? application : "";
+}
+
+std::string ProfileKey(const char* section) {
+    Profile& p = TheProfile();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    std::string key = "HKEY_CURRENT_USER\\Software";
+    if (!p.company.empty()) key += "\\" + p.company;
+    if (!p.application.empty()) key += "\\" + p.application;
+    if (section && *section) key += std::string("\\") + section;
+    return key;
+}
+
+CString GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+    std::optional<std::string> v = RegistryGet(ProfileKey(section), entry ? entry : "");
+    if (v) return CString(*v);
+    return CString(defaultValue ? defaultValue : "");
+}
+
+UINT GetProfileInt(const char* section, const char* entry, int defaultValue) {
+    std::optional<std::string> v = RegistryGet(ProfileKey(section), entry ? entry : "");
+    if (!v || v->empty()) return UINT(defaultValue);
+    long long n = 0;
+    const char* first = v->data();
+    const char* last = first + v->size();
+    auto [ptr, ec] = std::from_chars(first, last, n);
+    if (ec != std::errc() || ptr != last || n < INT_MIN || n > UINT_MAX) return UINT(defaultValue);
+    return UINT(n);
+}
+
+BOOL WriteProfileString(const char* section, const char* entry, const char* value) {
+    std::string key = ProfileKey(section);
+    SettingsFile f(RegistryFilePath());
+    if (!f.Load()) return FALSE;
+    if (!entry) f.RemoveKey(key);
+    else if (!value) f.Remove(key, entry);
+    else f.Set(key, entry, value);
+    return f.Save() ? TRUE : FALSE;
+}
+
+BOOL WriteProfileInt(const char* section, const char* entry, int value) {
+    if (!entry) return FALSE;
+    return WriteProfileString(section, entry, std::to_string(value).c_str());
+}
+
+} // namespace platform
