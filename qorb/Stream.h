@@ -200,6 +200,8 @@ protected:
     const std::string& value_token(const char* what);
     void mark_input_failed() { m_ifail = true; }
     void clear_input_state();  // what initialize does
+    // Bytes in the read-ahead buffer, not yet taken.
+    std::size_t buffered_input() const { return std::size_t(m_end - m_cur); }
 
 private:
     void take_slow(void* bytes, std::size_t count, const char* what);

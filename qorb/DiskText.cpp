@@ -1,0 +1,50 @@
+#include "qorb/DiskText.h"
+
+#include <string>
+
+#include "platform/TextEncoding.h"
+#include "qorb/Stream.h"
+
+namespace qorb {
+
+std::string ToDisk(std::string_view text) { return platform::ToGB18030(text); }
+
+String FromDisk(std::string_view bytes) { return String(platform::FromGB18030(bytes)); }
+
+std::uint32_t DiskLength(std::string_view text) {
+    if (platform::IsAscii(text)) return std::uint32_t(text.size());
+    return std::uint32_t(platform::ToGB18030(text).size());
+}
+
+void WriteDiskBytes(CStreamBaseO& s, std::string_view text) {
+    if (platform::IsAscii(text)) {
+        s.write(text.data(), unsigned(text.size()));
+        return;
+    }
+    std::string disk = platform::ToGB18030(text);
+    s.write(disk.data(), unsigned(disk.size()));
+}
+
+String ReadDiskBytes(CStreamBaseI& s, std::uint64_t count) {
+    s.require(count, "text");
+    std::string bytes(std::size_t(count), '\0');
+    if (s.read(bytes.data(), unsigned(count)) != count)
+        s.throw_exception("unexpected end of stream while reading a text");
+    return FromDisk(bytes);
+}
+
+void WriteCountedText(CStreamBaseO& s, std::string_view text) {
+    std::string disk = platform::IsAscii(text) ? std::string(text) : platform::ToGB18030(text);
+    if (disk.size() > 0xFFFFFFFFu) s.throw_exception("text too long for the stream's 4-byte length");
+    s << static_cast<unsigned long>(disk.size());
+    if (s.ascii()) s << " ";
+    s.write(disk.data(), unsigned(disk.size()));
+}
+
+String ReadCountedText(CStreamBaseI& s) {
+    unsigned long n = 0;
+    s >> n;
+    return ReadDiskBytes(s, n);
+}
+
+}  // namespace qorb
