@@ -1,0 +1,406 @@
+// Container, edge table and adjacency, boundary flags, merging, import preparation, compaction.
+#include "core/mesh/ZBaseMesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qorb {
+
+bool ZFaceEx::RemoveFromVList(int id) {
+    unsigned kept = 0;
+    for (unsigned i = 0; i < GetVList.size(); ++i)
+        if (GetVList[int(i)] != id) GetVList[int(kept++)] = GetVList[int(i)];
+    bool removed = kept != GetVList.size();
+    GetVList.resize(kept);
+    return removed;
+}
+
+namespace {
+template <class T>
+T* CopyArray(const T* src, long long n) {
+    if (!src || n <= 0) return nullptr;
+    T* out = new T[size_t(n)];
+    std::memcpy(out, src, size_t(n) * sizeof(T));
+    return out;
+}
+template <class T>
+void Release(T*& p) {
+    delete[] p;
+    p = nullptr;
+}
+} // namespace
+
+triangulateio& triangulateio::operator=(const triangulateio& o) {
+    if (this == &o) return *this;
+    clear();
+    using ll = long long;
+    pointlist = CopyArray(o.pointlist, 2LL * o.numberofpoints);
+    pointattributelist = CopyArray(o.pointattributelist, ll(o.numberofpoints) * o.numberofpointattributes);
+    pointmarkerlist = CopyArray(o.pointmarkerlist, ll(o.numberofpoints));
+    numberofpoints = o.numberofpoints;
+    numberofpointattributes = o.numberofpointattributes;
+    trianglelist = CopyArray(o.trianglelist, ll(o.numberoftriangles) * o.numberofcorners);
+    triangleattributelist =
+        CopyArray(o.triangleattributelist, ll(o.numberoftriangles) * o.numberoftriangleattributes);
+    trianglearealist = CopyArray(o.trianglearealist, ll(o.numberoftriangles));
+    neighborlist = CopyArray(o.neighborlist, 3LL * o.numberoftriangles);
+    numberoftriangles = o.numberoftriangles;
+    numberofcorners = o.numberofcorners;
+    numberoftriangleattributes = o.numberoftriangleattributes;
+    segmentlist = CopyArray(o.segmentlist, 2LL * o.numberofsegments);
+    segmentmarkerlist = CopyArray(o.segmentmarkerlist, ll(o.numberofsegments));
+    numberofsegments = o.numberofsegments;
+    holelist = CopyArray(o.holelist, 2LL * o.numberofholes);
+    numberofholes = o.numberofholes;
+    regionlist = CopyArray(o.regionlist, 4LL * o.numberofregions);
+    numberofregions = o.numberofregions;
+    edgelist = CopyArray(o.edgelist, 2LL * o.numberofedges);
+    edgemarkerlist = CopyArray(o.edgemarkerlist, ll(o.numberofedges));
+    normlist = CopyArray(o.normlist, 2LL * o.numberofedges);
+    numberofedges = o.numberofedges;
+    return *this;
+}
+
+void triangulateio::clear() {
+    Release(pointlist);
+    Release(pointattributelist);
+    Release(pointmarkerlist);
+    Release(trianglelist);
+    Release(triangleattributelist);
+    Release(trianglearealist);
+    Release(neighborlist);
+    Release(segmentlist);
+    Release(segmentmarkerlist);
+    Release(holelist);
+    Release(regionlist);
+    Release(edgelist);
+    Release(edgemarkerlist);
+    Release(normlist);
+    numberofpoints = numberofpointattributes = numberoftriangles = numberofcorners = 0;
+    numberoftriangleattributes = numberofsegments = numberofholes = numberofregions = numberofedges = 0;
+}
+
+ZBaseMesh::ZBaseMesh() {
+    clear();
+    m_smoothAngle = 180.0;
+}
+
+void ZBaseMesh::clear() {
+    m_vertices.clear();
+    m_edges.clear();
+    m_faces.clear();
+    m_angleInitialized = false;
+    m_edgeLengthsInitialised = false;
+    m_meanValid = false;
+    m_boundaryFlagSet = false;
+}
+
+namespace {
+// Open-addressing table from an undirected vertex pair to its edge id: the lookup the per-vertex
+// neighbour lists gave, in constant time whatever a vertex's degree.
+class EdgeTable {
+public:
+    explicit EdgeTable(size_t expected) {
+        size_t cap = 16;
+        while (cap < expected * 2) cap <<= 1;
+        m_keys.assign(cap, kEmpty);
+        m_vals.resize(cap);
+        m_mask = cap - 1;
+    }
+    // Edge id of the pair, or -1; on -1 the slot is reserved for `id`.
+    int FindOrInsert(int a, int b, int id) {
+        uint64_t key = Key(a, b);
+        size_t i = Hash(key) & m_mask;
+        while (m_keys[i] != kEmpty) {
+            if (m_keys[i] == key) return m_vals[i];
+            i = (i + 1) & m_mask;
+        }
+        m_keys[i] = key;
+        m_vals[i] = id;
+        if (++m_count * 2 > m_keys.size()) Grow();
+        return -1;
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    static uint64_t Key(int a, int b) {
+        uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
+        return (uint64_t(lo) << 32) | hi;
+    }
+    static size_t Hash(uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        return size_t(k);
+    }
+    void Grow() {
+        std::vector<uint64_t> keys;
+        std::vector<int> vals;
+        keys.swap(m_keys);
+        vals.swap(m_vals);
+        m_keys.assign(keys.size() * 2, kEmpty);
+        m_vals.resize(keys.size() * 2);
+        m_mask = m_keys.size() - 1;
+        for (size_t j = 0; j < keys.size(); ++j) {
+            if (keys[j] == kEmpty) continue;
+            size_t i = Hash(keys[j]) & m_mask;
+            while (m_keys[i] != kEmpty) i = (i + 1) & m_mask;
+            m_keys[i] = keys[j];
+            m_vals[i] = vals[j];
+        }
+    }
+    std::vector<uint64_t> m_keys;
+    std::vector<int> m_vals;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+// Appends f unless it is already listed. Faces are handled in order, so f can only be the last entry.
+inline void AddFaceOnce(ZVert& v, int f) {
+    int n = v.GetAdjFSize();
+    if (n == 0 || v.AdjF(n - 1) != f) v.AddAdjF(f);
+}
+} // namespace
+
+void ZBaseMesh::CreateEdgeInfoOfMesh() {
+    const int V = GetVSize(), F = GetFSize();
+    if (F == 0 || V == 0) return;
+    for (int f = 0; f < F; ++f)
+        for (int i = 0; i < 3; ++i) {
+            int c = m_faces[f].GetIndex(i);
+            if (c < 0 || c >= V)
+                throw std::out_of_range("face " + std::to_string(f) + " has corner " + std::to_string(c) +
+                                        ", not a vertex of a mesh of " + std::to_string(V) + " vertices");
+        }
+    m_edges.resetsize();
+    m_edges.reserve(unsigned(V) + unsigned(F) + 98u);
+    for (int v = 0; v < V; ++v) m_vertices[v].FastInit();
+    for (int f = 0; f < F; ++f) m_faces[f].FastInit();
+
+    EdgeTable table(size_t(F) * 3 / 2 + 16);
+    for (int f = 0; f < F; ++f) {
+        ZFace& face = m_faces[f];
+        for (int i = 0; i < 3; ++i) {
+            int a = face.GetIndex(i), b = face.GetIndex((i + 1) % 3);
+            int id = GetESize();
+            int e = table.FindOrInsert(a, b, id);
+            if (e < 0) {
+                ZEdge edge;
+                edge.SetIndex(a, b);
+                edge.GetFIdx(0) = f;
+                m_vertices[a].AddAdjE(id);
+                m_vertices[b].AddAdjE(id);
+                AddFaceOnce(m_vertices[a], f);
+                AddFaceOnce(m_vertices[b], f);
+                face.SetEdgeRef(i, id);
+                m_edges.push_back(edge);
+            } else {
+                ZEdge& edge = m_edges[e];
+                edge.GetFIdx(1) = f;
+                AddFaceOnce(m_vertices[a], f);
+                AddFaceOnce(m_vertices[b], f);
+                face.SetEdgeRef(i, e);
+                int g = edge.GetFIdx(0);
+                face.SetAdjacent(i, g);
+                ZFace& first = m_faces[g];
+                for (int k = 0; k < 3; ++k)
+                    if (first.GetEdgeRef(k) == e) {
+                        first.SetAdjacent(k, f);
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+void ZBaseMesh::SetBoundaryFlag(int firstVert, int firstFace, int firstEdge) {
+    firstVert = firstVert < 0 ? 0 : firstVert;
+    firstFace = firstFace < 0 ? 0 : firstFace;
+    firstEdge = firstEdge < 0 ? 0 : firstEdge;
+    for (int f = firstFace; f < GetFSize(); ++f) m_faces[f].IsBoundary() = false;
+    for (int e = firstEdge; e < GetESize(); ++e) m_edges[e].IsBoundary() = false;
+    for (int v = firstVert; v < GetVSize(); ++v) m_vertices[v].IsOnBoundary() = false;
+    for (int e = firstEdge; e < GetESize(); ++e) {
+        ZEdge& edge = m_edges[e];
+        if (edge.GetFIdx(1) != -1) continue;
+        edge.IsBoundary() = true;
+        for (int k = 0; k < 2; ++k)
+            if (edge.p(k) >= 0 && edge.p(k) < GetVSize()) m_vertices[edge.p(k)].IsOnBoundary() = true;
+        int f = edge.GetFIdx(0);
+        if (f >= 0 && f < GetFSize()) m_faces[f].IsBoundary() = true;
+    }
+    m_boundaryFlagSet = true;
+}
+
+void ZBaseMesh::AddMesh(const ZBaseMesh& other) {
+    if (&other == this) {
+        ZBaseMesh copy(other);
+        AddMesh(copy);
+        return;
+    }
+    const int V0 = GetVSize(), F0 = GetFSize();
+    SetVSize(V0 + other.GetVSize());
+    SetFSize(F0 + other.GetFSize());
+    for (int i = 0; i < other.GetVSize(); ++i) {
+        const ZVert& s = other.GetV(i);
+        ZVert& d = m_vertices[V0 + i];
+        d.Co3d() = s.Co3d();
+        d.UV() = s.UV();
+        d.Color() = s.Color();
+        d.Normal() = s.Normal();
+    }
+    for (int i = 0; i < other.GetFSize(); ++i) {
+        ZFace f = other.GetF(i);
+        f.SetVertex(f.GetIndex(0) + V0, f.GetIndex(1) + V0, f.GetIndex(2) + V0);
+        m_faces[F0 + i] = f;
+    }
+    CreateEdgeInfoOfMesh();
+}
+
+void ZBaseMesh::InitMesh(bool normalise, Pnt3& centreOut, bool buildEdges, bool fillHoles) {
+    m_scale = 1.0;
+    m_centre = Pnt3();
+    const int V = GetVSize();
+    if (normalise) {
+        // Start from the first vertex, so coordinates of any size give their true box.
+        Pnt3 lo, hi;
+        if (V > 0) lo = hi = P(0);
+        for (int v = 1; v < V; ++v) {
+            lo = Min(lo, P(v));
+            hi = Max(hi, P(v));
+        }
+        Pnt3 c = (lo + hi) / 2.0;
+        m_modelCentre = c;
+        centreOut = c;
+        m_centre = c;
+        for (int v = 0; v < V; ++v) m_vertices[v].Co3d() -= c;
+        lo -= c;
+        hi -= c;
+        double h = hi.y - lo.y;
+        double factor = 1.0;
+        if (h < 3) factor = 1000;
+        else if (h < 30) factor = 100;
+        else if (h < 300) factor = 10;
+        else if (h <= 3000) factor = 1.0;
+        else if (h <= 30000) factor = double(0.1f);
+        else factor = double(0.01f);
+        if (factor != 1.0) {
+            for (int v = 0; v < V; ++v) m_vertices[v].Co3d() *= factor;
+            lo *= factor;
+            hi *= factor;
+            m_scale = factor;
+        }
+        m_modelBoxMin = lo;
+        m_modelBoxMax = hi;
+    }
+    m_centre *= m_scale;
+    centreOut *= m_scale;
+    if (!buildEdges) return;
+    CreateEdgeInfoOfMesh();
+    if (!fillHoles) return;
+
+    // Close every triangular hole: three boundary edges a-b, a-c, c-b that are not the three sides of
+    // one existing face. The new face runs against the direction in which its neighbour across a-b
+    // lists that edge, so it keeps the orientation of the surface around it.
+    const int F0 = GetFSize();
+    std::vector<ZFace> added;
+    for (int e = 0; e < GetESize(); ++e) {
+        if (m_edges[e].GetFIdx(1) != -1) continue;
+        const int a = m_edges[e].p(0), b = m_edges[e].p(1);
+        bool closed = false;
+        const ZVert& va = m_vertices[a];
+        for (int i = 0; i < va.GetAdjESize() && !closed; ++i) {
+            const int e1 = va.AdjE(i);
+            if (e1 == e || m_edges[e1].GetFIdx(1) != -1) continue;
+            const int c = m_edges[e1].Other(a);
+            if (c == b) continue;
+            const ZVert& vc = m_vertices[c];
+            for (int j = 0; j < vc.GetAdjESize(); ++j) {
+                const int e2 = vc.AdjE(j);
+                if (e2 == e1 || m_edges[e2].GetFIdx(1) != -1 || m_edges[e2].Other(c) != b) continue;
+                const int g = m_edges[e].GetFIdx(0);
+                if (m_edges[e1].GetFIdx(0) == g && m_edges[e2].GetFIdx(0) == g) continue;  // a lone face
+                const int id = F0 + int(added.size());
+                ZFace nf;
+                nf.SetVertex(a, c, b);
+                nf.SetEdgeRef(e1, e2, e);
+                added.push_back(nf);
+                m_edges[e].GetFIdx(1) = id;
+                m_edges[e1].GetFIdx(1) = id;
+                m_edges[e2].GetFIdx(1) = id;
+                closed = true;
+                break;
+            }
+        }
+    }
+    if (!added.empty()) {
+        for (const ZFace& f : added) m_faces.push_back(f);
+        // The new faces join the adjacency; the edge ids stay (the old faces come first).
+        CreateEdgeInfoOfMesh();
+    }
+    for (int v = 0; v < V; ++v) m_vertices[v].Normal() = Pnt3();
+    for (int f = 0; f < GetFSize(); ++f) {
+        ZFace& face = m_faces[f];
+        Pnt3 n = RawNormal(f).Normalize();
+        face.Normal() = n;
+        for (int k = 0; k < 3; ++k) m_vertices[face.GetIndex(k)].Normal() += n;
+    }
+    for (int v = 0; v < V; ++v) {
+        int n = m_vertices[v].GetAdjFSize();
+        if (n > 0) m_vertices[v].Normal() /= double(n);  // a vertex without faces keeps (0, 0, 0)
+    }
+    for (int f = 0; f < GetFSize(); ++f) {
+        int& s = m_faces[f].GetSubMeshID();
+        if (s < -1 || s > 100) s = -1;
+    }
+}
+
+void ZBaseMesh::ReorganizeMesh() {
+    const int V = GetVSize(), E = GetESize(), F = GetFSize();
+    std::vector<int> vmap(size_t(V), -1), emap(size_t(E), -1), fmap(size_t(F), -1);
+    int nv = 0, ne = 0, nf = 0;
+    for (int i = 0; i < V; ++i)
+        if (m_vertices[i].deleted != 1) {
+            if (nv != i) m_vertices[nv] = m_vertices[i];
+            vmap[size_t(i)] = nv++;
+        }
+    for (int i = 0; i < E; ++i)
+        if (m_edges[i].deleted != 1) {
+            if (ne != i) m_edges[ne] = m_edges[i];
+            emap[size_t(i)] = ne++;
+        }
+    for (int i = 0; i < F; ++i)
+        if (m_faces[i].deleted != 1) {
+            if (nf != i) m_faces[nf] = m_faces[i];
+            fmap[size_t(i)] = nf++;
+        }
+    auto mapId = [](const std::vector<int>& m, int id) {
+        return id >= 0 && size_t(id) < m.size() ? m[size_t(id)] : -1;
+    };
+    for (int i = 0; i < nv; ++i) {
+        ZVert& v = m_vertices[i];
+        for (int k = 0; k < v.GetAdjESize(); ++k) v.AdjE(k) = mapId(emap, v.AdjE(k));
+        for (int k = 0; k < v.GetAdjFSize(); ++k) v.AdjF(k) = mapId(fmap, v.AdjF(k));
+    }
+    for (int i = 0; i < ne; ++i) {
+        ZEdge& e = m_edges[i];
+        e.SetIndex(mapId(vmap, e.p(0)), mapId(vmap, e.p(1)));
+        for (int k = 0; k < 2; ++k)
+            if (e.GetFIdx(k) != -1) e.GetFIdx(k) = mapId(fmap, e.GetFIdx(k));
+    }
+    for (int i = 0; i < nf; ++i) {
+        ZFace& f = m_faces[i];
+        f.SetVertex(mapId(vmap, f.p(0)), mapId(vmap, f.p(1)), mapId(vmap, f.p(2)));
+        f.SetEdgeRef(mapId(emap, f.GetEdgeRef(0)), mapId(emap, f.GetEdgeRef(1)), mapId(emap, f.GetEdgeRef(2)));
+        // Adjacent faces move with the face numbering too; a removed neighbour becomes none.
+        f.SetAdjacent(mapId(fmap, f.GetAdjacent(0)), mapId(fmap, f.GetAdjacent(1)), mapId(fmap, f.GetAdjacent(2)));
+    }
+    m_vertices.resize(unsigned(nv));
+    m_edges.resize(unsigned(ne));
+    m_faces.resize(unsigned(nf));
+}
+
+} // namespace qorb
