@@ -20,12 +20,8 @@ double GetDistFromPt2Line(Pnt3 P, Pnt3 A, Pnt3 B) {
 
 double ComputeDistFromPt2Line(const Pnt3& P, const Pnt3& A, const Pnt3& B) {
     if (dist(B, A) < 1e-4) return dist(P, A);
-    // Cosine of the angle at A between A->P and A->B.
-    double lp = dist(P, A);
-    if (lp < 1e-4) return 0;  // the cosine counts as 1
-    double c = dot(P - A, B - A) / (lp * dist(B, A));
-    c = c > 1 ? 1 : (c < -1 ? -1 : c);
-    return lp * std::sqrt(1 - c * c);
+    double c = ComputeCosValOfAngleAOB(P, A, B);
+    return dist(A, P) * std::sqrt(1 - c * c);
 }
 
 double ComputeDistFromPt2Lineseg(const Pnt3& P, const Pnt3& A, const Pnt3& B, Pnt3& Q) {
@@ -229,6 +225,6 @@ double ComputeRotateAng(const Pnt3& O, const Pnt3& n, Pnt3& P1, Pnt3& P2) {
     Pnt3 u = P1 - O, w = P2 - O;
     u = u.GetLength() < 1e-4 ? Pnt3(1, 0, 0) : u.Normalize();
     w = w.GetLength() < 1e-4 ? Pnt3(1, 0, 0) : w.Normalize();
-    double angle = AngleOf2Vectors(u, w);
+    double angle = ComputeAngleOf2Vectors(u, w);
     return dot(u.Cross(w), n) < 0 ? -angle : angle;
 }

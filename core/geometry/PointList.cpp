@@ -256,8 +256,8 @@ bool CheckLineMonotonicInYDirection(const cvector<Pnt3>& pts, double y) {
 
 bool Get3PtCenter(const Pnt2& A, const Pnt2& B, const Pnt2& C, Pnt2& centre, float& radius) {
     const float halfPi = 1.5707964f;
-    float angA = float(Angle2D(sub(C, A), sub(B, A), false));
-    float angB = float(Angle2D(sub(C, B), sub(A, B), false));
+    float angA = float(GetAngle2D(sub(C, A), sub(B, A), false));
+    float angB = float(GetAngle2D(sub(C, B), sub(A, B), false));
     float angC = float(kPi - angA - angB);
     if (angA <= halfPi && angB <= halfPi && angC <= halfPi) {
         Pnt2 m1 = mul(add(A, B), 0.5), m2 = mul(add(A, C), 0.5);
