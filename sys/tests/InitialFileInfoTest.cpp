@@ -132,6 +132,13 @@ TEST_F(ConfigStore, MalformedFileLosesNoLine) {
     EXPECT_TRUE(again.Initialize());
     EXPECT_EQ(ReadBytes(ini), now);
     EXPECT_EQ(again.Content(), store.Content());
+
+    WriteBytes(ini, "x");  // one byte that is not blank is a line, not an empty file
+    CInitialFileInfo tiny("Wy.ini");
+    EXPECT_TRUE(tiny.Initialize());
+    const std::string kept = ReadBytes(ini);  // kept behind the added keys, as nothing followed it
+    EXPECT_EQ(kept.substr(kept.size() - 3), "x\r\n");
+    EXPECT_EQ(tiny.GetValue("3DPatch", "ModelViewColor"), "7fffff");
 }
 
 TEST_F(ConfigStore, UnreadableFileIsNeverReplaced) {
