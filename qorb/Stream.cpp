@@ -135,7 +135,7 @@ void CStreamBaseO::set_buffered(bool on) {
 
 void CStreamBaseO::put_slow(const void* bytes, std::size_t count) {
     if (count == 0) return;
-    if (m_buffered) {
+    if (m_buffered && !m_direct) {
         if (!m_obuf) {
             m_obuf.reset(new char[kOutBufferSize]);
             m_opos = 0;
@@ -689,9 +689,12 @@ void CStreamBaseIO::initialize() {
 // ===================================================================================================
 // CStreamFile
 
-CStreamFile::CStreamFile() : CStreamBaseIO(false, true) {}
+CStreamFile::CStreamFile() : CStreamBaseIO(false, true) { set_direct_output(true); }
 
-CStreamFile::CStreamFile(const char* path, int mode) : CStreamBaseIO(false, true) { open(path, mode); }
+CStreamFile::CStreamFile(const char* path, int mode) : CStreamBaseIO(false, true) {
+    set_direct_output(true);
+    open(path, mode);
+}
 
 CStreamFile::~CStreamFile() { close(); }
 
@@ -722,6 +725,7 @@ bool CStreamFile::open(const char* path, int mode) {
         }
     }
     CStreamBaseIO::initialize();
+    set_direct_output(mode != modeWrite);
     return true;
 }
 
@@ -739,6 +743,7 @@ bool CStreamFile::close() {
     if (std::fclose(m_file) != 0) ok = false;
     m_file = nullptr;
     m_mode = 0;
+    set_direct_output(true);
     if (!ok) {
         mark_output_failed();
         mark_input_failed();

@@ -109,6 +109,11 @@ protected:
     void flush_buffer();                                  // buffered bytes to write_buffer, throws
     void mark_output_failed() { m_ofail = true; }
     void clear_output_fail() { m_ofail = false; }
+    // While set, every write goes straight to write_buffer (a closed or read-only file refuses at once).
+    void set_direct_output(bool on) {
+        m_direct = on;
+        if (on) m_ocap = 0;
+    }
 
 private:
     void put_slow(const void* bytes, std::size_t count);
@@ -116,6 +121,7 @@ private:
     bool m_otext = false;
     bool m_ofail = false;
     bool m_buffered = false;
+    bool m_direct = false;
     std::unique_ptr<char[]> m_obuf;
     unsigned m_opos = 0;
     unsigned m_ocap = 0;  // 0 while unbuffered or before the first buffered write
