@@ -1,0 +1,79 @@
+#pragma once
+// The document and the child frame as the system manager sees them. The design document and its
+// frame derive from these and register themselves with CSysManager.
+#include "platform/CString.h"
+
+namespace qorb {
+class CStreamFile;
+}
+
+class CBaseOperation {
+public:
+    CBaseOperation() = default;
+    CBaseOperation(const CBaseOperation&) = default;
+    CBaseOperation& operator=(const CBaseOperation&) = default;
+    virtual ~CBaseOperation() = 0;
+
+    virtual bool ClearProj() { return true; }
+    virtual bool NewProject() { return true; }
+    virtual bool OnLoadProjData(CString& /*folder*/, CString& /*fileName*/) { return true; }
+    // Reads the design data of the opened file: from the work file "tmp.wy" when `version` counts as
+    // compressed, from the file itself otherwise.
+    virtual bool OnLoadProjData0010(CString& /*folder*/, CString& /*fileName*/, float /*version*/) { return true; }
+    // Writes the design data after the header; it must end with the four bytes "FEND".
+    virtual bool SaveSceneData(qorb::CStreamFile& /*out*/) { return true; }
+    virtual bool ClearScene(CString& /*a*/, CString& /*b*/) { return true; }
+    virtual bool IsSaveNecessary() = 0;
+    virtual bool IsSaveAsNecessary() = 0;
+    virtual bool ImportFile(CString /*path*/) { return true; }
+    virtual bool ImportFile() { return true; }
+    virtual bool IsEmpty() { return true; }
+    virtual bool CleanResource() { return true; }
+
+    void SetModify(bool changed) { modifyCount += changed ? 1 : -1; }
+    void ClearModify() {
+        modifyCount = 0;
+        settingsChanged = false;
+    }
+    // Millimetres per display unit; lengths are stored in millimetres.
+    double GetUnitScale() const {
+        switch (unit) {
+        case 0: return 10.0;
+        case 2: return double(25.4f);
+        default: return 1.0;
+        }
+    }
+    // The print format of the current precision, empty outside 1..4.
+    CString GetPrecision() const {
+        switch (precision) {
+        case 1: return "%.1f";
+        case 2: return "%.2f";
+        case 3: return "%.3f";
+        case 4: return "%.4f";
+        default: return CString();
+        }
+    }
+
+    bool stateFlag = false;
+    int modifyCount = 0;
+    bool settingsChanged = false;
+    double gridSize = 10.0;
+    double docValue = 0.0;
+    int unit = 0;
+    CString unitName = "cm";
+    int precision = 2;
+};
+
+inline CBaseOperation::~CBaseOperation() = default;
+
+class CNotifySys {
+public:
+    CNotifySys() = default;
+    CNotifySys(const CNotifySys&) = default;
+    CNotifySys& operator=(const CNotifySys&) = default;
+    // The frame's module number; the design child frame answers 0.
+    virtual int GetModuleID() = 0;
+    virtual ~CNotifySys() = 0;
+};
+
+inline CNotifySys::~CNotifySys() = default;

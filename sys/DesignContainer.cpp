@@ -1,0 +1,174 @@
+// The design-file container: plain header lines followed by the bzip2-compressed design data.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/FileLock.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "qorb/Stream.h"
+#include "sys/Bz2File.h"
+#include "sys/DesignHeader.h"
+#include "sys/SysManager.h"
+
+namespace {
+
+const char* const kSaveError = "文件保存时出错。请重新保存。";
+
+// The fixed identification lines that open every file the system writes.
+const char* const kIdentificationLines[5] = {
+    "Corvane Design File\n",
+    "Copyright (C) Halvenor. All rights reserved.\n",
+    "Company \"Halvenor\"\n",
+    "Product Name \"Corvane\"\n",
+    "Product Version \"1.0\"\n",
+};
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool EndsWithFend(FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    long size = std::ftell(f);
+    if (size < 4 || std::fseek(f, size - 4, SEEK_SET) != 0) return false;
+    char tail[4];
+    if (std::fread(tail, 1, 4, f) != 4) return false;
+    return std::memcmp(tail, "FEND", 4) == 0;
+}
+
+// A temporary file beside the target, so that the rename that replaces the target stays on one
+// file system.
+std::string TemporaryBeside(const std::string& target) {
+    std::string folder = platform::PathFolder(target);
+    std::string pattern = platform::PathJoin(folder.empty() ? "." : folder,
+                                             "." + platform::PathFileName(target) + ".XXXXXX");
+    pattern = platform::NativePath(pattern);
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return std::string();
+    close(fd);
+    return pattern;
+}
+
+// Decompresses `source` into `work`: its plain lines up to the one that starts with `endKey`, then
+// the compressed data. False on any failure, a damaged or truncated compressed part included.
+bool DecompressInto(const std::string& source, const std::string& work, const char* endKey, int block) {
+    hemrin::CBz2File in;
+    if (!in.OpenRead(platform::NativePath(source))) return false;
+    File out(std::fopen(work.c_str(), "wb"));
+    if (!out) return false;
+    char line[200];
+    std::size_t keyLength = std::strlen(endKey);
+    while (in.ReadUnusedLine(line, sizeof line) == 0) {
+        if (std::fputs(line, out.get()) < 0) return false;
+        if (std::strncmp(line, endKey, keyLength) == 0) break;
+    }
+    std::fflush(out.get());
+    std::unique_ptr<char[]> buffer(new char[std::size_t(block)]);
+    for (;;) {
+        int got = in.Read(buffer.get(), block);
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (std::fwrite(buffer.get(), 1, std::size_t(got), out.get()) != std::size_t(got)) return false;
+    }
+    if (std::fflush(out.get()) != 0) return false;
+    return in.Close();
+}
+
+} // namespace
+
+CString CSysManager::WorkFile(const char* name) const {
+    return CString(platform::PathJoin(autoFilePath.str(), name));
+}
+
+bool CSysManager::SaveSceneInfo(qorb::CStreamFile& out, CString title) {
+    for (const char* line : kIdentificationLines) out << line;
+    out << "VER " << 3.0 << "\n";
+    out << "NAM " << hemrin::SingleLineValue(title.str()).c_str() << "\n";
+    const CString* texts[8] = {&toySize, &toyName, &brandName, &comment, &patternMaker, &designer, &designDate, &companyName};
+    const char* keys[8] = {"BSN ", "STN ", "BDN ", "CMN ", "PTN ", "DSN ", "DAT ", "CPN "};
+    for (int i = 0; i < 8; ++i) out << keys[i] << hemrin::SingleLineValue(texts[i]->str()).c_str() << "\n";
+    out << "ASCI " << 0 << "\n";
+    out << "LED " << "\n";
+    return true;
+}
+
+bool CSysManager::SaveGTemplateProjFile(qorb::CStreamFile& out, CString title) {
+    for (const char* line : kIdentificationLines) out << line;
+    out << "Product Major Version \"" << 1 << "\"\n";
+    out << "Product Minor Version \"" << 0 << "\"\n";
+    out << "VER " << 1003 << "\n";
+    out << "FVER " << 3.0 << "\n";
+    out << "NAM " << hemrin::SingleLineValue(title.str()).c_str() << "\n";
+    out << "TED " << "\n";
+    return true;
+}
+
+bool CSysManager::CompressFile(CString target) {
+    CWaitCursor wait;
+    auto fail = [](const std::string& temp) {
+        if (!temp.empty()) std::remove(temp.c_str());
+        AfxMessageBox(kSaveError);
+        return false;
+    };
+    File work(std::fopen(WorkFile("tmp.wy"), "rb"));
+    if (!work || !EndsWithFend(work.get())) return fail(std::string());
+    std::rewind(work.get());
+
+    const std::string targetPath = platform::NativePath(target.str());
+    // Another program holding the file open refuses the save, as writing it would be refused.
+    if (!platform::FileLock::CanWrite(targetPath)) return fail(std::string());
+    std::string temp = TemporaryBeside(targetPath);
+    if (temp.empty()) return fail(std::string());
+
+    hemrin::CBz2File out;
+    if (!out.OpenWrite(temp, 9)) return fail(temp);
+    char line[200];
+    while (std::fgets(line, sizeof line, work.get())) {
+        if (out.Embed(line, int(std::strlen(line))) < 0) return fail(temp);
+        if (std::strncmp(line, "LED", 3) == 0) break;
+    }
+    std::unique_ptr<char[]> block(new char[1 << 16]);
+    for (;;) {
+        std::size_t got = std::fread(block.get(), 1, 1 << 16, work.get());
+        if (got == 0) break;
+        if (!out.Write(block.get(), int(got))) return fail(temp);
+    }
+    if (std::ferror(work.get()) || !out.Close()) return fail(temp);
+
+    // Keep the permission bits of the file being replaced; new files get the usual ones.
+    struct stat st;
+    if (stat(targetPath.c_str(), &st) == 0) chmod(temp.c_str(), st.st_mode & 07777);
+    else {
+        mode_t mask = umask(0);
+        umask(mask);
+        chmod(temp.c_str(), 0666 & ~mask);
+    }
+    {
+        File sync(std::fopen(temp.c_str(), "rb"));
+        if (!sync || fsync(fileno(sync.get())) != 0) return fail(temp);
+    }
+    if (std::rename(temp.c_str(), targetPath.c_str()) != 0) return fail(temp);
+    return true;
+}
+
+bool CSysManager::DecompressFile(CString source) {
+    std::string ext = platform::PathLowerExtension(source.str());
+    if (ext == ".wy") return DecompressInto(source.str(), WorkFile("tmp.wy").str(), "LED", 512);
+    if (ext == ".kq") return DecompressInto(source.str(), WorkFile("tmp.kq").str(), "HEND", 1024);
+    return false;
+}
+
+bool CSysManager::DecompressBdyFile(CString source) {
+    if (platform::PathLowerExtension(source.str()) != ".bdy") return false;
+    return DecompressInto(source.str(), WorkFile("tmp.bdy").str(), "HEND", 512);
+}

@@ -1,0 +1,183 @@
+// The roads that open, save and close a design file.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "qorb/Stream.h"
+#include "sys/DesignHeader.h"
+#include "sys/SysManager.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件!";
+const char* const kSaveFailed = "保存文件失败！请重新保存。";
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool WorkFileEndsWithFend(const char* path) {
+    File f(std::fopen(path, "rb"));
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
+    long size = std::ftell(f.get());
+    if (size < 4 || std::fseek(f.get(), size - 4, SEEK_SET) != 0) return false;
+    char tail[4];
+    return std::fread(tail, 1, 4, f.get()) == 4 && std::memcmp(tail, "FEND", 4) == 0;
+}
+
+} // namespace
+
+bool CSysManager::LoadScene(const CString& path) {
+    ClearCurFile();
+    float version = 0;
+    {
+        File f(std::fopen(platform::NativePath(path.str()).c_str(), "rb"));
+        if (!f) {
+            AfxMessageBox(kCannotOpen);
+            return false;
+        }
+        version = hemrin::ScanDesignVersion(f.get());
+    }
+    curVersion = version;
+    if (hemrin::IsCompressedVersion(version) && !DecompressFile(path)) {
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
+    bool loaded = LoadProjData0010(path, version);
+    CaptureCurFile(path);
+    if (!loaded) CloseScene(false);
+    return loaded;
+}
+
+bool CSysManager::LoadProjData0010(const CString& path, float version) {
+    hemrin::DesignHeader header;
+    {
+        CString source = hemrin::IsCompressedVersion(version) ? WorkFile("tmp.wy") : path;
+        File f(std::fopen(platform::NativePath(source.str()).c_str(), "rb"));
+        if (!f) {
+            AfxMessageBox(kCannotOpen);
+            return false;
+        }
+        header = hemrin::ReadDesignHeader(f.get());
+    }
+    CString* texts[9] = {&toySize, &toyName, &brandName, &seasonName, &comment, &designer, &patternMaker, &designDate, &companyName};
+    for (int i = 0; i < 9; ++i)
+        if (header.info[i]) *texts[i] = *header.info[i];
+    if (header.ascii) asciiFlag = *header.ascii;
+
+    // A file without a name line is no design of ours: refuse it rather than report an empty success.
+    if (!header.hasName) {
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
+    CString folder(platform::PathFolder(path.str()));
+    CString fileName(platform::PathFileName(path.str()));
+    if (!patternDoc || !patternDoc->OnLoadProjData0010(folder, fileName, version)) return false;
+    filePath = path;
+    int dot = fileName.ReverseFind('.');
+    designTitle = dot >= 0 ? fileName.Left(dot) : fileName;
+    fileFolder = folder;
+    fileOpen = true;
+    ClearDocModify();
+    return true;
+}
+
+bool CSysManager::SaveDesignScene(const CString& path, bool saveACopy) {
+    bool docNeeds = patternDoc && (patternDoc->IsSaveNecessary() || patternDoc->IsSaveAsNecessary());
+    if (!docNeeds && !infoChanged) return true;
+
+    CString folder(platform::PathFolder(path.str()));
+    CString fileName(platform::PathFileName(path.str()));
+    if (platform::PathExtension(fileName.str()) != ".wy") return false;
+    CString title = fileName.Left(fileName.GetLength() - 3);
+
+    CWaitCursor wait;
+    CString heldBefore = GetHeldFilePath();
+    ClearCurFile();
+
+    CString work = WorkFile("tmp.wy");
+    bool written = false;
+    try {
+        qorb::CStreamFile out;
+        if (out.open(work, qorb::CStreamFile::modeWrite)) {
+            out.set_buffered(true);
+            out.SetAsciiMode(true);
+            SaveSceneInfo(out, title);
+            out.SetAsciiMode(false);
+            if (patternDoc) patternDoc->SaveSceneData(out);
+            out.flush();
+            written = out.close();
+        }
+    } catch (const qorb::IOException&) {
+        written = false;
+    }
+    if (!written || !WorkFileEndsWithFend(work)) {
+        if (!heldBefore.IsEmpty()) CaptureCurFile(heldBefore);
+        AfxMessageBox(kSaveFailed);
+        return false;
+    }
+
+    bool compressed = CompressFile(path);
+    if (!heldBefore.IsEmpty()) CaptureCurFile(heldBefore);
+    if (!compressed) return false;
+
+    if (!saveACopy) {
+        if (filePath != path || !IsFileHeld()) CaptureCurFile(path);
+        filePath = path;
+        designTitle = title;
+        fileFolder = folder;
+        fileOpen = true;
+        ClearDocModify();
+    }
+    return true;
+}
+
+bool CSysManager::SaveDesignScene() {
+    if (!IsSaveNecessary()) return true;
+    int answer = AfxMessageBox("要保存数据吗？", MB_YESNOCANCEL);
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
+    platform::FileDialogRequest request;
+    request.open = false;
+    request.fileName = GetFileName().str();
+    request.filter = "WY Files (*.wy)|*.wy||";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    auto chosen = platform::FileDialog(request);
+    if (!chosen) return false;
+    return SaveDesignScene(CString(*chosen), false);
+}
+
+bool CSysManager::CloseScene(bool askToSave) {
+    if (askToSave && IsSaveNecessary()) {
+        int answer = AfxMessageBox("要保存当前的文件吗？", MB_YESNOCANCEL);
+        if (answer != IDYES && answer != IDNO) return false;
+        if (answer == IDYES) {
+            platform::FileDialogRequest request;
+            request.open = false;
+            request.defExt = "wy";
+            request.filter = "WY File(*.wy)|*.wy; *.wy||";
+            request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+            auto chosen = platform::FileDialog(request);
+            // Unsaved work is never thrown away behind the user's back: no file, no close.
+            if (!chosen) return false;
+            if (!SaveDesignScene(CString(*chosen), false)) {
+                AfxMessageBox("无法保存当前文件!");
+                return false;
+            }
+        }
+    }
+    fileOpen = false;
+    if (patternDoc) {
+        CString a, b;
+        patternDoc->ClearScene(a, b);
+    }
+    filePath.Empty();
+    ClearDocModify();
+    ClearCurFile();
+    return true;
+}

@@ -1,0 +1,104 @@
+#include "sys/SysManager.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+
+CSysManager* CSysManager::_instance = nullptr;
+
+CSysManager* CSysManager::GetInstance() {
+    if (!_instance) _instance = new CSysManager();
+    return _instance;
+}
+
+CSysManager::CSysManager() {
+    // The work folder is private to this running program (never shared with another instance).
+    autoFilePath = platform::WorkDir();
+}
+
+CSysManager::~CSysManager() {
+    struct stat st;
+    CString work = WorkFile("tmp.wy");
+    if (stat(work, &st) == 0 && st.st_size > 0) std::remove(work);
+    curFile.Close();
+    if (_instance == this) _instance = nullptr;
+}
+
+void CSysManager::ClearDocModify() {
+    if (patternDoc) patternDoc->ClearModify();
+    projectCreated = false;
+}
+
+void CSysManager::SetModifyClear() { ClearDocModify(); }
+
+CString CSysManager::GetFileName() const { return CString(platform::PathFileName(filePath.str())); }
+
+void CSysManager::ClearCurFile() { curFile.Close(); }
+
+void CSysManager::CaptureCurFile(CString path) {
+    curFile.Close();
+    curFile.Open(platform::NativePath(path.str()), platform::LockMode::DenyWrite);
+}
+
+bool CSysManager::IsSaveNecessary() { return patternDoc && patternDoc->IsSaveNecessary(); }
+
+bool CSysManager::IsSaveAsNecessary() { return (patternDoc && patternDoc->IsSaveAsNecessary()) || infoChanged; }
+
+bool CSysManager::NewProject() {
+    if (!patternDoc) return false;
+    patternDoc->CleanResource();
+    projectCreated = patternDoc->NewProject();
+    return projectCreated;
+}
+
+bool CSysManager::ClearProject() {
+    if (patternDoc) patternDoc->CleanResource();
+    return projectCreated;
+}
+
+bool CSysManager::ImportData() {
+    if (!patternDoc) return false;
+    projectCreated = patternDoc->ImportFile();
+    return projectCreated;
+}
+
+bool CSysManager::ImportData(CString path) {
+    if (!patternDoc) return false;
+    projectCreated = patternDoc->ImportFile(path);
+    return projectCreated;
+}
+
+bool CSysManager::IsLegalUnit(int view) const { return view == 0 && unit >= 0; }
+
+bool CSysManager::IsLegalGrid(int view) const { return view == 0 && gridSize > 0; }
+
+void CSysManager::SetGridSize(double mm, int view) {
+    if (view == 0) gridSize = mm;
+}
+
+double CSysManager::GetGridSize(int view) const { return view == 0 ? gridSize : -1.0; }
+
+void CSysManager::SetUandP(int unitValue, int precisionValue, CString name, int view) {
+    if (view != 0) return;
+    unit = unitValue;
+    precision = precisionValue;
+    unitName = name;
+}
+
+void CSysManager::GetUnitAndPrecision(int& unitValue, int& precisionValue, CString& name, int view) const {
+    if (view != 0) return;
+    unitValue = unit;
+    precisionValue = precision;
+    name = unitName;
+}
+
+void CSysManager::ShowSysName() {
+    CString title = GetFileName();
+    if (title.IsEmpty()) title = "Vantro浏览器2012";
+    if (title == shownTitle) return;
+    platform::SetMainWindowTitle(title.str());
+    shownTitle = title;
+}

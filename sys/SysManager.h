@@ -1,0 +1,126 @@
+#pragma once
+// The process-wide hub between the application, the document and the design file: it holds the
+// registered document and frame, the open design file (held with writing denied to others), the
+// design information, the view-0 unit, precision and grid, the work folder, and it runs the roads
+// that open, save and close a design.
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/CString.h"
+#include "platform/FileLock.h"
+#include "sys/BaseOperation.h"
+
+namespace qorb {
+class CStreamFile;
+}
+
+class CSysManager {
+public:
+    // The value the program stores in `hostCheck` to prove that it is the system's own host.
+    static constexpr std::uint32_t kHostCheckValue = 0x57594843u;
+
+    struct _data;
+
+    static CSysManager* GetInstance();
+    // Deletes the manager; a later GetInstance makes a new one instead of using a freed object.
+    ~CSysManager();
+    CSysManager(const CSysManager&) = delete;
+    CSysManager& operator=(const CSysManager&) = delete;
+
+    // Registration and small accessors.
+    void SetPattern(CBaseOperation* doc) { patternDoc = doc; }
+    CBaseOperation* GetPMDoc() const { return patternDoc; }
+    void SetPatternFrame(CNotifySys* frame) { patternFrame = frame; }
+    void SetFilePath(const CString& path) { filePath = path; }
+    CString GetFilePath() const { return filePath; }
+    CString GetAutoFilePath() const { return autoFilePath; }
+    void SetModifyClear();
+    void SetCloseFlag(bool closingNow) { closing = closingNow; }
+    bool IsClosing() const { return closing; }
+    void Set3DExist(bool on) { has3D = on; }
+    void Set2DExist(bool on) { has2D = on; }
+    void SetCurVersion(float v) { curVersion = v; }
+    float GetCurVersion() const { return curVersion; }
+    _data* GetData() { return reinterpret_cast<_data*>(&curVersion); }
+
+    // File state.
+    CString GetFileName() const;
+    void ClearCurFile();
+    void CaptureCurFile(CString path);
+    bool IsFileHeld() const { return curFile.IsOpen(); }
+    CString GetHeldFilePath() const { return curFile.IsOpen() ? CString(curFile.Path()) : CString(); }
+
+    // Passed on to the registered document.
+    bool IsSaveNecessary();
+    bool IsSaveAsNecessary();
+    bool NewProject();
+    bool ClearProject();
+    bool ImportData();
+    bool ImportData(CString path);
+
+    // Units and grid; only view 0 is served.
+    bool IsLegalUnit(int view) const;
+    bool IsLegalGrid(int view) const;
+    void SetGridSize(double mm, int view);
+    double GetGridSize(int view) const;
+    void SetUandP(int unitValue, int precisionValue, CString name, int view);
+    void GetUnitAndPrecision(int& unitValue, int& precisionValue, CString& name, int view) const;
+
+    // The main window's title: the open design's file name, or the program's name.
+    void ShowSysName();
+    bool AutoSave() { return true; }
+
+    // Roads of the design file.
+    bool LoadScene(const CString& path);
+    bool LoadProjData0010(const CString& path, float version);
+    bool SaveDesignScene(const CString& path, bool saveACopy);
+    bool SaveDesignScene();
+    bool CloseScene(bool askToSave);
+
+    // The design-file container.
+    bool SaveSceneInfo(qorb::CStreamFile& out, CString title);
+    bool SaveGTemplateProjFile(qorb::CStreamFile& out, CString title);
+    bool CompressFile(CString target);
+    bool DecompressFile(CString source);
+    bool DecompressBdyFile(CString source);
+    // The work file of that name in the work folder.
+    CString WorkFile(const char* name) const;
+
+    std::uint32_t hostCheck = 0;
+    float curVersion = 3.0f;
+    int asciiFlag = 0;
+    platform::FileLock curFile;
+    bool docDestroyed = false;
+    CString autoFilePath;
+    bool projectCreated = false;
+    bool autoSaving = false;
+    CString toySize, toyName, brandName, seasonName, comment, designer, patternMaker, designDate,
+        companyName;
+    bool infoChanged = false;
+    CString startupFile;
+    bool exitRequested = false;
+    bool taskADone = false, taskBDone = false;
+    bool exitNoCancel = false;
+    bool skipExitPrompt = false;
+    bool has3D = false, has2D = false;
+    CBaseOperation* patternDoc = nullptr;
+    CNotifySys* patternFrame = nullptr;
+    bool fileOpen = false;
+    bool closing = false;
+    CString designTitle;
+    CString filePath;
+    CString fileFolder;
+    CString shownTitle;
+    double gridSize = -1.0;
+    CString unitName;
+    int precision = -1;
+    int unit = -1;
+    bool mouseEnabled = false;
+    bool editEnabled = false;
+
+private:
+    CSysManager();
+    void ClearDocModify();
+
+    static CSysManager* _instance;
+};
