@@ -1,0 +1,159 @@
+#pragma once
+// Dialogs built from the dialog templates of the resources (control ids, kinds and dialog-unit
+// rectangles), modal and modeless, with access to the controls by id, data exchange, and the
+// control classes the dialogs use. Enter runs the default button (or IDOK), Escape IDCANCEL.
+// Notifications as the old controls sent them: EN_CHANGE also when the program sets an edit's text;
+// BN_CLICKED and CBN_SELCHANGE only for the user's own clicks and choices.
+#include "platform/Resources.h"
+#include "platform/ui/Wnd.h"
+
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+
+class CStatic : public CWnd {
+public:
+    void SetWindowText(LPCSTR text) override;
+    CString GetWindowText() const override;
+};
+
+class CEdit : public CWnd {
+public:
+    // Sets the text, puts the caret at the start and sends EN_CHANGE to the parent.
+    void SetWindowText(LPCSTR text) override;
+    CString GetWindowText() const override;
+    void LimitText(int nChars);  // characters; 0 removes the limit
+    void SetSel(int nStart, int nEnd, BOOL bNoScroll = FALSE);
+    DWORD GetSel() const;  // start in the low word, end in the high word
+    void GetSel(int& nStart, int& nEnd) const;
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    BOOL IsMultiLine() const;
+};
+
+class CButton : public CWnd {
+public:
+    void SetWindowText(LPCSTR text) override;
+    CString GetWindowText() const override;
+    void SetCheck(int nCheck);  // sends no notification
+    int GetCheck() const;
+};
+
+constexpr int CB_ERR = -1;
+constexpr int LB_ERR = -1;
+
+class CComboBox : public CWnd {
+public:
+    int AddString(LPCSTR text);  // sorted combos insert in order
+    int InsertString(int nIndex, LPCSTR text);  // -1 appends
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);  // sends no notification; -1 clears
+    int GetLBText(int nIndex, CString& text) const;
+    int FindStringExact(int nIndexStart, LPCSTR text) const;
+    void SetWindowText(LPCSTR text) override;
+    CString GetWindowText() const override;
+    int SetDroppedWidth(UINT nWidth);
+};
+
+class CProgressCtrl : public CWnd {
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetRange(short nLower, short nUpper);
+    int SetPos(int nPos);
+    int GetPos() const;
+};
+
+class CDialog;
+
+class CDataExchange {
+public:
+    CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    // Shows nothing itself: the failed check has told the user; aborts the exchange.
+    [[noreturn]] void Fail();
+    void PrepareCtrl(int nIDC) { m_idLastControl = nIDC; }
+    void PrepareEditCtrl(int nIDC) { m_idLastControl = nIDC; m_bEditLastControl = TRUE; }
+
+    BOOL m_bSaveAndValidate;
+    CDialog* m_pDlgWnd;
+    int m_idLastControl = 0;
+    BOOL m_bEditLastControl = FALSE;
+};
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// value: index of the checked radio button of the group that starts at nIDC, -1 for none.
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+// The member object takes over the control of that id (its own handlers then run).
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minVal, float maxVal);
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal);
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Builds the dialog from its template, runs it and returns what EndDialog was given
+    // (-1 when the template is missing).
+    virtual INT_PTR DoModal();
+    // A modeless dialog; EndDialog hides it, DestroyWindow ends it.
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    BOOL DestroyWindow() override;
+    void EndDialog(int nResult);
+    BOOL IsModal() const { return m_bModal; }
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* pDX) { (void)pDX; }
+    // Moves data between the controls and the members; false when a check failed (the dialog stays).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    void SetDlgItemText(int nID, LPCSTR text);
+    int GetDlgItemText(int nID, CString& text) const;
+    CString GetDlgItemText(int nID) const;
+    void SetDlgItemInt(int nID, UINT value, BOOL bSigned = TRUE);
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    // The id Enter runs: the template's default push button, else IDOK.
+    int GetDefID() const { return m_nDefID; }
+    void SetDefID(UINT nID) { m_nDefID = int(nID); }
+
+    const platform::ResDialog* GetTemplate() const;
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    // Dialog units to pixels with the template font's base units.
+    CRect MapDialogRect(const RECT& dlu) const;
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // The controls in template order (the wrappers of this dialog, or the members that took them over).
+    std::vector<CWnd*> GetControls() const;
+
+protected:
+    bool HandleEvent(QEvent* event) override;
+    bool Build(CWnd* pParentWnd, bool modal);
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    bool m_bModal = false;
+    int m_nModalResult = -1;
+    int m_nDefID = IDOK;
+    int m_baseX = 6, m_baseY = 13;
+    std::vector<std::unique_ptr<CWnd>> m_ownControls;
+    std::vector<QButtonGroup*> m_groups;
+};

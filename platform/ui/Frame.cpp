@@ -1,0 +1,886 @@
+#include "platform/ui/Frame.h"
+
+#include "platform/KeyState.h"
+#include "platform/ui/DC.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const char* kIdProperty = "corvane.cmd";
+
+UINT ActionId(const QAction* a) { return a ? a->property(kIdProperty).toUInt() : 0; }
+
+void BuildMenu(QMenu* menu, const std::vector<platform::ResMenuItem>& items) {
+    for (const auto& it : items) {
+        if (it.separator) {
+            menu->addSeparator();
+        } else if (it.popup) {
+            QMenu* sub = menu->addMenu(QString::fromUtf8(it.text.GetString()));
+            sub->menuAction()->setEnabled(!it.grayed);
+            BuildMenu(sub, it.items);
+        } else {
+            QAction* a = menu->addAction(QString::fromUtf8(it.text.GetString()));
+            a->setProperty(kIdProperty, it.id);
+            a->setEnabled(!it.grayed);
+            if (it.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+        }
+    }
+}
+
+// Modifiers of the key event being translated (the accelerator tables compare them).
+Qt::KeyboardModifiers g_keyModifiers;
+
+bool IsTextInput(QWidget* w) {
+    if (!w) return false;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+        qobject_cast<QAbstractSpinBox*>(w))
+        return true;
+    auto* combo = qobject_cast<QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+// Sends key presses of a frame's window through the frame's PreTranslateMessage (accelerators).
+class FrameKeyFilter : public QObject {
+public:
+    explicit FrameKeyFilter(CFrameWnd* frame) : m_frame(frame) {}
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        if (e == m_lastEvent) return false;  // an event climbing to the parents is seen once
+        m_lastEvent = e;
+        auto* w = qobject_cast<QWidget*>(obj);
+        QWidget* top = m_frame->GetSafeWidget();
+        if (!w || !top || w->window() != top) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const UINT vk = platform::ui::VirtualKeyFromQt(k->key());
+        if (!vk) return false;
+        const bool ctrlOrAlt = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!ctrlOrAlt && IsTextInput(QApplication::focusWidget())) return false;  // typing stays typing
+        MSG msg;
+        msg.hwnd = CWnd::FromWidget(w);
+        msg.message = (k->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = vk;
+        msg.lParam = LPARAM((k->nativeScanCode() & 0xFF) | (k->isAutoRepeat() ? KF_REPEAT : 0u)) << 16;
+        const POINT p = platform::KeyState::GetCursorPos();
+        msg.pt = p;
+        g_keyModifiers = k->modifiers();
+        const bool eaten = m_frame->PreTranslateMessage(&msg) != FALSE;
+        g_keyModifiers = Qt::NoModifier;
+        return eaten;
+    }
+
+private:
+    CFrameWnd* m_frame;
+    QEvent* m_lastEvent = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CMenu
+
+CMenu::~CMenu() { DestroyMenu(); }
+
+void CMenu::Attach(QMenu* menu, bool owns) {
+    DestroyMenu();
+    m_pMenu = menu;
+    m_owns = owns;
+}
+
+BOOL CMenu::LoadMenu(UINT nIDResource) {
+    const platform::ResMenu* res = platform::FindResMenu(nIDResource);
+    if (!res) return FALSE;
+    DestroyMenu();
+    m_pMenu = new QMenu;
+    m_owns = true;
+    BuildMenu(m_pMenu, res->items);
+    return TRUE;
+}
+
+BOOL CMenu::CreatePopupMenu() {
+    DestroyMenu();
+    m_pMenu = new QMenu;
+    m_owns = true;
+    return TRUE;
+}
+
+BOOL CMenu::DestroyMenu() {
+    m_subMenus.clear();
+    if (!m_pMenu) return FALSE;
+    if (m_owns) delete m_pMenu;
+    m_pMenu = nullptr;
+    return TRUE;
+}
+
+int CMenu::GetMenuItemCount() const { return m_pMenu ? int(m_pMenu->actions().size()) : -1; }
+
+QAction* CMenu::ActionAt(UINT item, UINT flags) const {
+    if (!m_pMenu) return nullptr;
+    if (flags & MF_BYPOSITION) {
+        const auto acts = m_pMenu->actions();
+        return item < UINT(acts.size()) ? acts[int(item)] : nullptr;
+    }
+    return FindAction(item);
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    QAction* a = ActionAt(UINT(nPos), MF_BYPOSITION);
+    if (!a) return 0;
+    if (a->menu()) return UINT(-1);
+    return ActionId(a);
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& text, UINT nFlags) const {
+    QAction* a = ActionAt(nIDItem, nFlags);
+    text = a && !a->isSeparator() ? CString(a->text().toUtf8().toStdString()) : CString();
+    return text.GetLength();
+}
+
+CMenu* CMenu::GetSubMenu(int nPos) const {
+    QAction* a = ActionAt(UINT(nPos), MF_BYPOSITION);
+    if (!a || !a->menu()) return nullptr;
+    for (auto& m : m_subMenus)
+        if (m->m_pMenu == a->menu()) return m.get();
+    auto sub = std::make_unique<CMenu>();
+    sub->Attach(a->menu(), false);
+    m_subMenus.push_back(std::move(sub));
+    return m_subMenus.back().get();
+}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+    QAction* a = ActionAt(nIDEnableItem, nEnable);
+    if (!a) return UINT(-1);
+    const UINT old = a->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    a->setEnabled(!(nEnable & (MF_GRAYED | MF_DISABLED)));
+    return old;
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    QAction* a = ActionAt(nIDCheckItem, nCheck);
+    if (!a) return UINT(-1);
+    const UINT old = a->isChecked() ? MF_CHECKED : MF_UNCHECKED;
+    a->setCheckable(true);
+    a->setChecked(nCheck & MF_CHECKED);
+    return old;
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, LPCSTR text) {
+    if (!m_pMenu) return FALSE;
+    if (!text) {
+        m_pMenu->addSeparator();
+        return TRUE;
+    }
+    QAction* a = m_pMenu->addAction(QString::fromUtf8(text));
+    a->setProperty(kIdProperty, nIDNewItem);
+    a->setEnabled(!(nFlags & (MF_GRAYED | MF_DISABLED)));
+    if (nFlags & MF_CHECKED) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    return TRUE;
+}
+
+QAction* CMenu::FindAction(UINT id) const {
+    if (!m_pMenu) return nullptr;
+    std::vector<QMenu*> todo{m_pMenu};
+    while (!todo.empty()) {
+        QMenu* m = todo.back();
+        todo.pop_back();
+        for (QAction* a : m->actions()) {
+            if (a->menu()) todo.push_back(a->menu());
+            else if (ActionId(a) == id && !a->isSeparator()) return a;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
+    if (!m_pMenu) return FALSE;
+    QPoint at(x, y);
+    if (lpRect && (nFlags & TPM_VERTICAL)) at.setY(std::max(y, int(lpRect->bottom)));  // below the kept rectangle
+    if (CWnd* cap = CWnd::GetCapture()) (void)cap, CWnd::ReleaseCapture();  // a modal loop ends any capture
+    if (auto* frame = dynamic_cast<CFrameWnd*>(pWnd)) frame->UpdatePopup(m_pMenu);
+    QAction* chosen = m_pMenu->exec(at);
+    const UINT id = ActionId(chosen);
+    if (nFlags & TPM_RETURNCMD) return BOOL(id);
+    if (id && pWnd) pWnd->PostMessage(WM_COMMAND, id, 0);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CActionCmdUI
+
+void CActionCmdUI::Enable(BOOL bOn) {
+    CCmdUI::Enable(bOn);
+    if (m_pAction) m_pAction->setEnabled(bOn != FALSE);
+}
+
+void CActionCmdUI::SetCheck(int nCheck) {
+    CCmdUI::SetCheck(nCheck);
+    if (!m_pAction) return;
+    m_pAction->setCheckable(true);
+    m_pAction->setChecked(nCheck != 0);
+}
+
+void CActionCmdUI::SetRadio(BOOL bOn) {
+    CCmdUI::SetRadio(bOn);
+    if (!m_pAction) return;
+    m_pAction->setCheckable(true);
+    m_pAction->setChecked(bOn != FALSE);
+}
+
+void CActionCmdUI::SetText(LPCSTR lpszText) {
+    CCmdUI::SetText(lpszText);
+    if (m_pAction) m_pAction->setText(QString::fromUtf8(lpszText ? lpszText : ""));
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDocument and CView
+
+CDocument::~CDocument() {
+    for (CView* v : m_views) v->SetDocument(nullptr);
+}
+
+void CDocument::AddView(CView* pView) {
+    if (pView && std::find(m_views.begin(), m_views.end(), pView) == m_views.end()) m_views.push_back(pView);
+}
+
+void CDocument::RemoveView(CView* pView) { std::erase(m_views, pView); }
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, void* pHint) {
+    for (CView* v : std::vector<CView*>(m_views))
+        if (v != pSender) v->OnUpdate(pSender, lHint, pHint);
+}
+
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+    if (CFrameWnd* f = GetParentFrame(); f && f->GetActiveView() == this) f->SetActiveView(nullptr, FALSE);
+}
+
+void CView::SetDocument(CDocument* pDoc) {
+    if (m_pDocument == pDoc) return;
+    CDocument* old = m_pDocument;
+    m_pDocument = pDoc;
+    if (old) old->RemoveView(this);
+    if (pDoc) pDoc->AddView(this);
+}
+
+BOOL CView::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+    if (!CWnd::Create(cls, name, style, rect, parent, nID)) return FALSE;
+    m_pWidget->setFocusPolicy(Qt::ClickFocus);  // a click gives the view the keys
+    m_pWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_pWidget->setMouseTracking(true);
+    return TRUE;
+}
+
+BOOL CView::Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+    RECT r{0, 0, 0, 0};
+    if (pParentWnd) pParentWnd->GetClientRect(&r);
+    if (pContext && pContext->m_pCurrentDoc) SetDocument(pContext->m_pCurrentDoc);
+    return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, pParentWnd, nID);
+}
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+bool CView::HandleEvent(QEvent* e) {
+    if (e->type() == QEvent::Paint) {
+        OnPaint();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+        if (CFrameWnd* f = GetParentFrame(); f && f->GetActiveView() != this) f->SetActiveView(this);
+    }
+    return CWnd::HandleEvent(e);
+}
+
+LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITIALUPDATE) {
+        OnInitialUpdate();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocument ? m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+BOOL CControlBar::IsFloating() const {
+    auto* tb = qobject_cast<QToolBar*>(m_pWidget);
+    return tb && tb->isFloating();
+}
+
+CToolBar::~CToolBar() {
+    if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+}
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
+    auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd);
+    QMainWindow* mw = frame ? frame->GetMainWindow() : nullptr;
+    auto* tb = new QToolBar(mw);
+    tb->setObjectName(QString("toolbar%1").arg(nID));
+    Attach(tb, true);
+    m_nID = nID;
+    m_dwStyle = dwStyle;
+    m_pDockSite = frame;
+    if (mw) {
+        const Qt::ToolBarArea area = (dwStyle & CBRS_ALIGN_BOTTOM) ? Qt::BottomToolBarArea
+                                     : (dwStyle & CBRS_ALIGN_LEFT) ? Qt::LeftToolBarArea
+                                     : (dwStyle & CBRS_ALIGN_RIGHT) ? Qt::RightToolBarArea : Qt::TopToolBarArea;
+        mw->addToolBar(area, tb);
+    }
+    if (frame) frame->AddControlBar(this);
+    tb->setVisible(dwStyle & WS_VISIBLE);
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource) {
+    const platform::ResToolbar* res = platform::FindResToolbar(nIDResource);
+    auto* tb = qobject_cast<QToolBar*>(m_pWidget);
+    if (!res || !tb) return FALSE;
+    tb->clear();
+    m_buttons.clear();
+    QImage strip;
+    if (const platform::ResFile* bmp = platform::FindResFile(platform::ResFileKind::Bitmap, nIDResource))
+        strip.loadFromData(bmp->bytes.data(), int(bmp->bytes.size()));
+    tb->setIconSize(QSize(res->cx, res->cy));
+    int image = 0;
+    for (UINT id : res->buttons) {
+        if (id == ID_SEPARATOR) {
+            tb->addSeparator();
+            m_buttons.push_back(nullptr);
+            continue;
+        }
+        const CString text = platform::LoadResString(id);
+        const int nl = text.Find('\n');
+        const CString prompt = nl >= 0 ? text.Left(nl) : text;
+        const CString tip = nl >= 0 ? text.Mid(nl + 1) : text;
+        QAction* a = tb->addAction(QString::fromUtf8(tip.IsEmpty() ? std::to_string(id).c_str() : tip.GetString()));
+        a->setProperty(kIdProperty, id);
+        a->setToolTip(QString::fromUtf8(tip.GetString()));
+        a->setStatusTip(QString::fromUtf8(prompt.GetString()));
+        if (!strip.isNull() && (image + 1) * res->cx <= strip.width()) {
+            QImage img = strip.copy(image * res->cx, 0, res->cx, std::min(res->cy, strip.height()));
+            a->setIcon(QIcon(QPixmap::fromImage(img)));
+        }
+        ++image;
+        QObject::connect(a, &QAction::triggered, tb, [this, id] {
+            CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+            if (target) target->SendMessage(WM_COMMAND, id, 0);
+        });
+        m_buttons.push_back(a);
+    }
+    return TRUE;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const {
+    if (nIndex < 0 || nIndex >= GetCount()) return 0;
+    return ActionId(m_buttons[size_t(nIndex)]);
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i] && ActionId(m_buttons[i]) == nIDFind) return int(i);
+    return -1;
+}
+
+QAction* CToolBar::GetAction(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[size_t(nIndex)] : nullptr;
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+    if (!lpRect) return;
+    *lpRect = RECT{0, 0, 0, 0};
+    auto* tb = qobject_cast<QToolBar*>(m_pWidget);
+    QAction* a = GetAction(nIndex);
+    if (!tb || !a) return;
+    const QRect r = tb->actionGeometry(a);
+    *lpRect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (!m_buttons[i]) continue;
+        CActionCmdUI ui(m_buttons[i]);
+        ui.m_nID = ActionId(m_buttons[i]);
+        ui.m_nIndex = UINT(i);
+        ui.m_nIndexMax = UINT(m_buttons.size());
+        ui.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+    auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd);
+    QMainWindow* mw = frame ? frame->GetMainWindow() : nullptr;
+    auto* sb = new QStatusBar(mw);
+    sb->setSizeGripEnabled(false);
+    Attach(sb, !mw);  // the main window owns a status bar it shows
+    m_nID = nID;
+    m_dwStyle = dwStyle;
+    m_pDockSite = frame;
+    if (mw) mw->setStatusBar(sb);
+    sb->setVisible(dwStyle & WS_VISIBLE);
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+    auto* sb = qobject_cast<QStatusBar*>(m_pWidget);
+    if (!sb || nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
+    for (Pane& p : m_panes) {
+        sb->removeWidget(p.label);
+        delete p.label;
+    }
+    m_panes.clear();
+    for (int i = 0; i < nIDCount; ++i) {
+        const UINT id = lpIDArray[i];
+        auto* label = new QLabel(sb);
+        CString text;
+        if (id != ID_SEPARATOR) text = platform::LoadResString(id);
+        label->setText(QString::fromUtf8(text.GetString()));
+        const UINT style = i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL;
+        const int width = id != ID_SEPARATOR ? GetTextExtent(text).cx : 0;
+        if (i == 0) sb->addWidget(label, 1);
+        else sb->addPermanentWidget(label, 0);
+        m_panes.push_back(Pane{id, style, width, label});
+        SetPaneInfo(i, id, style, width);
+    }
+    return TRUE;
+}
+
+void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
+    if (nIndex < 0 || nIndex >= GetCount()) return;
+    Pane& p = m_panes[size_t(nIndex)];
+    p.id = nID;
+    p.style = nStyle;
+    p.width = cxWidth;
+    if (nStyle & SBPS_STRETCH) {
+        p.label->setMinimumWidth(cxWidth);
+        p.label->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        p.label->setFixedWidth(std::max(0, cxWidth) + 6);
+    }
+    p.label->setEnabled(!(nStyle & SBPS_DISABLED));
+}
+
+void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
+    if (nIndex < 0 || nIndex >= GetCount()) return;
+    const Pane& p = m_panes[size_t(nIndex)];
+    nID = p.id;
+    nStyle = p.style;
+    cxWidth = p.width;
+}
+
+BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
+    if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+    QLabel* l = m_panes[size_t(nIndex)].label;
+    l->setText(QString::fromUtf8(lpszNewText ? lpszNewText : ""));
+    if (bUpdate && l->isVisible()) l->repaint();
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int nIndex) const {
+    if (nIndex < 0 || nIndex >= GetCount()) return CString();
+    return CString(m_panes[size_t(nIndex)].label->text().toUtf8().toStdString());
+}
+
+int CStatusBar::CommandToIndex(UINT nIDFind) const {
+    for (size_t i = 0; i < m_panes.size(); ++i)
+        if (m_panes[i].id == nIDFind) return int(i);
+    return -1;
+}
+
+void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+    if (!lpRect) return;
+    *lpRect = RECT{0, 0, 0, 0};
+    if (nIndex < 0 || nIndex >= GetCount()) return;
+    const QRect r = m_panes[size_t(nIndex)].label->geometry();
+    *lpRect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+CSize CStatusBar::GetTextExtent(LPCSTR text) const {
+    const QFontMetrics fm(m_pWidget ? m_pWidget->font() : QApplication::font());
+    const QString s = QString::fromUtf8(text ? text : "");
+    return CSize(fm.horizontalAdvance(s), fm.height());
+}
+
+int CStatusBar::GetAveCharWidth() const {
+    const QFontMetrics fm(m_pWidget ? m_pWidget->font() : QApplication::font());
+    return fm.averageCharWidth();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFrameWnd
+
+CFrameWnd::~CFrameWnd() {
+    m_bars.clear();
+    if (m_keyFilter && qApp) qApp->removeEventFilter(m_keyFilter.get());
+}
+
+QWidget* CFrameWnd::CreateFrameWidget(CWnd* pParentWnd) {
+    auto* mw = new QMainWindow(pParentWnd ? pParentWnd->GetSafeWidget() : nullptr);
+    mw->setAttribute(Qt::WA_DeleteOnClose, false);
+    return mw;
+}
+
+QMainWindow* CFrameWnd::GetMainWindow() const { return qobject_cast<QMainWindow*>(m_pWidget); }
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDHelp = nIDResource;
+    Attach(CreateFrameWidget(pParentWnd), true);
+    if (platform::FindResMenu(nIDResource)) {
+        m_pMenu = std::make_unique<CMenu>();
+        m_pMenu->LoadMenu(nIDResource);
+        ShowMenu(m_pMenu.get());
+    }
+    m_hAccelTable = platform::FindResAccelerators(nIDResource);
+    CString title = platform::LoadResString(nIDResource);
+    if (int nl = title.Find('\n'); nl >= 0) title = title.Left(nl);
+    m_strTitle = title;
+    SetWindowText(title);
+    InstallKeyFilter();
+    if (OnCreate(nullptr) == -1 || !OnCreateClient(nullptr, pContext)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CFrameWnd::OnCreateClient(void*, CCreateContext*) { return TRUE; }
+
+void CFrameWnd::InstallKeyFilter() {
+    if (!qApp || !m_pWidget || !m_pWidget->isWindow() || m_keyFilter) return;
+    m_keyFilter = std::make_unique<FrameKeyFilter>(this);
+    qApp->installEventFilter(m_keyFilter.get());
+}
+
+void CFrameWnd::ShowMenu(CMenu* menu) {
+    QMainWindow* mw = GetMainWindow();
+    if (!mw) return;
+    QMenuBar* bar = mw->menuBar();
+    for (QAction* a : bar->actions()) bar->removeAction(a);
+    if (!menu || !menu->GetSafeMenu()) return;
+    std::vector<QMenu*> todo;
+    for (QAction* a : menu->GetSafeMenu()->actions()) {
+        bar->addAction(a);
+        if (a->menu()) todo.push_back(a->menu());
+    }
+    // Wire each popup once: update handlers before it opens, commands when an item is chosen.
+    while (!todo.empty()) {
+        QMenu* m = todo.back();
+        todo.pop_back();
+        for (QAction* a : m->actions())
+            if (a->menu()) todo.push_back(a->menu());
+        if (m->property("corvane.wired").toBool()) continue;
+        m->setProperty("corvane.wired", true);
+        QObject::connect(m, &QMenu::aboutToShow, m_pWidget, [this, m] { UpdatePopup(m); });
+        for (QAction* a : m->actions()) {
+            if (a->menu() || a->isSeparator()) continue;
+            const UINT id = ActionId(a);
+            QObject::connect(a, &QAction::triggered, m_pWidget, [this, id] { SendMessage(WM_COMMAND, id, 0); });
+        }
+    }
+}
+
+void CFrameWnd::UpdatePopup(QMenu* popup) {
+    if (!popup) return;
+    for (QAction* a : popup->actions()) {
+        if (a->menu() || a->isSeparator()) continue;
+        CActionCmdUI ui(a);
+        ui.m_nID = ActionId(a);
+        ui.DoUpdate(this, TRUE);
+    }
+}
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+    if (pBar && std::find(m_bars.begin(), m_bars.end(), pBar) == m_bars.end()) m_bars.push_back(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+    std::erase(m_bars, pBar);
+    std::erase_if(m_delayedShow, [pBar](const auto& p) { return p.first == pBar; });
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+    CView* old = m_pActiveView;
+    if (old == pViewNew) return;
+    m_pActiveView = pViewNew;
+    if (bNotify) {
+        if (old) old->OnActivateView(FALSE, pViewNew, old);
+        if (pViewNew) pViewNew->OnActivateView(TRUE, pViewNew, old);
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+    CView* v = GetActiveView();
+    return v ? v->GetDocument() : nullptr;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+    QMainWindow* mw = GetMainWindow();
+    auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->GetSafeWidget()) : nullptr;
+    if (!mw || !tb) return;
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_BOTTOM: area = Qt::BottomToolBarArea; break;
+    case AFX_IDW_DOCKBAR_LEFT: area = Qt::LeftToolBarArea; break;
+    case AFX_IDW_DOCKBAR_RIGHT: area = Qt::RightToolBarArea; break;
+    case AFX_IDW_DOCKBAR_TOP: area = Qt::TopToolBarArea; break;
+    default: {
+        const DWORD s = pBar->GetBarStyle();
+        area = (s & CBRS_ALIGN_BOTTOM) ? Qt::BottomToolBarArea
+               : (s & CBRS_ALIGN_LEFT) ? Qt::LeftToolBarArea
+               : (s & CBRS_ALIGN_RIGHT) ? Qt::RightToolBarArea : Qt::TopToolBarArea;
+    }
+    }
+    const bool visible = !tb->isHidden();
+    mw->addToolBar(area, tb);
+    tb->setVisible(visible);
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+    if (!pBar || !pBar->GetSafeWidget()) return;  // a bar without a window changes nothing
+    std::erase_if(m_delayedShow, [pBar](const auto& p) { return p.first == pBar; });
+    if (bDelay) m_delayedShow.emplace_back(pBar, bShow != FALSE);
+    else pBar->GetSafeWidget()->setVisible(bShow != FALSE);
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    for (auto& [bar, show] : m_delayedShow)
+        if (bar->GetSafeWidget()) bar->GetSafeWidget()->setVisible(show);
+    m_delayedShow.clear();
+    if (!m_pWidget) return;
+    // The pane window fills the client area (the central area of a main window).
+    CWnd* pane = nullptr;
+    for (QObject* c : m_pWidget->children())
+        if (CWnd* w = CWnd::FromWidget(qobject_cast<QWidget*>(c)); w && w->GetDlgCtrlID() == AFX_IDW_PANE_FIRST) pane = w;
+    if (pane && pane->GetSafeWidget()) {
+        if (QMainWindow* mw = GetMainWindow()) {
+            if (mw->centralWidget() != pane->GetSafeWidget()) mw->setCentralWidget(pane->GetSafeWidget());
+        } else if (pane->GetSafeWidget()->parentWidget() == m_pWidget) {
+            pane->GetSafeWidget()->setGeometry(m_pWidget->rect());
+        }
+    }
+}
+
+void CFrameWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+
+void CFrameWnd::OnClose() { DestroyWindow(); }
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CString title = m_strTitle;
+    if (bAddToTitle)
+        if (CDocument* d = GetActiveDocument(); d && !d->GetTitle().IsEmpty()) title = title + " - " + d->GetTitle();
+    if (m_pWidget && m_pWidget->isWindow()) SetWindowText(title);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    RecalcLayout();
+    for (CControlBar* b : std::vector<CControlBar*>(m_bars))
+        if (b->IsWindowVisible()) b->OnUpdateCmdUI(this, TRUE);
+    OnUpdateFrameTitle(TRUE);
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IDLEUPDATECMDUI) {
+        LRESULT r = 0;
+        if (OnMessageMap(message, wParam, lParam, &r)) return r;
+        OnIdleUpdateCmdUI();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // Active view (and its document), this frame, the application.
+    if (CView* v = GetActiveView(); v && v->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWinApp* app = AfxGetApp(); app && !dynamic_cast<CMDIChildWnd*>(this))
+        return app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+bool CFrameWnd::TranslateAccel(const platform::ResAccelTable* table, MSG* pMsg, CWnd* commandTarget) {
+    if (!table || !pMsg || !commandTarget) return false;
+    if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN) return false;
+    Qt::KeyboardModifiers mods = g_keyModifiers;
+    if (mods == Qt::NoModifier) {  // not from a key event: ask the key state
+        if (platform::KeyState::IsDown(VK_CONTROL)) mods |= Qt::ControlModifier;
+        if (platform::KeyState::IsDown(VK_SHIFT)) mods |= Qt::ShiftModifier;
+        if (platform::KeyState::IsDown(VK_MENU)) mods |= Qt::AltModifier;
+    }
+    const UINT cmd = table->Find(UINT(pMsg->wParam), bool(mods & Qt::ControlModifier), bool(mods & Qt::ShiftModifier),
+                                 bool(mods & Qt::AltModifier));
+    if (!cmd) return false;
+    // A disabled command is not run, but the key was the accelerator's all the same.
+    platform::ExecuteCommand(commandTarget, cmd);
+    return true;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return TranslateAccel(m_hAccelTable, pMsg, this) ? TRUE : FALSE; }
+
+bool CFrameWnd::HandleEvent(QEvent* e) { return CWnd::HandleEvent(e); }
+
+// ---------------------------------------------------------------------------------------------
+// MDI
+
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD style, CWnd* pParentWnd, CCreateContext* pContext) {
+    return CFrameWnd::LoadFrame(nIDResource, style, pParentWnd, pContext);
+}
+
+QWidget* CMDIFrameWnd::CreateFrameWidget(CWnd* pParentWnd) {
+    auto* mw = static_cast<QMainWindow*>(CFrameWnd::CreateFrameWidget(pParentWnd));
+    // The design windows fill the client area one at a time, without captions of their own.
+    m_pClient = new QStackedWidget(mw);
+    mw->setCentralWidget(m_pClient);
+    return mw;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
+    if (pbMaximized) *pbMaximized = m_pActiveChild != nullptr;
+    return m_pActiveChild;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+    return m_pActiveChild ? static_cast<CFrameWnd*>(m_pActiveChild) : this;
+}
+
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) m_children.push_back(child);
+    if (m_pClient && child->GetSafeWidget()) m_pClient->addWidget(child->GetSafeWidget());
+}
+
+void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
+    std::erase(m_children, child);
+    if (m_pClient && child->GetSafeWidget()) m_pClient->removeWidget(child->GetSafeWidget());
+    if (m_pActiveChild == child) {
+        CMDIChildWnd* next = m_children.empty() ? nullptr : m_children.back();
+        m_pActiveChild = nullptr;
+        child->OnMDIActivate(FALSE, next, child);
+        MDIActivate(next);
+        if (!next) {
+            ShowMenu(m_pMenu.get());
+            OnUpdateFrameTitle(TRUE);
+        }
+    }
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
+    auto* next = dynamic_cast<CMDIChildWnd*>(pWndActivate);
+    CMDIChildWnd* old = m_pActiveChild;
+    if (next == old) return;
+    if (next && std::find(m_children.begin(), m_children.end(), next) == m_children.end()) return;
+    // The window losing activation hears it first.
+    if (old) old->OnMDIActivate(FALSE, next, old);
+    m_pActiveChild = next;
+    if (next && m_pClient) m_pClient->setCurrentWidget(next->GetSafeWidget());
+    ShowMenu(next && next->GetMenu() ? next->GetMenu() : m_pMenu.get());
+    if (next) next->OnMDIActivate(TRUE, next, old);
+    OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The active child frame (its view, document and itself) first, then this frame and the application.
+    if (m_pActiveChild && m_pActiveChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (m_pActiveChild && m_pActiveChild->PreTranslateMessage(pMsg)) return TRUE;
+    return TranslateAccel(m_hAccelTable, pMsg, this) ? TRUE : FALSE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CString title = m_strTitle;
+    if (bAddToTitle && m_pActiveChild)
+        if (CDocument* d = m_pActiveChild->GetActiveDocument(); d && !d->GetTitle().IsEmpty())
+            title = title + " - " + d->GetTitle();
+    SetWindowText(title);
+}
+
+void CMDIFrameWnd::OnIdleUpdateCmdUI() { CFrameWnd::OnIdleUpdateCmdUI(); }
+
+CMDIChildWnd::~CMDIChildWnd() {
+    if (m_pMDIFrame) m_pMDIFrame->RemoveChild(this);
+}
+
+QWidget* CMDIChildWnd::CreateFrameWidget(CWnd* pParentWnd) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
+    auto* w = new QWidget(frame ? static_cast<QWidget*>(frame->GetClientWidget()) : nullptr);
+    return w;
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD style, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
+    if (!m_pMDIFrame) return FALSE;
+    m_nIDHelp = nIDResource;
+    Attach(CreateFrameWidget(m_pMDIFrame), true);
+    // Menu and accelerators of the child replace the main frame's while it is active.
+    if (platform::FindResMenu(nIDResource)) {
+        m_pMenu = std::make_unique<CMenu>();
+        m_pMenu->LoadMenu(nIDResource);
+    }
+    m_hAccelTable = platform::FindResAccelerators(nIDResource);
+    (void)style;
+    if (OnCreate(nullptr) == -1 || !OnCreateClient(nullptr, pContext)) {
+        CFrameWnd::DestroyWindow();
+        return FALSE;
+    }
+    m_pMDIFrame->AddChild(this);
+    RecalcLayout();
+    m_pWidget->show();
+    MDIActivate();
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::DestroyWindow() {
+    if (m_pMDIFrame) {
+        CMDIFrameWnd* f = m_pMDIFrame;
+        m_pMDIFrame = nullptr;
+        f->RemoveChild(this);
+    }
+    return CFrameWnd::DestroyWindow();
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (m_pMDIFrame) m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) {}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+    // The child's own table; its commands go through the main frame, which routes to the active child.
+    return TranslateAccel(m_hAccelTable, pMsg, m_pMDIFrame) ? TRUE : FALSE;
+}

@@ -1,0 +1,342 @@
+#pragma once
+// Frames, views, documents, menus, toolbars and the status bar on Qt 6 Widgets.
+// Commands go from the active child frame to its active view, the view's document, the child frame,
+// the main frame and the application; menus and toolbars are kept in step by the update handlers
+// (a menu before it opens, toolbars on idle). Accelerators run through the active child frame's
+// table first, then the main frame's, and fire only when the command is enabled.
+#include "platform/Resources.h"
+#include "platform/ui/Wnd.h"
+
+#include <vector>
+
+class QObject;
+class QMenu;
+class QAction;
+class QMainWindow;
+class QStackedWidget;
+class QLabel;
+class CDC;
+class CDocument;
+class CView;
+class CFrameWnd;
+class CMDIFrameWnd;
+class CMDIChildWnd;
+
+constexpr UINT AFX_IDW_PANE_FIRST = 59648;
+constexpr UINT AFX_IDW_TOOLBAR = 59392;
+constexpr UINT AFX_IDW_STATUS_BAR = 59393;
+constexpr UINT AFX_IDW_DOCKBAR_TOP = 59419;
+constexpr UINT AFX_IDW_DOCKBAR_LEFT = 59420;
+constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 59421;
+constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 59422;
+constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 59423;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
+constexpr DWORD CBRS_GRIPPER = 0x00400000;
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+constexpr DWORD CBRS_FLYBY = 0x0020;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0080;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr UINT SBPS_NORMAL = 0x0000;
+constexpr UINT SBPS_NOBORDERS = 0x0100;
+constexpr UINT SBPS_POPOUT = 0x0200;
+constexpr UINT SBPS_DISABLED = 0x04000000;
+constexpr UINT SBPS_STRETCH = 0x08000000;
+constexpr UINT ID_SEPARATOR = 0;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_VERTICAL = 0x0040;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+// A menu (a popup, or the top level of a menu resource whose items are popups).
+class CMenu {
+public:
+    CMenu() = default;
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    BOOL LoadMenu(UINT nIDResource);  // through the resource chain
+    BOOL CreatePopupMenu();
+    BOOL DestroyMenu();
+    QMenu* GetSafeMenu() const { return m_pMenu; }
+    void Attach(QMenu* menu, bool owns);
+
+    int GetMenuItemCount() const;  // -1 for no menu
+    UINT GetMenuItemID(int nPos) const;  // 0 for separators, -1 for popups
+    int GetMenuString(UINT nIDItem, CString& text, UINT nFlags) const;
+    CMenu* GetSubMenu(int nPos) const;
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    BOOL AppendMenu(UINT nFlags, UINT nIDNewItem, LPCSTR text);
+    // Opens the menu at (x, y) in screen coordinates; the chosen command is sent to pWnd
+    // (or returned with TPM_RETURNCMD). lpRect is kept free of the menu.
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+
+    // The QAction of a command id anywhere in the menu, or null.
+    QAction* FindAction(UINT id) const;
+
+private:
+    QAction* ActionAt(UINT item, UINT flags) const;
+    QMenu* m_pMenu = nullptr;
+    bool m_owns = false;
+    mutable std::vector<std::unique_ptr<CMenu>> m_subMenus;
+};
+
+// The update object of a menu item or toolbar button.
+class CActionCmdUI : public CCmdUI {
+public:
+    explicit CActionCmdUI(QAction* action) : m_pAction(action) {}
+    void Enable(BOOL bOn = TRUE) override;
+    void SetCheck(int nCheck = 1) override;
+    void SetRadio(BOOL bOn = TRUE) override;
+    void SetText(LPCSTR lpszText) override;
+
+private:
+    QAction* m_pAction;
+};
+
+class CDocument : public CCmdTarget {
+public:
+    ~CDocument() override;
+    virtual BOOL OnNewDocument() { return TRUE; }
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, void* pHint = nullptr);
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCSTR title) { m_strTitle = title; }
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(LPCSTR path) { m_strPathName = path; }
+    BOOL IsModified() const { return m_bModified; }
+    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_views;
+};
+
+struct CCreateContext {
+    CDocument* m_pCurrentDoc = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CView : public CWnd {
+public:
+    ~CView() override;
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID) override;
+    BOOL Create(CWnd* pParentWnd, UINT nID, CCreateContext* pContext);
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CDocument* pDoc);
+
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) { (void)pSender; (void)lHint; (void)pHint; Invalidate(); }
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+        (void)bActivate; (void)pActivateView; (void)pDeactiveView;
+    }
+    virtual void OnDraw(CDC* pDC) { (void)pDC; }
+    void OnPaint() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A view answers a command first, then its document.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    bool HandleEvent(QEvent* event) override;
+    CDocument* m_pDocument = nullptr;
+};
+
+class CControlBar : public CWnd {
+public:
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
+    BOOL IsFloating() const;
+    // Runs the update handlers of the bar's items against pTarget.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) { (void)pTarget; (void)bDisableIfNoHndler; }
+    CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+
+protected:
+    DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;
+    CFrameWnd* m_pDockSite = nullptr;
+};
+
+class CToolBar : public CControlBar {
+public:
+    ~CToolBar() override;
+    // The bar lives in pParentWnd (a frame) and docks there.
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect rcBorders = CRect(),
+                  UINT nID = AFX_IDW_TOOLBAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR) {
+        return CreateEx(pParentWnd, 0, dwStyle, CRect(), nID);
+    }
+    // Buttons, their images (the bitmap of the same id: one strip of cx-wide images) and their
+    // texts (the command's string "prompt\ntooltip").
+    BOOL LoadToolBar(UINT nIDResource);
+    int GetCount() const { return int(m_buttons.size()); }
+    UINT GetItemID(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const;
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
+    QAction* GetAction(int nIndex) const;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+private:
+    std::vector<QAction*> m_buttons;  // null for separators
+};
+
+class CStatusBar : public CControlBar {
+public:
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+    // One pane per id; an indicator's text is its string; ID_SEPARATOR panes start empty, pane 0 stretches.
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    int GetCount() const { return int(m_panes.size()); }
+    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+    // With bUpdate the pane is repainted at once (long work runs without the event loop).
+    BOOL SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate = TRUE);
+    CString GetPaneText(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const;
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
+    // Text measures with the bar's font.
+    CSize GetTextExtent(LPCSTR text) const;
+    int GetAveCharWidth() const;
+
+private:
+    struct Pane {
+        UINT id;
+        UINT style;
+        int width;
+        QLabel* label;
+    };
+    std::vector<Pane> m_panes;
+};
+
+class CFrameWnd : public CWnd {
+public:
+    ~CFrameWnd() override;
+    // The window, its menu, accelerators and title (string nIDResource) from resources.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    virtual BOOL OnCreateClient(void* lpcs, CCreateContext* pContext);
+
+    virtual CView* GetActiveView() const { return m_pActiveView; }
+    virtual void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // With bDelay the change takes effect at the next layout pass (the next idle pass at the latest).
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // The idle pass: toolbars' update handlers, delayed bar changes, the title.
+    virtual void OnIdleUpdateCmdUI();
+
+    CMenu* GetMenu() const { return m_pMenu.get(); }
+    // Bars whose update handlers run in this frame's idle pass (toolbars created in the frame).
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // Runs the update handlers of a popup's items (done before the popup opens).
+    void UpdatePopup(QMenu* popup);
+    const platform::ResAccelTable* GetAccelTable() const { return m_hAccelTable; }
+    void SetAccelTable(const platform::ResAccelTable* t) { m_hAccelTable = t; }
+    UINT GetResourceId() const { return m_nIDHelp; }
+    QMainWindow* GetMainWindow() const;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnClose() override;
+
+    // Looks a key message up in one table; true when it was an accelerator (run when enabled).
+    bool TranslateAccel(const platform::ResAccelTable* table, MSG* pMsg, CWnd* commandTarget);
+
+protected:
+    // The widget that holds the frame: a QMainWindow for top-level frames.
+    virtual QWidget* CreateFrameWidget(CWnd* pParentWnd);
+    // Puts the menu bar in step with the given menu.
+    void ShowMenu(CMenu* menu);
+    void InstallKeyFilter();
+    bool HandleEvent(QEvent* event) override;
+
+    CView* m_pActiveView = nullptr;
+    std::unique_ptr<CMenu> m_pMenu;
+    const platform::ResAccelTable* m_hAccelTable = nullptr;
+    UINT m_nIDHelp = 0;
+    DWORD m_dwDockStyle = 0;
+    CString m_strTitle;
+    std::vector<CControlBar*> m_bars;
+    std::vector<std::pair<CControlBar*, bool>> m_delayedShow;
+    std::unique_ptr<QObject> m_keyFilter;
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    const std::vector<CMDIChildWnd*>& GetChildren() const { return m_children; }
+    CFrameWnd* GetActiveFrame() override;
+    QStackedWidget* GetClientWidget() const { return m_pClient; }
+
+protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+
+public:
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnIdleUpdateCmdUI() override;
+
+private:
+    friend class CMDIChildWnd;
+    void AddChild(CMDIChildWnd* child);
+    void RemoveChild(CMDIChildWnd* child);
+    QStackedWidget* m_pClient = nullptr;
+    std::vector<CMDIChildWnd*> m_children;
+    CMDIChildWnd* m_pActiveChild = nullptr;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+public:
+    ~CMDIChildWnd() override;
+    // A child of the MDI frame pParentWnd; its menu and accelerators (resource nIDResource) replace the
+    // main frame's while it is active.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = 0, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr) override;
+    BOOL DestroyWindow() override;
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    void MDIActivate();
+    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+
+private:
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
+};

@@ -1,0 +1,150 @@
+#include "platform/ui/GLSurface.h"
+
+#include "platform/ui/Wnd.h"
+
+#include <GL/gl.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::ui {
+
+OffscreenSurface::OffscreenSurface(int width, int height, const OffscreenSurface* share)
+    : m_gl(width, height, share ? &share->m_gl : nullptr) {}
+
+void OffscreenSurface::SwapBuffers() {
+    // The picture stays in the framebuffer for whoever reads it.
+    if (m_gl.IsCurrent()) glFlush();
+}
+
+bool UseOffscreenGL() {
+    if (std::getenv("CORVANE_OFFSCREEN_GL")) return true;
+    const QString p = QGuiApplication::platformName();
+    return p == "offscreen" || p == "minimal";
+}
+
+namespace {
+
+class GLWidget : public QOpenGLWidget {
+public:
+    GLWidget(QWidget* parent, std::function<void()> paint) : QOpenGLWidget(parent), m_paint(std::move(paint)) {
+        QSurfaceFormat f = QSurfaceFormat::defaultFormat();
+        f.setRenderableType(QSurfaceFormat::OpenGL);
+        f.setProfile(QSurfaceFormat::CompatibilityProfile);  // immediate mode and GL_SELECT picking
+        f.setDepthBufferSize(24);
+        f.setStencilBufferSize(8);
+        setFormat(f);
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+    bool inPaint = false;
+
+protected:
+    void paintGL() override {
+        inPaint = true;
+        if (m_paint) m_paint();
+        inPaint = false;
+    }
+
+private:
+    std::function<void()> m_paint;
+};
+
+class WidgetSurface : public IGLSurface {
+public:
+    WidgetSurface(CWnd* view, std::function<void()> paint) : m_view(view) {
+        QWidget* host = view->GetSafeWidget();
+        m_widget = new GLWidget(host, std::move(paint));
+        m_widget->setGeometry(host->rect());
+        m_widget->setFocusPolicy(Qt::NoFocus);  // the view keeps the keys
+        m_widget->setMouseTracking(true);
+        m_widget->show();
+        m_follower = std::make_unique<Follower>(this);
+        host->installEventFilter(m_follower.get());
+        m_widget->installEventFilter(m_follower.get());
+    }
+    ~WidgetSurface() override {
+        if (m_view && m_view->GetSafeWidget()) m_view->GetSafeWidget()->removeEventFilter(m_follower.get());
+    }
+    bool MakeCurrent() override {
+        if (m_widget->inPaint) return true;  // already current, its framebuffer bound
+        m_widget->makeCurrent();
+        return QOpenGLContext::currentContext() != nullptr;
+    }
+    void DoneCurrent() override {
+        if (!m_widget->inPaint) m_widget->doneCurrent();  // paintGL must end current
+    }
+    void SwapBuffers() override {
+        if (!m_widget->inPaint) m_widget->update();
+    }
+    int Width() const override { return m_widget->width(); }
+    int Height() const override { return m_widget->height(); }
+    unsigned DefaultFramebuffer() const override { return m_widget->defaultFramebufferObject(); }
+    bool Resize(int width, int height) override {
+        m_widget->resize(width, height);
+        return true;
+    }
+    std::vector<std::uint8_t> ReadPixels() override {
+        const QImage img = m_widget->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+        std::vector<std::uint8_t> out(size_t(img.width()) * size_t(img.height()) * 4);
+        for (int y = 0; y < img.height(); ++y)
+            std::memcpy(out.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
+        return out;
+    }
+    bool IsOffscreen() const override { return false; }
+
+private:
+    // Keeps the GL widget over the whole view and hands its input to the view's handlers.
+    class Follower : public QObject {
+    public:
+        explicit Follower(WidgetSurface* s) : m_s(s) {}
+        bool eventFilter(QObject* obj, QEvent* e) override {
+            QWidget* host = m_s->m_view ? m_s->m_view->GetSafeWidget() : nullptr;
+            if (obj == host && e->type() == QEvent::Resize) m_s->m_widget->setGeometry(host->rect());
+            if (obj == m_s->m_widget && host) {
+                switch (e->type()) {
+                case QEvent::MouseButtonPress:
+                case QEvent::MouseButtonRelease:
+                case QEvent::MouseButtonDblClick:
+                case QEvent::MouseMove:
+                case QEvent::Wheel:
+                case QEvent::ContextMenu:
+                    // Same origin, so the coordinates hold for the view too.
+                    QCoreApplication::sendEvent(host, e);
+                    return true;
+                default:
+                    break;
+                }
+            }
+            return false;
+        }
+
+    private:
+        WidgetSurface* m_s;
+    };
+
+    CWnd* m_view;
+    GLWidget* m_widget;
+    std::unique_ptr<Follower> m_follower;
+};
+
+} // namespace
+
+std::unique_ptr<IGLSurface> CreateGLSurface(CWnd* view, std::function<void()> paint) {
+    if (!view || !view->GetSafeWidget()) return nullptr;
+    QWidget* w = view->GetSafeWidget();
+    if (UseOffscreenGL()) {
+        auto s = std::make_unique<OffscreenSurface>(std::max(1, w->width()), std::max(1, w->height()));
+        if (!s->IsValid()) return nullptr;
+        return s;
+    }
+    return std::make_unique<WidgetSurface>(view, std::move(paint));
+}
+
+} // namespace platform::ui

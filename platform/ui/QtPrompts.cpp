@@ -1,0 +1,108 @@
+#include "platform/ui/QtPrompts.h"
+
+#include "platform/Prompt.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace platform::ui {
+namespace {
+
+QWidget* Owner() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeWidget() : QApplication::activeWindow();
+}
+
+int AskMessage(const MessageRequest& r) {
+    QMessageBox box(Owner());
+    box.setText(QString::fromUtf8(r.text.c_str()));
+    const CWinApp* app = AfxGetApp();
+    box.setWindowTitle(QString::fromUtf8(!r.caption.empty() ? r.caption.c_str()
+                                         : app ? app->m_pszAppName.GetString() : ""));
+    switch (r.flags & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { int id; const char* text; QMessageBox::ButtonRole role; };
+    std::vector<B> buttons;
+    switch (r.flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{IDOK, "确定", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}}; break;
+    case MB_YESNOCANCEL:
+        buttons = {{IDYES, "是", QMessageBox::YesRole}, {IDNO, "否", QMessageBox::NoRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
+        break;
+    case MB_YESNO: buttons = {{IDYES, "是", QMessageBox::YesRole}, {IDNO, "否", QMessageBox::NoRole}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, "重试", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}}; break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{IDABORT, "中止", QMessageBox::RejectRole}, {IDRETRY, "重试", QMessageBox::AcceptRole},
+                   {IDIGNORE, "忽略", QMessageBox::AcceptRole}};
+        break;
+    default: buttons = {{IDOK, "确定", QMessageBox::AcceptRole}}; break;
+    }
+    std::vector<QPushButton*> made;
+    for (const B& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+    const size_t def = ((r.flags & MB_DEFMASK) >> 8) < buttons.size() ? ((r.flags & MB_DEFMASK) >> 8) : 0;
+    box.setDefaultButton(made[def]);
+    box.setEscapeButton(made[DefaultMessageAnswer(r.flags) == buttons.back().id ? buttons.size() - 1 : 0]);
+    if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i]) return buttons[i].id;
+    return DefaultMessageAnswer(r.flags);
+}
+
+// "A|*.a;*.b|B|*.c||" as Qt's "A (*.a *.b);;B (*.c)".
+QString QtFilter(const std::string& filter) {
+    QStringList parts;
+    for (const FilterEntry& e : ParseFileFilter(filter)) {
+        QStringList pats;
+        for (const std::string& p : e.patterns) pats << QString::fromUtf8(p.c_str());
+        parts << QString::fromUtf8(e.description.c_str()) + " (" + pats.join(' ') + ")";
+    }
+    return parts.join(";;");
+}
+
+std::optional<std::string> AskFile(const FileDialogRequest& r) {
+    QFileDialog dlg(Owner(), QString::fromUtf8(r.title.c_str()), QString(), QtFilter(r.filter));
+    dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // A save dialog never asks for an existing file, whatever the flags say.
+    dlg.setFileMode(r.open && (r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!r.open && !(r.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!r.defExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defExt.c_str()));
+    if (!r.fileName.empty()) dlg.selectFile(QString::fromUtf8(r.fileName.c_str()));
+    if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toUtf8().toStdString();
+}
+
+std::optional<COLORREF> AskColor(const ColorRequest& r) {
+    const QColor c = QColorDialog::getColor(QColor(GetRValue(r.initial), GetGValue(r.initial), GetBValue(r.initial)),
+                                            Owner());
+    if (!c.isValid()) return std::nullopt;
+    return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
+}
+
+} // namespace
+
+void InstallQtPrompts() {
+    SetMessageHandler(AskMessage);
+    SetFileDialogHandler(AskFile);
+    SetColorHandler(AskColor);
+    SetWaitCursorHandler([](bool on) {
+        // One flag, not a stack.
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    });
+    SetTitleHandler([](const std::string& title) {
+        if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(title.c_str());
+    });
+}
+
+} // namespace platform::ui

@@ -1,0 +1,233 @@
+#pragma once
+// The window base on Qt 6 Widgets, shaped like the old framework's CWnd: handlers are plain virtual
+// functions with the old arguments (so they can also be called directly), numbered messages are sent
+// (a direct call) or posted (queued), timers are kept per (window, id).
+#include "platform/CmdTarget.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+
+class QWidget;
+class QTimer;
+class QEvent;
+class CWnd;
+class CWinApp;
+
+namespace platform::ui {
+class WndEventFilter;
+}
+
+using HWND = CWnd*;
+
+struct MSG {
+    CWnd* hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    POINT pt{0, 0};  // screen position of the pointer
+};
+
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_INITIALUPDATE = 0x0364;
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+constexpr UINT SIZE_RESTORED = 0;
+constexpr UINT SIZE_MINIMIZED = 1;
+constexpr UINT SIZE_MAXIMIZED = 2;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+// Key flags (the high word of the key message's lParam): the key was down before this message.
+constexpr UINT KF_REPEAT = 0x4000;
+constexpr UINT KF_UP = 0x8000;
+constexpr UINT KF_ALTDOWN = 0x2000;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd();
+    ~CWnd() override;
+
+    // Takes over a widget made elsewhere (a control of a dialog, a frame's own window); the window
+    // then receives that widget's events. With owns, the widget is deleted with this object.
+    void Attach(QWidget* widget, bool owns);
+    QWidget* Detach();
+    QWidget* GetSafeWidget() const { return m_pWidget; }
+    // A plain child window (WS_CHILD) or top-level window of the given client rectangle.
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID);
+    virtual BOOL DestroyWindow();
+    virtual void PostNcDestroy() {}
+
+    UINT GetDlgCtrlID() const { return m_nID; }
+    void SetDlgCtrlID(UINT id) { m_nID = id; }
+    CWnd* GetParent() const;
+    class CFrameWnd* GetParentFrame() const;
+    CWnd* GetTopLevelParent() const;
+    // The window of the given id among the descendants (depth first), or null.
+    CWnd* GetDescendantWindow(UINT nID, BOOL bOnlyPerm = FALSE) const;
+    CWnd* GetDlgItem(int nID) const;
+    // The CWnd that hosts a widget, or null.
+    static CWnd* FromWidget(const QWidget* widget);
+
+    BOOL ShowWindow(int nCmdShow);
+    // The window's own visible style, also while a parent is hidden.
+    BOOL IsWindowVisible() const;
+    BOOL IsWindowEnabled() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    DWORD GetStyle() const;
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(const RECT& rect, BOOL bRepaint = TRUE) {
+        MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, bRepaint);
+    }
+    void GetClientRect(RECT* rect) const;
+    void GetWindowRect(RECT* rect) const;  // screen coordinates
+    void ClientToScreen(POINT* p) const;
+    void ScreenToClient(POINT* p) const;
+    void ClientToScreen(RECT* r) const;
+    void ScreenToClient(RECT* r) const;
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(const RECT* rect, BOOL bErase = TRUE);
+    void UpdateWindow();  // paints now when something is pending
+    void RedrawWindow() { UpdateWindow(); }
+    void SetRedraw(BOOL bRedraw = TRUE);
+    // A window's caption; a control's text.
+    virtual void SetWindowText(LPCSTR text);
+    void GetWindowText(CString& text) const;
+    virtual CString GetWindowText() const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
+    // Capture: while set, every mouse event goes to this window.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    static BOOL ReleaseCapture();
+
+    // A timer with a running id replaces it. Ticks arrive as OnTimer(id).
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // Synchronous: runs WindowProc now and returns its result.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queued: runs WindowProc after the current handler returns, if the window still exists.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The message entry point: ON_MESSAGE entries, WM_COMMAND / WM_NOTIFY routing, then DefWindowProc.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // A command (wParam: id in the low word, notification code in the high word).
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // Handlers.
+    virtual int OnCreate(void* lpCreateStruct) { (void)lpCreateStruct; return 0; }
+    virtual void OnDestroy() {}
+    virtual void OnClose() { DestroyWindow(); }
+    virtual void OnSize(UINT nType, int cx, int cy) { (void)nType; (void)cx; (void)cy; }
+    virtual void OnMove(int x, int y) { (void)x; (void)y; }
+    virtual void OnPaint() {}
+    virtual BOOL OnEraseBkgnd(class CDC* pDC) { (void)pDC; return FALSE; }
+    virtual void OnTimer(UINT_PTR nIDEvent) { (void)nIDEvent; }
+    virtual void OnSetFocus(CWnd* pOldWnd) { (void)pOldWnd; }
+    virtual void OnKillFocus(CWnd* pNewWnd) { (void)pNewWnd; }
+    virtual void OnLButtonDown(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnLButtonUp(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnRButtonDown(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnRButtonUp(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnRButtonDblClk(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnMButtonDown(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnMButtonUp(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnMButtonDblClk(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual void OnMouseMove(UINT nFlags, CPoint point) { (void)nFlags; (void)point; }
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) { (void)nFlags; (void)zDelta; (void)pt; return FALSE; }
+    virtual void OnMouseLeave() {}
+    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { (void)nChar; (void)nRepCnt; (void)nFlags; }
+    virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) { (void)nChar; (void)nRepCnt; (void)nFlags; }
+    virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) { (void)nChar; (void)nRepCnt; (void)nFlags; }
+    virtual void OnContextMenu(CWnd* pWnd, CPoint pos) { (void)pWnd; (void)pos; }
+    virtual void OnCaptureChanged(CWnd* pWnd) { (void)pWnd; }
+
+protected:
+    // Called for every event of the hosted widget before the widget sees it; true swallows it.
+    virtual bool HandleEvent(QEvent* event);
+    // Lets a derived class react when the widget appears (dialogs build their controls there).
+    void SetWidget(QWidget* widget, bool owns) { Attach(widget, owns); }
+
+    QWidget* m_pWidget = nullptr;
+    UINT m_nID = 0;
+
+private:
+    friend class platform::ui::WndEventFilter;
+    bool m_ownsWidget = false;
+    std::unique_ptr<platform::ui::WndEventFilter> m_filter;
+    std::map<UINT_PTR, QTimer*> m_timers;
+    CWnd* m_pParentWnd = nullptr;
+};
+
+// The application object: one per program. The program's InitInstance builds the main window;
+// Run drives the message loop with the idle pass of the command user interface.
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(LPCSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+    virtual int Run();
+    // The idle pass: update handlers of the main window's toolbars and title. lCount counts the
+    // passes since the last message; returns whether more idle work is wanted.
+    virtual BOOL OnIdle(long lCount);
+
+    CWnd* m_pMainWnd = nullptr;
+    CString m_pszAppName;
+
+private:
+    bool m_inIdle = false;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+
+namespace platform::ui {
+// Qt's key code and modifiers as a virtual-key code (0 when there is none).
+UINT VirtualKeyFromQt(int qtKey);
+// The MK_ flags of the current buttons and modifiers.
+UINT MouseFlags(int qtButtons, int qtModifiers);
+} // namespace platform::ui
