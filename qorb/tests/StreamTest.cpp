@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "qorb/Pnt.h"
 #include "qorb/String.h"
 #include "testsupport/TestHome.h"
 
@@ -77,6 +78,7 @@ struct Values {
     double dinf = std::numeric_limits<double>::infinity();
     String str = "word";
     String zh = "中文纹理";
+    qorb::Pnt3 p{0.1, -2.0, 1e300};
 
     void write(CStreamBaseO& o) const {
         const char* sep = " ";
@@ -86,6 +88,7 @@ struct Values {
         o << f << sep << f2 << sep << f3 << sep << d << sep << d2 << sep << d3 << sep << d4 << sep << d5;
         o << sep << d6 << sep << dinf << "\n";
         o << str << sep << zh << "\n";
+        o << p << "\n";
     }
 
     static void readAndCheck(CStreamBaseI& in, const Values& w) {
@@ -107,6 +110,7 @@ struct Values {
         r.d = r.d2 = r.d3 = r.d4 = r.d5 = r.d6 = r.dinf = 0;
         r.str = "";
         r.zh = "";
+        r.p = qorb::Pnt3(0, 0, 0);
         bool binary = !in.ascii();
         auto skip = [&](unsigned n) {  // in binary mode the separators are raw bytes
             if (binary) {
@@ -170,6 +174,8 @@ struct Values {
         skip(1);
         in >> r.zh;
         skip(1);
+        in >> r.p;
+        skip(1);
         EXPECT_EQ(r.b1, w.b1);
         EXPECT_EQ(r.b0, w.b0);
         EXPECT_EQ(r.c, w.c);
@@ -200,6 +206,9 @@ struct Values {
         EXPECT_EQ(r.dinf, w.dinf);
         EXPECT_EQ(r.str, w.str);
         EXPECT_EQ(r.zh, w.zh);
+        EXPECT_EQ(r.p.x, w.p.x);
+        EXPECT_EQ(r.p.y, w.p.y);
+        EXPECT_EQ(r.p.z, w.p.z);
         EXPECT_TRUE(in.eof());
     }
 };
