@@ -203,6 +203,26 @@ public:
     Pnt3 m_box3DMax;
     bool m_edgeLengthComputed = false;
 
+    // ---- plane slicing, section order and plane paths (defined in core/slice/) ----
+    // Each clears its output lists first; point i goes with edge i (and face i where given).
+    bool IntersectMeshWithPlane(Pnt3 P, int startFace, Pnt3 N, cvector<Pnt3>& points, cvector<int>& edges,
+                                bool convex) const;
+    bool IntersectMeshWithPlane(Pnt3 P, int startFace, Pnt3 N, cvector<Pnt3>& points, cvector<int>& edges,
+                                cvector<double>& params, bool raw) const;
+    bool IntersectMeshWithPlane(Pnt3 P, Pnt3 N, cvector<Pnt3>& points, cvector<int>& edges) const;
+    bool IntersectMeshWithPlane(Pnt3 P, Pnt3 N, cvector<Pnt3>& points) const;
+    bool SortIntersectingPts(Pnt3 P, Pnt3 N, cvector<Pnt3>& points, cvector<int>& edges, bool& closed) const;
+    bool PlaneIntersectionBy2Pts(const Pnt3& A, int fa, const Pnt3& B, int fb, cvector<Pnt3>& points,
+                                 cvector<int>& edges, cvector<int>& faces, bool useNormal, Pnt3 normal) const;
+    bool PlaneIntersectionBy2Pts2D(const Pnt3& A, int fa, const Pnt3& B, int fb, cvector<Pnt3>& points,
+                                   cvector<int>& edges, cvector<int>& faces, bool useNormal, Pnt3 normal) const;
+    bool IntersectMeshWithPlaneByLength(const Pnt3& S, int fs, const Pnt3& N, Pnt3 D, double L,
+                                        cvector<Pnt3>& points, cvector<int>& edges, cvector<int>& faces,
+                                        bool nearBorder) const;
+    bool PlaneIntersectionByLength2D(const Pnt3& S, int fs, const Pnt3& N, Pnt3 D, double L, cvector<Pnt3>& points,
+                                     cvector<int>& edges, cvector<int>& faces, bool nearBorder) const;
+    int GetFaceIdByVert(int e1, int e2, Pnt3 P) const;
+
 private:
     const Pnt3& P(int v) const { return m_vertices[v].Co3d(); }
     Pnt3 RawNormal(int f) const;
