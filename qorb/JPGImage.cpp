@@ -25,6 +25,7 @@ struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool dataEnded;  // the compressed data stopped before the image did
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -34,6 +35,14 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 void JpegOutputMessage(j_common_ptr) {}
+
+// libjpeg only warns when the scan data runs out and then fills the rest of the image with grey;
+// for us that is a damaged file.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (level < 0 && (cinfo->err->msg_code == JWRN_HIT_MARKER || cinfo->err->msg_code == JWRN_JPEG_EOF))
+        err->dataEnded = true;
+}
 
 struct JpegSource {
     jpeg_source_mgr mgr;
@@ -138,7 +147,9 @@ bool DecodeJpeg(CStreamBaseI& in, JpegDecoded& out) {
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = JpegErrorExit;
     err.mgr.output_message = JpegOutputMessage;
+    err.mgr.emit_message = JpegEmitMessage;
     err.message[0] = 0;
+    err.dataEnded = false;
     std::vector<JSAMPLE>* volatile rowBuf = nullptr;  // owned below, freed on every path (volatile: read after longjmp)
     if (setjmp(err.jump)) {
         std::snprintf(out.why, sizeof out.why, "%s", err.message);
@@ -172,7 +183,7 @@ bool DecodeJpeg(CStreamBaseI& in, JpegDecoded& out) {
     while (cinfo.output_scanline < h) {
         JSAMPROW row = rowBuf->data();
         jpeg_read_scanlines(&cinfo, &row, 1);
-        if (src.ended) break;
+        if (src.ended || err.dataEnded) break;
         const JSAMPLE* p = rowBuf->data();
         // Rows are appended as they decode: a truncated file never costs the full image.
         bool grown = true;
@@ -196,8 +207,8 @@ bool DecodeJpeg(CStreamBaseI& in, JpegDecoded& out) {
             return false;
         }
     }
-    if (src.ended) {
-        std::snprintf(out.why, sizeof out.why, "file is truncated");
+    if (src.ended || err.dataEnded) {
+        std::snprintf(out.why, sizeof out.why, "file is truncated or its image data is damaged");
         jpeg_destroy_decompress(&cinfo);
         delete rowBuf;
         return false;
