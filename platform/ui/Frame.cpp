@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -71,9 +72,13 @@ public:
     explicit FrameKeyFilter(CFrameWnd* frame) : m_frame(frame) {}
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
-        if (e == m_lastEvent) return false;  // an event climbing to the parents is seen once
-        m_lastEvent = e;
         auto* w = qobject_cast<QWidget*>(obj);
+        // An event climbing from a child to its parents is seen once (the same event object reaching
+        // an ancestor of the widget it was last seen at).
+        const bool climbing = e == m_lastEvent && w && m_lastWidget && w != m_lastWidget && w->isAncestorOf(m_lastWidget);
+        m_lastEvent = e;
+        m_lastWidget = w;
+        if (climbing) return false;
         QWidget* top = m_frame->GetSafeWidget();
         if (!w || !top || w->window() != top) return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -97,6 +102,7 @@ public:
 private:
     CFrameWnd* m_frame;
     QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastWidget;
 };
 
 } // namespace
