@@ -57,6 +57,15 @@ struct _SubClineInfo {
     }
 };
 
+// The pieces of other cut lines inside one mesh face: entry k of the three lists is one piece, from
+// segStarts[k] to segEnds[k], of the network line at index clineIdxs[k].
+struct _InterInfo {
+    int faceId = -1;
+    cvector<int> clineIdxs;
+    cvector<Pnt3> segStarts;
+    cvector<Pnt3> segEnds;
+};
+
 class C3DLine {
 public:
     // Type codes of `type`.
@@ -189,7 +198,13 @@ public:
     void ComupteRelateInfo(const ZBaseMesh& mesh);
     void UpdateByRelatedInfo(const ZBaseMesh& mesh);
 
+    // False when a face or edge id of the line names no element of mesh (-1 is allowed where a face
+    // is unknown). Ids read from a file are checked against the mesh they belong to with this.
+    bool CheckMeshIds(const ZBaseMesh& mesh) const;
+
     // ---- records ----
+    // Readers: a record cut short before its end tag, or a negative version, gives false (the fields
+    // read so far stay); a damaged count or id raises IOException.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
     bool LoadV100(CStreamBaseI& is, float version, CString name);
