@@ -1,0 +1,208 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/Prompt.h"
+#include "testsupport/TestHome.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// The design information dialog of hemrin, as far as the test needs it.
+class InfoDlg : public CDialog {
+public:
+    InfoDlg() : CDialog(5110) {}
+    CString toyName, toySize, comment;
+    int changes = 0;
+    std::vector<std::string> log;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        static_cast<CEdit*>(GetDlgItem(4081))->LimitText(128);
+        static_cast<CEdit*>(GetDlgItem(4082))->LimitText(5);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 4081, toyName);
+        DDX_Text(pDX, 4082, toySize);
+        DDX_Text(pDX, 4080, comment);
+    }
+    void OnChangeToySize() { ++changes; }
+    void OnConfirm() {
+        log.push_back("5019");
+        UpdateData(TRUE);
+        EndDialog(IDOK);
+    }
+    void OnOK() override { log.push_back("IDOK"); }  // the command IDOK itself does nothing
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(InfoDlg, CDialog)
+    ON_EN_CHANGE(4082, OnChangeToySize)
+    ON_BN_CLICKED(5019, OnConfirm)
+END_MESSAGE_MAP()
+
+class GridDlg : public CDialog {
+public:
+    GridDlg() : CDialog(5010) {}
+    double grid = 10.0;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 5006, grid);
+        DDV_MinMaxDouble(pDX, grid, 0.1, 100.0);
+    }
+};
+
+class UnitDlg : public CDialog {
+public:
+    UnitDlg() : CDialog(5090) {}
+    int unit = 0, precision = 1;
+    int clicks = 0;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Radio(pDX, 5007, unit);
+        DDX_Radio(pDX, 5011, precision);
+    }
+    void OnClick() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(UnitDlg, CDialog)
+    ON_BN_CLICKED(5014, OnClick)
+END_MESSAGE_MAP()
+
+template <class F>
+void WhileModal(F f) {
+    QTimer::singleShot(0, [f] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        f(dlg);
+    });
+}
+
+} // namespace
+
+TEST(Dialogs, TemplateFromResourcesControlsByIdAndEnterRunsTheDefaultButton) {
+    InfoDlg dlg;
+    dlg.toyName = "小熊";
+    WhileModal([&](QDialog* q) {
+        EXPECT_EQ(q->windowTitle().toStdString(), "信息");
+        EXPECT_EQ(dlg.GetDlgItemText(4081), "小熊");  // written by the exchange
+        EXPECT_EQ(dlg.GetDlgItemText(5019), "确认");
+        // Dialog units: the control stands where its template says.
+        CWnd* edit = dlg.GetDlgItem(5020);
+        ASSERT_NE(edit, nullptr);
+        const CRect want = dlg.MapDialogRect(CRect(65, 64, 65 + 185, 64 + 14));
+        EXPECT_EQ(edit->GetSafeWidget()->geometry(), QRect(want.left, want.top, want.Width(), want.Height()));
+        auto* season = dynamic_cast<CComboBox*>(dlg.GetDlgItem(5018));
+        ASSERT_NE(season, nullptr);
+        EXPECT_FALSE(season->IsWindowVisible());
+        EXPECT_FALSE(season->IsWindowEnabled());
+        EXPECT_EQ(season->GetCount(), 5);
+        EXPECT_EQ(season->FindStringExact(-1, "summer"), 2);
+        EXPECT_EQ(season->GetCurSel(), -1);
+        auto* date = qobject_cast<QLineEdit*>(dlg.GetDlgItem(5015)->GetSafeWidget());
+        EXPECT_TRUE(date && date->isReadOnly());
+
+        // A programmatic text runs the change handler (the exchange at opening did too) and leaves
+        // the caret at the start; typing runs it as well; the limit holds for typing.
+        const int opened = dlg.changes;
+        EXPECT_EQ(opened, 1);
+        dlg.SetDlgItemText(4082, "12");
+        EXPECT_EQ(dlg.changes, 2);
+        QWidget* size = dlg.GetDlgItem(4082)->GetSafeWidget();
+        size->setFocus();
+        QTest::keyClicks(size, "0");
+        EXPECT_EQ(dlg.GetDlgItemText(4082), "012");
+        QTest::keyClick(size, Qt::Key_End);
+        QTest::keyClicks(size, "3456");
+        EXPECT_EQ(dlg.GetDlgItemText(4082), "01234");
+        EXPECT_EQ(dlg.changes, 5);
+        QTest::keyClick(size, Qt::Key_Return);  // the default button 5019, not IDOK
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.log, std::vector<std::string>{"5019"});
+    EXPECT_EQ(dlg.toySize, "01234");
+    EXPECT_EQ(dlg.GetSafeWidget(), nullptr);  // the window is gone after DoModal
+}
+
+TEST(Dialogs, EscapeCancelsAndFailedExchangeKeepsTheDialogOpen) {
+    platform::PromptRecorder prompts;
+    GridDlg dlg;
+    WhileModal([&](QDialog* q) {
+        EXPECT_EQ(dlg.GetDlgItemText(5006), "10");
+        dlg.SetDlgItemText(5006, "abc");
+        QTest::keyClick(q, Qt::Key_Return);  // IDOK: not a number -> message, still open
+        EXPECT_TRUE(q->isVisible());
+        dlg.SetDlgItemText(5006, "0.05");
+        QTest::keyClick(q, Qt::Key_Return);  // out of range -> message, still open
+        EXPECT_TRUE(q->isVisible());
+        QTest::keyClick(q, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"请输入一个数字。", "请输入介于0.1和100之间的数值。"}));
+
+    EXPECT_EQ(CDialog(4242).DoModal(), -1);  // no such template
+}
+
+TEST(Dialogs, RadioGroupsAreSeparateAndSettingThemSendsNoClick) {
+    UnitDlg dlg;
+    dlg.unit = 2;
+    dlg.precision = 3;
+    ASSERT_TRUE(dlg.Create(5090));  // modeless
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.IsDlgButtonChecked(5008), 1u);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(2005), 1u);  // the other group is untouched by the first
+    dlg.CheckRadioButton(5014, 5014, 5014);  // no notification
+    EXPECT_EQ(dlg.clicks, 0);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(5008), 0u);  // one of a group at a time
+    dlg.CheckRadioButton(5007, 5008, 5007);
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(5014)->GetSafeWidget())->click();  // the user's click
+    EXPECT_EQ(dlg.clicks, 1);
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(5011)->GetSafeWidget())->click();
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.unit, 1);  // 5014 is the second of its group
+    EXPECT_EQ(dlg.precision, 0);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(5011, 5013), 5011);
+    dlg.EndDialog(IDOK);  // a modeless dialog only hides
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_NE(dlg.GetSafeWidget(), nullptr);
+    dlg.DestroyWindow();
+}
+
+TEST(Dialogs, LanguageFileReplacesAStringAndADialogCaption) {
+    corvane::testing::ScopedHome home;
+    const std::string dir = (home.path() / "Languages").string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/corvane_ENU.res") << "STRINGTABLE\nBEGIN\n57345 \"Bereit\"\nEND\n";
+    std::ofstream(dir + "/hemrin_ENU.res")
+        << "DIALOG 5010, 0, 0, 193, 79\nCAPTION \"Grid size\"\nSTYLE POPUP CAPTION SYSMENU\nBEGIN\n"
+           "    LTEXT -1, \"Set the grid size to:\", 14, 16, 120, 8\n"
+           "    EDITTEXT 5006, \"\", 14, 30, 100, 14\n"
+           "    DEFPUSHBUTTON 1, \"OK\", 40, 56, 50, 14\n"
+           "    PUSHBUTTON 2, \"Cancel\", 104, 56, 50, 14\nEND\n";
+    platform::ResourceModule* corvane = platform::FindResourceModule("corvane");
+    platform::ResourceModule* hemrin = platform::FindResourceModule("hemrin");
+    ASSERT_TRUE(corvane && hemrin);
+    EXPECT_EQ(platform::LoadResString(57345), "Ready");
+    std::string error;
+    ASSERT_TRUE(corvane->LoadLanguage(dir, "ENU", &error)) << error;
+    ASSERT_TRUE(hemrin->LoadLanguage(dir, "ENU", &error)) << error;
+    EXPECT_EQ(platform::LoadResString(57345), "Bereit");
+    EXPECT_EQ(platform::LoadResString(59137), "CAP");  // not in the language file
+
+    GridDlg dlg;
+    ASSERT_TRUE(dlg.Create(5010));
+    EXPECT_EQ(dlg.GetWindowText(), "Grid size");
+    EXPECT_EQ(dlg.GetDlgItemText(1), "OK");
+    dlg.DestroyWindow();
+
+    hemrin->ClearLanguage();
+    corvane->ClearLanguage();
+    ASSERT_TRUE(dlg.Create(5010));
+    EXPECT_EQ(dlg.GetWindowText(), "设置网格尺寸");
+    dlg.DestroyWindow();
+}
