@@ -226,7 +226,7 @@ public:
 private:
     const Pnt3& P(int v) const { return m_vertices[v].Co3d(); }
     Pnt3 RawNormal(int f) const;
-    double SignedCurvature(int v, bool viaOriAngle) const;
+    double SignedCurvature(int v) const;
     void SmoothPass(int v, double sign, double c);
 };
 

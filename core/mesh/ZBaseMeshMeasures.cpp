@@ -318,7 +318,7 @@ void ZBaseMesh::ComputerCurvatureOfVert() {
     m_curvatureComputed = true;
 }
 
-double ZBaseMesh::SignedCurvature(int v, bool) const {
+double ZBaseMesh::SignedCurvature(int v) const {
     constexpr double T = double(6.283185f);
     const ZVert& vert = m_vertices[v];
     double s = 0;
@@ -343,7 +343,7 @@ void ZBaseMesh::ComputeVertexCurvature() {
     for (int v = 0; v < V; ++v) {
         const ZVert& vert = m_vertices[v];
         if (vert.IsOnBoundary() || vert.GetAdjFSize() == 1) continue;
-        m_vertices[v].GetCurvature() = SignedCurvature(v, false);
+        m_vertices[v].GetCurvature() = SignedCurvature(v);
     }
     auto edgeLen = [&](int e) { return (P(m_edges[e].p(1)) - P(m_edges[e].p(0))).GetLength(); };
     for (int v = 0; v < V; ++v) {
@@ -377,7 +377,7 @@ double ZBaseMesh::ComputeVertexCurvature(int v) {
     else InitializeAllFaceAngles();
     const ZVert& vert = m_vertices[v];
     if (vert.IsOnBoundary() || vert.GetAdjFSize() == 1) return 0;
-    return SignedCurvature(v, true);
+    return SignedCurvature(v);
 }
 
 double ZBaseMesh::ComputeTCurvature(int v) {
