@@ -269,7 +269,7 @@ bool CSpline::SaveV100(CStreamBaseO& out) const {
     }
     std::string name = ToDisk(m_Name.view());
     out << "SNAM " << m_nType << " " << unsigned(name.size()) << " ";
-    out.write(name.data(), unsigned(name.size()));
+    if (!name.empty()) out.write(name.data(), unsigned(name.size()));
     out << "\n";
     out << "SEND" << "\n";
     return true;
@@ -344,17 +344,36 @@ bool CSpline::LoadWY(CStreamBaseI& in, float, CString, bool sep) {
 
 bool CSpline::Save(CStreamBaseO& out) const {
     bool text = out.ascii();
-    const char* gap = text ? " " : "";
+    auto gap = [&out, text]() -> CStreamBaseO& {
+        if (text) out << " ";
+        return out;
+    };
     std::string name = ToDisk(m_Name.view());
-    out << m_nType << gap << unsigned(name.size()) << gap;
-    out.write(name.data(), unsigned(name.size()));
-    out << gap << m_nMode << gap << m_nGenerateMd << gap << m_LoopId << gap << m_dStartSeamWidth << gap
-        << m_dEndSeamWidth << gap << m_nStartCornerType << gap << m_nEndCornerType << gap << m_CtrlPts.size();
-    for (const Pnt3& p : m_CtrlPts) out << gap << p.x << gap << p.y << gap << p.z;
-    out << gap << m_Tangents.size();
+    out << m_nType;
+    gap() << unsigned(name.size());
+    gap();
+    if (!name.empty()) out.write(name.data(), unsigned(name.size()));
+    gap() << m_nMode;
+    gap() << m_nGenerateMd;
+    gap() << m_LoopId;
+    gap() << m_dStartSeamWidth;
+    gap() << m_dEndSeamWidth;
+    gap() << m_nStartCornerType;
+    gap() << m_nEndCornerType;
+    gap() << m_CtrlPts.size();
+    for (const Pnt3& p : m_CtrlPts) {
+        gap() << p.x;
+        gap() << p.y;
+        gap() << p.z;
+    }
+    gap() << m_Tangents.size();
     for (int i = 0; i < GetTangentCount(); ++i) {
         const Pnt3& d = m_Tangents[i];
-        out << gap << d.x << gap << d.y << gap << d.z << gap << m_MagIn[i] << gap << m_MagOut[i];
+        gap() << d.x;
+        gap() << d.y;
+        gap() << d.z;
+        gap() << m_MagIn[i];
+        gap() << m_MagOut[i];
     }
     return true;
 }
