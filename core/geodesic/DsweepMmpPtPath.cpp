@@ -1,0 +1,134 @@
+// The point-to-point driver: which sweeps run, in which order, and what is kept.
+#include "core/geodesic/DsweepMmpPtPath.h"
+
+#include "core/geodesic/GeoVec.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace geodesic_detail;
+using qorb::Pnt3;
+
+CDsweepMmpPtPath::AfterReverse CDsweepMmpPtPath::DecideAfterReverse(bool reverseFound, int reverseWindows) {
+    if (reverseFound) return reverseWindows <= kReverseWindowLimit ? kGuide : kUseReverse;
+    return reverseWindows <= kFallbackWindowLimit ? kForwardFallback : kGiveUp;
+}
+
+void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
+    m_road = kRoadNone;
+    if (!BeginSweep(limit, useLimit)) {
+        if (m_found) m_road = m_from == m_to ? kRoadSameVertex : kRoadAdjacent;
+        return;
+    }
+    if (UsesDirectRoad(m_edgePathVertices)) {
+        m_depthCap = -1;
+        m_road = kRoadDirect;
+        ForwardFallback(useLimit);
+        return;
+    }
+    m_depthCap = 1;
+    m_reverse.SetData(m_mesh, m_to, m_from);
+    if (useLimit) m_reverse.DoDSweep(m_bound);
+    else m_reverse.DoDSweep();
+    const bool reverseFound = m_reverse.IsSweepSuccess();
+    const double reverseLength = m_reverse.GetShortestPathLength();
+    switch (DecideAfterReverse(reverseFound, m_reverse.GetPropagateWnd())) {
+    case kGuide:
+        m_road = kRoadGuided;
+        if (reverseLength < m_bound) m_bound = reverseLength;
+        FillSaddleTable();
+        DoOneDirExactDSweep();
+        if (m_found) m_result = kExact;
+        else TakeReversePath();
+        ComputePathLength();
+        m_saddleTable.clear();
+        return;
+    case kUseReverse:
+        m_road = kRoadReverseOnly;
+        if (m_bound > reverseLength) TakeReversePath();
+        ComputePathLength();
+        return;
+    case kForwardFallback:
+        m_road = kRoadReverseFailedForward;
+        ForwardFallback(useLimit);
+        return;
+    case kGiveUp:
+        m_road = kRoadGaveUp;
+        ComputePathLength();
+        return;
+    }
+}
+
+void CDsweepMmpPtPath::TakeReversePath() {
+    const auto& p = m_reverse.GetShortestPathPoint();
+    const auto& a = m_reverse.GetShortestPathEdgeV1ID();
+    const auto& b = m_reverse.GetShortestPathEdgeV2ID();
+    const auto& f = m_reverse.GetShortestPathFaceID();
+    m_pathPoints.clear();
+    m_edgeV1.clear();
+    m_edgeV2.clear();
+    m_faceIds.clear();
+    for (int i = int(p.size()) - 1; i >= 0; --i) {
+        m_pathPoints.push_back(p[i]);
+        m_edgeV1.push_back(a[i]);
+        m_edgeV2.push_back(b[i]);
+        m_faceIds.push_back(f[i]);
+    }
+    m_found = true;
+    m_result = kApproximate;
+}
+
+void CDsweepMmpPtPath::ForwardFallback(bool useLimit) {
+    CDsweepMmp forward;
+    forward.SetData(m_mesh, m_from, m_to);
+    if (!useLimit && m_hasFirstFlattenTriangle) {
+        forward.SetHasFirstFlattenTrianglePos(true);
+        forward.SetFlattenTrianglePos(m_firstFace, m_firstIds, m_firstPts);
+    }
+    if (useLimit) forward.DoDSweep(m_bound);
+    else forward.DoDSweep();
+    m_propagatedWindows = forward.GetPropagateWnd();
+    m_capHit = forward.IsPropagationCapHit();
+    if (forward.IsSweepSuccess()) {
+        m_pathPoints = forward.GetShortestPathPoint();
+        m_edgeV1 = forward.GetShortestPathEdgeV1ID();
+        m_edgeV2 = forward.GetShortestPathEdgeV2ID();
+        m_faceIds = forward.GetShortestPathFaceID();
+        m_found = true;
+        m_result = forward.GetPathResult();
+    }
+    ComputePathLength();
+}
+
+bool CDsweepMmpPtPath::GetReverseDistance(int e, double t, int vA, double& d) const {
+    const WindowTable& table = m_reverse.GetWindowTable();
+    if (unsigned(e) >= table.size() || !table[size_t(e)]) return false;
+    double best = std::numeric_limits<double>::infinity();
+    const MMPEntityTuple* head = table[size_t(e)];
+    const MMPEntityTuple* o = head;
+    do {
+        const bool same = o->vA == vA;
+        const double b0 = same ? o->b0 : 1 - o->b1, b1 = same ? o->b1 : 1 - o->b0;
+        if (t >= b0 - 0.01 && t <= b1 + 0.01) {
+            qorb::Pnt2 P = same ? lerp(o->E0, o->E1, t) : lerp(o->E1, o->E0, t);
+            best = std::min(best, o->Node()->key.offset + dist(o->S, P));
+        }
+        o = o->next;
+    } while (o != head);
+    if (best == std::numeric_limits<double>::infinity()) return false;
+    d = best;
+    return true;
+}
+
+double CDsweepMmpPtPath::GuidedRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const Pnt3& p) {
+    const auto* me = static_cast<const CDsweepMmpPtPath*>(self);
+    double straight = dist(p, me->P3(me->m_to));
+    double d;
+    if (me->GetReverseDistance(w.edge, t, w.vA, d)) return std::max(straight, d);
+    return straight;
+}
+
+MMPNode* CDsweepMmpPtPath::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
+                                      const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.01, &GuidedRemaining);
+}

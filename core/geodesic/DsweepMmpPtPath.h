@@ -1,0 +1,61 @@
+#pragma once
+// The exact geodesic between two mesh vertices as the cut-line tools ask for it: a direct forward
+// sweep for short edge paths; otherwise an approximate reverse sweep from the target whose windows
+// guide a pruned forward sweep, with fallbacks when a sweep fails or grows too large.
+//
+// After a sweep, GetPathResult says whether the path is exact, only the reverse sweep's approximation
+// (a fallback road), or absent.
+#include "core/geodesic/DsweepMmp.h"
+#include "core/geodesic/ShortestPathMmp.h"
+
+class CDsweepMmpPtPath : public CDsweepMmp {
+public:
+    // Which road the last sweep took.
+    enum Road {
+        kRoadNone = 0,            // invalid input, or no edge path
+        kRoadSameVertex,          // from = to
+        kRoadAdjacent,            // joined by one edge
+        kRoadDirect,              // short edge path: forward sweep
+        kRoadGuided,              // reverse sweep, then the guided forward sweep
+        kRoadReverseOnly,         // reverse sweep too large to guide: its own path, if shorter
+        kRoadReverseFailedForward,  // reverse sweep failed but stayed small: forward sweep
+        kRoadGaveUp,              // reverse sweep failed and grew too large
+    };
+    // What follows a reverse sweep.
+    enum AfterReverse { kGuide, kUseReverse, kForwardFallback, kGiveUp };
+
+    static constexpr int kReverseWindowLimit = 30000;   // at most this many: trusted to guide
+    static constexpr int kFallbackWindowLimit = 5000;   // a failed reverse sweep this small: try forward
+
+    CDsweepMmpPtPath() = default;
+    CDsweepMmpPtPath(const CDsweepMmpPtPath&) = delete;
+    CDsweepMmpPtPath& operator=(const CDsweepMmpPtPath&) = delete;
+    ~CDsweepMmpPtPath() override = default;
+
+    void DoDSweep() override { Run(0, false); }
+    void DoDSweep(double limit) override { Run(limit, true); }
+
+    // The short-path rule: n vertices on the edge path take the direct forward road.
+    static bool UsesDirectRoad(int n) { return n < 31 && (1 << n) <= 2000; }
+    static AfterReverse DecideAfterReverse(bool reverseFound, int reverseWindows);
+
+    Road GetRoad() const { return m_road; }
+    const CShortestPathMmp& GetReverseSweep() const { return m_reverse; }
+    // Smallest distance to the target that the reverse sweep's windows of edge e give at parameter t
+    // (in the orientation whose first vertex is vA); false when no window covers t.
+    bool GetReverseDistance(int e, double t, int vA, double& d) const;
+
+protected:
+    MMPNode* InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
+                        const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) override;
+    using CDsweepMmp::InsertNode;
+
+private:
+    void Run(double limit, bool useLimit);
+    void TakeReversePath();
+    void ForwardFallback(bool useLimit);
+    static double GuidedRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const qorb::Pnt3& p);
+
+    CShortestPathMmp m_reverse;
+    Road m_road = kRoadNone;
+};

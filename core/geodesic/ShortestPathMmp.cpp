@@ -1,0 +1,168 @@
+// The reverse-pass sweep: looser pruning and merging of touching windows.
+#include "core/geodesic/ShortestPathMmp.h"
+
+#include "core/geodesic/GeoVec.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace geodesic_detail;
+using qorb::Pnt2;
+using qorb::Pnt3;
+
+CShortestPathMmp::~CShortestPathMmp() { Release(); }
+
+void CShortestPathMmp::Release() {
+    m_table.clear();
+    m_table.shrink_to_fit();
+    ReturnAll(m_open, m_closed);
+    m_targetWindow = nullptr;
+}
+
+void CShortestPathMmp::DoOneDirExactDSweep() {
+    Release();
+    m_table.assign(size_t(m_mesh->GetESize()), nullptr);
+    _memoryPool.SetBaseBlockSize(1000);
+    m_propagatedWindows = 0;
+    m_nextVirtualSource = -2;
+    bool ok = PropagateWindow(m_table, m_open, m_closed, m_propagatedWindows);
+    if (!ok && m_depthCap != -1 && m_propagatedWindows > 0) {
+        int cap = 2000 / m_propagatedWindows;
+        if (cap > m_depthCap) {
+            m_depthCap = cap;
+            ReturnAll(m_open, m_closed);
+            std::fill(m_table.begin(), m_table.end(), nullptr);
+            m_targetWindow = nullptr;
+            ok = PropagateWindow(m_table, m_open, m_closed, m_propagatedWindows);
+        }
+    }
+    if (!ok) {
+        Release();
+        return;
+    }
+    BackTrace();
+    PathFlattenTriangle();
+}
+
+MMPNode* CShortestPathMmp::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
+                                      const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.05, &StraightRemaining);
+}
+
+void CShortestPathMmp::PropagateWindowEdge(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node,
+                                           int face, int vB, int vA, int opposite) {
+    PropagateWindowCases(table, open, closed, node, face, vB, vA, opposite, 1e-6);
+}
+
+int CShortestPathMmp::InheritedTag(const MMPNode* parent, double lo, double hi) const {
+    if (!parent->hasChildren) return parent->entity->index;
+    if (lo < 1e-6) return parent->childTags[0];
+    if (hi > 1 - 1e-6) return parent->childTags[1];
+    return std::max(parent->childTags[0], parent->childTags[1]);
+}
+
+bool CShortestPathMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node) {
+    if (!CDsweepMmp::IntersectOverlapWindow(table, open, closed, node)) return false;
+    if (node->propagate == 1) MergeWithEdgeWindows(table, open, closed, node);
+    return true;
+}
+
+bool CShortestPathMmp::MergeWithEdgeWindows(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node) {
+    MMPEntityTuple& W = node->entity->value;
+    MMPEntityTuple* head = table[size_t(W.edge)];
+    if (!head) return false;
+    MMPEntityTuple* o = head;
+    do {
+        MMPEntityTuple* next = o->next;
+        if (o != &W) {
+            MMPNode* on = o->Node();
+            if (!on->closed && on->propagate == 1 && MergeWindow(table, open, closed, node, on)) return true;
+        }
+        o = next;
+    } while (o != head);
+    return false;
+}
+
+bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*& /*closed*/, MMPNode* A,
+                                   MMPNode* B) {
+    if (A == B || A->hasChildren || B->hasChildren || A->closed || B->closed) return false;
+    const MMPEntityTuple& a = A->entity->value;
+    const MMPEntityTuple& b = B->entity->value;
+    if (a.edge != b.edge || a.vA != b.vA || a.side != b.side) return false;
+    MMPNode *first, *second;
+    if (std::fabs(b.b0 - a.b1) <= 0.001) first = A, second = B;
+    else if (std::fabs(a.b0 - b.b1) <= 0.001) first = B, second = A;
+    else return false;
+    const MMPEntityTuple& f = first->entity->value;
+    const MMPEntityTuple& s = second->entity->value;
+    const double pa = f.b0, pb = s.b1;
+    const double L = dist(a.E0, a.E1);
+    if (!(pb > pa) || !(L > 0)) return false;
+    const double Da = WindowDistance(first, pa), Db = WindowDistance(second, pb);
+
+    // Candidates on the curve of points whose distances to the two outer ends, plus one common
+    // offset sigma, give Da and Db: for each sigma the meeting point of two circles about the ends.
+    const Pnt2 u = unit(sub(a.E1, a.E0));
+    const Pnt2 n = a.side > 0 ? Pnt2(-u.y, u.x) : Pnt2(u.y, -u.x);
+    const double xa = pa * L, xb = pb * L, span = xb - xa;
+    const double sigmaMax = (Da + Db - span) / 2;
+    if (!(sigmaMax > 0)) return false;
+    static const int order[15] = {0, 5, 10, 1, 6, 11, 2, 7, 12, 3, 8, 13, 4, 9, 14};
+    bool have = false;
+    Pnt2 bestS;
+    double bestSigma = 0, bestErrF = 0, bestErrS = 0;
+    for (int k : order) {
+        const double sigma = sigmaMax * k / 14.0;
+        const double ra = Da - sigma, rb = Db - sigma;
+        if (!(ra > 0 && rb > 0)) continue;
+        const double x = (ra * ra - rb * rb + xb * xb - xa * xa) / (2 * span);
+        const double y2 = ra * ra - (x - xa) * (x - xa);
+        if (!(y2 > 0)) continue;
+        const Pnt2 X = add(a.E0, add(mul(u, x), mul(n, std::sqrt(y2))));
+        if (Direction(X, a.E0, a.E1) != a.side) continue;
+        auto D = [&](double t) { return sigma + dist(X, lerp(a.E0, a.E1, t)); };
+        if (!(std::fabs(D(pa) - Da) < 0.01 && std::fabs(D(pb) - Db) < 0.01)) continue;
+        const double ef = first->mergeError + std::fabs(D(f.b1) - WindowDistance(first, f.b1));
+        const double es = second->mergeError + std::fabs(D(s.b0) - WindowDistance(second, s.b0));
+        if (!(ef <= 0.1 * first->Key() && es <= 0.1 * second->Key())) continue;
+        // Any candidate that passes serves; the one closest to both windows gives the best estimates.
+        if (!have || std::max(ef, es) < std::max(bestErrF, bestErrS)) {
+            have = true;
+            bestS = X;
+            bestSigma = sigma;
+            bestErrF = ef;
+            bestErrS = es;
+        }
+    }
+    if (!have) return false;
+
+    MMPEntityTuple m = a;
+    m.b0 = pa;
+    m.b1 = pb;
+    m.S = bestS;
+    m.pseudoSource = m_nextVirtualSource--;
+    m.fanAngle = 0;
+    const int tagF = first->entity->index, tagS = second->entity->index;
+    MMPDistanceTuple3 tuple(dist(bestS, lerp(a.E0, a.E1, pa)), dist(bestS, lerp(a.E0, a.E1, pb)), bestSigma);
+    UnlinkWindow(table, &first->entity->value);
+    open.Remove(first);
+    UnlinkWindow(table, &second->entity->value);
+    open.Remove(second);
+    MMPNode* merged = CDsweepMmp::InsertNode(table, open, nullptr, std::max(tagF, tagS), 1, tuple, m);
+    merged->hasChildren = true;
+    merged->children = nullptr;
+    MMPNode::PushBack(merged->children, first);
+    MMPNode::PushBack(merged->children, second);
+    merged->mergeError = std::max(bestErrF, bestErrS);
+    merged->childTags[0] = tagF;
+    merged->childTags[1] = tagS;
+    return true;
+}
+
+void CShortestPathMmp::BackTrace() {
+    if (m_targetWindow) BackTraceFrom(static_cast<MMPNode*>(m_targetWindow->node), true, false);
+}
+
+void CShortestPathMmp::PathFlattenTriangle() {
+    if (m_targetWindow) BackTraceFrom(static_cast<MMPNode*>(m_targetWindow->node), true, true);
+}
