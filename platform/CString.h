@@ -1,6 +1,6 @@
 #pragma once
-// CString: the MFC-like string the Parts are written against. It holds UTF-8 in memory (DECISIONS.md,
-// "Text encoding"); where a file format stores a text, the writer converts it with TextEncoding.h (or
+// CString: the MFC-like string the rest of the code is written against. It holds UTF-8 in memory;
+// where a file format stores a text, the writer converts it with TextEncoding.h (or
 // qorb/DiskText.h). Lengths, positions and counts are in bytes, as the original's were for its
 // multi-byte texts. Case changes (MakeLower, MakeUpper, CompareNoCase) touch ASCII letters only, so a
 // UTF-8 sequence never changes.

@@ -1,5 +1,5 @@
 #pragma once
-// GB18030 <-> UTF-8 (shared/DECISIONS.md, "Text encoding"): in memory every text is UTF-8; where a file
+// GB18030 <-> UTF-8: in memory every text is UTF-8; where a file
 // format stores a text its bytes are GB18030, which reads every GBK file unchanged and holds any
 // character. The conversion is glibc's iconv. ASCII passes through unchanged without iconv.
 //

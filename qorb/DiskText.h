@@ -1,6 +1,5 @@
 #pragma once
-// Texts on disk (shared/DECISIONS.md, "Text encoding" and "Byte forms of the stream classes"): in
-// memory a text is UTF-8, in every file of our formats its bytes are GB18030. This is the one pair of
+// Texts on disk: in memory a text is UTF-8, in every file of our formats its bytes are GB18030. This is the one pair of
 // helpers that turns a text into its disk bytes and back; every record that writes a text, and every
 // record that writes "a length followed by the text", goes through it, so that the length is that of
 // the bytes on disk (a Chinese character is 3 bytes in UTF-8 but 2 or 4 in GB18030).

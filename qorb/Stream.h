@@ -1,8 +1,7 @@
 #pragma once
-// The serialisation streams of the base library (spec Part 1.132, with what Parts 4.123 and 9.204 and
-// shared/notes/qorb.md 1.2.1 say callers rely on).
+// The serialisation streams of the base library, with the members their callers rely on.
 //
-// Byte forms (shared/DECISIONS.md, "Byte forms of the stream classes"):
+// Byte forms:
 // - Binary mode: the forms of the 32-bit Windows original, little-endian on any host. bool, char and
 //   unsigned char 1 byte; short 2; int, unsigned int, long and unsigned long 4 (never sizeof(long));
 //   long long and unsigned long long 8; float 4 and double 8 (IEEE 754). A long or unsigned long that
@@ -63,7 +62,7 @@ public:
     bool ascii() const { return m_otext; }
     void SetAsciiMode(bool text) { m_otext = text; }
 
-    // Virtual operations in the slot order of Part 1.132.
+    // Virtual operations in the original's slot order.
     virtual void flush();  // buffered bytes to the sink (and the sink's own flush); throws on failure
     virtual bool fail() const { return m_ofail; }
     virtual void textout(const char* text);                      // as operator<<(const char*)
@@ -142,7 +141,7 @@ public:
     bool ascii() const { return m_itext; }
     void SetAsciiMode(bool text) { m_itext = text; }
 
-    // Virtual operations in the slot order of Part 1.132.
+    // Virtual operations in the original's slot order.
     virtual bool eof();  // true exactly when no byte is left (peeks, refilling the buffer if needed)
     virtual bool fail() const { return m_ifail; }
     // The next token (see the rule at the top) into buf, cut to size - 1 bytes and zero-terminated (the

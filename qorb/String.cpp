@@ -18,7 +18,7 @@ CStreamBaseO& operator<<(CStreamBaseO& s, const String& text) {
 
 CStreamBaseI& operator>>(CStreamBaseI& s, String& text) {
     if (s.ascii()) {
-        // One token (Part 1.132); the original's 1024-byte buffer would cut a longer one, we keep it.
+        // One token; the original's 1024-byte buffer would cut a longer one, we keep it.
         std::string token;
         if (!s.read_token(token)) s.throw_exception("unexpected end of stream while reading a string");
         text = FromDisk(token);

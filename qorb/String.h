@@ -1,9 +1,9 @@
 #pragma once
-// qorb::String: the base library's string (Parts 1.132, 4.123, 9.204; shared/notes/qorb.md 1.2.2).
+// qorb::String: the base library's string.
 // A value type with deep copy holding UTF-8 in memory; the empty string means "none". len() and the
 // indexes count bytes.
 //
-// Stream forms (Part 1.132; the bytes on disk are GB18030, see qorb/DiskText.h):
+// Stream forms (the bytes on disk are GB18030, see qorb/DiskText.h):
 // - text mode: written as its characters through the text operator; read back as one token (a string
 //   with blanks reads back as its first word, an empty string writes nothing);
 // - binary mode: the byte length on disk as unsigned long (4 bytes), then the bytes, no terminator;

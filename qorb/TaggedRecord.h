@@ -1,6 +1,6 @@
 #pragma once
-// A small helper for the readers of tagged records (Parts 4.102, 4.107, 5.101 to 5.104 and the other
-// record Parts; the reading scheme of Part 5.101). A record is groups of "TAG " + values, written with
+// A small helper for the readers of tagged records (cut lines, networks, piece records and the other
+// records of the design file). A record is groups of "TAG " + values, written with
 // the stream's text operator for tags and separators and the value operators for values, ended by an
 // end tag. Its reader loops over tags in any order until the end tag or the end of the stream.
 //

@@ -1,4 +1,4 @@
-// Part 1.132 stream classes: byte forms (DECISIONS.md), text forms, the token rule, buffering, files,
+// Stream classes: byte forms, text forms, the token rule, buffering, files,
 // memory streams, and damaged input.
 #include "qorb/Stream.h"
 
@@ -222,7 +222,7 @@ protected:
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Binary byte forms (DECISIONS.md): the exact bytes, little-endian, 32-bit Windows widths.
+// Binary byte forms: the exact bytes, little-endian, 32-bit Windows widths.
 
 TEST(StreamBytes, BinaryFormsOfEveryType) {
     EXPECT_EQ(binaryOf(true), (Bytes{0x01}));
@@ -245,7 +245,7 @@ TEST(StreamBytes, BinaryFormsOfEveryType) {
 
 TEST(StreamBytes, StringBinaryIsLengthThenBytes) {
     EXPECT_EQ(binaryOf(String("ab")), (Bytes{0x02, 0, 0, 0, 'a', 'b'}));
-    // An empty string is the length 0 and no bytes (Part 1.132).
+    // An empty string is the length 0 and no bytes.
     EXPECT_EQ(binaryOf(String("")), (Bytes{0, 0, 0, 0}));
     // The length is that of the GB18030 bytes on disk (4), not of the UTF-8 text (6).
     EXPECT_EQ(binaryOf(String("中文")), (Bytes{0x04, 0, 0, 0, 0xD6, 0xD0, 0xCE, 0xC4}));
@@ -371,7 +371,7 @@ TEST(StreamText, AnyIntegerIsABool) {
     EXPECT_TRUE(v[5]);
 }
 
-// The token rule of Part 4.123: blanks and newlines before a token are passed over, exactly one
+// The token rule of the record readers: blanks and newlines before a token are passed over, exactly one
 // delimiter after it is consumed, so a raw tag read can follow directly.
 TEST(StreamText, ValueConsumesExactlyOneDelimiterSoATagCanFollow) {
     CmemStream m;
@@ -457,7 +457,7 @@ TEST(StreamText, SetDelimitorKeepsAtMost511Characters) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// qorb::String stream forms (Part 1.132 edge cases).
+// qorb::String stream forms: edge cases.
 
 TEST(StreamString, TwoWordsReadBackAsFirstWordInTextModeWholeInBinary) {
     CmemStream t;
@@ -561,7 +561,7 @@ TEST_F(StreamFileTest, FileBinaryAndText) {
     }
 }
 
-// A file with text header lines followed by binary data (the ".wy" work file of Part 1.103).
+// A file with text header lines followed by binary data (as the ".wy" work file is).
 TEST_F(StreamFileTest, TextHeaderLinesThenBinaryData) {
     std::string p = path("tmp.wy");
     {
@@ -712,7 +712,7 @@ TEST(StreamDamage, RequireNamesWhatAndCounts) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Flags, modes, exceptions (Part 1.132 edge cases).
+// Flags, modes, exceptions: edge cases.
 
 TEST(StreamFlags, DefaultIOStreamIsBinaryAndSetAsciiModeSetsBothParts) {
     CmemStream m;

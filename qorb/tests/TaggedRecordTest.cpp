@@ -1,4 +1,4 @@
-// The tagged-record reader and the disk-text helpers, on records shaped like Parts 4.102 and 4.107.
+// The tagged-record reader and the disk-text helpers, on records shaped like the cut line and its network.
 #include "qorb/TaggedRecord.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct Line {
         s << "CEND" << "\n";
     }
 
-    // The LoadWY-like reader of Part 4.102, written with TagReader.
+    // A LoadWY-like reader of a cut line, written with TagReader.
     bool load(qorb::CStreamBaseI& s, bool withSeparators) {
         edges.clear();
         xyz.clear();
@@ -152,7 +152,7 @@ TEST(TagReader, StopsAtTheEndAndNeverTakesAShortTag) {
     CmemStream e;
     TagReader re(e, false);
     EXPECT_FALSE(re.next());
-    // A tag that ends the stream reports the end (the record's loop stops, Part 4.102 step 3).
+    // A tag that ends the stream reports the end (the record's loop stops).
     CmemStream t;
     t.write("CEND", 4);
     TagReader rt(t, false);
