@@ -1,0 +1,185 @@
+#pragma once
+// The network of the cut lines of one mesh: owns the lines, hands out their ids, keeps for each end
+// of each line the indexes of the lines that meet it there (the links), and walks chains of linked
+// lines. Links are indexes into the line list: inserting or deleting lines makes them stale until
+// MakeLineLinks rebuilds them (GetLinesChangedFlag says when).
+#include <cstdint>
+
+#include "core/lines/C3DLine.h"
+#include "core/lines/ClineInformIn2D.h"
+
+namespace qorb {
+
+class ZBaseMesh;
+class CStreamBaseO;
+class CStreamBaseI;
+class CSeamLine;
+
+// Iteration over the lines of a network; the caller deletes the iterator.
+template <class T>
+class WIterator {
+public:
+    virtual ~WIterator() = default;
+    virtual void First() = 0;
+    virtual int Next() = 0;
+    virtual bool IsDone() const = 0;
+    virtual T& CurrentItem() = 0;
+    virtual const T& CurrentItem() const = 0;
+    virtual int CurrentIndex() const = 0;
+};
+
+template <class T>
+class CClineIterator;
+template <class T>
+class ConstCutLineIterator;
+
+class CSeamLine {
+public:
+    struct _UnLinkedCptInfo {
+        int32_t w[3];
+    };
+
+    CSeamLine();
+    CSeamLine(const CSeamLine&) = default;
+    CSeamLine& operator=(const CSeamLine&) = default;
+    ~CSeamLine() = default;
+
+    // Destroys every line; split lines, links, maxId and the flags stay.
+    void Clear();
+
+    // ---- lines ----
+    void AddCLine(const C3DLine& line) { clines.push_back(line); }
+    C3DLine& GetCLine(unsigned i) { return clines[i]; }
+    const C3DLine& GetCLine(unsigned i) const { return clines[i]; }
+    unsigned GetCLineSize() const { return clines.size(); }
+    // Removes the line's id from the crossings of the other lines, then the line. Links are left.
+    void DeleteCLine(unsigned i);
+    void GetSplitCLine(cvector<C3DLine>& out) const { out = splitClines; }
+    void ComupteRelateInfo(const ZBaseMesh& mesh);
+
+    // ---- look-ups (first match in index order) ----
+    C3DLine* GetCLineById(int id);
+    const C3DLine* GetCLineById(int id) const;
+    int GetClineIdBySplId(int id) const;  // the index of the line with that id, -1 when none
+    bool IsCLineExist(int id) const { return GetClineIdBySplId(id) != -1; }
+    bool IsLayerHasCLines(int layer) const;
+    bool SameLineExist(const C3DLine& line, double unused) const;
+    bool IsSameWithTempCLines(const C3DLine& line) const;
+
+    // ---- ids and flags ----
+    int& GetNewId() {
+        if (maxId < INT32_MAX) ++maxId;  // a damaged file's largest id must not overflow
+        return maxId;
+    }
+    int& GetMaxId() { return maxId; }
+    void SetMaxId(int v) { maxId = v; }
+    void SetLinesChangedFlag() { linesChanged = true; }
+    bool GetLinesChangedFlag() const { return linesChanged; }
+
+    // ---- iterators (the caller deletes them; null when out of memory) ----
+    WIterator<C3DLine>* CreateIterator();
+    WIterator<C3DLine>* CreateConstIterator() const;
+
+    // ---- crossings ----
+    // Removes every reference to id from the crossings and crossing records of the other lines.
+    void DeleteInterInfo(int id);
+
+    // ---- links and chains ----
+    bool MakeLineLinks(bool force, bool deep);
+    bool MakeLineLinks(const cvector<_clineInformIn2D>& traces);
+    void DelTooShortCline(bool deep);
+    void RefineLinks();
+    // The link accessors need a valid end and line index; k must be below the count.
+    int GetOneCLineLinkedCLinesCount(int e, int i) const { return int(cptLinks[e][i].size()); }
+    int GetOneCLineLinkedCLineIdx(int e, int i, int k) const { return cptLinks[e][i][k]; }
+    int OneCLineLinkedAnotherCLineDirection(int a, int b, int& direction) const;
+    bool FindLinkedLine(cvector<int>& chain, cvector<int>& directions, int start, int typeA, int typeB) const;
+    bool FindLinkedLine(const cvector<int>& fatherIds, int start, cvector<int>& chain, int m) const;
+    void GetAllSpecialLineLinkedIdxes(int i, cvector<int>& out, int passLimit) const;
+    bool GetSpecialLineLinkedIdxesAndIDsOfcpt0(int i, cvector<int>& out, int passLimit) const;
+    bool GetSpecialLineLinkedIdxesAndIDsOfcpt1(int i, cvector<int>& out, int passLimit) const;
+
+    // False when a line's face or edge id names no element of mesh (see C3DLine::CheckMeshIds).
+    bool CheckMeshIds(const ZBaseMesh& mesh) const;
+
+    // ---- records ----
+    // Readers: false on an unrecognised tag, on a record cut short before "LIND" and on a link
+    // count above 2 (the extra lists are read and dropped); link indexes that name no line are
+    // dropped (and the links marked for a rebuild); a damaged count raises IOException.
+    bool SaveV100(CStreamBaseO& os) const;
+    bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
+    bool LoadV100(CStreamBaseI& is, float version, CString name);
+    bool LoadV100_single(CStreamBaseI& is, float version, CString name);
+    bool Save(CStreamBaseO& os) const;
+    bool Load(CStreamBaseI& is);
+    bool SaveFeatureLines(CStreamBaseO& os) const;
+    bool LoadFeatureLines(CStreamBaseI& is);
+
+    // ---- fields ----
+    uint32_t word0 = 0;  // no role; copied with the network
+    uint32_t word1 = 0;
+    Pnt3 refPoint;
+    cvector<C3DLine> clines;
+    cvector<C3DLine> splitClines;
+    cvector<cvector<int>> cptLinks[2];  // cptLinks[e][i]: the lines meeting end e of line i
+    cvector<_UnLinkedCptInfo> unlinkedCpts;
+    double tolerance = 0.008;
+    int maxId = 0;
+    bool linesChanged = true;
+    bool clearInterOnReject = false;
+
+private:
+    enum class Form { design, v100, older };
+    bool Read(CStreamBaseI& is, float version, const CString& name, bool withSeparators, Form form);
+    void BuildLinks();
+    void PrepareLinkLists();
+    bool MarkTooShort(bool deep, cvector<char>& marked) const;
+    void RaiseMaxId();
+    // cptLinks[e][i], or an empty list when the links do not reach line i.
+    const cvector<int>& Links(int e, int i) const;
+    bool IsLine(int i) const { return i >= 0 && unsigned(i) < clines.size(); }
+    bool WalkSpecial(int i, int firstEnd, cvector<int>& out, int passLimit) const;
+};
+
+template <class T>
+class CClineIterator : public WIterator<T> {
+public:
+    explicit CClineIterator(CSeamLine* owner) : m_owner(owner), m_count(int(owner->GetCLineSize())) {}
+    void First() override { m_pos = 0; }
+    int Next() override {
+        if (m_pos < m_count) ++m_pos;
+        return m_pos;
+    }
+    bool IsDone() const override { return m_pos >= m_count; }
+    T& CurrentItem() override { return m_owner->GetCLine(unsigned(m_pos)); }
+    const T& CurrentItem() const override { return m_owner->GetCLine(unsigned(m_pos)); }
+    int CurrentIndex() const override { return m_pos; }
+
+private:
+    CSeamLine* m_owner;
+    int m_pos = 0;
+    int m_count;
+};
+
+template <class T>
+class ConstCutLineIterator : public WIterator<T> {
+public:
+    explicit ConstCutLineIterator(const CSeamLine* owner) : m_owner(owner), m_count(int(owner->GetCLineSize())) {}
+    void First() override { m_pos = 0; }
+    int Next() override {
+        if (m_pos < m_count) ++m_pos;
+        return m_pos;
+    }
+    bool IsDone() const override { return m_pos >= m_count; }
+    // The interface has only a modifiable slot here; the lines of a read-only network are read through it.
+    T& CurrentItem() override { return const_cast<T&>(m_owner->GetCLine(unsigned(m_pos))); }
+    const T& CurrentItem() const override { return m_owner->GetCLine(unsigned(m_pos)); }
+    int CurrentIndex() const override { return m_pos; }
+
+private:
+    const CSeamLine* m_owner;
+    int m_pos = 0;
+    int m_count;
+};
+
+}  // namespace qorb
