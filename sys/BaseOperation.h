@@ -54,6 +54,11 @@ public:
         }
     }
 
+    // The document's unit command and grid command: they run the unit and grid dialogs. Defined in
+    // hemrin_ui (sys/ui), which a caller links.
+    bool ChangUnitAndPrecision(int view);
+    bool ChangeGridSize(int view);
+
     bool stateFlag = false;
     int modifyCount = 0;
     bool settingsChanged = false;

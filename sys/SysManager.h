@@ -5,10 +5,15 @@
 // that open, save and close a design.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/FileLock.h"
+#include "platform/WinTypes.h"
 #include "sys/BaseOperation.h"
+#include "sys/NetworkClient.h"
 
 namespace qorb {
 class CStreamFile;
@@ -68,6 +73,8 @@ public:
 
     // The main window's title: the open design's file name, or the program's name.
     void ShowSysName();
+    // Runs the design information dialog; defined in hemrin_ui (sys/ui), which a caller links.
+    bool SetInformation();
     bool AutoSave() { return true; }
 
     // Roads of the design file.
@@ -115,6 +122,43 @@ public:
     CString unitName;
     int precision = -1;
     int unit = -1;
+
+    // Network client of the remote computation service (sys/NetworkClient.cpp). It connects only to
+    // the addresses the user configured: the login record's list, the address given to
+    // ConnectSever and the entries of "listip.txt". Nothing is attempted while no user name is set.
+    struct LoginRecord {
+        CString text;  // server addresses (dotted IPv4), separated by white space
+    };
+    // Tells another program's window (found by its title) about a new connection; the default does
+    // nothing, as no such window exists here.
+    using WindowNotifier = std::function<void(const char* windowTitle, UINT message, WPARAM wParam, LPARAM lParam)>;
+    static WindowNotifier SetWindowNotifier(WindowNotifier notifier);
+    bool TryConnectServer(std::uint32_t address, int port);  // address and port in host order
+    bool TryConnectServer(std::uint32_t address, int port, CString name);
+    bool SendUsernameToServer(server* connection, const char* name);
+    bool RelinkSv();
+    bool ConnectSever(const CString& address);
+    bool ConnectMultiServer();
+    void ClearSever();
+    bool CheckNWLinked(bool showMessage);
+    bool SendData(float* a, int na, int* b, int nb, float* c, int nc);
+    bool SendNormData(qorb::cvector<float>& v, int count);
+    bool SendModelSizeData(float* values, int count);
+    // The first connection whose link check answers below 20000, or null.
+    server* FindLiveServer();
+    // What a request without a live connection does: the message when asked for, netLinked
+    // cleared; false.
+    bool NoLiveServer(bool showMessage);
+    void SetUserName(const CString& name) { userName = name; }
+
+    int serverPort = 0;
+    std::vector<std::unique_ptr<server>> servers;
+    const LoginRecord* loginRecord = nullptr;  // not owned
+    CString userName;                           // empty: not set
+    bool netLinked = false;
+    int servicePort = netmsg::kServicePort;     // the port RelinkSv and ConnectSever use
+    int netTimeoutMs = netmsg::kDefaultTimeoutMs;  // deadline of one message and of a connect
+
     bool mouseEnabled = false;
     bool editEnabled = false;
 
