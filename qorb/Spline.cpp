@@ -195,7 +195,12 @@ const std::vector<double>& CSpline::Lengths() const {
     c.mode = m_nMode;
     int segs = GetSegmentCount();
     c.cumulative.assign(std::size_t(segs) + 1, 0.0);
-    for (int i = 0; i < segs; ++i) c.cumulative[std::size_t(i) + 1] = c.cumulative[std::size_t(i)] + SegmentLength(i, 0, 1);
+    c.within.assign(std::size_t(segs) * (kSteps + 1), 0.0);
+    for (int i = 0; i < segs; ++i) {
+        double* w = &c.within[std::size_t(i) * (kSteps + 1)];
+        for (int k = 0; k < kSteps; ++k) w[k + 1] = w[k] + SegmentLength(i, double(k) / kSteps, double(k + 1) / kSteps);
+        c.cumulative[std::size_t(i) + 1] = c.cumulative[std::size_t(i)] + w[kSteps];
+    }
     c.valid = true;
     return c.cumulative;
 }
@@ -217,17 +222,25 @@ Pnt3 CSpline::GetPointByLength(double s) const {
     i = std::clamp(i, 0, segs - 1);
     double target = s - cum[std::size_t(i)], len = cum[std::size_t(i) + 1] - cum[std::size_t(i)];
     if (len <= 0) return GetPoint(i, 0);
-    // Newton on the arc length inside the segment, kept inside a shrinking bracket.
-    double lo = 0, hi = 1, t = target / len;
+    // Newton on the arc length inside the segment, kept inside a shrinking bracket. Each step adds
+    // the length between the old and the new parameter, a short interval that integrates cheaply.
+    const double* w = &m_Cache.within[std::size_t(i) * (kSteps + 1)];
+    int k = int(std::upper_bound(w, w + kSteps + 1, target) - w) - 1;
+    k = std::clamp(k, 0, kSteps - 1);
+    double lo = double(k) / kSteps, hi = double(k + 1) / kSteps;
+    double piece = w[k + 1] - w[k];
+    double t = piece > 0 ? lo + (target - w[k]) / piece / kSteps : lo;
+    double at = w[k] + SegmentLength(i, lo, t);
     for (int it = 0; it < 60; ++it) {
-        double f = SegmentLength(i, 0, t) - target;
+        double f = at - target;
         if (std::fabs(f) <= 1e-13 * std::max(total, 1e-300)) break;
         if (f > 0) hi = t;
         else lo = t;
+        if (hi - lo < 1e-15) break;
         double d = Derivative(i, t).GetLength();
         double next = d > 0 ? t - f / d : (lo + hi) / 2;
         if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-        if (hi - lo < 1e-15) break;
+        at += next > t ? SegmentLength(i, t, next) : -SegmentLength(i, next, t);
         t = next;
     }
     return GetPoint(i, t);

@@ -131,9 +131,11 @@ private:
     struct LengthCache {
         std::vector<Pnt3> pts, tangents;
         std::vector<double> magIn, magOut, cumulative;
+        std::vector<double> within;  // per segment, the length up to t = k / kSteps, k = 0 .. kSteps
         unsigned mode = ~0u;
         bool valid = false;
     };
+    static constexpr int kSteps = 16;
     mutable LengthCache m_Cache;
 };
 
