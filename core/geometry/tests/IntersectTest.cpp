@@ -38,6 +38,7 @@ TEST(Intersect, SegmentCrossingTests) {
         {{0, 0}, {2, 0}, {1, 0}, {1, 1}, false, true, true},      // T junction
         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, false, false},    // collinear, apart
         {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, true, true},      // collinear overlap
+        {{0, 0}, {1, 0}, {1, 0}, {2, 0}, false, true, true},      // collinear, end to end
         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false, false, false},    // parallel
         {{0, 0}, {0, 2}, {-1, 1}, {1, 1}, true, true, true},      // vertical first segment
         {{0, 0}, {0, 0}, {-1, 0}, {1, 0}, false, false, true},    // first segment is a point
