@@ -204,9 +204,9 @@ void CDsweepMmp::DoOneDirExactDSweep() {
     OpenList open;
     MMPNode* closed = nullptr;
     bool ok = PropagateWindow(table, open, closed, m_propagatedWindows);
-    if (!ok && m_depthCap != -1 && m_propagatedWindows > 0) {
-        int cap = 2000 / m_propagatedWindows;
-        if (cap > m_depthCap) {
+    if (!ok) {
+        int cap = RetryDepthCap(m_depthCap, m_propagatedWindows);
+        if (cap != m_depthCap) {
             m_depthCap = cap;
             ReturnAll(open, closed);
             std::fill(table.begin(), table.end(), nullptr);

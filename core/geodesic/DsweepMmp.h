@@ -151,6 +151,14 @@ public:
     static bool ComputeEqualPointOf2Window(const qorb::Pnt2& s1, double sigma1, const qorb::Pnt2& s2,
                                            double sigma2, double lo, double hi, double& x);
 
+    // The depth cap of the one retry after a failed pass (2000 / propagated windows), or cap itself
+    // when there is no retry.
+    static int RetryDepthCap(int cap, int propagated) {
+        if (cap == -1 || propagated <= 0) return cap;
+        int next = 2000 / propagated;
+        return next > cap ? next : cap;
+    }
+
     // Window distance at parameter t (of the window's own orientation).
     static double WindowDistance(const MMPNode* n, double t);
 

@@ -38,9 +38,15 @@ void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
         if (reverseLength < m_bound) m_bound = reverseLength;
         FillSaddleTable();
         DoOneDirExactDSweep();
-        if (m_found) m_result = kExact;
-        else TakeReversePath();
         ComputePathLength();
+        // The guided pass is pruned by estimates: should it come back longer than the reverse
+        // sweep's own path (or with none), that path is the better answer.
+        if (m_found && m_pathLength <= reverseLength) {
+            m_result = kExact;
+        } else {
+            TakeReversePath();
+            ComputePathLength();
+        }
         m_saddleTable.clear();
         return;
     case kUseReverse:

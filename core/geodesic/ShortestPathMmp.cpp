@@ -10,6 +10,12 @@ using namespace geodesic_detail;
 using qorb::Pnt2;
 using qorb::Pnt3;
 
+namespace {
+// Largest change of distance, relative to the windows' keys, that a merge may make anywhere on
+// the two intervals.
+constexpr double kMergeSpread = 1e-4;
+} // namespace
+
 CShortestPathMmp::~CShortestPathMmp() { Release(); }
 
 void CShortestPathMmp::Release() {
@@ -26,9 +32,9 @@ void CShortestPathMmp::DoOneDirExactDSweep() {
     m_propagatedWindows = 0;
     m_nextVirtualSource = -2;
     bool ok = PropagateWindow(m_table, m_open, m_closed, m_propagatedWindows);
-    if (!ok && m_depthCap != -1 && m_propagatedWindows > 0) {
-        int cap = 2000 / m_propagatedWindows;
-        if (cap > m_depthCap) {
+    if (!ok) {
+        int cap = RetryDepthCap(m_depthCap, m_propagatedWindows);
+        if (cap != m_depthCap) {
             m_depthCap = cap;
             ReturnAll(m_open, m_closed);
             std::fill(m_table.begin(), m_table.end(), nullptr);
@@ -110,7 +116,7 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
     static const int order[15] = {0, 5, 10, 1, 6, 11, 2, 7, 12, 3, 8, 13, 4, 9, 14};
     bool have = false;
     Pnt2 bestS;
-    double bestSigma = 0, bestErrF = 0, bestErrS = 0;
+    double bestSigma = 0, bestErrF = 0, bestErrS = 0, bestSpread = 0;
     for (int k : order) {
         const double sigma = sigmaMax * k / 14.0;
         const double ra = Da - sigma, rb = Db - sigma;
@@ -125,8 +131,17 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
         const double ef = first->mergeError + std::fabs(D(f.b1) - WindowDistance(first, f.b1));
         const double es = second->mergeError + std::fabs(D(s.b0) - WindowDistance(second, s.b0));
         if (!(ef <= 0.1 * first->Key() && es <= 0.1 * second->Key())) continue;
-        // Any candidate that passes serves; the one closest to both windows gives the best estimates.
-        if (!have || std::max(ef, es) < std::max(bestErrF, bestErrS)) {
+        // Any candidate that passes serves; the one that stays closest to both windows across their
+        // intervals gives the best estimates.
+        double spread = 0;
+        for (double q : {0.25, 0.5, 0.75}) {
+            double tf = f.b0 + q * (f.b1 - f.b0), ts = s.b0 + q * (s.b1 - s.b0);
+            spread = std::max(spread, std::fabs(D(tf) - WindowDistance(first, tf)));
+            spread = std::max(spread, std::fabs(D(ts) - WindowDistance(second, ts)));
+        }
+        spread = std::max(spread, std::max(ef - first->mergeError, es - second->mergeError));
+        if (!have || spread < bestSpread) {
+            bestSpread = spread;
             have = true;
             bestS = X;
             bestSigma = sigma;
@@ -135,6 +150,9 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
         }
     }
     if (!have) return false;
+    // A merge that moves the distances by more than a small fraction of the windows' own keys makes
+    // the pass drop the corridor it should follow (its windows then exceed the bound): not made.
+    if (bestSpread > kMergeSpread * std::min(first->Key(), second->Key())) return false;
 
     MMPEntityTuple m = a;
     m.b0 = pa;

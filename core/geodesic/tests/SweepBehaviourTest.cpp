@@ -1,0 +1,267 @@
+// Roads of the driver, the discard rule, the saddle threshold, window merging, and the vertex
+// distance functions.
+#include "core/geodesic/DsweepMmp.h"
+#include "core/geodesic/DsweepMmpPtPath.h"
+#include "core/geodesic/ShortestPath.h"
+#include "core/geodesic/ShortestPathMmp.h"
+#include "core/geodesic/VertexShortPath.h"
+#include "core/geodesic/tests/GeoFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using qorb::Pnt2;
+using qorb::Pnt3;
+using qorb::ZBaseMesh;
+
+namespace {
+// A sweep with its insertion exposed, for the discard rule.
+class OpenSweep : public CDsweepMmp {
+public:
+    using CDsweepMmp::CDsweepMmp;
+    MMPNode* Insert(MMPNode* parent, const MMPEntityTuple& w, double sigma, double bound) {
+        m_bound = bound;
+        if (m_table.empty()) m_table.assign(size_t(m_mesh->GetESize()), nullptr);
+        MMPDistanceTuple3 t(std::hypot(w.S.x - w.E0.x, w.S.y - w.E0.y),
+                            std::hypot(w.S.x - w.E1.x, w.S.y - w.E1.y), sigma);
+        return InsertNode(m_table, m_open, parent, 1, t, w);
+    }
+    ~OpenSweep() override { ReturnAll(m_open, m_closed); }
+    WindowTable m_table;
+    OpenList m_open;
+    MMPNode* m_closed = nullptr;
+};
+
+geofix::Soup TwoParts() {
+    geofix::Soup s = geofix::Grid(2, 2), o = geofix::Grid(2, 2);
+    int off = int(s.pts.size());
+    for (Pnt3 p : o.pts) s.pts.push_back(p + Pnt3(10, 0, 0));
+    for (auto t : o.tris) s.tris.push_back({t[0] + off, t[1] + off, t[2] + off});
+    return s;
+}
+} // namespace
+
+TEST(SweepBehaviour, SameVertexAndAdjacentVertices) {
+    ZBaseMesh m = geofix::Build(geofix::Grid(4, 4));
+    CDsweepMmpPtPath driver;
+    CDsweepMmp plain;
+    for (CDsweepMmp* s : {static_cast<CDsweepMmp*>(&driver), &plain}) {
+        s->SetData(&m, 7, 7);
+        s->DoDSweep();
+        EXPECT_TRUE(s->IsSweepSuccess());
+        ASSERT_EQ(s->GetShortestPathPoint().size(), 1u);
+        EXPECT_EQ(s->GetShortestPathEdgeV1ID().size(), 1u);
+        EXPECT_EQ(s->GetShortestPathLength(), 0);
+        // Joined by one edge: the edge itself, no crossing, not an absent path.
+        s->SetData(&m, 0, 1);
+        s->DoDSweep();
+        EXPECT_TRUE(s->IsSweepSuccess());
+        EXPECT_TRUE(s->GetShortestPathPoint().empty());
+        EXPECT_DOUBLE_EQ(s->GetShortestPathLength(), 1.0);
+        EXPECT_EQ(s->GetPathResult(), CDsweepMmp::kExact);
+        // Invalid ids and other parts: no path, length 0.
+        s->SetData(&m, 0, m.GetVSize());
+        s->DoDSweep();
+        EXPECT_FALSE(s->IsSweepSuccess());
+        EXPECT_EQ(s->GetShortestPathLength(), 0);
+    }
+    EXPECT_EQ(driver.GetRoad(), CDsweepMmpPtPath::kRoadNone);
+    ZBaseMesh two = geofix::Build(TwoParts());
+    driver.SetData(&two, 0, 12);
+    driver.DoDSweep();
+    EXPECT_FALSE(driver.IsSweepSuccess());
+    qorb::cvector<Pnt3> pts;
+    EXPECT_TRUE(DoExactMMP(&m, 0, 1, pts));
+    EXPECT_TRUE(pts.empty());
+    EXPECT_FALSE(DoExactMMP(&two, 0, 12, pts));
+}
+
+TEST(SweepBehaviour, RoadThresholds) {
+    EXPECT_TRUE(CDsweepMmpPtPath::UsesDirectRoad(10));
+    EXPECT_FALSE(CDsweepMmpPtPath::UsesDirectRoad(11));
+    EXPECT_FALSE(CDsweepMmpPtPath::UsesDirectRoad(40));
+    using D = CDsweepMmpPtPath;
+    EXPECT_EQ(D::DecideAfterReverse(true, 30000), D::kGuide);
+    EXPECT_EQ(D::DecideAfterReverse(true, 30001), D::kUseReverse);
+    EXPECT_EQ(D::DecideAfterReverse(false, 5000), D::kForwardFallback);
+    EXPECT_EQ(D::DecideAfterReverse(false, 5001), D::kGiveUp);
+    // The one retry after a failed pass.
+    EXPECT_EQ(CDsweepMmp::RetryDepthCap(1, 100), 20);
+    EXPECT_EQ(CDsweepMmp::RetryDepthCap(1, 2000), 1);
+    EXPECT_EQ(CDsweepMmp::RetryDepthCap(1, 0), 1);
+    EXPECT_EQ(CDsweepMmp::RetryDepthCap(-1, 100), -1);
+}
+
+TEST(SweepBehaviour, EdgePathOfTenVerticesTakesTheDirectRoadElevenTheReverse) {
+    // A strip one square high: along its bottom row the edge path from 0 to k has k + 1 vertices.
+    for (int k : {9, 10}) {
+        ZBaseMesh m = geofix::Build(geofix::Grid(k + 2, 1));
+        CShortestPath sp(&m, 0, k);
+        sp.DoDSweep();
+        ASSERT_EQ(int(sp.GetShortestPath().size()), k + 1);
+        CDsweepMmpPtPath driver;
+        driver.SetData(&m, 0, k);
+        driver.DoDSweep();
+        EXPECT_EQ(driver.GetRoad(), k == 9 ? CDsweepMmpPtPath::kRoadDirect : CDsweepMmpPtPath::kRoadGuided);
+        EXPECT_NEAR(driver.GetShortestPathLength(), k, 1e-9);
+        EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kExact);
+    }
+}
+
+TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
+    ZBaseMesh m = geofix::Build(geofix::Sphere(10));
+    const int from = 3, to = m.GetVSize() - 5;
+    CDsweepMmp exact(&m, from, to);
+    exact.DoDSweep();
+    CShortestPath sp(&m, from, to);
+    sp.DoDSweep();
+    ASSERT_GT(int(sp.GetShortestPath().size()), 10);
+    const double limit = (exact.GetShortestPathLength() + sp.GetShortestPathLength()) / 2;
+    ASSERT_LT(limit, sp.GetShortestPathLength());
+    CDsweepMmpPtPath driver;
+    driver.SetData(&m, from, to);
+    driver.DoDSweep(limit);
+    EXPECT_EQ(driver.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+    EXPECT_DOUBLE_EQ(driver.GetReverseSweep().GetBound(), limit);
+    EXPECT_LE(driver.GetBound(), limit);
+    EXPECT_NEAR(driver.GetShortestPathLength(), exact.GetShortestPathLength(), 1e-9);
+}
+
+TEST(SweepBehaviour, DiscardKeepsWhatTheMidpointBoundAllows) {
+    // Edge 0-1 of a flat strip; the target sits above the edge's midpoint in 3D.
+    geofix::Soup s{{Pnt3(-1, 0, 0), Pnt3(1, 0, 0), Pnt3(0, -1, 0), Pnt3(0, 1, 0)}, {{0, 1, 3}, {1, 0, 2}}};
+    ZBaseMesh m = geofix::Build(s);
+    OpenSweep sweep(&m, 2, 3);
+    MMPEntityTuple w;
+    w.edge = m.GetEdgeIdBy2Pts(0, 1);
+    w.face = 1;
+    w.b0 = 0;
+    w.b1 = 1;
+    w.vA = 0;
+    w.vB = 1;
+    w.E0 = Pnt2(-1, 0);
+    w.E1 = Pnt2(1, 0);
+    w.S = Pnt2(0, -1);
+    w.side = -1;
+    // Ends: sqrt2 + sqrt2 = 2.83; midpoint: 1 + 1 = 2.
+    MMPNode* seed = sweep.Insert(nullptr, w, 0, 0.1);
+    ASSERT_NE(seed, nullptr);  // seeds are never discarded
+    EXPECT_NE(sweep.Insert(seed, w, 0, 2.5), nullptr);
+    EXPECT_EQ(sweep.Insert(seed, w, 0, 1.9), nullptr);
+    MMPEntityTuple onTarget = w;
+    onTarget.vB = 3;  // a window whose edge ends at the target is kept whatever the bound
+    EXPECT_NE(sweep.Insert(seed, onTarget, 0, 0.1), nullptr);
+}
+
+TEST(SweepBehaviour, SaddleThreshold) {
+    // A fan of 8 triangles whose rim zig-zags up and down by h: the angle sum grows with h.
+    auto fan = [](double h) {
+        geofix::Soup s;
+        s.pts.push_back(Pnt3(0, 0, 0));
+        for (int i = 0; i < 8; ++i)
+            s.pts.push_back(Pnt3(std::cos(i * M_PI / 4), std::sin(i * M_PI / 4), i % 2 ? h : -h));
+        for (int i = 0; i < 8; ++i) s.tris.push_back({0, 1 + i, 1 + (i + 1) % 8});
+        // Close the rim so that vertex 0 is interior.
+        return s;
+    };
+    auto sumAt = [&](double h) {
+        ZBaseMesh m = geofix::Build(fan(h));
+        CDsweepMmp sweep(&m, 0, 1);
+        return std::pair{sweep.VertexAngleSum(0), sweep.IsSaddleVertex(0)};
+    };
+    auto solve = [&](double target) {
+        double lo = 0, hi = 0.2;
+        for (int i = 0; i < 80; ++i) ((sumAt((lo + hi) / 2).first < target) ? lo : hi) = (lo + hi) / 2;
+        return hi;
+    };
+    EXPECT_FALSE(sumAt(0).second);  // flat: 2 pi is no saddle
+    auto below = sumAt(solve(6.2831980));
+    EXPECT_NEAR(below.first, 6.2831980, 3e-7);
+    EXPECT_FALSE(below.second);
+    auto at = sumAt(solve(6.283199));
+    EXPECT_GE(at.first, 6.283199);
+    EXPECT_NEAR(at.first, 6.283199, 3e-7);
+    EXPECT_TRUE(at.second);
+}
+
+TEST(SweepBehaviour, MergeNeedsTouchingWindowsAndHappensOnce) {
+    ZBaseMesh m = geofix::Build(geofix::Grid(4, 4));
+    const int e = m.GetEdgeIdBy2Pts(6, 7);
+    const int face = m.GetE(e).GetFIdx(0);
+    const Pnt2 E0(0, 0), E1(1, 0), S(0.5, -10);  // one far source: its windows merge exactly
+    struct Case { double gap; bool merged; } cases[] = {{0.002, false}, {0.0005, true}};
+    for (const Case& c : cases) {
+        CShortestPathMmp rev;
+        rev.PrepareTable(&m, 0, 24, 100);
+        MMPNode* a = rev.TestMakeWindow(face, e, 6, 7, E0, E1, 0, 0.5, S, 0);
+        MMPNode* b = rev.TestMakeWindow(face, e, 6, 7, E0, E1, 0.5 + c.gap, 1, S, 0);
+        ASSERT_TRUE(a && b);
+        bool merged = rev.MergeWindow(rev.Table(), rev.Open(), rev.Closed(), a, b);
+        EXPECT_EQ(merged, c.merged) << c.gap;
+        if (!merged) continue;
+        MMPNode* m1 = static_cast<MMPNode*>(rev.Table()[size_t(e)]->owner->node);
+        EXPECT_TRUE(m1->hasChildren);
+        EXPECT_EQ(CDsweepMmp::NodeNumInList(m1->children), 2);
+        EXPECT_DOUBLE_EQ(m1->entity->value.b0, 0);
+        EXPECT_DOUBLE_EQ(m1->entity->value.b1, 1);
+        EXPECT_NEAR(CDsweepMmp::WindowDistance(m1, 0.25), std::hypot(0.25, 10), 1e-4);
+        // A merged window is never merged again.
+        MMPNode* d = rev.TestMakeWindow(face, e, 6, 7, E0, E1, 1, 1, S, 0);
+        EXPECT_FALSE(rev.MergeWindow(rev.Table(), rev.Open(), rev.Closed(), d, m1));
+    }
+}
+
+TEST(SweepBehaviour, FailedReverseSweepLeavesNoTable) {
+    ZBaseMesh two = geofix::Build(TwoParts());
+    CShortestPathMmp rev;
+    rev.SetData(&two, 0, 4);
+    rev.DoDSweep();
+    EXPECT_TRUE(rev.IsSweepSuccess());
+    EXPECT_TRUE(rev.HasWindowTable());  // kept for the forward sweep
+    // Unreachable target: no edge path, so no table either.
+    rev.SetData(&two, 0, 12);
+    rev.DoDSweep();
+    EXPECT_FALSE(rev.IsSweepSuccess());
+    EXPECT_FALSE(rev.HasWindowTable());
+}
+
+TEST(SweepBehaviour, VertexDistanceFields) {
+    geofix::Soup s = TwoParts();
+    ZBaseMesh m = geofix::Build(s);
+    qorb::cvector<double> d;
+    CVertexShortPathMethod::ComputeShortPathVertexToMeshV(&m, 0, d);
+    ASSERT_EQ(int(d.size()), m.GetVSize());
+    EXPECT_EQ(d[0], 0);
+    EXPECT_DOUBLE_EQ(d[8], 2 * std::sqrt(2.0));
+    for (int v = 9; v < 18; ++v) EXPECT_EQ(d[v], -1) << v;
+    qorb::cvector<double> fd;
+    CVertexShortPathMethod::ComputeShortPathVertexToMeshFace(&m, 0, fd);
+    ASSERT_EQ(int(fd.size()), m.GetFSize());
+    EXPECT_EQ(fd[m.GetFSize() - 1], -1);
+    const qorb::ZFace& f0 = m.GetF(0);
+    EXPECT_DOUBLE_EQ(fd[0], (d[f0.GetIndex(0)] + d[f0.GetIndex(1)] + d[f0.GetIndex(2)]) / 3);
+
+    qorb::cvector<bool> vmask(unsigned(m.GetVSize()), false);
+    vmask[0] = true;
+    EXPECT_EQ(CVertexShortPathMethod::PickVertexByDis(&m, 0, vmask), -1);  // never the source
+    vmask[8] = true;
+    vmask[4] = true;
+    EXPECT_EQ(CVertexShortPathMethod::PickVertexByDis(&m, 0, vmask), 4);   // the nearer one
+    qorb::cvector<bool> fmask(unsigned(m.GetFSize()), false);
+    fmask[7] = true;
+    int picked = CVertexShortPathMethod::PickFaceByDis(&m, 0, fmask);
+    EXPECT_EQ(picked, 7);
+    fmask[7] = false;
+    fmask[m.GetFSize() - 1] = true;  // in the other part
+    EXPECT_EQ(CVertexShortPathMethod::PickFaceByDis(&m, 0, fmask), -1);
+
+    qorb::cvector<int> path;
+    DoActualDijkstra(&m, 0, 8, path);
+    EXPECT_EQ(path.size(), 3u);
+    DoActualDijkstra(&m, 0, 12, path);
+    EXPECT_TRUE(path.empty());
+    EXPECT_TRUE(IsVecInRect(Pnt3(1, 2, 5), qorb::Pnt4(1, 0, 3, 2)));
+    EXPECT_FALSE(IsVecInRect(Pnt3(3.0001, 1, 0), qorb::Pnt4(1, 0, 3, 2)));
+    EXPECT_TRUE(GetFirstFlattenTriangle().empty());
+}
