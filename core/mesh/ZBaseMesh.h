@@ -223,6 +223,20 @@ public:
                                      cvector<int>& edges, cvector<int>& faces, bool nearBorder) const;
     int GetFaceIdByVert(int e1, int e2, Pnt3 P) const;
 
+    // ---- drawing (defined in core/mesh/ZBaseMeshDraw.cpp; an OpenGL context must be current) ----
+    // The colour holds red in its lowest byte, then green, then blue. Each style leaves lighting on,
+    // the polygon mode filled, the masks open and the line width at width; only the current colour is
+    // restored.
+    // Normal and position of the three corners of every visible face, inside the caller's glBegin.
+    void RenderData() const;
+    void RenderShade(unsigned long color, float width) const;
+    // A depth pass, then the nearest surface blended in with alpha 0.6.
+    void RenderTransparent(unsigned long color, float width) const;
+    // The outline of every visible face, lines hidden by nearer faces left out.
+    void RenderWire(unsigned long color, float width) const;
+    // Every face's colour from its normal: (max(n.x, 0), max(n.y, 0), max(n.z, 0), 0).
+    void SetFaceColor();
+
 private:
     const Pnt3& P(int v) const { return m_vertices[v].Co3d(); }
     Pnt3 RawNormal(int f) const;
