@@ -129,6 +129,8 @@ bool CDsweepMmp::BeginSweep(double limit, bool useLimit) {
     ClearPath();
     m_pathLength = 0;
     m_edgePathVertices = 0;
+    m_edgePathLength = 0;
+    m_edgePath.clear();
     if (!m_mesh || unsigned(m_from) >= unsigned(m_mesh->GetVSize()) ||
         unsigned(m_to) >= unsigned(m_mesh->GetVSize()))
         return false;
@@ -161,6 +163,7 @@ bool CDsweepMmp::BeginSweep(double limit, bool useLimit) {
     double L = sp.GetShortestPathLength();
     m_edgePathVertices = int(sp.GetShortestPath().size());
     m_edgePathLength = L;
+    m_edgePath = sp.GetShortestPath();
     m_bound = L;
     if (!(L > 0)) return false;
     if (useLimit && limit < L) m_bound = limit;
@@ -175,6 +178,7 @@ void CDsweepMmp::DoDSweep() {
     DoOneDirExactDSweep();
     if (m_found) m_result = kExact;
     ComputePathLength();
+    KeepNoLongerThanEdgePath();
     m_saddleTable.clear();
 }
 
@@ -187,7 +191,26 @@ void CDsweepMmp::DoDSweep(double limit) {
     DoOneDirExactDSweep();
     if (m_found) m_result = kExact;
     ComputePathLength();
+    KeepNoLongerThanEdgePath();
     m_saddleTable.clear();
+}
+
+void CDsweepMmp::KeepNoLongerThanEdgePath() {
+    if (!m_found || m_edgePath.size() < 2 || m_pathLength <= m_edgePathLength * (1 + 1e-12)) return;
+    m_pathPoints.clear();
+    m_edgeV1.clear();
+    m_edgeV2.clear();
+    m_faceIds.clear();
+    for (unsigned i = 1; i + 1 < m_edgePath.size(); ++i) {
+        int a = m_edgePath[int(i) - 1], v = m_edgePath[int(i)];
+        int e = m_mesh->GetEdgeIdBy2Pts(a, v);
+        m_pathPoints.push_back(P3(v));
+        m_edgeV1.push_back(a);
+        m_edgeV2.push_back(v);
+        m_faceIds.push_back(e >= 0 ? m_mesh->GetE(e).GetFIdx(0) : -1);
+    }
+    m_result = kApproximate;
+    ComputePathLength();
 }
 
 void CDsweepMmp::ReturnAll(OpenList& open, MMPNode*& closed) {

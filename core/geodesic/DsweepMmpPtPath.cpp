@@ -15,6 +15,11 @@ CDsweepMmpPtPath::AfterReverse CDsweepMmpPtPath::DecideAfterReverse(bool reverse
 }
 
 void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
+    RunRoads(limit, useLimit);
+    KeepNoLongerThanEdgePath();
+}
+
+void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
     m_road = kRoadNone;
     if (!BeginSweep(limit, useLimit)) {
         if (m_found) m_road = m_from == m_to ? kRoadSameVertex : kRoadAdjacent;

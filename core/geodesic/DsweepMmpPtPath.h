@@ -52,6 +52,7 @@ protected:
 
 private:
     void Run(double limit, bool useLimit);
+    void RunRoads(double limit, bool useLimit);
     void TakeReversePath();
     void ForwardFallback(bool useLimit);
     static double GuidedRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const qorb::Pnt3& p);

@@ -13,6 +13,11 @@ public:
     ~CShortestPathMmp() override;
 
     void PathFlattenTriangle() override;
+    // Also gives back the windows kept from the previous sweep.
+    void CleanData() override {
+        Release();
+        CDsweepMmp::CleanData();
+    }
 
     // The per-edge windows of the last successful sweep (empty after a failed one).
     const WindowTable& GetWindowTable() const { return m_table; }

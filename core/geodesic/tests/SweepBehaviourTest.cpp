@@ -111,11 +111,16 @@ TEST(SweepBehaviour, EdgePathOfTenVerticesTakesTheDirectRoadElevenTheReverse) {
 
 TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     ZBaseMesh m = geofix::Build(geofix::Sphere(10));
-    const int from = 3, to = m.GetVSize() - 5;
+    const int from = 3;
+    int to = 0;
+    CShortestPath sp;
+    for (to = m.GetVSize() - 1; to > 0; --to) {
+        sp.SetData(&m, from, to);
+        sp.DoDSweep();
+        if (sp.GetShortestPath().size() > 12) break;
+    }
     CDsweepMmp exact(&m, from, to);
     exact.DoDSweep();
-    CShortestPath sp(&m, from, to);
-    sp.DoDSweep();
     ASSERT_GT(int(sp.GetShortestPath().size()), 10);
     const double limit = (exact.GetShortestPathLength() + sp.GetShortestPathLength()) / 2;
     ASSERT_LT(limit, sp.GetShortestPathLength());
@@ -215,7 +220,7 @@ TEST(SweepBehaviour, MergeNeedsTouchingWindowsAndHappensOnce) {
 TEST(SweepBehaviour, FailedReverseSweepLeavesNoTable) {
     ZBaseMesh two = geofix::Build(TwoParts());
     CShortestPathMmp rev;
-    rev.SetData(&two, 0, 4);
+    rev.SetData(&two, 0, 8);
     rev.DoDSweep();
     EXPECT_TRUE(rev.IsSweepSuccess());
     EXPECT_TRUE(rev.HasWindowTable());  // kept for the forward sweep

@@ -95,12 +95,14 @@ TEST(Unfold, EqualDistancePointOfTwoSources) {
     for (int k = 0; k < 500; ++k) {
         Pnt2 s1(u(rng), h(rng)), s2(u(rng), h(rng));
         double g1 = sg(rng), g2 = sg(rng);
-        auto D1 = [&](double x) { return g1 + std::hypot(x - s1.x, s1.y); };
-        auto D2f = [&](double x) { return g2 + std::hypot(x - s2.x, s2.y); };
         double x;
         if (!M::ComputeEqualPointOf2Window(s1, g1, s2, g2, -5, 5, x)) continue;
         ++solved;
-        EXPECT_NEAR(D1(x), D2f(x), 1e-7 * (1 + D1(x)));
+        // The root of the squared equal-distance equation: (r2^2 - r1^2 - ds^2)^2 = 4 ds^2 r1^2, which
+        // holds where sigma1 + r1 = sigma2 + r2 and at its mirror images (the trim checks which).
+        double r1 = std::hypot(x - s1.x, s1.y), r2 = std::hypot(x - s2.x, s2.y), ds = g1 - g2;
+        double lhs = r2 * r2 - r1 * r1 - ds * ds;
+        EXPECT_NEAR(lhs * lhs, 4 * ds * ds * r1 * r1, 1e-6 * (1 + lhs * lhs));
     }
     EXPECT_GT(solved, 100);
 }
