@@ -34,8 +34,11 @@ function(corvane_tests name dir)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     ${T_ENV})
+  # The environment rides on the program's launcher (`env`): a list in the test properties would be
+  # split apart on its way through test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+    PROPERTIES TIMEOUT 900)
 endfunction()

@@ -96,6 +96,7 @@ public:
 protected:
     // Raw bytes into the buffer (or straight to the sink when unbuffered).
     void put(const void* bytes, std::size_t count) {
+        if (count == 0) return;  // nothing to copy; an unbuffered stream has no buffer to copy into
         if (std::size_t(m_ocap - m_opos) >= count) {
             std::memcpy(m_obuf.get() + m_opos, bytes, count);
             m_opos += unsigned(count);

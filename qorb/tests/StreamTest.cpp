@@ -982,3 +982,14 @@ TEST(StreamSink, BufferedOutputReachesTheSinkInFewCalls) {
     EXPECT_TRUE(s.fail());
     s.refuse = false;
 }
+
+// Writing nothing to an unbuffered stream is a no-op, not a copy through a missing buffer.
+TEST(StreamEmptyWrite, UnbufferedStreamTakesEmptyTexts) {
+    qorb::CmemStream s;
+    s << "";
+    s.write("", 0);
+    qorb::String empty;
+    s.SetAsciiMode(false);
+    s << empty;
+    EXPECT_EQ(s.bytes_written(), 4u);  // only the zero length of the empty string
+}
