@@ -3,7 +3,15 @@
 #include "platform/KeyState.h"
 #include "platform/ui/Frame.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -76,12 +84,88 @@ public:
     }
 };
 
+// Standard controls keep Qt's grab while pressed, as the old controls captured the mouse themselves.
+bool IsControlWidget(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// The nearest window of ours at a screen position, or null.
+CWnd* WndAt(const QPoint& global, QWidget* hint) {
+    QWidget* w = QApplication::widgetAt(global);
+    if (!w && hint) {  // platforms that cannot tell which top-level is under the pointer
+        QWidget* top = hint->window();
+        const QPoint local = top->mapFromGlobal(global);
+        if (top->rect().contains(local)) w = top->childAt(local) ? top->childAt(local) : top;
+    }
+    for (; w; w = w->parentWidget())
+        if (CWnd* c = CWnd::FromWidget(w)) return c;
+    return nullptr;
+}
+
+// Gives mouse events the old capture rule in place of Qt's implicit grab: with a capture every mouse
+// event goes to the capturing window; without one, moves and button-ups go to the window under the
+// pointer, so a drag can end in another window.
+class MouseRouter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (m_routing || (t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
+                          t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        CWnd* from = CWnd::FromWidget(widget);
+        if (!from) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        // Qt hands an ignored event on to the parents as copies: those were decided with the first.
+        if (m->timestamp() == m_stamp && t == m_type && m->globalPosition() == m_global) return false;
+        m_stamp = m->timestamp();
+        m_type = t;
+        m_global = m->globalPosition();
+        const QPoint global = m->globalPosition().toPoint();
+        CWnd* to = nullptr;
+        if (g_capture) {
+            to = g_capture;
+        } else {
+            if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || IsControlWidget(widget))
+                return false;
+            to = WndAt(global, widget);
+            if (!to) {  // released outside all our windows: nobody hears it
+                e->accept();
+                return true;
+            }
+        }
+        if (to == from || !to->GetSafeWidget()) return false;
+        QWidget* target = to->GetSafeWidget();
+        const QPointF local = target->mapFromGlobal(m->globalPosition());
+        QMouseEvent copy(t, local, local, m->globalPosition(), m->button(), m->buttons(), m->modifiers(),
+                         m->pointingDevice());
+        m_routing = true;
+        QCoreApplication::sendEvent(target, &copy);
+        m_routing = false;
+        e->accept();
+        return true;
+    }
+
+private:
+    bool m_routing = false;
+    quint64 m_stamp = 0;
+    QEvent::Type m_type = QEvent::None;
+    QPointF m_global;
+};
+
 void EnsureInputTracker() {
     static InputTracker* tracker = nullptr;
+    static MouseRouter* router = nullptr;
     if (!tracker && qApp) {
         tracker = new InputTracker;
         tracker->setParent(qApp);
         qApp->installEventFilter(tracker);
+        router = new MouseRouter;
+        router->setParent(qApp);
+        qApp->installEventFilter(router);
     }
 }
 
@@ -393,8 +477,9 @@ CWnd* CWnd::GetFocus() {
 CWnd* CWnd::SetCapture() {
     CWnd* old = g_capture;
     if (old && old != this) old->OnCaptureChanged(this);
+    // The router sends every mouse event here until released. No Qt grab: it would deliver some
+    // events twice, and while a button is down Qt's implicit grab brings those from outside.
     g_capture = this;
-    if (m_pWidget && m_pWidget->isVisible()) m_pWidget->grabMouse();
     return old;
 }
 
@@ -404,7 +489,6 @@ BOOL CWnd::ReleaseCapture() {
     CWnd* old = g_capture;
     if (!old) return FALSE;
     g_capture = nullptr;
-    if (old->m_pWidget) old->m_pWidget->releaseMouse();
     old->OnCaptureChanged(nullptr);
     return TRUE;
 }

@@ -1,0 +1,90 @@
+#include "platform/ui/Wnd.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A window that records its mouse handlers as "name.event x,y".
+class Pad : public CWnd {
+public:
+    Pad(std::string n, std::vector<std::string>* log) : name(std::move(n)), log(log) {}
+    void OnLButtonDown(UINT, CPoint p) override { Add("down", p); }
+    void OnLButtonUp(UINT, CPoint p) override { Add("up", p); }
+    void OnMouseMove(UINT f, CPoint p) override {
+        if (f & MK_LBUTTON) Add("move", p);
+    }
+    void OnCaptureChanged(CWnd* w) override { log->push_back(name + ".lost" + (w ? " to other" : "")); }
+    void Add(const char* what, CPoint p) {
+        log->push_back(name + "." + what + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    std::string name;
+    std::vector<std::string>* log;
+};
+
+// Two side-by-side windows A (0..100) and B (100..200) in one top-level window.
+struct MouseRouting : ::testing::Test {
+    std::vector<std::string> log;
+    CWnd top;
+    Pad a{"A", &log}, b{"B", &log};
+    void SetUp() override {
+        ASSERT_TRUE(top.Create(nullptr, "pads", 0, CRect(0, 0, 200, 100), nullptr, 0));
+        ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+        ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(100, 0, 200, 100), &top, 2));
+        top.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.GetSafeWidget()));
+    }
+    void TearDown() override {
+        if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+    }
+    // Press in A at (10,10), drag to B's (30,20) and release there; each step is sent where Qt
+    // sends it (to A, which Qt holds on to while the button is down).
+    void DragFromAToB() {
+        QWidget* wa = a.GetSafeWidget();
+        QTest::mousePress(wa, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(wa, QPoint(130, 20));
+        QTest::mouseRelease(wa, Qt::LeftButton, {}, QPoint(130, 20));
+    }
+};
+
+} // namespace
+
+TEST_F(MouseRouting, WithoutCaptureTheReleaseGoesToTheWindowUnderThePointer) {
+    DragFromAToB();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 10,10", "B.move 30,20", "B.up 30,20"}));
+}
+
+TEST_F(MouseRouting, CaptureKeepsTheMouseUntilReleased) {
+    a.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &a);
+    DragFromAToB();
+    // Client coordinates of A, outside its rectangle.
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 10,10", "A.move 130,20", "A.up 130,20"}));
+    log.clear();
+
+    // A press in B also goes to the capturing window.
+    QTest::mouseClick(b.GetSafeWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 105,5", "A.up 105,5"}));
+    log.clear();
+
+    b.SetCapture();  // the old holder hears that it lost the mouse
+    EXPECT_TRUE(CWnd::ReleaseCapture());
+    EXPECT_FALSE(CWnd::ReleaseCapture());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.lost to other", "B.lost"}));
+    log.clear();
+    DragFromAToB();  // released: back to the window under the pointer
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 10,10", "B.move 30,20", "B.up 30,20"}));
+}
+
+TEST_F(MouseRouting, DestroyedHolderGivesUpTheCapture) {
+    a.SetCapture();
+    a.DestroyWindow();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    QTest::mouseClick(b.GetSafeWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"A.lost", "B.down 5,5", "B.up 5,5"}));
+}
