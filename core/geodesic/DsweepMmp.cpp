@@ -657,8 +657,9 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
     MMPEntityTuple& W = node->entity->value;
     MMPEntityTuple* head = table[size_t(W.edge)];
     if (!head) return true;
-    // The walk removes windows as it goes: take the others first.
-    std::vector<MMPEntityTuple*> others;
+    // The walk removes windows as it goes: take the others first (into storage kept between calls).
+    std::vector<MMPEntityTuple*>& others = m_scratch;
+    others.clear();
     MMPEntityTuple* o = head;
     do {
         if (o != &W) others.push_back(o);
@@ -696,32 +697,43 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
 bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on) {
     MMPEntityTuple& W = wn->entity->value;
     MMPEntityTuple& O = on->entity->value;
-    if (!wn->propagate || !on->propagate || O.vA != W.vA || O.side != W.side) return false;
-    MMPNode *early, *late;
+    // O is read in W's orientation. Two windows of one side that overlap cover the same part of the
+    // edge whichever end they count from; trimming both orientations keeps the per-edge lists short.
+    const bool same = O.vA == W.vA;
+    const int oside = same ? O.side : -O.side;
+    if (!wn->propagate || !on->propagate || oside != W.side) return false;
+    const double ob0 = same ? O.b0 : 1 - O.b1, ob1 = same ? O.b1 : 1 - O.b0;
+    auto Dw = [&](double t) { return WindowDistance(wn, t); };
+    auto Do = [&](double t) { return WindowDistance(on, same ? t : 1 - t); };
+    bool wEarly;
     double lo, hi;
-    if (O.b0 > W.b0 && O.b0 < W.b1 && O.b1 > W.b1) {
-        early = wn, late = on, lo = O.b0, hi = W.b1;
-    } else if (O.b0 < W.b0 && O.b1 > W.b0 && O.b1 < W.b1) {
-        early = on, late = wn, lo = W.b0, hi = O.b1;
+    if (ob0 > W.b0 && ob0 < W.b1 && ob1 > W.b1) {
+        wEarly = true, lo = ob0, hi = W.b1;
+    } else if (ob0 < W.b0 && ob1 > W.b0 && ob1 < W.b1) {
+        wEarly = false, lo = W.b0, hi = ob1;
     } else {
         return false;
     }
-    auto De = [&](double t) { return WindowDistance(early, t); };
-    auto Dl = [&](double t) { return WindowDistance(late, t); };
+    auto De = [&](double t) { return wEarly ? Dw(t) : Do(t); };
+    auto Dl = [&](double t) { return wEarly ? Do(t) : Dw(t); };
     if (De(lo) > Dl(lo) || Dl(hi) > De(hi)) return false;
 
-    const MMPEntityTuple& e = early->entity->value;
-    const MMPEntityTuple& l = late->entity->value;
     const double L = dist(W.E0, W.E1);
     if (!(L > 0)) return false;
-    auto frame = [](const MMPEntityTuple& w) {
-        Pnt2 u = unit(sub(w.E1, w.E0)), v(-u.y, u.x);
+    // Each source in an edge frame of its own unfolding, both frames running from W's vA.
+    auto frame = [&](const MMPEntityTuple& w, bool flip) {
+        Pnt2 a = flip ? w.E1 : w.E0, b = flip ? w.E0 : w.E1;
+        Pnt2 u = unit(sub(b, a)), v(-u.y, u.x);
         double x, y;
-        ComputeUVForPoint2D(w.E0, u, v, w.S, x, y);
+        ComputeUVForPoint2D(a, u, v, w.S, x, y);
         return Pnt2(x, y);
     };
+    const Pnt2 sw = frame(W, false), so = frame(O, !same);
+    const MMPNode* late = wEarly ? on : wn;
+    const MMPNode* early = wEarly ? wn : on;
     double x = 0;
-    bool ok = ComputeEqualPointOf2Window(frame(l), late->key.offset, frame(e), early->key.offset, lo * L, hi * L, x);
+    bool ok = ComputeEqualPointOf2Window(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset,
+                                         lo * L, hi * L, x);
     double p = x / L;
     ok = ok && p > lo && p < hi && std::fabs(De(p) - Dl(p)) <= 1e-9 * (1 + De(p));
     if (!ok) {
@@ -736,12 +748,20 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
         p = (a + b) / 2;
         if (!(p > lo && p < hi)) return false;
     }
-    early->entity->value.b1 = p;
-    late->entity->value.b0 = p;
-    Recompute(early);
-    Recompute(late);
-    if (!early->closed) open.Update(early);
-    if (!late->closed) open.Update(late);
+    // The earlier window ends at p and the later starts there (O's own parameters when reversed).
+    if (wEarly) {
+        W.b1 = p;
+        if (same) O.b0 = p;
+        else O.b1 = 1 - p;
+    } else {
+        W.b0 = p;
+        if (same) O.b1 = p;
+        else O.b0 = 1 - p;
+    }
+    Recompute(wn);
+    Recompute(on);
+    if (!wn->closed) open.Update(wn);
+    if (!on->closed) open.Update(on);
     return true;
 }
 

@@ -267,6 +267,7 @@ protected:
     int m_edgePathVertices = 0;  // vertices on the edge path of the last sweep
     double m_edgePathLength = 0;
     qorb::cvector<int> m_edgePath;
+    std::vector<MMPEntityTuple*> m_scratch;
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).
     void KeepNoLongerThanEdgePath();
