@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/tests/GeomTestUtil.h"
+
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -9,14 +11,10 @@
 using qorb::cvector;
 using qorb::Pnt2;
 using qorb::Pnt3;
+using geomtest::ExpectNear;
 
 namespace {
 
-void ExpectNear(const Pnt3& a, const Pnt3& b, double tol = 1e-9) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 cvector<Pnt3> List(std::initializer_list<Pnt3> pts) {
     cvector<Pnt3> v;

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/tests/GeomTestUtil.h"
+
 using qorb::cvector;
 using qorb::Pnt2;
 using qorb::Pnt3;
+using geomtest::List;
 
-namespace {
-template <class T>
-cvector<T> List(std::initializer_list<T> pts) {
-    cvector<T> v;
-    for (const T& p : pts) v.push_back(p);
-    return v;
-}
-}  // namespace
 
 TEST(PointIn, SideAndBoxTests) {
     EXPECT_TRUE(IsPtOnLeft(Pnt2(0, 0), Pnt2(1, 0), Pnt2(5, 0)));

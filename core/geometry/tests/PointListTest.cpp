@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/tests/GeomTestUtil.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -12,19 +14,10 @@
 using qorb::cvector;
 using qorb::Pnt2;
 using qorb::Pnt3;
+using geomtest::List;
+using geomtest::ExpectNear;
 
 namespace {
-template <class T>
-cvector<T> List(std::initializer_list<T> pts) {
-    cvector<T> v;
-    for (const T& p : pts) v.push_back(p);
-    return v;
-}
-void ExpectNear(const Pnt3& a, const Pnt3& b, double tol = 1e-9) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 cvector<bool> Marks(const cvector<Pnt3>& pts, double tol) {
     cvector<bool> keep(pts.size(), false);
     SimplifyPolylineByDP(pts, 0, int(pts.size()) - 1, keep, tol);

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/geometry/tests/GeomTestUtil.h"
+
 #include <cmath>
 
 using qorb::cvector;
 using qorb::Pnt2;
 using qorb::Pnt3;
+using geomtest::List;
+using geomtest::ExpectNear;
 
 namespace {
-template <class T>
-cvector<T> List(std::initializer_list<T> pts) {
-    cvector<T> v;
-    for (const T& p : pts) v.push_back(p);
-    return v;
-}
-void ExpectNear(const Pnt3& a, const Pnt3& b, double tol = 1e-9) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 void ExpectPoints(const cvector<Pnt3>& got, std::initializer_list<Pnt3> want, double tol = 1e-9) {
     ASSERT_EQ(got.size(), want.size());
     unsigned i = 0;
