@@ -19,6 +19,8 @@ struct Handlers {
     WaitCursorHandler wait;
     ProgressHandler progress;
     TitleHandler title;
+    PrintDialogHandler print;
+    PageSetupHandler pageSetup;
 };
 
 Handlers& TheHandlers() {
@@ -56,6 +58,8 @@ int DefaultMessage(const MessageRequest& r) {
 MessageHandler SetMessageHandler(MessageHandler h) { return Swap(&Handlers::message, std::move(h)); }
 FileDialogHandler SetFileDialogHandler(FileDialogHandler h) { return Swap(&Handlers::file, std::move(h)); }
 ColorHandler SetColorHandler(ColorHandler h) { return Swap(&Handlers::color, std::move(h)); }
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler h) { return Swap(&Handlers::print, std::move(h)); }
+PageSetupHandler SetPageSetupHandler(PageSetupHandler h) { return Swap(&Handlers::pageSetup, std::move(h)); }
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h) { return Swap(&Handlers::wait, std::move(h)); }
 ProgressHandler SetProgressHandler(ProgressHandler h) { return Swap(&Handlers::progress, std::move(h)); }
 TitleHandler SetTitleHandler(TitleHandler h) { return Swap(&Handlers::title, std::move(h)); }
@@ -110,6 +114,23 @@ std::optional<std::string> FileDialog(const FileDialogRequest& request) {
 
 std::optional<COLORREF> ChooseColor(const ColorRequest& request) {
     ColorHandler h = Get(&Handlers::color);
+    return h ? h(request) : std::nullopt;
+}
+
+std::optional<PrintAnswer> AskPrint(const PrintRequest& request) {
+    PrintDialogHandler h = Get(&Handlers::print);
+    std::optional<PrintAnswer> a = h ? h(request) : std::nullopt;
+    if (!a) return a;
+    // Never a page outside what the job has, nor a range that runs backwards.
+    const UINT lo = request.minPage, hi = std::max(request.minPage, request.maxPage);
+    a->fromPage = std::clamp(a->fromPage, lo, hi);
+    a->toPage = std::clamp(a->toPage, a->fromPage, hi);
+    if (a->copies == 0) a->copies = 1;
+    return a;
+}
+
+std::optional<PageSetupRecord> AskPageSetup(const PageSetupRequest& request) {
+    PageSetupHandler h = Get(&Handlers::pageSetup);
     return h ? h(request) : std::nullopt;
 }
 
@@ -201,6 +222,26 @@ PromptRecorder::PromptRecorder() {
         m_events.push_back(std::move(e));
         return answer;
     });
+    m_oldPrint = SetPrintDialogHandler([this](const PrintRequest& r) {
+        std::optional<PrintAnswer> answer;
+        if (!m_printAnswers.empty()) {
+            answer = m_printAnswers.front();
+            m_printAnswers.pop_front();
+        }
+        Event e{Event::Print, answer ? answer->outputFile : std::string(), {}, r.flags, answer ? 1 : 0, {}, r, {}};
+        m_events.push_back(std::move(e));
+        return answer;
+    });
+    m_oldPageSetup = SetPageSetupHandler([this](const PageSetupRequest& r) {
+        std::optional<PageSetupRecord> answer;
+        if (!m_pageSetupAnswers.empty()) {
+            answer = m_pageSetupAnswers.front();
+            m_pageSetupAnswers.pop_front();
+        }
+        Event e{Event::PageSetup, {}, {}, r.flags, answer ? 1 : 0, {}, {}, r};
+        m_events.push_back(std::move(e));
+        return answer;
+    });
     m_oldWait = SetWaitCursorHandler([this](bool on) {
         m_events.push_back(Event{Event::WaitCursor, {}, {}, 0, on ? 1 : 0, {}});
     });
@@ -219,6 +260,8 @@ PromptRecorder::~PromptRecorder() {
     SetWaitCursorHandler(std::move(m_oldWait));
     SetProgressHandler(std::move(m_oldProgress));
     SetTitleHandler(std::move(m_oldTitle));
+    SetPrintDialogHandler(std::move(m_oldPrint));
+    SetPageSetupHandler(std::move(m_oldPageSetup));
 }
 
 void PromptRecorder::AnswerMessages(std::initializer_list<int> answers) {
@@ -231,6 +274,14 @@ void PromptRecorder::AnswerFiles(std::initializer_list<std::optional<std::string
 
 void PromptRecorder::AnswerColors(std::initializer_list<std::optional<COLORREF>> answers) {
     m_colorAnswers.insert(m_colorAnswers.end(), answers.begin(), answers.end());
+}
+
+void PromptRecorder::AnswerPrints(std::initializer_list<std::optional<PrintAnswer>> answers) {
+    m_printAnswers.insert(m_printAnswers.end(), answers.begin(), answers.end());
+}
+
+void PromptRecorder::AnswerPageSetups(std::initializer_list<std::optional<PageSetupRecord>> answers) {
+    m_pageSetupAnswers.insert(m_pageSetupAnswers.end(), answers.begin(), answers.end());
 }
 
 std::vector<PromptRecorder::Event> PromptRecorder::EventsOf(Event::Kind kind) const {

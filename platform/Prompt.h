@@ -40,7 +40,40 @@ struct ColorRequest {
     bool fullOpen = false;
 };
 
+// The page set-up, kept whole by the views and print jobs. Sizes in hundredths of a millimetre.
+struct PageSetupRecord {
+    bool hasDevice = false;    // a printer (or a PDF file) was chosen
+    std::string printerName;   // empty: the default printer
+    std::string outputFile;    // not empty: the pages go to this PDF file
+    SIZE paperSize{21000, 29700};
+    bool landscape = false;
+    RECT margins{0, 0, 0, 0};  // left, top, right, bottom
+};
+
+struct PageSetupRequest {
+    PageSetupRecord current;
+    DWORD flags = 0;  // PSD_ bits
+};
+
+// The print dialog's question: the page range it offers (inclusive).
+struct PrintRequest {
+    UINT minPage = 1, maxPage = 0xFFFF;
+    UINT fromPage = 1, toPage = 0xFFFF;
+    DWORD flags = 0;  // PD_ bits
+    bool setupOnly = false;
+};
+
+struct PrintAnswer {
+    std::string printerName;  // empty: the default printer
+    std::string outputFile;   // not empty: print to this PDF file
+    bool allPages = true;     // false: fromPage..toPage
+    UINT fromPage = 1, toPage = 1;
+    UINT copies = 1;
+};
+
 using MessageHandler = std::function<int(const MessageRequest&)>;
+using PrintDialogHandler = std::function<std::optional<PrintAnswer>(const PrintRequest&)>;
+using PageSetupHandler = std::function<std::optional<PageSetupRecord>(const PageSetupRequest&)>;
 using FileDialogHandler = std::function<std::optional<std::string>(const FileDialogRequest&)>;
 using ColorHandler = std::function<std::optional<COLORREF>(const ColorRequest&)>;
 using WaitCursorHandler = std::function<void(bool on)>;
@@ -54,6 +87,8 @@ ColorHandler SetColorHandler(ColorHandler h);
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h);
 ProgressHandler SetProgressHandler(ProgressHandler h);
 TitleHandler SetTitleHandler(TitleHandler h);
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler h);
+PageSetupHandler SetPageSetupHandler(PageSetupHandler h);
 
 // The answer a message box gets from Escape (or its only button), as the default handler gives it.
 int DefaultMessageAnswer(UINT flags);
@@ -67,6 +102,10 @@ int MessageBox(const char* text, const char* caption, UINT flags);
 // A file dialog: the chosen path, or nothing when cancelled. The default extension is applied here.
 std::optional<std::string> FileDialog(const FileDialogRequest& request);
 std::optional<COLORREF> ChooseColor(const ColorRequest& request);
+// The print and page set-up dialogs: nothing when cancelled. A print answer's range is clamped
+// to the request's min..max, with from <= to.
+std::optional<PrintAnswer> AskPrint(const PrintRequest& request);
+std::optional<PageSetupRecord> AskPageSetup(const PageSetupRequest& request);
 
 // The pairs of a dialog filter "A|*.a;*.b|B|*.c||": description and its ';'-separated patterns.
 struct FilterEntry {
@@ -90,12 +129,14 @@ void SetMainWindowTitle(const std::string& title);
 class PromptRecorder {
 public:
     struct Event {
-        enum Kind { Message, FileDialog, Color, WaitCursor, Progress, Title } kind;
+        enum Kind { Message, FileDialog, Color, WaitCursor, Progress, Title, Print, PageSetup } kind;
         std::string text;   // message text, file name asked for, or the title
         std::string caption;
         UINT flags = 0;     // message flags or OFN_ flags
         int value = 0;      // the answer given, the progress, or the wait-cursor state (1 on)
         FileDialogRequest file;
+        PrintRequest print;
+        PageSetupRequest pageSetup;
     };
 
     PromptRecorder();
@@ -109,6 +150,8 @@ public:
     // Answers for the next file dialogs: a path, or nothing for Cancel.
     void AnswerFiles(std::initializer_list<std::optional<std::string>> answers);
     void AnswerColors(std::initializer_list<std::optional<COLORREF>> answers);
+    void AnswerPrints(std::initializer_list<std::optional<PrintAnswer>> answers);
+    void AnswerPageSetups(std::initializer_list<std::optional<PageSetupRecord>> answers);
 
     const std::vector<Event>& Events() const { return m_events; }
     std::vector<Event> EventsOf(Event::Kind kind) const;
@@ -121,6 +164,10 @@ private:
     std::deque<int> m_messageAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::deque<std::optional<COLORREF>> m_colorAnswers;
+    std::deque<std::optional<PrintAnswer>> m_printAnswers;
+    std::deque<std::optional<PageSetupRecord>> m_pageSetupAnswers;
+    PrintDialogHandler m_oldPrint;
+    PageSetupHandler m_oldPageSetup;
     MessageHandler m_oldMessage;
     FileDialogHandler m_oldFile;
     ColorHandler m_oldColor;

@@ -185,11 +185,11 @@ int CDC::AbortDoc() {
 }
 
 int CDC::GetDeviceCaps(int nIndex) const {
-    if (m_printer) {
-        const QPageLayout layout = m_printer->pageLayout();
+    if (const QPrinter* printer = m_printer ? m_printer.get() : m_capsPrinter) {
+        const QPageLayout layout = printer->pageLayout();
         const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
-        const QRect px = layout.paintRectPixels(m_printer->resolution());
-        const QRect full = layout.fullRectPixels(m_printer->resolution());
+        const QRect px = layout.paintRectPixels(printer->resolution());
+        const QRect full = layout.fullRectPixels(printer->resolution());
         switch (nIndex) {
         case HORZSIZE: return int(std::lround(mm.width()));
         case VERTSIZE: return int(std::lround(mm.height()));
@@ -198,7 +198,7 @@ int CDC::GetDeviceCaps(int nIndex) const {
         case PHYSICALWIDTH: return full.width();
         case PHYSICALHEIGHT: return full.height();
         case LOGPIXELSX:
-        case LOGPIXELSY: return m_printer->resolution();
+        case LOGPIXELSY: return printer->resolution();
         case BITSPIXEL: return 24;
         case TECHNOLOGY: return DT_RASPRINTER;
         default: return 0;

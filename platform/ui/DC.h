@@ -82,6 +82,8 @@ public:
     BOOL CreatePdfDC(LPCSTR pdfPath);
     BOOL CreatePrinterDC(std::unique_ptr<QPrinter> printer);
     QPrinter* GetPrinter() const { return m_printer.get(); }
+    // Answers GetDeviceCaps from this printer while drawing elsewhere (a print preview).
+    void SetCapsPrinter(const QPrinter* caps) { m_capsPrinter = caps; }
     QPainter* GetPainter() const { return m_painter; }
     BOOL IsPrinting() const { return m_printer != nullptr; }
 
@@ -137,6 +139,7 @@ protected:
     QPainter* m_painter = nullptr;
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    const QPrinter* m_capsPrinter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
     CPoint m_pos;
     CPoint m_viewportOrg;

@@ -1,12 +1,16 @@
 #include "platform/ui/QtPrompts.h"
 
 #include "platform/Prompt.h"
+#include "platform/ui/Print.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
 
@@ -89,9 +93,56 @@ std::optional<COLORREF> AskColor(const ColorRequest& r) {
     return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
 }
 
+std::optional<PrintAnswer> AskPrintQt(const PrintRequest& r) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, Owner());
+    dlg.setMinMax(int(r.minPage), int(std::max(r.minPage, r.maxPage)));
+    dlg.setFromTo(int(r.fromPage), int(std::max(r.fromPage, std::min(r.toPage, r.maxPage))));
+    QAbstractPrintDialog::PrintDialogOptions o = QAbstractPrintDialog::PrintShowPageSize;
+    if (!(r.flags & PD_NOPAGENUMS) && !r.setupOnly) o |= QAbstractPrintDialog::PrintPageRange;
+    if (!(r.flags & PD_HIDEPRINTTOFILE) && !(r.flags & PD_DISABLEPRINTTOFILE)) o |= QAbstractPrintDialog::PrintToFile;
+    dlg.setOptions(o);
+    if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PrintAnswer a;
+    if (printer.outputFormat() == QPrinter::PdfFormat) a.outputFile = printer.outputFileName().toUtf8().toStdString();
+    else a.printerName = printer.printerName().toUtf8().toStdString();
+    a.allPages = printer.printRange() != QPrinter::PageRange;
+    a.fromPage = UINT(std::max(1, printer.fromPage()));
+    a.toPage = UINT(std::max(1, printer.toPage()));
+    a.copies = UINT(std::max(1, printer.copyCount()));
+    return a;
+}
+
+std::optional<PageSetupRecord> AskPageSetupQt(const PageSetupRequest& r) {
+    std::unique_ptr<QPrinter> printer = MakePrinter(r.current.printerName, r.current.outputFile);
+    if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const PageSetupRecord& c = r.current;
+    printer->setPageSize(QPageSize(QSizeF(c.paperSize.cx / 100.0, c.paperSize.cy / 100.0), QPageSize::Millimeter));
+    printer->setPageOrientation(c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dlg(printer.get(), Owner());
+    if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PageSetupRecord out = c;  // margins stay as they were when the dialog may not change them
+    out.hasDevice = true;
+    if (printer->outputFormat() == QPrinter::PdfFormat) out.outputFile = printer->outputFileName().toUtf8().toStdString();
+    else out.printerName = printer->printerName().toUtf8().toStdString();
+    const QSizeF mm = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+    out.paperSize = SIZE{LONG(std::lround(mm.width() * 100)), LONG(std::lround(mm.height() * 100))};
+    out.landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+    if (!(r.flags & PSD_DISABLEMARGINS)) {
+        const QMarginsF m = printer->pageLayout().margins(QPageLayout::Millimeter);
+        out.margins = RECT{LONG(std::lround(m.left() * 100)), LONG(std::lround(m.top() * 100)),
+                           LONG(std::lround(m.right() * 100)), LONG(std::lround(m.bottom() * 100))};
+    }
+    return out;
+}
+
 } // namespace
 
 void InstallQtPrompts() {
+    SetPrintDialogHandler(AskPrintQt);
+    SetPageSetupHandler(AskPageSetupQt);
     SetMessageHandler(AskMessage);
     SetFileDialogHandler(AskFile);
     SetColorHandler(AskColor);
