@@ -268,7 +268,9 @@ bool GetIntersect3DClines(ZBaseMesh& A, ZBaseMesh& B, InterLineSegLists& segsA, 
         fresh.Setcf(cur, 0);
         const int qStart = q ? q->startEdge : -1, qEnd = q ? q->endEdge : -1;
         if (p->startEdge == -1 && p->endEdge == -1) {
-            const bool forward = (lastEnd - p->start).GetLength() < 0.001;
+            // The end that continues the last line: the nearer one (a fixed distance misreads
+            // segments shorter than it).
+            const bool forward = (lastEnd - p->start).GetLength() <= (lastEnd - p->end).GetLength();
             fresh.Setcpt(forward ? p->start : p->end, 0);
             fresh.Setcpt(forward ? p->end : p->start, 1);
             fresh.Setcf(cur, 1);
