@@ -1,5 +1,13 @@
 #include "platform/CmdTarget.h"
 
+CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, nullptr};
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
+    for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
+        if (c == pBaseClass) return TRUE;
+    return FALSE;
+}
+
 const platform::MessageMap* CCmdTarget::GetThisMessageMap() {
     static const platform::MessageMapEntry entries[] = {{platform::MsgKind::End, 0, 0, 0, nullptr}};
     static const platform::MessageMap map = {nullptr, entries};

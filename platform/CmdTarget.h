@@ -85,6 +85,16 @@ struct AFX_NOTIFY {
     NMHDR* pNMHDR = nullptr;
 };
 
+// A class record for creating objects by class (a splitter its panes, a template its document,
+// frame and view) and for asking what class an object is.
+struct CRuntimeClass {
+    LPCSTR m_lpszClassName;
+    CCmdTarget* (*m_pfnCreateObject)();  // null for classes that cannot be created this way
+    CRuntimeClass* m_pBaseClass;
+    CCmdTarget* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+    BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+};
+
 class CCmdTarget {
 public:
     CCmdTarget() = default;
@@ -97,6 +107,10 @@ public:
     // MAKELONG(code, WM_NOTIFY) with pExtra an AFX_NOTIFY*. With pHandlerInfo nothing runs: the
     // answer only says whether a handler exists. Frames and views override it to route further.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    static CRuntimeClass classCCmdTarget;
+    virtual CRuntimeClass* GetRuntimeClass() const { return &classCCmdTarget; }
+    BOOL IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
     // Runs this object's ON_MESSAGE entry for a numbered message; false when it has none.
     bool OnMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -148,6 +162,22 @@ bool ExecuteCommand(CCmdTarget* target, UINT nID);
 bool IsCommandEnabled(CCmdTarget* target, UINT nID);
 
 } // namespace platform
+
+#define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
+#define DECLARE_DYNAMIC(theClass)                 \
+public:                                           \
+    static CRuntimeClass class##theClass;         \
+    CRuntimeClass* GetRuntimeClass() const override;
+#define DECLARE_DYNCREATE(theClass) \
+    DECLARE_DYNAMIC(theClass)       \
+    static CCmdTarget* CreateObject();
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                       \
+    CRuntimeClass theClass::class##theClass = {#theClass, nullptr, RUNTIME_CLASS(baseClass)};         \
+    CRuntimeClass* theClass::GetRuntimeClass() const { return &theClass::class##theClass; }
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                     \
+    CCmdTarget* theClass::CreateObject() { return new theClass; }                                    \
+    CRuntimeClass theClass::class##theClass = {#theClass, &theClass::CreateObject, RUNTIME_CLASS(baseClass)}; \
+    CRuntimeClass* theClass::GetRuntimeClass() const { return &theClass::class##theClass; }
 
 #define DECLARE_MESSAGE_MAP()                                 \
 protected:                                                    \

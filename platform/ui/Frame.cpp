@@ -549,7 +549,39 @@ int CStatusBar::GetAveCharWidth() const {
 // ---------------------------------------------------------------------------------------------
 // CFrameWnd
 
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
+IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+
+namespace {
+
+// A window of a class record: a view over the context's document, or a plain child window.
+std::unique_ptr<CCmdTarget> CreatePaneObject(CRuntimeClass* cls, CWnd* parent, UINT nID, const RECT& rect,
+                                             CCreateContext* ctx) {
+    if (!cls) return nullptr;
+    std::unique_ptr<CCmdTarget> obj(cls->CreateObject());
+    auto* wnd = dynamic_cast<CWnd*>(obj.get());
+    if (!wnd) return nullptr;
+    BOOL ok;
+    if (auto* view = dynamic_cast<CView*>(wnd)) {
+        if (ctx && ctx->m_pCurrentDoc) view->SetDocument(ctx->m_pCurrentDoc);
+        ok = view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, nID);
+        if (ok && ctx) ctx->m_pLastView = view;
+    } else {
+        ok = wnd->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent, nID);
+    }
+    return ok ? std::move(obj) : nullptr;
+}
+
+} // namespace
+
 CFrameWnd::~CFrameWnd() {
+    m_createdViews.clear();  // before the frame's window goes
     m_bars.clear();
     if (m_keyFilter && qApp) qApp->removeEventFilter(m_keyFilter.get());
 }
@@ -584,7 +616,41 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD, CWnd* pParentWnd, CCreateCont
     return TRUE;
 }
 
-BOOL CFrameWnd::OnCreateClient(void*, CCreateContext*) { return TRUE; }
+BOOL CFrameWnd::OnCreateClient(void*, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass) return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    if (!pContext || !m_pWidget) return nullptr;
+    RECT r{0, 0, 0, 0};
+    GetClientRect(&r);
+    std::unique_ptr<CCmdTarget> obj = CreatePaneObject(pContext->m_pNewViewClass, this, nID, r, pContext);
+    if (!obj) return nullptr;
+    auto* wnd = dynamic_cast<CWnd*>(obj.get());
+    m_createdViews.push_back(std::move(obj));
+    return wnd;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    std::vector<CView*> views;
+    if (m_pWidget)
+        for (QWidget* w : m_pWidget->findChildren<QWidget*>())
+            if (auto* v = dynamic_cast<CView*>(CWnd::FromWidget(w))) views.push_back(v);
+    if (!GetActiveView())
+        for (CView* v : views)
+            if (v->GetDlgCtrlID() == AFX_IDW_PANE_FIRST || v == views.back()) {
+                SetActiveView(v, FALSE);
+                break;
+            }
+    for (CView* v : views) v->SendMessage(WM_INITIALUPDATE);
+    (void)pDoc;
+    RecalcLayout();
+    if (bMakeVisible && m_pWidget) {
+        m_pWidget->show();
+        OnUpdateFrameTitle(TRUE);
+    }
+}
 
 void CFrameWnd::InstallKeyFilter() {
     if (!qApp || !m_pWidget || !m_pWidget->isWindow() || m_keyFilter) return;
@@ -889,4 +955,267 @@ void CMDIChildWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) {}
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
     // The child's own table; its commands go through the main frame, which routes to the active child.
     return TranslateAccel(m_hAccelTable, pMsg, m_pMDIFrame) ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitters
+
+CSplitterWnd::~CSplitterWnd() { m_created.clear(); }
+
+BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
+    if (!pParentWnd || nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16 || m_pWidget) return FALSE;
+    m_nRows = nRows;
+    m_nCols = nCols;
+    m_rows.assign(size_t(nRows), Info{});
+    m_cols.assign(size_t(nCols), Info{});
+    m_panes.assign(size_t(nRows * nCols), nullptr);
+    RECT r{0, 0, 0, 0};
+    pParentWnd->GetClientRect(&r);
+    return Create(nullptr, nullptr, dwStyle | WS_CHILD, r, pParentWnd, nID);
+}
+
+BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
+    if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || !m_pWidget) return FALSE;
+    if (m_panes[size_t(row * m_nCols + col)]) return FALSE;  // one window per pane
+    m_cols[size_t(col)].ideal = std::max(0, int(sizeInit.cx));
+    m_rows[size_t(row)].ideal = std::max(0, int(sizeInit.cy));
+    std::unique_ptr<CCmdTarget> obj =
+        CreatePaneObject(pViewClass, this, UINT(IdFromRowCol(row, col)), RECT{0, 0, sizeInit.cx, sizeInit.cy}, pContext);
+    if (!obj) return FALSE;
+    m_panes[size_t(row * m_nCols + col)] = dynamic_cast<CWnd*>(obj.get());
+    m_created.push_back(std::move(obj));
+    return TRUE;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+    if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols) return nullptr;
+    return m_panes[size_t(row * m_nCols + col)];
+}
+
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
+    if (col < 0 || col >= m_nCols) return;
+    m_cols[size_t(col)].ideal = std::max(0, cxIdeal);
+    m_cols[size_t(col)].min = std::max(0, cxMin);
+}
+
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
+    cxCur = cxMin = 0;
+    if (col < 0 || col >= m_nCols) return;
+    cxCur = m_cols[size_t(col)].cur;
+    cxMin = m_cols[size_t(col)].min;
+}
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
+    if (row < 0 || row >= m_nRows) return;
+    m_rows[size_t(row)].ideal = std::max(0, cyIdeal);
+    m_rows[size_t(row)].min = std::max(0, cyMin);
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
+    cyCur = cyMin = 0;
+    if (row < 0 || row >= m_nRows) return;
+    cyCur = m_rows[size_t(row)].cur;
+    cyMin = m_rows[size_t(row)].min;
+}
+
+void CSplitterWnd::Layout(std::vector<Info>& infos, int total, int gap) {
+    int left = std::max(0, total);
+    for (size_t i = 0; i < infos.size(); ++i) {
+        Info& in = infos[i];
+        if (i + 1 == infos.size()) {
+            in.cur = left;
+            break;
+        }
+        in.cur = std::min(in.ideal, left);
+        if (in.cur < in.min) in.cur = 0;  // too narrow to show
+        if (in.cur > 0) left = std::max(0, left - in.cur - gap);
+    }
+}
+
+void CSplitterWnd::RecalcLayout() {
+    if (!m_pWidget || m_nRows == 0) return;
+    Layout(m_cols, m_pWidget->width(), m_cxSplitterGap);
+    Layout(m_rows, m_pWidget->height(), m_cySplitterGap);
+    int y = 0;
+    for (int r = 0; r < m_nRows; ++r) {
+        const int h = m_rows[size_t(r)].cur;
+        int x = 0;
+        for (int c = 0; c < m_nCols; ++c) {
+            const int w = m_cols[size_t(c)].cur;
+            if (CWnd* pane = GetPane(r, c); pane && pane->GetSafeWidget()) {
+                pane->GetSafeWidget()->setGeometry(x, y, w, h);
+                pane->GetSafeWidget()->setVisible(w > 0 && h > 0);
+            }
+            if (w > 0) x += w + m_cxSplitterGap;
+        }
+        if (h > 0) y += h + m_cySplitterGap;
+    }
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) const {
+    CFrameWnd* frame = GetParentFrame();
+    CWnd* active = frame ? frame->GetActiveView() : nullptr;
+    for (int r = 0; r < m_nRows; ++r)
+        for (int c = 0; c < m_nCols; ++c)
+            if (active && GetPane(r, c) == active) {
+                if (pRow) *pRow = r;
+                if (pCol) *pCol = c;
+                return active;
+            }
+    return nullptr;
+}
+
+void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
+    CWnd* pane = pWnd ? pWnd : GetPane(row, col);
+    if (!pane) return;
+    if (auto* view = dynamic_cast<CView*>(pane))
+        if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(view);
+    pane->SetFocus();
+}
+
+void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+
+void CSplitterWnd::OnLButtonDown(UINT, CPoint point) {
+    // A press on a bar between two panes starts dragging it.
+    int x = 0;
+    for (int c = 0; c + 1 < m_nCols; ++c) {
+        x += m_cols[size_t(c)].cur;
+        if (point.x >= x && point.x < x + m_cxSplitterGap) m_dragCol = c;
+        x += m_cols[size_t(c)].cur > 0 ? m_cxSplitterGap : 0;
+    }
+    int y = 0;
+    for (int r = 0; r + 1 < m_nRows && m_dragCol < 0; ++r) {
+        y += m_rows[size_t(r)].cur;
+        if (point.y >= y && point.y < y + m_cySplitterGap) m_dragRow = r;
+        y += m_rows[size_t(r)].cur > 0 ? m_cySplitterGap : 0;
+    }
+    if (m_dragCol >= 0 || m_dragRow >= 0) SetCapture();
+}
+
+void CSplitterWnd::OnMouseMove(UINT, CPoint point) {
+    if (m_dragCol < 0 && m_dragRow < 0) return;
+    auto start = [this](const std::vector<Info>& infos, int upto, int gap) {
+        int s = 0;
+        for (int i = 0; i < upto; ++i) s += infos[size_t(i)].cur > 0 ? infos[size_t(i)].cur + gap : 0;
+        return s;
+    };
+    if (m_dragCol >= 0) m_cols[size_t(m_dragCol)].ideal = std::max(0, int(point.x) - start(m_cols, m_dragCol, m_cxSplitterGap));
+    if (m_dragRow >= 0) m_rows[size_t(m_dragRow)].ideal = std::max(0, int(point.y) - start(m_rows, m_dragRow, m_cySplitterGap));
+    RecalcLayout();
+}
+
+void CSplitterWnd::OnLButtonUp(UINT, CPoint) {
+    if (m_dragCol < 0 && m_dragRow < 0) return;
+    m_dragCol = m_dragRow = -1;
+    if (GetCapture() == this) ReleaseCapture();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document templates
+
+CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                           CRuntimeClass* pViewClass)
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
+
+CDocTemplate::~CDocTemplate() {
+    m_frames.clear();  // the views go with their frames, before their documents
+    m_docs.clear();
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
+    const std::string all = platform::LoadResString(m_nIDResource).GetString();
+    size_t start = 0;
+    for (int i = 0; i < int(index); ++i) {
+        start = all.find('\n', start);
+        if (start == std::string::npos) {
+            rString = "";
+            return FALSE;
+        }
+        ++start;
+    }
+    const size_t end = all.find('\n', start);
+    rString = CString(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    return !rString.IsEmpty();
+}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+    std::unique_ptr<CCmdTarget> obj(m_pDocClass ? m_pDocClass->CreateObject() : nullptr);
+    auto* doc = dynamic_cast<CDocument*>(obj.get());
+    if (!doc) return nullptr;
+    obj.release();
+    doc->m_pDocTemplate = this;
+    m_docs.emplace_back(doc);
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
+    std::unique_ptr<CCmdTarget> obj(m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr);
+    auto* frame = dynamic_cast<CFrameWnd*>(obj.get());
+    if (!frame) return nullptr;
+    obj.release();
+    std::unique_ptr<CFrameWnd> owned(frame);
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = m_pViewClass;
+    ctx.m_pCurrentDoc = pDoc;
+    ctx.m_pNewDocTemplate = this;
+    ctx.m_pCurrentFrame = pOther;
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &ctx)) return nullptr;
+    m_frames.emplace_back(pDoc, std::move(owned));
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {
+    if (pFrame) pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+}
+
+POSITION CDocTemplate::GetFirstDocPosition() const {
+    return m_docs.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+}
+
+CDocument* CDocTemplate::GetNextDoc(POSITION& pos) const {
+    const auto i = reinterpret_cast<std::uintptr_t>(pos);
+    if (i == 0 || i > m_docs.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = i < m_docs.size() ? reinterpret_cast<POSITION>(i + 1) : nullptr;
+    return m_docs[i - 1].get();
+}
+
+void CDocTemplate::CloseDocument(CDocument* pDoc) {
+    for (auto& [doc, frame] : m_frames)
+        if (doc == pDoc && frame && frame->GetSafeWidget()) frame->DestroyWindow();
+    std::erase_if(m_frames, [pDoc](const auto& p) { return p.first == pDoc; });
+    std::erase_if(m_docs, [pDoc](const auto& d) { return d.get() == pDoc; });
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+    CDocument* doc = CreateNewDocument();
+    if (!doc) return nullptr;
+    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+    if (!frame) {
+        CloseDocument(doc);
+        return nullptr;
+    }
+    if (lpszPathName && *lpszPathName) {
+        if (!doc->OnOpenDocument(lpszPathName)) {
+            CloseDocument(doc);
+            return nullptr;
+        }
+        doc->SetPathName(lpszPathName);
+        const std::string path = lpszPathName;
+        const size_t slash = path.find_last_of("/\\");
+        doc->SetTitle(slash == std::string::npos ? lpszPathName : path.substr(slash + 1).c_str());
+    } else {
+        if (!doc->OnNewDocument()) {
+            CloseDocument(doc);
+            return nullptr;
+        }
+        CString name;
+        GetDocString(name, docName);
+        static int untitled = 0;
+        doc->SetTitle((std::string(name.IsEmpty() ? "Untitled" : name.GetString()) + std::to_string(++untitled)).c_str());
+    }
+    InitialUpdateFrame(frame, doc, bMakeVisible);
+    return doc;
 }

@@ -111,9 +111,13 @@ private:
 };
 
 class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
 public:
     ~CDocument() override;
     virtual BOOL OnNewDocument() { return TRUE; }
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName) { (void)lpszPathName; return TRUE; }
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    CDocTemplate* m_pDocTemplate = nullptr;
     void AddView(CView* pView);
     void RemoveView(CView* pView);
     const std::vector<CView*>& GetViews() const { return m_views; }
@@ -132,12 +136,18 @@ protected:
     std::vector<CView*> m_views;
 };
 
+class CDocTemplate;
+
 struct CCreateContext {
+    CRuntimeClass* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
 class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
 public:
     ~CView() override;
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -232,12 +242,18 @@ private:
 };
 
 class CFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CFrameWnd)
 public:
     ~CFrameWnd() override;
     // The window, its menu, accelerators and title (string nIDResource) from resources.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    // Without an override: the view of the context's view class as the pane window.
     virtual BOOL OnCreateClient(void* lpcs, CCreateContext* pContext);
+    // A view (or other window) of the context's class as child nID; the frame owns it.
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    // Sends the first update to the frame's views and makes the first one active.
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
 
     virtual CView* GetActiveView() const { return m_pActiveView; }
     virtual void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
@@ -290,9 +306,11 @@ protected:
     std::vector<CControlBar*> m_bars;
     std::vector<std::pair<CControlBar*, bool>> m_delayedShow;
     std::unique_ptr<QObject> m_keyFilter;
+    std::vector<std::unique_ptr<CCmdTarget>> m_createdViews;
 };
 
 class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNAMIC(CMDIFrameWnd)
 public:
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
@@ -322,6 +340,7 @@ private:
 };
 
 class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNAMIC(CMDIChildWnd)
 public:
     ~CMDIChildWnd() override;
     // A child of the MDI frame pParentWnd; its menu and accelerators (resource nIDResource) replace the
@@ -339,4 +358,85 @@ protected:
 
 private:
     CMDIFrameWnd* m_pMDIFrame = nullptr;
+};
+
+// A splitter of fixed rows and columns; each pane is a view created from its class. The active pane
+// is the parent frame's active view, so commands reach it through the frame.
+class CSplitterWnd : public CWnd {
+    DECLARE_DYNAMIC(CSplitterWnd)
+public:
+    ~CSplitterWnd() override;
+    BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                      UINT nID = AFX_IDW_PANE_FIRST);
+    // The pane's view from its class; sizeInit gives the column's width and the row's height.
+    BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
+    CWnd* GetPane(int row, int col) const;
+    int IdFromRowCol(int row, int col) const { return int(AFX_IDW_PANE_FIRST) + row * 16 + col; }
+    int GetRowCount() const { return m_nRows; }
+    int GetColumnCount() const { return m_nCols; }
+    void SetColumnInfo(int col, int cxIdeal, int cxMin);
+    void GetColumnInfo(int col, int& cxCur, int& cxMin) const;
+    void SetRowInfo(int row, int cyIdeal, int cyMin);
+    void GetRowInfo(int row, int& cyCur, int& cyMin) const;
+    // Places the panes: each row and column at its ideal size, one narrower than its minimum is
+    // hidden, the last takes what is left.
+    virtual void RecalcLayout();
+    CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr) const;
+    void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
+
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+
+    int m_cxSplitterGap = 6, m_cySplitterGap = 6;
+
+private:
+    struct Info {
+        int ideal = 0, min = 0, cur = 0;
+    };
+    static void Layout(std::vector<Info>& infos, int total, int gap);
+    std::vector<Info> m_rows, m_cols;
+    int m_nRows = 0, m_nCols = 0;
+    std::vector<CWnd*> m_panes;
+    std::vector<std::unique_ptr<CCmdTarget>> m_created;
+    int m_dragCol = -1, m_dragRow = -1;
+};
+
+// Makes a document with its frame and view for "new" and "open".
+class CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    ~CDocTemplate() override;
+    // The field of string nIDResource ("title\ndocName\nfileNewName\n...").
+    virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+    CDocument* CreateNewDocument();
+    // The frame of resource nIDResource over pDoc, with a view of the view class.
+    CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+    POSITION GetFirstDocPosition() const;
+    CDocument* GetNextDoc(POSITION& pos) const;
+    // Closes the document's frames and deletes it.
+    void CloseDocument(CDocument* pDoc);
+
+    UINT m_nIDResource;
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+
+protected:
+    std::vector<std::unique_ptr<CDocument>> m_docs;
+    std::vector<std::pair<CDocument*, std::unique_ptr<CFrameWnd>>> m_frames;
+};
+
+class CMultiDocTemplate : public CDocTemplate {
+    DECLARE_DYNAMIC(CMultiDocTemplate)
+public:
+    using CDocTemplate::CDocTemplate;
+    // Null path: a new document (OnNewDocument); otherwise OnOpenDocument(path). Null on failure,
+    // with nothing left behind.
+    CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };

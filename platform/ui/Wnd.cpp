@@ -237,6 +237,8 @@ UINT MouseFlags(int buttons, int modifiers) {
 
 using namespace platform::ui;
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
@@ -683,6 +685,56 @@ BOOL CWinApp::OnIdle(long) {
     if (m_pMainWnd && m_pMainWnd->GetSafeWidget()) m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     m_inIdle = false;
     return FALSE;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (pTemplate) m_templates.emplace_back(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+    return m_templates.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+    const auto i = reinterpret_cast<std::uintptr_t>(pos);
+    if (i == 0 || i > m_templates.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    pos = i < m_templates.size() ? reinterpret_cast<POSITION>(i + 1) : nullptr;
+    return m_templates[i - 1].get();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    std::vector<std::string> args;
+    if (qApp) {
+        const QStringList all = QCoreApplication::arguments();
+        for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toUtf8().toStdString());
+    }
+    ParseCommandLineArgs(rCmdInfo, args);
+}
+
+void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
+    const std::string p = pszParam ? pszParam : "";
+    if (bFlag) {
+        // Print and DDE switches are not for this program: only these change anything.
+        if (p == "nologo" || p == "NoLogo") m_bShowSplash = FALSE;
+        else if (p == "Embedding") m_bRunEmbedded = TRUE;
+        else if (p == "Automation") m_bRunAutomated = TRUE;
+        return;
+    }
+    if (m_strFileName.IsEmpty()) {  // the first path opens a file; further ones are ignored
+        m_strFileName = p.c_str();
+        if (m_nShellCommand == FileNew) m_nShellCommand = FileOpen;
+    }
+}
+
+void ParseCommandLineArgs(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool flag = a.size() > 1 && a[0] == '-';
+        rCmdInfo.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == args.size());
+    }
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
@@ -79,6 +81,7 @@ constexpr UINT KF_UP = 0x8000;
 constexpr UINT KF_ALTDOWN = 0x2000;
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd();
     ~CWnd() override;
@@ -203,10 +206,35 @@ private:
 
 // The application object: one per program. The program's InitInstance builds the main window;
 // Run drives the message loop with the idle pass of the command user interface.
+using POSITION = struct POSITION_*;
+class CDocTemplate;
+
+// The start-up command line as the old framework read it: one path opens a file.
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+    virtual ~CCommandLineInfo() = default;
+    // One argument; bFlag when it started with '-' (the flag's name without it).
+    virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
+
+    int m_nShellCommand = FileNew;
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    CString m_strFileName;
+};
+
 class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(LPCSTR lpszAppName = nullptr);
     ~CWinApp() override;
+
+    // Document templates, owned by the application from here on.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    // The arguments the program was started with (without the program itself).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
 
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return 0; }
@@ -220,7 +248,11 @@ public:
 
 private:
     bool m_inIdle = false;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
+
+// Feeds the arguments to ParseParam; only a leading '-' makes a flag, since '/' starts a path here.
+void ParseCommandLineArgs(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& args);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
