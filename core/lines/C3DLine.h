@@ -248,6 +248,15 @@ public:
     Pnt3 norm;
     cvector<_LineSegment> lnSegments;
     int mode = 0;
+
+    // ---- straight lines by a plane walk over the faces (SeamStraightLines.cpp) ----
+    // The end face and end point are overwritten with the exit face and point when the walk leaves
+    // the mesh at an open boundary.
+    bool CreateStraightLineOnModel(const Pnt3& viewDir, const ZBaseMesh* mesh, int startFace, Pnt3 startPt,
+                                   int& endFace, Pnt3& endPt, const Pnt3& dirPt, const Pnt3& normal, int type,
+                                   int layer);
+    bool CreateStraightLineOutModel(const Pnt3& viewDir, const ZBaseMesh* mesh, int startFace, Pnt3 startPt,
+                                    int& endFace, Pnt3& endPt, const Pnt3& normal, int type, int layer);
 };
 
 }  // namespace qorb

@@ -139,6 +139,58 @@ private:
     const cvector<int>& Links(int e, int i) const;
     bool IsLine(int i) const { return i >= 0 && unsigned(i) < clines.size(); }
     bool WalkSpecial(int i, int firstEnd, cvector<int>& out, int passLimit) const;
+
+public:
+    // ---- creating lines: straight lines, adding and breaking, symmetric and central lines, plane
+    // cuts (SeamStraightLines.cpp, SeamAddBreak.cpp, SeamSymmetry.cpp, SeamPlaneCut.cpp) ----
+    bool CreateStraightLine(const Pnt3& viewDir, const ZBaseMesh* mesh, int startFace, const Pnt3& startPt,
+                            int& endFace, Pnt3& endPt, const Pnt3& dirPt, const Pnt3& normal, int type, int layer,
+                            bool& exists);
+    bool CreateCLine(const ZBaseMesh* mesh, unsigned startFace, const Pnt3& startPt, unsigned endFace,
+                     const Pnt3& endPt, Pnt3 normal, int type, int layer, bool& exists);
+    bool CreateCLineShortPath(const ZBaseMesh* mesh, unsigned startFace, const Pnt3& startPt, unsigned endFace,
+                              const Pnt3& endPt, Pnt3 normal, int type, int layer, bool& exists);
+    bool CreateCLineFromPoints(const ZBaseMesh& mesh, cvector<Pnt3> pts, cvector<int> edgeIds, int startFace,
+                               int endFace, Pnt3 normal, int layer);
+    bool DivideACline(const ZBaseMesh* mesh, C3DLine& line, int parts);
+    bool BreakOneClineIntoSeveralOnes(const ZBaseMesh* mesh, const C3DLine& line, cvector<C3DLine>& pieces);
+    bool BreakIntersectedCLinesApart(const ZBaseMesh* mesh);
+    bool AddandBreakCline(const ZBaseMesh* mesh, Pnt3& startPt, Pnt3& endPt, int startFace, int endFace,
+                          const cvector<int>& edgeIds, cvector<Pnt3>& pts, int startId, int endId, int layer);
+
+    bool CreatCentralLines(const ZBaseMesh* mesh, const Pnt3& first, int startFace, const Pnt3& second, int unused,
+                           bool replace, const Pnt3& viewDir, cvector<Pnt3>& sectionPts, cvector<int>& sectionFaces);
+    bool CreateSymmetricLines(const ZBaseMesh* mesh, const Pnt3& first, int startFace, const Pnt3& second,
+                              const Pnt3& viewDir, cvector<Pnt3>& sectionPts, cvector<int>& sectionFaces,
+                              bool& crossing, int layer);
+    bool CreateSymmetricLines(const ZBaseMesh* mesh, const Pnt3& planePt, int startFace, const Pnt3& unusedPt,
+                              int unusedInt, const Pnt3& unusedPt2, cvector<Pnt3>& sectionPts,
+                              cvector<int>& sectionFaces, bool& crossing, int layer, int type, bool roundBottom);
+
+    bool PlaneCutting(const ZBaseMesh* mesh, Pnt3 startPt, int startFace, const Pnt3& refPt, const Pnt3& normal,
+                      int layer);
+    bool CreateOneCLineByInterPlane(const ZBaseMesh* mesh, Pnt3 startPt, int startFace, const Pnt3& refPt,
+                                    const Pnt3& normal, int layer);
+    bool CreateCLineByInterPlane(const ZBaseMesh* mesh, const Pnt3& first, int firstFace, const Pnt3& second,
+                                 int unused1, int unused2, const Pnt3& viewDir);
+    bool CreateCLineByInterPlane(const ZBaseMesh* mesh, const Pnt3& first, int firstFace, const Pnt3& second,
+                                 int unused1, int unused2, const Pnt3& viewDir, int mustNotBeNegative, int layer,
+                                 cvector<Pnt3>& unusedPts);
+    bool CreateCLineByInterPlane(ZBaseMesh* mesh, Pnt3 startPt, int startFace, Pnt3 second, int unused,
+                                 bool vertical, bool horizontal);
+
+private:
+    friend class SeamCreationProbe;  // lets the tests reach the ring builder
+    bool Create4ClinesLp(const ZBaseMesh* mesh, const cvector<int>& edgeIds, const cvector<Pnt3>& pts, int layer);
+    // Shared admission of a new line: id, dart start, duplicates, crossings, type rules, append.
+    // withLayer: the straight line's layer-wise crossings; withNetwork: all crossings, skipped for a
+    // measuring line; withNetworkAlways: all crossings in every case.
+    enum class AdmitCrossing { withLayer, withNetwork, withNetworkAlways };
+    bool AdmitNewLine(const ZBaseMesh* mesh, C3DLine& line, AdmitCrossing how, bool& exists);
+    // The section search of the plane cuts; false when it fails before a result is formed.
+    struct PlaneSearch;
+    bool SearchPlaneSection(const ZBaseMesh* mesh, Pnt3& startPt, int startFace, const Pnt3& refPt,
+                            const Pnt3& normal, int layer, PlaneSearch& out);
 };
 
 template <class T>
