@@ -138,3 +138,30 @@ TEST(GetFaceIdByVert, SharedFaceOrNone) {
     int got = m.GetFaceIdByVert(g.GetEdgeRef(0), far.GetEdgeRef(1), c);
     EXPECT_EQ(got, 0);
 }
+
+TEST(PlanePaths2D, FlattenedFormsWalkTheFlattenedPositions) {
+    ZBaseMesh flat = meshfix::Build(Grid(5, 5, 5, 5));
+    ZBaseMesh bumpy = flat;
+    for (int v = 0; v < bumpy.GetVSize(); ++v) {
+        bumpy.GetV(v).Co2d() = bumpy.GetV(v).Co3d();
+        Pnt3& p = bumpy.GetV(v).Co3d();
+        p.z = 0.3 * std::sin(p.x) * std::cos(p.y);
+    }
+    const Pnt3 A(0.4, 0.3, 0), B(4.2, 3.1, 0), N = (B - A).Cross(Pnt3(0, 0, 1)).Normalize();
+    cvector<Pnt3> p3, p2;
+    cvector<int> e3, e2, f3, f2;
+    ASSERT_TRUE(flat.PlaneIntersectionBy2Pts(A, GridFace(5, A), B, GridFace(5, B), p3, e3, f3, true, N));
+    ASSERT_TRUE(bumpy.PlaneIntersectionBy2Pts2D(A, GridFace(5, A), B, GridFace(5, B), p2, e2, f2, true, N));
+    ASSERT_EQ(p2.size(), p3.size());
+    for (unsigned i = 0; i < p2.size(); ++i) {
+        EXPECT_LT((p2[int(i)] - p3[int(i)]).GetLength(), 1e-12);
+        EXPECT_EQ(e2[int(i)], e3[int(i)]);
+        EXPECT_EQ(f2[int(i)], f3[int(i)]);
+    }
+    const Pnt3 D = (B - A).Normalize();
+    ASSERT_TRUE(flat.IntersectMeshWithPlaneByLength(A, GridFace(5, A), N, D, 2.5, p3, e3, f3, true));
+    ASSERT_TRUE(bumpy.PlaneIntersectionByLength2D(A, GridFace(5, A), N, D, 2.5, p2, e2, f2, true));
+    ASSERT_EQ(p2.size(), p3.size());
+    for (unsigned i = 0; i < p2.size(); ++i) EXPECT_LT((p2[int(i)] - p3[int(i)]).GetLength(), 1e-12);
+    EXPECT_NEAR(PathLength(p2), 2.5, 1e-12);
+}
