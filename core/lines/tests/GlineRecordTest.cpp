@@ -8,6 +8,7 @@
 
 #include "core/lines/CFreehandLine.h"
 #include "core/lines/CGline.h"
+#include "core/mesh/ZBaseMesh.h"
 #include "qorb/Stream.h"
 
 using namespace qorb;
@@ -297,4 +298,30 @@ TEST(ArrowPencilRecords, DamagedCountsAndIdsRaise) {
         CmemStream s = TextStream(c.text);
         EXPECT_THROW(c.load(s), IOException);
     }
+}
+
+TEST(ArrowPencilRecords, MeshIdChecks) {
+    ZBaseMesh mesh;  // 3 vertices, 1 face, 3 edges
+    mesh.SetVSize(3);
+    mesh.GetV(1).Co3d() = Pnt3(1, 0, 0);
+    mesh.GetV(2).Co3d() = Pnt3(0, 1, 0);
+    mesh.SetFSize(1);
+    mesh.GetF(0).SetVertex(0, 1, 2);
+    mesh.CreateEdgeInfoOfMesh();
+    CFreehandLine p;
+    p.faceIds.push_back(0);
+    p.edgeIds.push_back(-1);
+    p.edgeIds.push_back(2);
+    EXPECT_TRUE(p.CheckMeshIds(mesh));
+    p.edgeIds.push_back(3);
+    EXPECT_FALSE(p.CheckMeshIds(mesh));
+    CGline a;
+    a.partFaces[2].push_back(0);
+    a.boundVerts.push_back(2);
+    EXPECT_TRUE(a.CheckMeshIds(mesh));
+    a.endFaces[3] = 1;
+    EXPECT_FALSE(a.CheckMeshIds(mesh));
+    a.endFaces[3] = -1;
+    a.boundVerts.push_back(-3);
+    EXPECT_FALSE(a.CheckMeshIds(mesh));
 }

@@ -8,6 +8,7 @@
 
 #include "core/piece/Annotations.h"
 #include "core/piece/CWrinkle.h"
+#include "core/mesh/ZBaseMesh.h"
 #include "core/piece/LineRecords.h"
 #include "qorb/Stream.h"
 
@@ -608,4 +609,39 @@ TEST(Wrinkle, ReaderPassesOverLeadingBytesAndToleratesAMissingEnd) {
     EXPECT_FALSE(c.inserted);
     EXPECT_EQ(c.splines.size(), 1u);
     EXPECT_EQ(c.foldCount, 2);
+}
+
+// Mesh indices from a file are checked against the piece's mesh before use: -1 (none) and valid ids
+// pass, anything else does not.
+TEST(PieceRecords, MeshIdChecks) {
+    ZBaseMesh mesh;  // 4 vertices, 2 faces, 5 edges
+    mesh.SetVSize(4);
+    mesh.GetV(1).Co3d() = Pnt3(1, 0, 0);
+    mesh.GetV(2).Co3d() = Pnt3(0, 1, 0);
+    mesh.GetV(3).Co3d() = Pnt3(1, 1, 0);
+    mesh.SetFSize(2);
+    mesh.GetF(0).SetVertex(0, 1, 2);
+    mesh.GetF(1).SetVertex(2, 1, 3);
+    mesh.CreateEdgeInfoOfMesh();
+    for (int face : {-1, 0, 1, 2, -2}) {
+        CMarkPoint m;
+        m.face = face;
+        CNotch3D n;
+        n.faces[2] = face;
+        _FacePointInfo p;
+        p.faceIds.push_back(face);
+        const bool ok = face >= -1 && face < 2;
+        EXPECT_EQ(m.CheckMeshIds(mesh), ok) << face;
+        EXPECT_EQ(n.CheckMeshIds(mesh), ok) << face;
+        EXPECT_EQ(p.CheckMeshIds(mesh), ok) << face;
+    }
+    _clineInformIn2D t;
+    t.edgeIds.push_back(4);
+    t.vertexIds.push_back(3);
+    EXPECT_TRUE(CheckMeshIds(t, mesh));
+    t.edgeIds.push_back(5);
+    EXPECT_FALSE(CheckMeshIds(t, mesh));
+    CNotch3D withLine = Notch3D();
+    withLine.lines[0].edges[0] = 99;
+    EXPECT_FALSE(withLine.CheckMeshIds(mesh));
 }
