@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 build=${CORVANE_BUILD_DIR:-build/test}
+# Compiler cache hits across clones of the tree.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 # -O1 with line tables only: sanitizer reports keep their file and line, and the build stays quick.
 cmake -S . -B "$build" -G Ninja -DCORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
