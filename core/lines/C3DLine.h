@@ -257,6 +257,66 @@ public:
                                    int layer);
     bool CreateStraightLineOutModel(const Pnt3& viewDir, const ZBaseMesh* mesh, int startFace, Pnt3 startPt,
                                     int& endFace, Pnt3& endPt, const Pnt3& normal, int type, int layer);
+
+    // ---- plane section and geodesic path, joining and parts; crossings along the line; drawing and
+    // picking (C3DLineGeodesic.cpp, C3DLineCrossings.cpp, C3DLineDraw.cpp). A null mesh gives false. ----
+    // The shorter of the geodesic path and the plane section between the two points.
+    bool GenerateShortestPathFor2Points(const ZBaseMesh* mesh, unsigned startFace, const Pnt3& start,
+                                        unsigned endFace, const Pnt3& end, const Pnt3& normal, int type, int layer,
+                                        bool measure);
+    // The part between the two points of the mesh's section with the plane through start.
+    bool Create(const ZBaseMesh* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
+                Pnt3 normal, int type, int layer);
+    bool CreateCline2(const ZBaseMesh* mesh, unsigned startFace, const Pnt3& start, unsigned endFace,
+                      const Pnt3& end, Pnt3 normal, int type, int layer);
+    // whichEnd: -1 either end, 1 this line's end, 0 its start.
+    bool Merge2Clines(const C3DLine& other, bool directOnly, int whichEnd);
+    // Swaps the two ends and turns the edge lists round.
+    void ReverseCline();
+    bool GetSegmentsOfCline(cvector<_LineSegment>& out) const;
+    bool GetFrontPartOfCLine(const Pnt3& p, int face, cvector<_LineSegment>& out) const;
+    bool GetMiddlePartOfCLine(const Pnt3& p1, const Pnt3& p2, int f1, int f2, cvector<_LineSegment>& out) const;
+    bool GetBackPartOfCLine(const Pnt3& p, int face, cvector<_LineSegment>& out) const;
+
+    void SortInterPointsInfo();
+    void DeleteIncorrectInterCLinesInfo();
+    int GetCptNeighborInterIdx(int end) const;
+    bool GetInterInfo(cvector<_InterInfo>& out) const;
+    void ProcessIntersection(const ZBaseMesh* mesh);
+    bool ObtainEdgesIndex(const ZBaseMesh* mesh, const cvector<bool>& flags, const cvector<int>& chain, int& first,
+                          int& last) const;
+    bool GetMappingVertAndFaceIdx(const Pnt3& p, Pnt3& out, int& face) const;
+    bool GetPointRatioByPostion(const Pnt3& p, int face, double& ratio) const;
+
+    // An OpenGL context must be current for the drawing members.
+    void Draw(const ZBaseMesh* mesh, double unused) const;
+    void Draw(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const;
+    void DrawOffByViewDir(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const;
+    void Draw(const ZBaseMesh* mesh, const Pnt3& viewDir, double level, int side, double offset) const;
+    void DrawCpt(const ZBaseMesh* mesh, const Pnt3& viewDir, float size) const;
+    void DrawCpt(const ZBaseMesh* mesh, const Pnt3& viewDir, unsigned long startColor, unsigned long endColor,
+                 float size) const;
+    bool IsPtIn(Pnt3 p, double tol) const;
+    double GetMinDisFromPoint(const Pnt3& p) const;
+    bool GetLengthByPoint(Pnt3 p, double& length) const;
+    bool Equals(const C3DLine& other, double tol) const;
+    bool CheckUpperOrLowerYValOfOneCLine(Pnt3& a, Pnt3& b, double level, int side) const;
+
+private:
+    void RearrangelInterInfo(const ZBaseMesh* mesh, cvector<CInterSectInfoOfCline>& records);
+    void SetSubCline(const ZBaseMesh* mesh);
+    // (The elaborated name declares qorb::CFaceInfoSort, which follows the class.)
+    int GetInterPtsNumForOneFace(int face, const cvector<struct CFaceInfoSort>& list) const;
+    void DrawPartial(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const;
+    bool IsCptNeedDisplay(int i) const;
+    void DrawLifted(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, bool visibleTest) const;
+    // ---- end of the section, crossing and drawing members ----
+};
+
+// A point with its face, for lists of points sorted by face.
+struct CFaceInfoSort {
+    int face = -1;
+    Pnt3 pt;
 };
 
 }  // namespace qorb

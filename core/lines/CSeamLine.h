@@ -191,6 +191,78 @@ private:
     struct PlaneSearch;
     bool SearchPlaneSection(const ZBaseMesh* mesh, Pnt3& startPt, int startFace, const Pnt3& refPt,
                             const Pnt3& normal, int layer, PlaneSearch& out);
+
+public:
+    // ---- crossing computation, face and point queries, loops, end points and breaking
+    // (SeamCrossings.cpp, SeamQueries.cpp, SeamLoops.cpp). A null mesh gives false or nothing. ----
+    // Replaces the line's crossings with those it has with the network; with add, mirrors them onto
+    // the crossed lines (an entry already there is not added twice).
+    void ComputeInterPointsWith(C3DLine& line, const ZBaseMesh* mesh, bool add);
+    void ComputeInterPointsWithCLines(const ZBaseMesh* mesh, C3DLine& line, int layer);
+    bool ComputeIntersectionInOneFace(const ZBaseMesh* mesh, C3DLine& line, int face, const Pnt3& a, const Pnt3& b,
+                                      int layer);
+    void CollectClineInformation(const ZBaseMesh* mesh, const C3DLine& p, int i, int face, _InterInfo& record,
+                                 int layer) const;
+    bool ComputeInterPointsInfo(const ZBaseMesh* mesh, C3DLine& line, int face, const Pnt3& a, const Pnt3& b,
+                                const _InterInfo& record) const;
+    void ClearCLinesInterInfo();
+    bool ConverIntersectionInfoFormOriCLToNewLines(const C3DLine& source, C3DLine& piece);
+    int GetInterPtsNumForOneFace(int face, const cvector<CFaceInfoSort>& list) const;
+
+    bool ComputeInterPoints(const ZBaseMesh* mesh, const Pnt3& a, const Pnt3& b, const _InterInfo& record,
+                            Pnt3& point, int& id) const;
+    bool CalGeneralFaceInfo(const ZBaseMesh* mesh, int face, const Pnt3& a, const Pnt3& b, int layer, Pnt3& point,
+                            int& id) const;
+    bool ComputeFirstFace(const ZBaseMesh* mesh, int face, const Pnt3& a, const Pnt3& b,
+                          const cvector<int>& excluded, int layer, Pnt3& point, int& id) const;
+    bool FilterFirstFace(const ZBaseMesh* mesh, int face, const Pnt3& p, const Pnt3& a, const Pnt3& b, int layer,
+                         int& id, cvector<int>& touched) const;
+    int IsInOneCline(const Pnt3& p, double tol) const;
+    // The returned point lives in this network until the next call of the same form.
+    const Pnt3* IsInOneCtrlPt(const Pnt3& p, double tol) const;
+    const Pnt3* IsInOneCtrlPt(const Pnt3& p, double tol, const cvector<int>& excluded) const;
+    bool GetInfByLenRatio(const ZBaseMesh* mesh, int id, double ratio, Pnt3& point, int& face) const;
+    bool IsInterDartorTuck(const C3DLine& line) const;
+    bool IsInterCLineOrDartOrTuck(const C3DLine& line) const;
+    bool IsTuckInterOtherLines(const C3DLine& line) const;
+
+    void DeletePointCLines();
+    void DleLinesNotInClosedLoop();
+    void ClearEndPointInformation();
+    void JudgeEndPointOnOtherCline(const ZBaseMesh* mesh);
+    bool BreakOneClineIntoTwo(const C3DLine& line, Pnt3 p, int face, C3DLine& first, C3DLine& second);
+
+private:
+    friend class SeamCrossingProbe;  // lets the tests reach the dart start and the mirroring
+    void ComputeInterInfo(const ZBaseMesh* mesh, int face, const Pnt3& a, const Pnt3& b, C3DLine& line,
+                          const cvector<_InterInfo>& records);
+    void ComputeCLineInterPts(const ZBaseMesh* mesh, C3DLine& line, const cvector<_InterInfo>& records);
+    void AddInterInfo(C3DLine& line);
+    bool AddInterInfoToClosedLoop(C3DLine& line);
+    int GetInSortedVarrayIdx(int face, const cvector<_InterInfo>& records) const;
+    Pnt3 GetMultiDartsStPt(const ZBaseMesh* mesh, int i, const Pnt3& side) const;
+    bool BreakAt(const C3DLine& line, const Pnt3& p, int pos, int step, C3DLine& first, C3DLine& second);
+
+    // Which mesh faces each line's pieces lie in, so that a line meets only the lines of its own faces.
+    // Checked against the lines before each use and brought up to date for the lines that changed.
+    struct FacePiece {
+        int line;  // index in clines
+        int slot;  // -1 the whole line in one face, 0 the first piece, 1 the last, 2 + k the piece after edge k
+    };
+    struct IndexedLine {
+        uint64_t key = 0;  // digest of the line's faces and edges when it was indexed
+        cvector<int> faces;
+    };
+    mutable cvector<cvector<FacePiece>> m_facePieces;
+    mutable cvector<IndexedLine> m_indexedLines;
+    mutable const ZBaseMesh* m_indexMesh = nullptr;
+    mutable int m_indexFaceCount = -1;
+    mutable Pnt3 m_ctrlPtBuffer[2];
+    void SyncFaceIndex(const ZBaseMesh* mesh) const;
+    // The pieces of the face's lines in index order, as CollectClineInformation gives them.
+    void CollectFace(const ZBaseMesh* mesh, int face, int layer, const cvector<int>* excluded,
+                     _InterInfo& record) const;
+    // ---- end of the crossing, query and loop members ----
 };
 
 template <class T>
