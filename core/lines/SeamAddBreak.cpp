@@ -3,6 +3,9 @@
 // two hits of a plane cut and the ring of nine lines of a closed plane trace.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/geometry/Distance.h"
 #include "core/lines/C3DLine.h"
@@ -183,6 +186,102 @@ bool CSeamLine::DivideACline(const ZBaseMesh* mesh, C3DLine& line, int parts) {
         for (unsigned g = c0.seg + 1; g < c1.seg; ++g) piece.ifs.push_back(SegmentFace(line, g));
         ComputeInterPointsWith(piece, mesh, true);
         clines.push_back(piece);
+    }
+    return true;
+}
+
+bool CSeamLine::BreakIntersectedCLinesApart(const ZBaseMesh*) {
+    splitClines.clear();
+    // Split lines by their pair of control faces: equal lines and lines with the same ends share it.
+    std::unordered_map<uint64_t, std::vector<unsigned>> byFaces;
+    auto key = [](int a, int b) {
+        if (a > b) std::swap(a, b);
+        return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+    };
+    auto add = [&](const C3DLine& l) {
+        byFaces[key(l.cf[0], l.cf[1])].push_back(splitClines.size());
+        splitClines.push_back(l);
+    };
+    auto sameEnds = [&](const C3DLine& l) {
+        auto it = byFaces.find(key(l.cf[0], l.cf[1]));
+        if (it == byFaces.end()) return false;
+        for (unsigned i : it->second) {
+            const C3DLine& s = splitClines[i];
+            if (l.cf[0] == s.cf[0] && l.cf[1] == s.cf[1] && Is2PtsVeryNear(l.cpt[0], s.cpt[0]) &&
+                Is2PtsVeryNear(l.cpt[1], s.cpt[1]))
+                return true;
+            if (l.cf[0] == s.cf[1] && l.cf[1] == s.cf[0] && Is2PtsVeryNear(l.cpt[0], s.cpt[1]) &&
+                Is2PtsVeryNear(l.cpt[1], s.cpt[0]))
+                return true;
+        }
+        return false;
+    };
+    auto equalExists = [&](const C3DLine& l) {
+        auto it = byFaces.find(key(l.cf[0], l.cf[1]));
+        if (it == byFaces.end()) return false;
+        for (unsigned i : it->second)
+            if (splitClines[i].Equals(l, 0.001)) return true;
+        return false;
+    };
+
+    for (unsigned li = 0; li < clines.size(); ++li) {
+        C3DLine line = clines[li];  // the network's own line stays as it is
+        line.DeleteIncorrectInterCLinesInfo();
+        const unsigned nc = std::min({line.interp.size(), line.interClineIds.size(), line.interpInFIds.size()});
+        if (line.type == C3DLine::kFitSpline) {
+            add(line);
+            continue;
+        }
+        if (nc == 0) {
+            if (!equalExists(line)) add(line);
+            continue;
+        }
+
+        // The crossings of each face, nearest first from the point the line enters the face at.
+        std::unordered_map<int, std::vector<unsigned>> inFace;
+        for (unsigned k = 0; k < nc; ++k) inFace[line.interpInFIds[k]].push_back(k);
+        auto take = [&](int face, const Pnt3& from, bool skipAtFrom) {
+            std::vector<unsigned> out;
+            auto it = inFace.find(face);
+            if (it == inFace.end()) return out;
+            for (unsigned k : it->second)
+                if (!(skipAtFrom && Is2PtsVeryNear(line.interp[k], from))) out.push_back(k);
+            inFace.erase(it);
+            std::stable_sort(out.begin(), out.end(), [&](unsigned a, unsigned b) {
+                return (line.interp[a] - from).SquareMagnitude() < (line.interp[b] - from).SquareMagnitude();
+            });
+            return out;
+        };
+
+        C3DLine piece;
+        piece.cpt[0] = line.cpt[0];
+        piece.cf[0] = line.cf[0];
+        auto finish = [&](const Pnt3& p, int face) {
+            piece.cpt[1] = p;
+            piece.cf[1] = face;
+            piece.type = line.type;
+            piece.layer = line.layer;
+            piece.id = GetNewId();
+            const bool pointLike = piece.cf[0] == piece.cf[1] && Is2PtsVeryNear(piece.cpt[0], piece.cpt[1]);
+            if (!pointLike && !sameEnds(piece)) add(piece);
+            piece = C3DLine();
+            piece.cpt[0] = p;
+            piece.cf[0] = face;
+        };
+        const unsigned n = std::min(line.ipts.size(), line.edges.size());
+        for (unsigned k : take(line.cf[0], line.cpt[0], true)) finish(line.interp[k], line.cf[0]);
+        for (unsigned k = 0; k < n; ++k) {
+            piece.edges.push_back(line.edges[k]);
+            piece.ipts.push_back(line.ipts[k]);
+            if (k + 1 >= n || k >= line.ifs.size() || line.ifs[k] == line.cf[1]) continue;
+            const int f = line.ifs[k];
+            std::vector<unsigned> here = take(f, line.ipts[k], false);
+            if (here.empty()) piece.ifs.push_back(f);
+            for (unsigned c : here) finish(line.interp[c], f);
+        }
+        const Pnt3 from = n ? line.ipts[n - 1] : line.cpt[0];
+        for (unsigned k : take(line.cf[1], from, n == 0)) finish(line.interp[k], line.cf[1]);
+        finish(line.cpt[1], line.cf[1]);
     }
     return true;
 }

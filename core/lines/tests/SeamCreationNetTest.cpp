@@ -395,3 +395,68 @@ TEST(CentralLines, ReplaceOrAccumulate) {
     EXPECT_EQ(net.GetCLine(0).type, 6);
     EXPECT_EQ(net.GetCLine(0).id, 3);
 }
+
+TEST(SplitLines, CrossingOnceGivesFourAndDuplicatesGo) {
+    ZBaseMesh m = Grid(10, 10);
+    CSeamLine net;
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(3.2, 5.3, 0), Pnt3(7.4, 5.3, 0)));
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(5.5, 3.2, 0), Pnt3(5.5, 7.7, 0)));
+    ASSERT_EQ(net.GetCLine(0).interClineIds.size(), 1u);
+    const C3DLine before = net.GetCLine(0);
+    EXPECT_TRUE(net.BreakIntersectedCLinesApart(&m));
+    cvector<C3DLine> split;
+    net.GetSplitCLine(split);
+    ASSERT_EQ(split.size(), 4u);
+    const Pnt3 x(5.5, 5.3, 0);
+    int atCrossing = 0;
+    for (const C3DLine& s : split)
+        for (int e = 0; e < 2; ++e) atCrossing += s.cpt[e].Equals(x, 1e-9);
+    EXPECT_EQ(atCrossing, 4);
+    EXPECT_EQ(net.GetCLine(0).interClineIds.size(), before.interClineIds.size());  // the lines stay
+
+    CSeamLine plain;
+    ASSERT_TRUE(AddStraight(plain, m, 10, Pnt3(1.2, 1.3, 0), Pnt3(4.4, 1.3, 0)));
+    ASSERT_TRUE(AddStraight(plain, m, 10, Pnt3(1.2, 8.3, 0), Pnt3(4.4, 8.3, 0)));
+    plain.AddCLine(plain.GetCLine(0));  // an equal line
+    plain.BreakIntersectedCLinesApart(&m);
+    plain.GetSplitCLine(split);
+    EXPECT_EQ(split.size(), 2u);
+}
+
+TEST(LineFromPoints, TwoPointsAndLongLists) {
+    ZBaseMesh m = Grid(10, 3);
+    CSeamLine net;
+    cvector<Pnt3> P;
+    cvector<int> E;
+    P.push_back(Pnt3(1.2, 1.5, 0));
+    P.push_back(Pnt3(1.7, 1.5, 0));
+    E.push_back(-1);
+    E.push_back(-1);
+    const int f = GridFace(10, 1, 1, true);
+    ASSERT_TRUE(net.CreateCLineFromPoints(m, P, E, f, GridFace(10, 1, 1, false), Pnt3(0, 1, 0), 2));
+    ASSERT_EQ(net.GetCLineSize(), 1u);
+    EXPECT_TRUE(net.GetCLine(0).edges.empty());
+    EXPECT_EQ(net.GetCLine(0).layer, 2);
+    EXPECT_EQ(net.GetCLine(0).norm.y, 1.0);
+    E.pop_back();
+    EXPECT_FALSE(net.CreateCLineFromPoints(m, P, E, f, f, Pnt3(0, 1, 0), 2));  // lists out of step
+    // A walk's crossings as a point list; 200 faces break a line of more than 6 edges.
+    C3DLine walk;
+    int ef = GridFace(10, 9, 1, false);
+    Pnt3 ep(9.6, 1.5, 0);
+    ASSERT_TRUE(walk.CreateStraightLineOnModel(kUp, &m, GridFace(10, 0, 1, false), Pnt3(0.6, 1.5, 0), ef, ep, ep,
+                                               Pnt3(0, 1, 0), 0, 0));
+    cvector<Pnt3> wp;
+    cvector<int> we;
+    wp.push_back(walk.cpt[0]);
+    we.push_back(-1);
+    for (unsigned k = 0; k < walk.ipts.size(); ++k) wp.push_back(walk.ipts[k]), we.push_back(walk.edges[k]);
+    wp.push_back(walk.cpt[1]);
+    we.push_back(-1);
+    CSeamLine net2;
+    ASSERT_TRUE(net2.CreateCLineFromPoints(m, wp, we, walk.cf[0], walk.cf[1], Pnt3(0, 1, 0), 0));
+    EXPECT_GT(net2.GetCLineSize(), 1u);
+    size_t total = 0;
+    for (const C3DLine& l : net2.clines) total += l.edges.size();
+    EXPECT_EQ(total, walk.edges.size());
+}
