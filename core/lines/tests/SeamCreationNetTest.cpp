@@ -460,3 +460,47 @@ TEST(LineFromPoints, TwoPointsAndLongLists) {
     for (const C3DLine& l : net2.clines) total += l.edges.size();
     EXPECT_EQ(total, walk.edges.size());
 }
+
+TEST(StraightLine, DartFromTheStartOfTwoDarts) {
+    ZBaseMesh m = Grid(10, 10);
+    CSeamLine net;
+    const Pnt3 P(3.3, 4.6, 0);
+    ASSERT_TRUE(AddStraight(net, m, 10, P, Pnt3(7.2, 4.6, 0), 1));
+    ASSERT_TRUE(AddStraight(net, m, 10, P, Pnt3(3.3, 8.2, 0), 1));
+    EXPECT_TRUE(net.GetCLine(1).cpt[0].Equals(P, 1e-12));  // the only dart there is on the line itself
+    // A third dart between the two, on the second one's side of the first: its start moves 0.1 along
+    // the second dart.
+    ASSERT_TRUE(AddStraight(net, m, 10, P, Pnt3(6.1, 7.4, 0), 1));
+    EXPECT_TRUE(net.GetCLine(2).cpt[0].Equals(P + Pnt3(0, 0.1, 0), 1e-9));
+}
+
+TEST(PlaneCut, StartOnALineStartsThere) {
+    ZBaseMesh m = Grid(10, 10);
+    CSeamLine net;
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(2.5, 0.4, 0), Pnt3(2.5, 9.6, 0)));
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(5.5, 0.4, 0), Pnt3(5.5, 9.6, 0)));
+    const Pnt3 start(2.5, 5.3, 0);
+    ASSERT_TRUE(net.PlaneCutting(&m, start, GridFace(10, 2, 5, false), Pnt3(4, 5.3, 0), Pnt3(0, 1, 0), 0));
+    ASSERT_EQ(net.GetCLineSize(), 3u);
+    const C3DLine& cut = net.GetCLine(2);
+    EXPECT_TRUE(cut.cpt[0].Equals(start, 1e-12));
+    EXPECT_NEAR(cut.cpt[1].x, 5.5, 1e-9);
+}
+
+TEST(AddLine, ByPlaneSectionTwiceAndShortestPath) {
+    ZBaseMesh m = Grid(10, 4);
+    CSeamLine net;
+    bool exists = true;
+    const int sf = GridFace(10, 1, 1, true), ef = GridFace(10, 4, 1, true);
+    ASSERT_TRUE(net.CreateCLine(&m, sf, Pnt3(1.2, 1.5, 0), ef, Pnt3(4.3, 1.5, 0), Pnt3(0, 1, 0), 0, 0, exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(net.GetCLine(0).norm.y, 1.0);
+    EXPECT_FALSE(net.CreateCLine(&m, sf, Pnt3(1.2, 1.5, 0), ef, Pnt3(4.3, 1.5, 0), Pnt3(0, 1, 0), 0, 0, exists));
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(net.CreateCLine(&m, unsigned(-1), Pnt3(), ef, Pnt3(), Pnt3(0, 1, 0), 0, 0, exists));
+    EXPECT_FALSE(exists);
+    ASSERT_TRUE(net.CreateCLineShortPath(&m, GridFace(10, 1, 3, true), Pnt3(1.2, 3.5, 0), GridFace(10, 4, 3, true),
+                                         Pnt3(4.3, 3.5, 0), Pnt3(0, 1, 0), 0, 0, exists));
+    EXPECT_EQ(net.GetCLineSize(), 2u);
+    EXPECT_EQ(net.GetMaxId(), 3);
+}
