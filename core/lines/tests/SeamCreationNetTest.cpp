@@ -504,3 +504,47 @@ TEST(AddLine, ByPlaneSectionTwiceAndShortestPath) {
     EXPECT_EQ(net.GetCLineSize(), 2u);
     EXPECT_EQ(net.GetMaxId(), 3);
 }
+
+TEST(AddAndBreak, BoundaryVertexGuardAndTuckEnd) {
+    ZBaseMesh m = Grid(10, 10);
+    auto v = [](int i, int j) { return j * 11 + i; };
+    // From the border vertex (3, 0) up the square (3, 0) to the end point T in square (3, 1).
+    const int bottom = m.GetEdgeIdBy2Pts(v(3, 0), v(4, 0)), diag = m.GetEdgeIdBy2Pts(v(3, 0), v(4, 1)),
+              top = m.GetEdgeIdBy2Pts(v(3, 1), v(4, 1));
+    ASSERT_TRUE(m.GetE(bottom).IsBoundary());
+    struct Case { int endType; bool ok; } cases[] = {{0, true}, {8, false}};
+    for (const Case& c : cases) {
+        CSeamLine net;
+        C3DLine a, b;
+        a.cpt[0] = Pnt3(0, 0, 0), a.cpt[1] = Pnt3(10, 0, 0), a.type = 0, a.layer = 0, a.id = 1;
+        b.cpt[0] = Pnt3(0, 1.5, 0), b.cpt[1] = Pnt3(10, 1.5, 0), b.type = c.endType, b.layer = 0, b.id = 2;
+        net.AddCLine(a);
+        net.AddCLine(b);
+        net.SetMaxId(2);
+        Pnt3 S(3, 0, 0), T(3.6, 1.5, 0);
+        cvector<int> E;
+        cvector<Pnt3> P;
+        E.push_back(bottom), P.push_back(Pnt3(3, 0, 0));
+        E.push_back(diag), P.push_back(Pnt3(3.5, 0.5, 0));
+        E.push_back(top), P.push_back(Pnt3(4, 1, 0));
+        const int sf = GridFace(10, 3, 0, false), tf = GridFace(10, 3, 1, true);
+        EXPECT_EQ(net.AddandBreakCline(&m, S, T, sf, tf, E, P, 1, 2, 0), c.ok);
+        EXPECT_TRUE(S.Equals(Pnt3(3.01, 0, 0), 1e-12));  // moved off the border vertex along the first edge
+        EXPECT_TRUE(P[0].Equals(Pnt3(3.01, 0, 0), 1e-12));
+        EXPECT_EQ(net.GetMaxId(), 3);
+        if (!c.ok) {
+            // The refusal leaves no record on the start line.
+            EXPECT_TRUE(net.GetCLine(0).interClineIds.empty());
+            EXPECT_EQ(net.GetCLineSize(), 2u);
+            continue;
+        }
+        ASSERT_EQ(net.GetCLineSize(), 3u);
+        const C3DLine& l = net.GetCLine(2);
+        EXPECT_TRUE(l.cpt[0].Equals(S, 1e-15));
+        ASSERT_EQ(l.ipts.size(), 1u);
+        EXPECT_EQ(l.edges[0], diag);
+        ASSERT_EQ(net.GetCLine(0).interClineIds.size(), 1u);
+        EXPECT_EQ(net.GetCLine(0).interClineIds[0], 3);
+        EXPECT_EQ(net.GetCLine(1).interClineIds[0], 3);
+    }
+}
