@@ -27,6 +27,11 @@
 
 namespace platform::ui {
 
+// In Cursor.cpp.
+void DispatchSetCursor(CWnd* wnd, QEvent* e);
+void LeaveHovered(CWnd* wnd);
+bool HandleFileDrop(CWnd* wnd, QEvent* e);
+
 namespace {
 
 const char* kWndProperty = "corvane.wnd";
@@ -567,6 +572,8 @@ bool CWnd::HandleEvent(QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton || m->button() == Qt::MiddleButton)
+            DispatchSetCursor(this, e);
         const QPoint p = m->position().toPoint();
         const CPoint pt(p.x(), p.y());
         const UINT flags = MouseFlags(int(m->buttons()), int(m->modifiers()));
@@ -590,6 +597,7 @@ bool CWnd::HandleEvent(QEvent* e) {
     }
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
+        DispatchSetCursor(this, e);
         const QPoint p = m->position().toPoint();
         OnMouseMove(MouseFlags(int(m->buttons()), int(m->modifiers())), CPoint(p.x(), p.y()));
         return false;
@@ -600,9 +608,17 @@ bool CWnd::HandleEvent(QEvent* e) {
         return OnMouseWheel(MouseFlags(int(w->buttons()), int(w->modifiers())), short(w->angleDelta().y()),
                             CPoint(g.x(), g.y()));
     }
+    case QEvent::Enter:
+        DispatchSetCursor(this, e);
+        return false;
     case QEvent::Leave:
+        LeaveHovered(this);
         OnMouseLeave();
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return HandleFileDrop(this, e);
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         const UINT vk = VirtualKeyFromQt(k->key());

@@ -4,6 +4,7 @@
 // (a direct call) or posted (queued), timers are kept per (window, id).
 #include "platform/CmdTarget.h"
 #include "platform/CString.h"
+#include "platform/Resources.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -25,9 +26,35 @@ class CWinApp;
 
 namespace platform::ui {
 class WndEventFilter;
-}
+struct Cursor;
+struct DropFiles;
+} // namespace platform::ui
 
 using HWND = CWnd*;
+// A cursor: shared and kept for the program's lifetime, as loaded cursors were; never destroyed.
+using HCURSOR = platform::ui::Cursor*;
+// The files of one drop, valid until the drop handler returns.
+using HDROP = platform::ui::DropFiles*;
+using LPSTR = char*;
+
+// A numeric resource id in a name argument.
+#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
+// The standard cursors, with their old numbers.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+#define IDC_HELP MAKEINTRESOURCE(32651)
 
 struct MSG {
     CWnd* hwnd = nullptr;
@@ -59,6 +86,12 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_DROPFILES = 0x0233;
+// Hit-test codes of OnSetCursor.
+constexpr UINT HTERROR = UINT(-2);
+constexpr UINT HTNOWHERE = 0;
+constexpr UINT HTCLIENT = 1;
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 constexpr UINT SIZE_RESTORED = 0;
@@ -137,6 +170,9 @@ public:
     CWnd* SetFocus();
     static CWnd* GetFocus();
 
+    // While accepted, local files dropped here arrive as OnDropFiles.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
+
     // Capture: while set, every mouse event goes to this window.
     CWnd* SetCapture();
     static CWnd* GetCapture();
@@ -186,6 +222,12 @@ public:
     virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) { (void)nChar; (void)nRepCnt; (void)nFlags; }
     virtual void OnContextMenu(CWnd* pWnd, CPoint pos) { (void)pWnd; (void)pos; }
     virtual void OnCaptureChanged(CWnd* pWnd) { (void)pWnd; }
+    // Before each mouse message over a window while nothing has the capture. The default asks the
+    // parent first (a parent returning TRUE has set the cursor), then gives the window under the
+    // mouse its own default cursor.
+    virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // The files of a drop: read them with DragQueryFile; the drop is released after the handler.
+    virtual void OnDropFiles(HDROP hDropInfo) { (void)hDropInfo; }
 
 protected:
     // Called for every event of the hosted widget before the widget sees it; true swallows it.
@@ -243,6 +285,12 @@ public:
     // passes since the last message; returns whether more idle work is wanted.
     virtual BOOL OnIdle(long lCount);
 
+    // A cursor resource through the resource chain; null when there is none or it cannot be read.
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadCursor(LPCSTR lpszResourceName) const;
+    // One of the IDC_ cursors; null for an unknown one.
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
+
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
 
@@ -256,6 +304,20 @@ void ParseCommandLineArgs(CCommandLineInfo& rCmdInfo, const std::vector<std::str
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+
+// Null module: a standard IDC_ cursor; otherwise a cursor resource of that module (numeric ids).
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
+// Shows the cursor at once on the window that has the capture, else on the window under the mouse;
+// returns the previous one. The arrow also ends the wait cursor, the wait cursor starts it.
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
+
+// iFile 0xFFFFFFFF: the number of files. Otherwise the path of file iFile in UTF-8: without a buffer its
+// length; with one, as much as fits (never a split character) with a terminating zero, and the bytes
+// copied; 0 for an index out of range.
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+// Ends the use of the drop; it is released when the handler returns, so a second call is harmless.
+void DragFinish(HDROP hDrop);
 
 namespace platform::ui {
 // Qt's key code and modifiers as a virtual-key code (0 when there is none).
