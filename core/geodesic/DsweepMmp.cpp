@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace geodesic_detail;
 using qorb::Pnt2;
@@ -29,11 +30,35 @@ bool TouchesVertex(const MMPEntityTuple& w, int v, bool& atStart) {
     return false;
 }
 
-void Recompute(MMPNode* n) {
+} // namespace
+
+void CDsweepMmp::Recompute(MMPNode* n) const {
     const MMPEntityTuple& w = n->entity->value;
     n->key = MMPDistanceTuple3(dist(w.S, lerp(w.E0, w.E1, w.b0)), dist(w.S, lerp(w.E0, w.E1, w.b1)), n->key.offset);
+    n->key.order = PathLowerBound(w, n->key.offset);
 }
-} // namespace
+
+double CDsweepMmp::PathLowerBound(const MMPEntityTuple& w, double sigma) const {
+    // Turning the target about the edge line into the window's plane, on the far side from the
+    // source, keeps its distance to every point of the edge; the shortest way from S over the
+    // interval to that image is then a straight line, clamped to the interval (the sum is convex).
+    const Pnt3& V0 = P3(w.vA);
+    const Pnt3 e3 = P3(w.vB) - V0, r3 = P3(m_to) - V0;
+    const double l3 = dot(e3, e3);
+    const Pnt2 e2 = sub(w.E1, w.E0);
+    const double l2 = dot(e2, e2);
+    if (!(l3 > 0) || !(l2 > 0)) return sigma + std::min(dist(w.S, w.E0), dist(w.S, w.E1));
+    const double u = dot(r3, e3) / l3;
+    const double h = std::sqrt(std::max(0.0, dot(r3, r3) - u * u * l3) / l3);  // in edge lengths
+    const Pnt2 rs = sub(w.S, w.E0);
+    const double s = dot(rs, e2) / l2;
+    const double hs = std::fabs(cross(e2, rs)) / l2;
+    double t = hs + h > 0 ? s + (u - s) * hs / (hs + h) : (s + u) / 2;
+    t = Clamp01(t < w.b0 ? w.b0 : t > w.b1 ? w.b1 : t);
+    const double el = std::sqrt(l2);
+    const double toT = std::hypot(t - u, h) * el;
+    return sigma + dist(w.S, lerp(w.E0, w.E1, t)) + toT;
+}
 
 // ---------------------------------------------------------------- configuration and results
 
@@ -246,6 +271,7 @@ void CDsweepMmp::DoOneDirExactDSweep() {
 }
 
 bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& closed, int& count) {
+    m_bestArrival = std::numeric_limits<double>::infinity();
     InsertAdjacentNodesFirst(table, open);
     if (open.Empty()) return false;
     count = 0;
@@ -254,6 +280,7 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
     bool result = false;
     double best = 0;
     long long limit = 0;
+    m_bestArrival = std::numeric_limits<double>::infinity();
     for (;;) {
         MMPNode* n = open.PopMin();
         n->closed = true;
@@ -271,6 +298,7 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
                 m_targetWindow = n->entity;
                 best = d;
             }
+            m_bestArrival = best;
         } else if (n->propagate) {
             InsertAdjacentNodes(table, open, closed, n);
             if (++count > kMaxPropagations) {
@@ -280,7 +308,11 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
                 return false;
             }
         }
-        if (m_targetWindow && !open.Empty() && (m_bound < open.Min()->Key() || count >= limit)) break;
+        // The open list runs by lower bounds of whole paths: once the smallest is no shorter than
+        // the arrival, nothing left can improve it.
+        if (m_targetWindow && !open.Empty() &&
+            (m_bound < open.Min()->Key() || count >= limit || !(open.Min()->Order() < best)))
+            break;
         if (open.Empty()) break;
     }
     return result;
@@ -359,16 +391,22 @@ double CDsweepMmp::StraightRemaining(const CDsweepMmp* self, const MMPEntityTupl
 MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                                        const MMPDistanceTuple3& tuple, const MMPEntityTuple& window, double factor,
                                        Remaining remaining) {
+    const double lower = PathLowerBound(window, tuple.offset);
     if (parent && window.vA != m_to && window.vB != m_to) {
         const double B = factor * m_bound;
-        const Pnt3& V0 = P3(window.vA);
-        const Pnt3& V1 = P3(window.vB);
-        const double s = tuple.offset;
-        if (B < s + tuple.d0 + remaining(this, window, window.b0, lerp(V0, V1, window.b0)) &&
-            B < s + tuple.d1 + remaining(this, window, window.b1, lerp(V0, V1, window.b1))) {
-            double m = (window.b0 + window.b1) / 2;
-            Pnt2 M2 = lerp(window.E0, window.E1, m);
-            if (B < s + dist(window.S, M2) + remaining(this, window, m, lerp(V0, V1, m))) return nullptr;
+        // No path through the window can beat the bound, or the path already found.
+        if (B < lower || m_bestArrival < lower) return nullptr;
+        if (remaining != &StraightRemaining) {
+            // Estimates that are not lower bounds: the three-point test.
+            const Pnt3& V0 = P3(window.vA);
+            const Pnt3& V1 = P3(window.vB);
+            const double s = tuple.offset;
+            if (B < s + tuple.d0 + remaining(this, window, window.b0, lerp(V0, V1, window.b0)) &&
+                B < s + tuple.d1 + remaining(this, window, window.b1, lerp(V0, V1, window.b1))) {
+                double m = (window.b0 + window.b1) / 2;
+                Pnt2 M2 = lerp(window.E0, window.E1, m);
+                if (B < s + dist(window.S, M2) + remaining(this, window, m, lerp(V0, V1, m))) return nullptr;
+            }
         }
     }
     MMPNode* n = _memoryPool.TakeNode();
@@ -378,6 +416,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
     n->children = nullptr;
     n->childTags[0] = n->childTags[1] = 0;
     n->key = tuple;
+    n->key.order = lower;
     n->entity->value = window;
     n->entity->value.owner = n->entity;
     n->entity->value.prev = n->entity->value.next = nullptr;

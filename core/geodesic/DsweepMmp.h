@@ -9,6 +9,7 @@
 #include "core/geodesic/SweepFramework.h"
 #include "core/mesh/ZBaseMesh.h"
 
+#include <limits>
 #include <vector>
 
 struct MMPEntityTuple;
@@ -239,6 +240,12 @@ protected:
     // the child covering the crossing when `followChildren` is set.
     void BackTraceFrom(MMPNode* target, bool followChildren, bool flatten);
     const qorb::Pnt3& P3(int v) const { return m_mesh->GetV(v).Co3d(); }
+    // Lower bound of every path from the source through the window to the target: the window's
+    // distance plus the straight 3D distance on, minimised over the interval. It orders the open
+    // list, so the first arrival at the target is already the shortest one.
+    double PathLowerBound(const MMPEntityTuple& w, double sigma) const;
+    // Key and order again after the window's interval changed.
+    void Recompute(MMPNode* n) const;
 
     qorb::cvector<qorb::Pnt2> m_pathFlattenTriangles;
     qorb::cvector<int> m_pathFlattenTriangleIds;
@@ -261,6 +268,7 @@ protected:
     mutable std::vector<double> m_angleSum;
     int m_depthCap = -1;
     int m_propagatedWindows = 0;
+    double m_bestArrival = std::numeric_limits<double>::infinity();  // shortest arrival of this pass
     bool m_found = false;
     bool m_capHit = false;
     PathResult m_result = kNoPath;

@@ -40,17 +40,20 @@ protected:
     qorb::cvector<qorb::Pnt3> m_debugSweepTriangles;  // no sweep fills it
 };
 
-// Key of a window node: distances from the pseudo-source to the window's ends, the priority and the
-// pseudo-source's own geodesic distance from the true source.
+// Key of a window node: distances from the pseudo-source to the window's ends, the key and the
+// pseudo-source's own geodesic distance from the true source. `order` is what the open list sorts
+// by: the key itself unless a sweep sets a lower bound of the whole path through the window there.
 struct MMPDistanceTuple3 {
-    double d0 = 0, d1 = 0, key = 0, offset = 0;
+    double d0 = 0, d1 = 0, key = 0, offset = 0, order = 0;
     MMPDistanceTuple3() = default;
     MMPDistanceTuple3(double d0_, double d1_, double offset_)
-        : d0(d0_), d1(d1_), key((d0_ < d1_ ? d0_ : d1_) + offset_), offset(offset_) {}
+        : d0(d0_), d1(d1_), key((d0_ < d1_ ? d0_ : d1_) + offset_), offset(offset_), order(key) {}
 };
 
 inline double SweepKeyOf(double k) { return k; }
 inline double SweepKeyOf(const MMPDistanceTuple3& k) { return k.key; }
+inline double SweepOrderOf(double k) { return k; }
+inline double SweepOrderOf(const MMPDistanceTuple3& k) { return k.order; }
 
 class CPathNodeBase {
 public:
@@ -91,6 +94,7 @@ public:
     uint64_t seq = 0;
 
     double Key() const { return SweepKeyOf(key); }
+    double Order() const { return SweepOrderOf(key); }
 
     // Sorted insertion into a circular list kept in non-increasing key order from its head: the
     // tail (head->prev) is the minimum, and of equal keys the one inserted first is extracted first.
@@ -295,7 +299,7 @@ private:
 };
 
 // The open list of a sweep: a circular list of its nodes (for splicing back into the pool) and a heap
-// over them by (key, insertion order).
+// over them by (order, insertion order); the order is the key unless the sweep says otherwise.
 template <class Node>
 class COpenList {
 public:
@@ -349,7 +353,7 @@ public:
 
 private:
     static bool Less(const Node* a, const Node* b) {
-        double ka = a->Key(), kb = b->Key();
+        double ka = a->Order(), kb = b->Order();
         return ka < kb || (!(kb < ka) && a->seq < b->seq);
     }
     void SiftUp(int i) {
