@@ -548,3 +548,42 @@ TEST(AddAndBreak, BoundaryVertexGuardAndTuckEnd) {
         EXPECT_EQ(net.GetCLine(1).interClineIds[0], 3);
     }
 }
+
+TEST(SymmetricLines, BottomRoundingFromTwentyOneEdgePoints) {
+    // A flat fan of 60 spokes about the origin; the plane x = cos 63 degrees crosses 21 spokes, or 20
+    // when the fan is turned by half a spoke. The lowest crossing lies on a spoke, so the rounding
+    // about the centre moves the crossings of the next spokes.
+    auto fan = [](double offset) {
+        meshfix::Soup s;
+        s.pts.push_back(Pnt3(0, 0, 0));
+        for (int i = 0; i < 60; ++i) {
+            const double a = (6.0 * i + offset) * M_PI / 180;
+            s.pts.push_back(Pnt3(std::cos(a), std::sin(a), 0));
+        }
+        for (int i = 0; i < 60; ++i) s.tris.push_back({0, 1 + i, 1 + (i + 1) % 60});
+        return meshfix::Build(s);
+    };
+    struct Case { double offset; unsigned edgePoints; bool rounded; } cases[] = {{0, 21, true}, {3, 20, false}};
+    const Pnt3 on(std::cos(63 * M_PI / 180), 0.05, 0);
+    for (const Case& c : cases) {
+        ZBaseMesh m = fan(c.offset);
+        const int sf = NearestFace(m, on);
+        cvector<Pnt3> pts;
+        cvector<int> faces;
+        bool crossing;
+        Pnt3 unused;
+        CSeamLine plain, round;
+        ASSERT_TRUE(plain.CreateSymmetricLines(&m, on, sf, unused, 0, unused, pts, faces, crossing, 0, 6, false));
+        ASSERT_TRUE(round.CreateSymmetricLines(&m, on, sf, unused, 0, unused, pts, faces, crossing, 0, 6, true));
+        ASSERT_EQ(plain.GetCLineSize(), 1u);
+        ASSERT_EQ(round.GetCLineSize(), 1u);
+        const C3DLine &a = plain.GetCLine(0), &b = round.GetCLine(0);
+        ASSERT_EQ(a.ipts.size(), c.edgePoints);
+        bool moved = false;
+        for (unsigned k = 0; k < a.ipts.size(); ++k) {
+            moved |= !a.ipts[k].Equals(b.ipts[k], 1e-12);
+            EXPECT_TRUE(std::isfinite(b.ipts[k].x) && std::isfinite(b.ipts[k].y) && std::isfinite(b.ipts[k].z));
+        }
+        EXPECT_EQ(moved, c.rounded) << c.edgePoints;
+    }
+}
