@@ -622,20 +622,18 @@ bool CDialog::Build(CWnd* pParentWnd, bool modal) {
             break;
         }
         case ResCtl::ListControl: {
-            QWidget* l = nullptr;
             if (rc.flags & rs::IconView) {
                 auto* lw = new QListWidget(dlg);
                 lw->setViewMode(QListView::IconMode);
-                l = lw;
+                if (rc.flags & rs::SingleSel) lw->setSelectionMode(QAbstractItemView::SingleSelection);
+                w = lw;
+                wrap = std::make_unique<CWnd>();
             } else {
                 auto* tw = new QTableWidget(dlg);
-                tw->setSelectionBehavior(QAbstractItemView::SelectRows);
-                l = tw;
+                platform::ui::SetUpReportList(tw, rc.flags & rs::SingleSel);
+                w = tw;
+                wrap = std::make_unique<CListCtrl>();
             }
-            if (rc.flags & rs::SingleSel)
-                static_cast<QAbstractItemView*>(l)->setSelectionMode(QAbstractItemView::SingleSelection);
-            w = l;
-            wrap = std::make_unique<CWnd>();
             break;
         }
         case ResCtl::Progress: {

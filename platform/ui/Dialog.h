@@ -11,6 +11,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QTableWidget;
 
 class CStatic : public CWnd {
 public:
@@ -66,6 +67,63 @@ public:
     int GetPos() const;
 };
 
+// The report-view list: rows of items with sub-item columns. LVN_ITEMCHANGED follows every change
+// of an item's selected or focused state (the program's own too); NM_CLICK and NM_DBLCLK follow the
+// user's clicks, with the row and column under the mouse (-1 off the rows).
+constexpr int LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2;
+constexpr int LVNI_ALL = 0, LVNI_FOCUSED = 1, LVNI_SELECTED = 2;
+constexpr UINT LVIS_FOCUSED = 1, LVIS_SELECTED = 2;
+constexpr UINT LVIF_STATE = 8;
+constexpr DWORD LVS_EX_GRIDLINES = 0x01, LVS_EX_FULLROWSELECT = 0x20;
+constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+    POINT ptAction{0, 0};
+    LPARAM lParam = 0;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = -1;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+    POINT ptAction{0, 0};
+    LPARAM lParam = 0;
+    UINT uKeyFlags = 0;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+class CListCtrl : public CWnd {
+public:
+    int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
+    // An index past the end appends; returns the row, -1 on failure.
+    int InsertItem(int nItem, LPCSTR lpszItem);
+    BOOL SetItemText(int nItem, int nSubItem, LPCSTR lpszText);
+    CString GetItemText(int nItem, int nSubItem) const;
+    int GetItemCount() const;
+    BOOL DeleteItem(int nItem);
+    BOOL DeleteAllItems();
+    // The next row after nItem (-1: from the first) that has the flags' states.
+    int GetNextItem(int nItem, int nFlags) const;
+    int GetSelectionMark() const;
+    int SetSelectionMark(int iIndex);
+    // Sets the states of nMask to those of nState; nItem -1 means every row.
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    UINT GetItemState(int nItem, UINT nMask) const;
+    DWORD SetExtendedStyle(DWORD dwNewStyle);
+    DWORD GetExtendedStyle() const;
+};
+
 class CDialog;
 
 class CDataExchange {
@@ -81,6 +139,11 @@ public:
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;
 };
+
+namespace platform::ui {
+// Gives a report-view widget the behaviour of the old list: its states, notifications and clicks.
+void SetUpReportList(QTableWidget* table, bool singleSelection);
+} // namespace platform::ui
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);

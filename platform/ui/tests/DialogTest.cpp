@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -204,5 +205,115 @@ TEST(Dialogs, LanguageFileReplacesAStringAndADialogCaption) {
     corvane->ClearLanguage();
     ASSERT_TRUE(dlg.Create(5010));
     EXPECT_EQ(dlg.GetWindowText(), "设置网格尺寸");
+    dlg.DestroyWindow();
+}
+
+namespace {
+
+// A layer list of a library of the test's own: a report list with single selection.
+class ListDlg : public CDialog {
+public:
+    ListDlg() : CDialog(9113) {}
+    CListCtrl list;
+    std::vector<std::string> log;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 128, list); }
+    void OnClickList(NMHDR* hdr, LRESULT* result) {
+        auto* a = reinterpret_cast<NMITEMACTIVATE*>(hdr);
+        log.push_back("click " + std::to_string(a->iItem) + "," + std::to_string(a->iSubItem));
+        *result = 0;
+    }
+    void OnItemChanged(NMHDR* hdr, LRESULT*) {
+        auto* v = reinterpret_cast<NMLISTVIEW*>(hdr);
+        if (v->uChanged & LVIF_STATE)
+            log.push_back("changed " + std::to_string(v->iItem) + " " + std::to_string(v->uOldState) + ">" +
+                          std::to_string(v->uNewState));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ListDlg, CDialog)
+    ON_NOTIFY(NM_CLICK, 128, OnClickList)
+    ON_NOTIFY(LVN_ITEMCHANGED, 128, OnItemChanged)
+END_MESSAGE_MAP()
+
+void RegisterListDialog() {
+    static bool done = false;
+    if (done) return;
+    const char* script = R"(
+DIALOG 9113, 0, 0, 285, 170
+CAPTION "设置层"
+FONT 8, "MS Shell Dlg"
+STYLE POPUP CAPTION SYSMENU
+BEGIN
+    LISTCONTROL   128, "", 7, 20, 271, 120, REPORT, SINGLESEL
+    DEFPUSHBUTTON 1, "确认", 228, 149, 50, 14
+END
+)";
+    platform::RegisterResourceModule("testlist", platform::ResourceSet::Parse(script, "testlist.rc", {}));
+    done = true;
+}
+
+} // namespace
+
+TEST(Dialogs, ReportListFillSelectReadBackAndNotify) {
+    RegisterListDialog();
+    ListDlg dlg;
+    ASSERT_TRUE(dlg.Create(9113));
+    CListCtrl& list = dlg.list;
+    ASSERT_NE(list.GetSafeWidget(), nullptr);  // the member took over the template's list
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(list.GetExtendedStyle() & LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const char* headings[] = {"名称", "锁定", "显示", "颜色"};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(list.InsertColumn(c, headings[c], LVCFMT_CENTER, 60), c);
+
+    struct Row {
+        const char* name;
+        const char* shown;
+    };
+    const Row rows[] = {{"层 0", "  显示"}, {"层 1", "  隐藏"}, {"层 2", "  显示"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list.InsertItem(100, rows[r].name), r);  // past the end appends
+        EXPECT_TRUE(list.SetItemText(r, 2, rows[r].shown));
+    }
+    EXPECT_EQ(list.InsertItem(1, "新层"), 1);
+    ASSERT_EQ(list.GetItemCount(), 4);
+    EXPECT_STREQ(list.GetItemText(1, 0), "新层");
+    EXPECT_STREQ(list.GetItemText(2, 2), "  隐藏");
+    EXPECT_STREQ(list.GetItemText(2, 3), "");   // never set
+    EXPECT_STREQ(list.GetItemText(9, 0), "");   // no such row
+    EXPECT_FALSE(list.SetItemText(0, 4, "x"));  // no such column
+    EXPECT_TRUE(dlg.log.empty());               // filling changes no states
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+
+    // The program's own selection is told too; single selection drops the old one first.
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"changed 2 0>2", "changed 2 2>0", "changed 3 0>3"}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    EXPECT_EQ(list.GetNextItem(3, LVNI_SELECTED), -1);
+    EXPECT_EQ(list.GetItemState(3, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetSelectionMark(), -1);  // the mark follows the user, not SetItemState
+
+    // Deleting a row before the selection moves it up with its states, without a notification.
+    dlg.log.clear();
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_FALSE(list.DeleteItem(7));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_STREQ(list.GetItemText(2, 0), "层 2");
+    EXPECT_TRUE(dlg.log.empty());
+
+    // A user's click on row 0, column 2: the states change, then the click reaches the dialog.
+    auto* table = qobject_cast<QTableWidget*>(list.GetSafeWidget());
+    ASSERT_NE(table, nullptr);
+    const QRect cell = table->visualRect(table->model()->index(0, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"changed 2 3>0", "changed 0 0>3", "click 0,2"}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetSelectionMark(), 0);
+
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetSelectionMark(), -1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
     dlg.DestroyWindow();
 }
