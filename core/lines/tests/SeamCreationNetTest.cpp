@@ -58,12 +58,6 @@ void RingSection(const ZBaseMesh& m, const Pnt3& p, cvector<Pnt3>& P, cvector<in
     std::rotate(E.begin(), E.begin() + 1, E.end());
 }
 
-bool HasCrossingWith(const C3DLine& l, int id) {
-    for (unsigned k = 0; k < l.interClineIds.size(); ++k)
-        if (l.interClineIds[k] == id) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(StraightLine, SameLineTwiceAndDartInterior) {
@@ -284,7 +278,9 @@ TEST(BreakIntoSeveral, BoundsFollowMeshSize) {
         size_t total = 0;
         for (unsigned k = 0; k < pieces.size(); ++k) {
             total += pieces[k].edges.size();
-            if (k) EXPECT_TRUE(pieces[k].cpt[0].Equals(pieces[k - 1].cpt[1], 1e-12));
+            if (k) {
+                EXPECT_TRUE(pieces[k].cpt[0].Equals(pieces[k - 1].cpt[1], 1e-12));
+            }
         }
         EXPECT_EQ(total, line.edges.size());
         if (c.pieces == 2 && c.nx == 150) {
