@@ -583,3 +583,21 @@ TEST(SymmetricLines, BottomRoundingFromTwentyOneEdgePoints) {
         EXPECT_EQ(moved, c.rounded) << c.edgePoints;
     }
 }
+
+TEST(PlaneCut, WrappersSetTheirNormal) {
+    ZBaseMesh m = Grid(10, 10);
+    CSeamLine net;
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(3.5, 0.4, 0), Pnt3(3.5, 9.6, 0)));
+    ASSERT_TRUE(AddStraight(net, m, 10, Pnt3(6.5, 0.4, 0), Pnt3(6.5, 9.6, 0)));
+    const Pnt3 a(5.2, 5.3, 0), b(6, 5.3, 0), n = kUp.Cross(b - a);
+    cvector<Pnt3> unused;
+    ASSERT_TRUE(net.CreateCLineByInterPlane(&m, a, GridFace(10, 5, 5, true), b, 0, 0, kUp, 0, 0, unused));
+    ASSERT_EQ(net.GetCLineSize(), 3u);
+    EXPECT_TRUE(net.GetCLine(2).norm.Equals(n, 1e-15));
+    EXPECT_EQ(net.GetCLine(2).type, 0);
+    ASSERT_TRUE(net.CreateCLineByInterPlane(&m, Pnt3(5.2, 2.3, 0), GridFace(10, 5, 2, true), Pnt3(6, 2.3, 0), 0, 0,
+                                            kUp));
+    ASSERT_EQ(net.GetCLineSize(), 4u);
+    EXPECT_EQ(net.GetCLine(3).type, 7);
+    EXPECT_TRUE(net.GetCLine(3).norm.Equals(n, 1e-15));
+}
