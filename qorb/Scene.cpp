@@ -153,13 +153,9 @@ void Fill3(CCtrlKey3& k, double x, double y, double z) { k.value = Pnt3(x, y, z)
 
 } // namespace
 
-bool CCtrlPos::Save(CStreamBaseO& out) { return SaveKeys<kRecordSize>(out, m_Keys, Pack3); }
-bool CCtrlPos::Load(CStreamBaseI& in) { return LoadKeys<kRecordSize>(in, m_Keys, Unpack3); }
-bool CCtrlPos::LoadKQ(CStreamBaseI& in, bool separated) { return LoadKeysKQ(in, m_Keys, separated, Fill3); }
-
-bool CCtrlScl::Save(CStreamBaseO& out) { return SaveKeys<kRecordSize>(out, m_Keys, Pack3); }
-bool CCtrlScl::Load(CStreamBaseI& in) { return LoadKeys<kRecordSize>(in, m_Keys, Unpack3); }
-bool CCtrlScl::LoadKQ(CStreamBaseI& in, bool separated) { return LoadKeysKQ(in, m_Keys, separated, Fill3); }
+bool CCtrlKey3Track::Save(CStreamBaseO& out) { return SaveKeys<kRecordSize>(out, m_Keys, Pack3); }
+bool CCtrlKey3Track::Load(CStreamBaseI& in) { return LoadKeys<kRecordSize>(in, m_Keys, Unpack3); }
+bool CCtrlKey3Track::LoadKQ(CStreamBaseI& in, bool separated) { return LoadKeysKQ(in, m_Keys, separated, Fill3); }
 
 bool CCtrlRot::Save(CStreamBaseO& out) {
     return SaveKeys<kRecordSize>(out, m_Keys, [](unsigned char* rec, const Key& k) {

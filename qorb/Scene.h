@@ -54,7 +54,8 @@ struct CCtrlKey3 {
     bool flag = false;
 };
 
-class CCtrlPos {
+// The key track of the position and the scaling controllers, which share one record form.
+class CCtrlKey3Track {
 public:
     using Key = CCtrlKey3;
     static constexpr unsigned kRecordSize = 40;
@@ -76,23 +77,8 @@ private:
     cvector<Key> m_Keys;
 };
 
-class CCtrlScl {
-public:
-    using Key = CCtrlKey3;
-    static constexpr unsigned kRecordSize = 40;
-
-    Key& GetKey(int i) { return m_Keys[i]; }
-    const Key& GetKey(int i) const { return m_Keys[i]; }
-    int GetKeyCount() const { return int(m_Keys.size()); }
-    cvector<Key>& GetKeys() { return m_Keys; }
-
-    bool Save(CStreamBaseO& out);
-    bool Load(CStreamBaseI& in);
-    bool LoadKQ(CStreamBaseI& in, bool separated);
-
-private:
-    cvector<Key> m_Keys;
-};
+class CCtrlPos : public CCtrlKey3Track {};
+class CCtrlScl : public CCtrlKey3Track {};
 
 class CCtrlRot {
 public:
