@@ -2,44 +2,13 @@
 
 #include "platform/ui/Wnd.h"
 
-#include <QApplication>
+#include "testsupport/QtTestApp.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern "C" const char* __lsan_default_suppressions() {
-    // Mesa and Qt keep some allocations until the process ends.
-    return "leak:libEGL\nleak:libGLX\nleak:libgallium\nleak:libLLVM\nleak:dri\nleak:libfontconfig\n"
-           "leak:libQt6\nleak:libdbus\nleak:libxcb\nleak:libX11\n";
-}
-
-namespace {
-
-// One QApplication for the whole test program.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "platform_ui_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-} // namespace
 
 namespace uitest {
 
