@@ -692,54 +692,6 @@ bool CDsweepMmp::IsWindowNodeContain(const MMPNode* a, const MMPNode* b) const {
     return IsPointInWindowPencil2D(Bw.S, lerp(Bw.E0, Bw.E1, Bw.b0), lerp(Bw.E0, Bw.E1, Bw.b1), Sa);
 }
 
-namespace {
-// Whether two window distances (sources in one edge frame, offsets) can be equal strictly inside
-// (lo, hi): every crossing is a root of the squared equation, which may add roots but loses none.
-bool EqualPointInside(const Pnt2& s1, double sigma1, const Pnt2& s2, double sigma2, double lo, double hi) {
-    const double ds2 = (sigma1 - sigma2) * (sigma1 - sigma2);
-    const double r1 = s1.x * s1.x + s1.y * s1.y, r2 = s2.x * s2.x + s2.y * s2.y;
-    const double K = r2 - r1 - ds2;
-    const double A = (s1.x - s2.x) * (s1.x - s2.x) - ds2;
-    const double B = 2 * ds2 * s1.x + (s1.x - s2.x) * K;
-    const double C = K * K / 4 - ds2 * r1;
-    const double scale = std::max({std::fabs(A) * hi * hi, std::fabs(B) * hi, std::fabs(C), 1e-300});
-    const double margin = 1e-9 * (hi - lo);
-    auto inside = [&](double x) { return x > lo + margin && x < hi - margin; };
-    if (std::fabs(A) * hi * hi <= 1e-12 * scale) {
-        if (std::fabs(B) * hi <= 1e-12 * scale) return true;  // (nearly) the same distances: undecided
-        return inside(-C / B);
-    }
-    double disc = B * B - 4 * A * C;
-    if (disc < -1e-9 * (B * B + std::fabs(4 * A * C))) return false;
-    const double r = std::sqrt(std::max(disc, 0.0));
-    return inside((r - B) / (2 * A)) || inside(-(r + B) / (2 * A));
-}
-
-Pnt2 SourceInEdgeFrame(const MMPEntityTuple& w, bool flip) {
-    Pnt2 a = flip ? w.E1 : w.E0, b = flip ? w.E0 : w.E1;
-    Pnt2 u = unit(sub(b, a)), v(-u.y, u.x);
-    double x, y;
-    CDsweepMmp::ComputeUVForPoint2D(a, u, v, w.S, x, y);
-    return Pnt2(x, y);
-}
-
-// Whether W (wBetter) or O is no farther than the other anywhere on [lo, hi] of W's parameters.
-bool NoFartherOver(const MMPNode* wn, const MMPNode* on, bool wBetter, double lo, double hi) {
-    const MMPEntityTuple& W = wn->entity->value;
-    const MMPEntityTuple& O = on->entity->value;
-    const bool same = O.vA == W.vA;
-    auto excess = [&](double t) {
-        double d = CDsweepMmp::WindowDistance(wn, t) - CDsweepMmp::WindowDistance(on, same ? t : 1 - t);
-        return wBetter ? d : -d;
-    };
-    if (!(hi >= lo) || excess(lo) > 0 || excess(hi) > 0 || excess((lo + hi) / 2) > 0) return false;
-    const double L = dist(W.E0, W.E1);
-    if (!(L > 0)) return false;
-    return !EqualPointInside(SourceInEdgeFrame(W, false), wn->key.offset, SourceInEdgeFrame(O, !same), on->key.offset,
-                             lo * L, hi * L);
-}
-} // namespace
-
 bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPNode*& /*closed*/, MMPNode* node) {
     MMPEntityTuple& W = node->entity->value;
     MMPEntityTuple* head = table[size_t(W.edge)];
@@ -754,13 +706,11 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
     } while (o != head);
     for (MMPEntityTuple* O : others) {
         if (!O->next) continue;  // removed meanwhile
+        MMPNode* on = O->Node();
         const bool same = O->vA == W.vA;
         const double ob0 = same ? O->b0 : 1 - O->b1, ob1 = same ? O->b1 : 1 - O->b0;
         const int oside = same ? O->side : -O->side;
         if (oside != W.side) continue;
-        // Apart by more than the tolerance: neither covers the other and they do not overlap.
-        if (ob0 > W.b1 + 1e-6 || ob1 < W.b0 - 1e-6) continue;
-        MMPNode* on = O->Node();
         const double wD0 = node->key.d0 + node->key.offset, wD1 = node->key.d1 + node->key.offset;
         const double wLow = std::min(wD0, wD1), wHigh = std::max(wD0, wD1);
         const double oD0 = on->key.d0 + on->key.offset, oD1 = on->key.d1 + on->key.offset;
@@ -778,29 +728,9 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
             RemoveWindow(table, open, node);
             return false;
         }
-        if (node->propagate == 1 && on->propagate == 1) {
-            // A window that no other point of the overlap reaches more cheaply hides the one it
-            // covers, whatever the pencils say.
-            const double lo = std::max(W.b0, ob0), hi = std::min(W.b1, ob1);
-            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi)) {
-                RemoveWindow(table, open, node);
-                return false;
-            }
-            const bool wCoversO = W.b0 <= ob0 + 1e-6 && W.b1 >= ob1 - 1e-6;
-            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi)) {
-                RemoveWindow(table, open, on);
-                continue;
-            }
-        }
         IntersectOverlapWindow(open, node, on);
     }
     return true;
-}
-
-bool CDsweepMmp::MayHide(const MMPNode* hidden, const MMPNode* by) const {
-    // Under a depth cap a window of an older generation may still bend around vertices where a
-    // younger one may not: it is not given up for it.
-    return m_depthCap == -1 || by->entity->index <= hidden->entity->index;
 }
 
 bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on) {
@@ -825,8 +755,7 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     }
     auto De = [&](double t) { return wEarly ? Dw(t) : Do(t); };
     auto Dl = [&](double t) { return wEarly ? Do(t) : Dw(t); };
-    const bool earlyLeads = !(De(lo) > Dl(lo)), lateLeads = !(Dl(hi) > De(hi));
-    if (!earlyLeads && !lateLeads) return false;
+    if (De(lo) > Dl(lo) || Dl(hi) > De(hi)) return false;
 
     const double L = dist(W.E0, W.E1);
     if (!(L > 0)) return false;
@@ -841,38 +770,6 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     const Pnt2 sw = frame(W, false), so = frame(O, !same);
     const MMPNode* late = wEarly ? on : wn;
     const MMPNode* early = wEarly ? wn : on;
-    if (!(earlyLeads && lateLeads)) {
-        // Windows that carry light around their pseudo-source keep their whole edge.
-        if (wn->propagate != 1 || on->propagate != 1) return false;
-        // One window is no farther at both ends of the overlap. Unless the two distances meet
-        // inside it, that one is no farther over all of it: cut the overlap from the other, which
-        // leaves the nearer of the two everywhere and keeps both from propagating the same part.
-        const double mid = (lo + hi) / 2;
-        if (earlyLeads ? De(mid) > Dl(mid) : Dl(mid) > De(mid)) return false;
-        if (EqualPointInside(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset, lo * L, hi * L))
-            return false;
-        const bool cutLate = earlyLeads;  // the later window starts at hi, else the earlier ends at lo
-        if (cutLate ? !MayHide(late, early) : !MayHide(early, late)) return false;
-        if (cutLate == wEarly) {
-            // O is cut.
-            if (cutLate) {
-                if (same) O.b0 = hi;
-                else O.b1 = 1 - hi;
-            } else {
-                if (same) O.b1 = lo;
-                else O.b0 = 1 - lo;
-            }
-        } else if (cutLate) {
-            W.b0 = hi;
-        } else {
-            W.b1 = lo;
-        }
-        Recompute(wn);
-        Recompute(on);
-        if (!wn->closed) open.Update(wn);
-        if (!on->closed) open.Update(on);
-        return true;
-    }
     double x = 0;
     bool ok = ComputeEqualPointOf2Window(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset,
                                          lo * L, hi * L, x);

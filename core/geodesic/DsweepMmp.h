@@ -197,8 +197,6 @@ protected:
     void InsertAdjacentNodes(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node);
     bool IntersectOverlapWindow(OpenList& open, MMPNode* w, MMPNode* o);
     bool IsWindowNodeContain(const MMPNode* a, const MMPNode* b) const;
-    // Whether window `by`, being no farther, may cut or remove window `hidden`.
-    bool MayHide(const MMPNode* hidden, const MMPNode* by) const;
     bool IsEndVertexOnWindowNode(const MMPNode* node);
     bool IsSweepDoneFound(const MMPNode* node) { return IsEndVertexOnWindowNode(node); }
     bool IsSweepDoneFirst(const MMPNode* node);

@@ -4,9 +4,8 @@
 //
 // Nodes live in circular doubly linked lists (open, closed, or a pool's free list), so a finished sweep
 // hands its lists back to the pool by splicing. The open list additionally keeps a binary heap over its
-// nodes ordered by (order, insertion order), the order being the key unless a sweep sets it: the
-// minimum and the tie order are those of the sorted list (`CPathNode::InsertSorted`), at O(log n)
-// instead of O(n) per insertion.
+// nodes ordered by (key, insertion order): the minimum and the tie order are those of the sorted list
+// (`CPathNode::InsertSorted`), at O(log n) instead of O(n) per insertion.
 #include "qorb/Pnt.h"
 #include "qorb/cvector.h"
 
@@ -237,14 +236,12 @@ public:
     // As ReturnList, after first returning the two children of every merged node of the list.
     void ReleaseNodeList(Node*& head) {
         if (!head) return;
-        // One walk: these lists hold every window of a sweep.
         Node* c = head;
         do {
             if (c->hasChildren) ReturnChildren(c);
-            c->heapIndex = -1;
             c = c->next;
         } while (c != head);
-        Node::Splice(m_freeList, head);
+        ReturnList(head);
     }
 
     // Returns one node and, recursively, the children of merged nodes.

@@ -27,13 +27,6 @@ public:
                             std::hypot(w.S.x - w.E1.x, w.S.y - w.E1.y), sigma);
         return InsertNode(m_table, m_open, parent, 1, t, w);
     }
-    // Inserts the window with the given depth tag and compares it with the others of its edge.
-    MMPNode* InsertAndCompare(const MMPEntityTuple& w, double sigma, int tag) {
-        MMPNode* n = Insert(nullptr, w, sigma, 1e9);
-        n->entity->index = tag;
-        return IntersectOverlapWindow(m_table, m_open, m_closed, n) ? n : nullptr;
-    }
-    void SetDepthCap(int cap) { m_depthCap = cap; }
     using CDsweepMmp::PathLowerBound;
     ~OpenSweep() override { ReturnAll(m_open, m_closed); }
     WindowTable m_table;
@@ -317,48 +310,5 @@ TEST(SweepBehaviour, PathLowerBoundIsTheShortestWayOverTheInterval) {
     for (const Case& c : cases) {
         MMPEntityTuple w = StripWindow(m, c.b0, c.b1, c.S);
         EXPECT_NEAR(sweep.PathLowerBound(w, c.sigma), c.expected, 1e-12) << c.b0 << " " << c.b1 << " " << c.S.x;
-    }
-}
-
-TEST(SweepBehaviour, NearerWindowCutsOrHidesTheOverlapOfAnother) {
-    // W from (-0.5, -1) is nearer than O from (0.5, -1) + 0.5 on all of x < 0.65 (t < 0.825).
-    ZBaseMesh m = geofix::Build(Strip());
-    struct Case {
-        double ob0, ob1, wb0, wb1;
-        int cap, oTag, wTag;
-        bool oKept;
-        double ob0After, wb1After;
-    } cases[] = {
-        {0.4, 1, 0, 0.7, -1, 0, 0, true, 0.7, 0.7},    // partial overlap: O starts where W ends
-        {0.4, 0.6, 0, 1, -1, 0, 0, false, 0, 1},       // W covers O: O goes
-        {0.4, 1, 0, 0.7, 1, 0, 1, true, 0.4, 0.7},     // under a cap a younger W leaves an older O alone
-        {0.4, 0.6, 0, 1, 1, 0, 1, true, 0.4, 1},
-        {0.4, 1, 0, 0.7, 1, 1, 0, true, 0.7, 0.7},     // an older W cuts a younger O
-        // The distances meet inside the overlap (both 1.50831 at t = 0.814576): each keeps its side.
-        {0.4, 1, 0, 0.9, -1, 0, 0, true, 0.8145764348029, 0.8145764348029},
-    };
-    for (const Case& c : cases) {
-        OpenSweep sweep(&m, 2, 3);
-        sweep.SetDepthCap(c.cap);
-        MMPNode* o = sweep.InsertAndCompare(StripWindow(m, c.ob0, c.ob1, Pnt2(0.5, -1)), 0.5, c.oTag);
-        ASSERT_NE(o, nullptr);
-        MMPNode* w = sweep.InsertAndCompare(StripWindow(m, c.wb0, c.wb1, Pnt2(-0.5, -1)), 0, c.wTag);
-        ASSERT_NE(w, nullptr);
-        SCOPED_TRACE(std::to_string(c.ob0) + " " + std::to_string(c.ob1) + " cap " + std::to_string(c.cap));
-        const MMPEntityTuple* head = sweep.m_table[size_t(m.GetEdgeIdBy2Pts(0, 1))];
-        ASSERT_NE(head, nullptr);
-        int onEdge = 0;
-        const MMPEntityTuple* x = head;
-        do {
-            ++onEdge;
-            x = x->next;
-        } while (x != head);
-        EXPECT_EQ(onEdge, c.oKept ? 2 : 1);
-        EXPECT_EQ(sweep.m_open.Size(), c.oKept ? 2 : 1);
-        if (c.oKept) {
-            EXPECT_NEAR(o->entity->value.b0, c.ob0After, 1e-9);
-        }
-        EXPECT_NEAR(w->entity->value.b1, c.wb1After, 1e-9);
-        EXPECT_NEAR(w->entity->value.b0, c.wb0, 1e-12);
     }
 }
