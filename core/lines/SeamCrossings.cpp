@@ -25,7 +25,8 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     return h;
 }
 
-// A digest of what decides where the line's pieces lie: its faces and edges (sampled along long lists).
+// A digest of what decides where the line's pieces lie: its end faces and every face and edge it
+// passes, so a line edited in place is indexed again.
 uint64_t Digest(const C3DLine& l) {
     uint64_t h = Mix(0, uint64_t(uint32_t(l.cf[0])));
     h = Mix(h, uint64_t(uint32_t(l.cf[1])));
@@ -33,11 +34,7 @@ uint64_t Digest(const C3DLine& l) {
     h = Mix(h, l.ifs.size());
     h = Mix(h, l.ipts.size());
     auto sample = [&](const cvector<int>& v) {
-        const unsigned n = v.size();
-        if (n == 0) return;
-        const unsigned step = n <= 16 ? 1 : n / 16;
-        for (unsigned k = 0; k < n; k += step) h = Mix(h, uint64_t(uint32_t(v[k])));
-        h = Mix(h, uint64_t(uint32_t(v[n - 1])));
+        for (unsigned k = 0; k < v.size(); ++k) h = Mix(h, uint64_t(uint32_t(v[k])));
     };
     sample(l.edges);
     sample(l.ifs);
