@@ -183,12 +183,17 @@ bool CDsweepMmp::BeginSweep(double limit, bool useLimit) {
                 return false;
             }
     }
-    CShortestPath sp(m_mesh, m_from, m_to);
-    sp.DoDSweep();
-    double L = sp.GetShortestPathLength();
-    m_edgePathVertices = int(sp.GetShortestPath().size());
+    double L = m_givenEdgePathLength;
+    if (m_hasGivenEdgePath) {
+        m_edgePath = m_givenEdgePath;
+    } else {
+        CShortestPath sp(m_mesh, m_from, m_to);
+        sp.DoDSweep();
+        L = sp.GetShortestPathLength();
+        m_edgePath = sp.GetShortestPath();
+    }
+    m_edgePathVertices = int(m_edgePath.size());
     m_edgePathLength = L;
-    m_edgePath = sp.GetShortestPath();
     m_bound = L;
     if (!(L > 0)) return false;
     if (useLimit && limit < L) m_bound = limit;

@@ -81,6 +81,13 @@ public:
 
     void SetHasFirstFlattenTrianglePos(bool b) { m_hasFirstFlattenTriangle = b; }
     void SetFlattenTrianglePos(int face, int* const vertexIds, qorb::Pnt2* const positions);
+    // The edge-graph path from the source to the target (vertex list and length), already known to
+    // the caller: the sweeps until the next SetData take it instead of searching the edge graph.
+    void SetEdgePath(const qorb::cvector<int>& path, double length) {
+        m_givenEdgePath = path;
+        m_givenEdgePathLength = length;
+        m_hasGivenEdgePath = true;
+    }
 
     const qorb::cvector<qorb::Pnt3>& GetShortestPathPoint() const { return m_pathPoints; }
     const qorb::cvector<int>& GetShortestPathEdgeV1ID() const { return m_edgeV1; }
@@ -175,6 +182,8 @@ protected:
         m_from = from;
         m_to = to;
         m_hasFirstFlattenTriangle = false;
+        m_hasGivenEdgePath = false;
+        m_givenEdgePath.clear();
     }
     void ClearPath();
     // Common head of both DoDSweep forms: false when the sweep is already finished.
@@ -275,6 +284,9 @@ protected:
     int m_edgePathVertices = 0;  // vertices on the edge path of the last sweep
     double m_edgePathLength = 0;
     qorb::cvector<int> m_edgePath;
+    bool m_hasGivenEdgePath = false;
+    double m_givenEdgePathLength = 0;
+    qorb::cvector<int> m_givenEdgePath;
     std::vector<MMPEntityTuple*> m_scratch;
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).

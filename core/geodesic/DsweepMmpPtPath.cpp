@@ -33,6 +33,16 @@ void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
     }
     m_depthCap = 1;
     m_reverse.SetData(m_mesh, m_to, m_from);
+    {
+        // Summed in the reverse sweep's own order, so its bound is the length it would have found.
+        qorb::cvector<int> back;
+        double length = 0;
+        for (int i = int(m_edgePath.size()) - 1; i >= 0; --i) {
+            if (!back.empty()) length += dist(P3(back[int(back.size()) - 1]), P3(m_edgePath[i]));
+            back.push_back(m_edgePath[i]);
+        }
+        m_reverse.SetEdgePath(back, length);
+    }
     if (useLimit) m_reverse.DoDSweep(m_bound);
     else m_reverse.DoDSweep();
     const bool reverseFound = m_reverse.IsSweepSuccess();
@@ -92,6 +102,7 @@ void CDsweepMmpPtPath::TakeReversePath() {
 void CDsweepMmpPtPath::ForwardFallback(bool useLimit) {
     CDsweepMmp forward;
     forward.SetData(m_mesh, m_from, m_to);
+    forward.SetEdgePath(m_edgePath, m_edgePathLength);
     if (!useLimit && m_hasFirstFlattenTriangle) {
         forward.SetHasFirstFlattenTrianglePos(true);
         forward.SetFlattenTrianglePos(m_firstFace, m_firstIds, m_firstPts);

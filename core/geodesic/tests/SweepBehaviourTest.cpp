@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using qorb::Pnt2;
 using qorb::Pnt3;
@@ -132,6 +133,41 @@ TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     EXPECT_DOUBLE_EQ(driver.GetReverseSweep().GetBound(), limit);
     EXPECT_LE(driver.GetBound(), limit);
     EXPECT_NEAR(driver.GetShortestPathLength(), exact.GetShortestPathLength(), 1e-9);
+}
+
+TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {
+    // The driver hands its edge path to the sweeps it runs: they must end exactly as if each had
+    // searched the edge graph itself.
+    ZBaseMesh m = geofix::Build(geofix::Sphere(12, 1.0, 0.08));
+    auto ids = [](const qorb::cvector<int>& v) { return std::vector<int>(v.begin(), v.end()); };
+    int guided = 0, direct = 0;
+    for (int to = 5; to < m.GetVSize(); to += 37) {
+        const int from = 1;
+        CDsweepMmpPtPath driver;
+        driver.SetData(&m, from, to);
+        driver.DoDSweep();
+        if (driver.GetRoad() == CDsweepMmpPtPath::kRoadGuided) {
+            ++guided;
+            CShortestPathMmp alone;
+            alone.SetData(&m, to, from);
+            alone.DoDSweep();
+            const CShortestPathMmp& r = driver.GetReverseSweep();
+            EXPECT_EQ(r.GetDepthCap(), alone.GetDepthCap());
+            EXPECT_EQ(r.GetBound(), alone.GetBound());
+            EXPECT_EQ(r.GetPropagateWnd(), alone.GetPropagateWnd());
+            EXPECT_EQ(r.GetShortestPathLength(), alone.GetShortestPathLength());
+            EXPECT_EQ(ids(r.GetShortestPathEdgeV1ID()), ids(alone.GetShortestPathEdgeV1ID()));
+        } else if (driver.GetRoad() == CDsweepMmpPtPath::kRoadDirect) {
+            ++direct;
+            CDsweepMmp alone(&m, from, to);
+            alone.DoDSweep();
+            EXPECT_EQ(driver.GetPropagateWnd(), alone.GetPropagateWnd());
+            EXPECT_EQ(driver.GetShortestPathLength(), alone.GetShortestPathLength());
+            EXPECT_EQ(ids(driver.GetShortestPathEdgeV1ID()), ids(alone.GetShortestPathEdgeV1ID()));
+        }
+    }
+    EXPECT_GT(guided, 0);
+    EXPECT_GT(direct, 0);
 }
 
 TEST(SweepBehaviour, DiscardKeepsWhatTheMidpointBoundAllows) {
