@@ -244,13 +244,21 @@ void CDsweepMmp::KeepNoLongerThanEdgePath() {
 }
 
 void CDsweepMmp::ReturnAll(OpenList& open, MMPNode*& closed) {
-    _memoryPool.ReleaseNodeList(open.DetachAll());
+    if (m_hasMerged) {
+        _memoryPool.ReleaseNodeList(open.DetachAll());
+        _memoryPool.ReleaseNodeList(closed);
+    } else {
+        // No node has children: splicing the lists back is all there is to do.
+        _memoryPool.ReturnList(open.DetachAll());
+        _memoryPool.ReturnList(closed);
+    }
     open.Reset();
-    _memoryPool.ReleaseNodeList(closed);
+    m_hasMerged = false;
 }
 
 void CDsweepMmp::DoOneDirExactDSweep() {
-    WindowTable table(size_t(m_mesh->GetESize()), nullptr);
+    WindowTable table;
+    table.Reset(size_t(m_mesh->GetESize()));
     m_targetWindow = nullptr;
     _memoryPool.SetBaseBlockSize(1000);
     m_propagatedWindows = 0;
@@ -262,7 +270,7 @@ void CDsweepMmp::DoOneDirExactDSweep() {
         if (cap != m_depthCap) {
             m_depthCap = cap;
             ReturnAll(open, closed);
-            std::fill(table.begin(), table.end(), nullptr);
+            table.Clear();
             m_targetWindow = nullptr;
             ok = PropagateWindow(table, open, closed, m_propagatedWindows);
         }
@@ -282,6 +290,7 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
     count = 0;
     m_targetWindow = nullptr;
     m_capHit = false;
+    m_coverage = std::numeric_limits<double>::quiet_NaN();
     bool result = false;
     double best = 0;
     long long limit = 0;
@@ -315,10 +324,18 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
         }
         // The open list runs by lower bounds of whole paths: once the smallest is no shorter than
         // the arrival, nothing left can improve it.
-        if (m_targetWindow && !open.Empty() &&
-            (m_bound < open.Min()->Key() || count >= limit || !(open.Min()->Order() < best)))
+        if (m_targetWindow && !open.Empty()) {
+            if (!(open.Min()->Order() < m_coverFactor * best)) {
+                m_coverage = open.Min()->Order();
+                break;
+            }
+            // A covering pass ends by its coverage alone: the count limit would leave it short.
+            if (m_bound < open.Min()->Key() || (count >= limit && m_coverFactor == 1)) break;
+        }
+        if (open.Empty()) {
+            if (result) m_coverage = std::numeric_limits<double>::infinity();
             break;
-        if (open.Empty()) break;
+        }
     }
     return result;
 }
@@ -342,34 +359,8 @@ bool CDsweepMmp::IsSweepDoneFirst(const MMPNode* node) {
 
 // ---------------------------------------------------------------- window lists
 
-void CDsweepMmp::LinkWindow(WindowTable& table, MMPEntityTuple* w) {
-    MMPEntityTuple*& head = table[size_t(w->edge)];
-    if (!head) {
-        w->next = w->prev = w;
-        head = w;
-    } else {
-        w->next = head;
-        w->prev = head->prev;
-        head->prev->next = w;
-        head->prev = w;
-    }
-}
-
-void CDsweepMmp::UnlinkWindow(WindowTable& table, MMPEntityTuple* w) {
-    if (!w->next) return;
-    MMPEntityTuple*& head = table[size_t(w->edge)];
-    if (w->next == w) {
-        head = nullptr;
-    } else {
-        w->prev->next = w->next;
-        w->next->prev = w->prev;
-        if (head == w) head = w->next;
-    }
-    w->next = w->prev = nullptr;
-}
-
 void CDsweepMmp::RemoveWindow(WindowTable& table, OpenList& open, MMPNode* n) {
-    UnlinkWindow(table, &n->entity->value);
+    table.Unlink(&n->entity->value);
     if (!n->closed) {
         open.Remove(n);
         _memoryPool.ReleaseNodeTree(n);
@@ -400,7 +391,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
     if (parent && window.vA != m_to && window.vB != m_to) {
         const double B = factor * m_bound;
         // No path through the window can beat the bound, or the path already found.
-        if (B < lower || m_bestArrival < lower) return nullptr;
+        if (B < lower || m_coverFactor * m_bestArrival < lower) return nullptr;
         if (remaining != &StraightRemaining) {
             // Estimates that are not lower bounds: the three-point test.
             const Pnt3& V0 = P3(window.vA);
@@ -424,8 +415,8 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
     n->key.order = lower;
     n->entity->value = window;
     n->entity->value.owner = n->entity;
-    n->entity->value.prev = n->entity->value.next = nullptr;
-    LinkWindow(table, &n->entity->value);
+    n->entity->value.linked = false;
+    table.Link(&n->entity->value);
     n->parent = parent;
     n->propagate = propagate;
     open.Insert(n);
@@ -513,7 +504,7 @@ void CDsweepMmp::InsertAdjacentNodesFirst(WindowTable& table, OpenList& open) {
         const Pnt2 S = pts[corner];
         for (int k = 0; k < 3; ++k) {
             int e = face.GetEdgeRef(k);
-            if (e < 0 || table[size_t(e)]) continue;
+            if (e < 0 || table.HasWindows(e)) continue;
             int a = face.GetIndex(k), b = face.GetIndex((k + 1) % 3);
             int propagate = (a == m_from || b == m_from) ? 0 : 1;
             MMPEntityTuple w;
@@ -636,6 +627,7 @@ void CDsweepMmp::PropagateWindowCases(WindowTable& table, OpenList& open, MMPNod
             // Its source lies on its own line: the side is that of the face it lies in.
             Pnt2 third = atB ? w.E0 : w.E1;
             n->entity->value.side = Direction(third, SR, C);
+            table.Sync(&n->entity->value);
             IntersectOverlapWindow(table, open, closed, n);
         }
     }
@@ -670,6 +662,7 @@ void CDsweepMmp::FanAroundPseudoSource(WindowTable& table, OpenList& open, MMPNo
     MMPNode* f = MakeWindow(table, open, node, h, eRd, R, d, w.E0, D, 0, 1, R, w.E0, sigma, more ? 2 : 0, tag, fan);
     if (f) {
         f->entity->value.side = Direction(w.E1, w.E0, D);
+        table.Sync(&f->entity->value);
         IntersectOverlapWindow(table, open, closed, f);
     }
 }
@@ -697,25 +690,75 @@ bool CDsweepMmp::IsWindowNodeContain(const MMPNode* a, const MMPNode* b) const {
     return IsPointInWindowPencil2D(Bw.S, lerp(Bw.E0, Bw.E1, Bw.b0), lerp(Bw.E0, Bw.E1, Bw.b1), Sa);
 }
 
+namespace {
+// Whether two window distances (sources in one edge frame, offsets) can be equal strictly inside
+// (lo, hi): every crossing is a root of the squared equation, which may add roots but loses none.
+bool EqualPointInside(const Pnt2& s1, double sigma1, const Pnt2& s2, double sigma2, double lo, double hi) {
+    const double ds2 = (sigma1 - sigma2) * (sigma1 - sigma2);
+    const double r1 = s1.x * s1.x + s1.y * s1.y, r2 = s2.x * s2.x + s2.y * s2.y;
+    const double K = r2 - r1 - ds2;
+    const double A = (s1.x - s2.x) * (s1.x - s2.x) - ds2;
+    const double B = 2 * ds2 * s1.x + (s1.x - s2.x) * K;
+    const double C = K * K / 4 - ds2 * r1;
+    const double scale = std::max({std::fabs(A) * hi * hi, std::fabs(B) * hi, std::fabs(C), 1e-300});
+    const double margin = 1e-9 * (hi - lo);
+    auto inside = [&](double x) { return x > lo + margin && x < hi - margin; };
+    if (std::fabs(A) * hi * hi <= 1e-12 * scale) {
+        if (std::fabs(B) * hi <= 1e-12 * scale) return true;  // (nearly) the same distances: undecided
+        return inside(-C / B);
+    }
+    double disc = B * B - 4 * A * C;
+    if (disc < -1e-9 * (B * B + std::fabs(4 * A * C))) return false;
+    const double r = std::sqrt(std::max(disc, 0.0));
+    return inside((r - B) / (2 * A)) || inside(-(r + B) / (2 * A));
+}
+
+Pnt2 SourceInEdgeFrame(const MMPEntityTuple& w, bool flip) {
+    Pnt2 a = flip ? w.E1 : w.E0, b = flip ? w.E0 : w.E1;
+    Pnt2 u = unit(sub(b, a)), v(-u.y, u.x);
+    double x, y;
+    CDsweepMmp::ComputeUVForPoint2D(a, u, v, w.S, x, y);
+    return Pnt2(x, y);
+}
+
+// Whether W (wBetter) or O is no farther than the other anywhere on [lo, hi] of W's parameters.
+bool NoFartherOver(const MMPNode* wn, const MMPNode* on, bool wBetter, double lo, double hi) {
+    const MMPEntityTuple& W = wn->entity->value;
+    const MMPEntityTuple& O = on->entity->value;
+    const bool same = O.vA == W.vA;
+    auto excess = [&](double t) {
+        double d = CDsweepMmp::WindowDistance(wn, t) - CDsweepMmp::WindowDistance(on, same ? t : 1 - t);
+        return wBetter ? d : -d;
+    };
+    if (!(hi >= lo) || excess(lo) > 0 || excess(hi) > 0 || excess((lo + hi) / 2) > 0) return false;
+    const double L = dist(W.E0, W.E1);
+    if (!(L > 0)) return false;
+    return !EqualPointInside(SourceInEdgeFrame(W, false), wn->key.offset, SourceInEdgeFrame(O, !same), on->key.offset,
+                             lo * L, hi * L);
+}
+} // namespace
+
 bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPNode*& /*closed*/, MMPNode* node) {
     MMPEntityTuple& W = node->entity->value;
-    MMPEntityTuple* head = table[size_t(W.edge)];
-    if (!head) return true;
+    if (!table.HasWindows(W.edge)) return true;
     // The walk removes windows as it goes: take the others first (into storage kept between calls).
-    std::vector<MMPEntityTuple*>& others = m_scratch;
-    others.clear();
-    MMPEntityTuple* o = head;
-    do {
-        if (o != &W) others.push_back(o);
-        o = o->next;
-    } while (o != head);
-    for (MMPEntityTuple* O : others) {
-        if (!O->next) continue;  // removed meanwhile
-        MMPNode* on = O->Node();
-        const bool same = O->vA == W.vA;
-        const double ob0 = same ? O->b0 : 1 - O->b1, ob1 = same ? O->b1 : 1 - O->b0;
-        const int oside = same ? O->side : -O->side;
+    // A window whose interval lies apart from W's (beyond the 1e-6 tolerance of every test below)
+    // or on the other side can neither trim, cover nor be covered: it is skipped unread.
+    std::vector<EdgeWindowSlot>& others = m_scratch;
+    others.assign(table.At(W.edge).begin(), table.At(W.edge).end());
+    for (const EdgeWindowSlot& slot : others) {
+        MMPEntityTuple* O = slot.window;
+        if (O == &W) continue;
+        const bool same = slot.vA == W.vA;
+        const int oside = same ? slot.side : -slot.side;
         if (oside != W.side) continue;
+        {
+            const double sb0 = same ? slot.b0 : 1 - slot.b1, sb1 = same ? slot.b1 : 1 - slot.b0;
+            if (sb1 < W.b0 - 1e-6 || sb0 > W.b1 + 1e-6) continue;
+        }
+        if (!O->linked) continue;  // removed meanwhile
+        MMPNode* on = O->Node();
+        const double ob0 = same ? O->b0 : 1 - O->b1, ob1 = same ? O->b1 : 1 - O->b0;
         const double wD0 = node->key.d0 + node->key.offset, wD1 = node->key.d1 + node->key.offset;
         const double wLow = std::min(wD0, wD1), wHigh = std::max(wD0, wD1);
         const double oD0 = on->key.d0 + on->key.offset, oD1 = on->key.d1 + on->key.offset;
@@ -733,7 +776,24 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
             RemoveWindow(table, open, node);
             return false;
         }
-        IntersectOverlapWindow(open, node, on);
+        if (m_cutOverlaps && node->propagate == 1 && on->propagate == 1) {
+            // A window that no other point of the overlap reaches more cheaply hides the one it
+            // covers, whatever the pencils say.
+            const double lo = std::max(W.b0, ob0), hi = std::min(W.b1, ob1);
+            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi)) {
+                RemoveWindow(table, open, node);
+                return false;
+            }
+            const bool wCoversO = W.b0 <= ob0 + 1e-6 && W.b1 >= ob1 - 1e-6;
+            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi)) {
+                RemoveWindow(table, open, on);
+                continue;
+            }
+        }
+        if (IntersectOverlapWindow(open, node, on)) {
+            table.Sync(&W);
+            table.Sync(O);
+        }
     }
     return true;
 }
@@ -760,7 +820,9 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     }
     auto De = [&](double t) { return wEarly ? Dw(t) : Do(t); };
     auto Dl = [&](double t) { return wEarly ? Do(t) : Dw(t); };
-    if (De(lo) > Dl(lo) || Dl(hi) > De(hi)) return false;
+    const bool earlyLeads = !(De(lo) > Dl(lo)), lateLeads = !(Dl(hi) > De(hi));
+    if (!earlyLeads && !lateLeads) return false;
+    if (!(earlyLeads && lateLeads) && !m_cutOverlaps) return false;
 
     const double L = dist(W.E0, W.E1);
     if (!(L > 0)) return false;
@@ -775,6 +837,38 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     const Pnt2 sw = frame(W, false), so = frame(O, !same);
     const MMPNode* late = wEarly ? on : wn;
     const MMPNode* early = wEarly ? wn : on;
+    if (!(earlyLeads && lateLeads)) {
+        // Windows that carry light around their pseudo-source keep their whole edge.
+        if (wn->propagate != 1 || on->propagate != 1) return false;
+        // One window is no farther at both ends of the overlap. Unless the two distances meet
+        // inside it, that one is no farther over all of it: cut the overlap from the other, which
+        // leaves the nearer of the two everywhere and keeps both from propagating the same part.
+        const double mid = (lo + hi) / 2;
+        if (earlyLeads ? De(mid) > Dl(mid) : Dl(mid) > De(mid)) return false;
+        if (EqualPointInside(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset, lo * L, hi * L))
+            return false;
+        const bool cutLate = earlyLeads;  // the later window starts at hi, else the earlier ends at lo
+        if (cutLate ? !MayHide(late, early) : !MayHide(early, late)) return false;
+        if (cutLate == wEarly) {
+            // O is cut.
+            if (cutLate) {
+                if (same) O.b0 = hi;
+                else O.b1 = 1 - hi;
+            } else {
+                if (same) O.b1 = lo;
+                else O.b0 = 1 - lo;
+            }
+        } else if (cutLate) {
+            W.b0 = hi;
+        } else {
+            W.b1 = lo;
+        }
+        Recompute(wn);
+        Recompute(on);
+        if (!wn->closed) open.Update(wn);
+        if (!on->closed) open.Update(on);
+        return true;
+    }
     double x = 0;
     bool ok = ComputeEqualPointOf2Window(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset,
                                          lo * L, hi * L, x);
@@ -806,6 +900,22 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     Recompute(on);
     if (!wn->closed) open.Update(wn);
     if (!on->closed) open.Update(on);
+    return true;
+}
+
+bool CDsweepMmp::MayHide(const MMPNode* hidden, const MMPNode* by) const {
+    // Under a depth cap a window of an older generation may still bend around vertices where a
+    // younger one may not: it is not given up for it.
+    if (!(m_depthCap == -1 || by->entity->index <= hidden->entity->index)) return false;
+    // A window that reaches a saddle or boundary vertex may be the one that makes it a pseudo-source
+    // (the shadow test depends on its own source): it goes only for a window reaching that vertex too.
+    const MMPEntityTuple& h = hidden->entity->value;
+    const MMPEntityTuple& w = by->entity->value;
+    auto reaches = [](const MMPEntityTuple& x, int v) {
+        return (x.vA == v && std::fabs(x.b0) < 1e-6) || (x.vB == v && std::fabs(x.b1 - 1) < 1e-6);
+    };
+    for (int v : {h.vA, h.vB})
+        if (reaches(h, v) && Marked(*this, m_saddleTable, v) && !reaches(w, v)) return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 // in one unfolded plane from a pseudo-source (the source, or a saddle or boundary vertex the path bends
 // around) plus that pseudo-source's own distance.
 #include "core/geodesic/SweepFramework.h"
+#include "core/geodesic/WindowTable.h"
 #include "core/mesh/ZBaseMesh.h"
 
 #include <limits>
@@ -28,8 +29,7 @@ struct MMPEntityTuple {
     int side = 1;       // +1: the pseudo-source lies left of E0->E1 (or on its line), -1 right
     qorb::Pnt2 S;
     MMPEntity* owner = nullptr;
-    MMPEntityTuple* prev = nullptr;  // the windows of one edge, circular
-    MMPEntityTuple* next = nullptr;
+    bool linked = false;  // in its edge's window list (CWindowTable)
     // For a window on an edge that ends at its own pseudo-source (a saddle or boundary vertex): the
     // angle around that vertex, from the straight continuation of the path into it, at which the edge
     // lies. Such a window turns the pseudo-source's light on into the next face around the vertex.
@@ -38,7 +38,10 @@ struct MMPEntityTuple {
     MMPEntityTuple() = default;
     MMPEntityTuple(const MMPEntityTuple&) = default;
     MMPEntityTuple& operator=(const MMPEntityTuple&) = default;
-    ~MMPEntityTuple() { owner = nullptr; prev = next = nullptr; }
+    ~MMPEntityTuple() {
+        owner = nullptr;
+        linked = false;
+    }
 
     MMPNode* Node() const { return owner ? static_cast<MMPNode*>(owner->node) : nullptr; }
 };
@@ -47,7 +50,7 @@ class CDsweepMmp : public CDijkstraSweep {
 public:
     using Pool = CNodeEntityMemoryPool<MMPDistanceTuple3, MMPEntityTuple>;
     using OpenList = COpenList<MMPNode>;
-    using WindowTable = std::vector<MMPEntityTuple*>;
+    using WindowTable = CWindowTable;
 
     // How the last sweep ended.
     enum PathResult { kNoPath = 0, kExact = 1, kApproximate = 2 };
@@ -97,6 +100,7 @@ public:
     const qorb::cvector<int>& GetPathFlattenTriangleID() const { return m_pathFlattenTriangleIds; }
     const qorb::cvector<qorb::Pnt2>& GetFlattenShortPath() const { return m_flattenShortPath; }
     int GetPropagateWnd() const { return m_propagatedWindows; }
+    double GetCoverage() const { return m_coverage; }
     int GetDepthCap() const { return m_depthCap; }
     double GetBound() const { return m_bound; }
     int GetFrom() const { return m_from; }
@@ -206,6 +210,8 @@ protected:
     void InsertAdjacentNodes(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node);
     bool IntersectOverlapWindow(OpenList& open, MMPNode* w, MMPNode* o);
     bool IsWindowNodeContain(const MMPNode* a, const MMPNode* b) const;
+    // Whether window `by`, being no farther, may cut or remove window `hidden`.
+    bool MayHide(const MMPNode* hidden, const MMPNode* by) const;
     bool IsEndVertexOnWindowNode(const MMPNode* node);
     bool IsSweepDoneFound(const MMPNode* node) { return IsEndVertexOnWindowNode(node); }
     bool IsSweepDoneFirst(const MMPNode* node);
@@ -238,8 +244,6 @@ protected:
     // Removes a window from its edge list and the open list; a closed window stays in the closed
     // list (windows made from it still point at it) and only leaves the comparisons.
     void RemoveWindow(WindowTable& table, OpenList& open, MMPNode* n);
-    static void LinkWindow(WindowTable& table, MMPEntityTuple* w);
-    static void UnlinkWindow(WindowTable& table, MMPEntityTuple* w);
     void ReturnAll(OpenList& open, MMPNode*& closed);
     // The edge of face f that joins a and b, -1 when none.
     int FaceEdge(int f, int a, int b) const;
@@ -278,6 +282,12 @@ protected:
     int m_depthCap = -1;
     int m_propagatedWindows = 0;
     double m_bestArrival = std::numeric_limits<double>::infinity();  // shortest arrival of this pass
+    // A pass goes on after its best arrival until every path through an open window is longer than
+    // this factor times it. Above 1 (the reverse pass), the pass has then reached every point x
+    // whose distance from the source plus the straight distance from x to the target is below
+    // m_coverage (NaN when the pass stopped for another reason).
+    double m_coverFactor = 1;
+    double m_coverage = std::numeric_limits<double>::quiet_NaN();
     bool m_found = false;
     bool m_capHit = false;
     PathResult m_result = kNoPath;
@@ -287,7 +297,13 @@ protected:
     bool m_hasGivenEdgePath = false;
     double m_givenEdgePathLength = 0;
     qorb::cvector<int> m_givenEdgePath;
-    std::vector<MMPEntityTuple*> m_scratch;
+    std::vector<EdgeWindowSlot> m_scratch;
+    // Overlapping windows are cut to the part where each is nearer, and a window no nearer anywhere
+    // than one covering it goes (the driver's reverse and guided passes, whose per-edge lists
+    // otherwise grow to dozens on large meshes); a plain sweep keeps the trimming at the crossing
+    // point only.
+    bool m_cutOverlaps = false;
+    bool m_hasMerged = false;  // some node of the pass's lists has merged children
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).
     void KeepNoLongerThanEdgePath();

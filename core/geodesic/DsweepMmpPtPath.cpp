@@ -124,19 +124,17 @@ void CDsweepMmpPtPath::ForwardFallback(bool useLimit) {
 
 bool CDsweepMmpPtPath::GetReverseDistance(int e, double t, int vA, double& d) const {
     const WindowTable& table = m_reverse.GetWindowTable();
-    if (unsigned(e) >= table.size() || !table[size_t(e)]) return false;
+    if (!table.HasWindows(e)) return false;
     double best = std::numeric_limits<double>::infinity();
-    const MMPEntityTuple* head = table[size_t(e)];
-    const MMPEntityTuple* o = head;
-    do {
-        const bool same = o->vA == vA;
-        const double b0 = same ? o->b0 : 1 - o->b1, b1 = same ? o->b1 : 1 - o->b0;
+    for (const EdgeWindowSlot& slot : table.At(e)) {
+        const bool same = slot.vA == vA;
+        const double b0 = same ? slot.b0 : 1 - slot.b1, b1 = same ? slot.b1 : 1 - slot.b0;
         if (t >= b0 - 0.01 && t <= b1 + 0.01) {
+            const MMPEntityTuple* o = slot.window;
             qorb::Pnt2 P = same ? lerp(o->E0, o->E1, t) : lerp(o->E1, o->E0, t);
             best = std::min(best, o->Node()->key.offset + dist(o->S, P));
         }
-        o = o->next;
-    } while (o != head);
+    }
     if (best == std::numeric_limits<double>::infinity()) return false;
     d = best;
     return true;
@@ -147,6 +145,12 @@ double CDsweepMmpPtPath::GuidedRemaining(const CDsweepMmp* self, const MMPEntity
     double straight = dist(p, me->P3(me->m_to));
     double d;
     if (me->GetReverseDistance(w.edge, t, w.vA, d)) return std::max(straight, d);
+    // The reverse pass reached every point x with (distance from the target) + |x - source| below
+    // its coverage (and dropped only windows beyond its own bound): a point it did not reach is at
+    // least that far from the target, less its straight distance to the source.
+    const CShortestPathMmp& rev = me->m_reverse;
+    const double cover = std::min(rev.GetCoverage(), CShortestPathMmp::kBoundFactor * rev.GetBound());
+    if (cover > 0) return std::max(straight, cover - dist(p, me->P3(me->m_from)));
     return straight;
 }
 

@@ -27,7 +27,8 @@ public:
     static constexpr int kReverseWindowLimit = 30000;   // at most this many: trusted to guide
     static constexpr int kFallbackWindowLimit = 5000;   // a failed reverse sweep this small: try forward
 
-    CDsweepMmpPtPath() = default;
+    // The guided pass cuts overlapping windows (see m_cutOverlaps).
+    CDsweepMmpPtPath() { m_cutOverlaps = true; }
     CDsweepMmpPtPath(const CDsweepMmpPtPath&) = delete;
     CDsweepMmpPtPath& operator=(const CDsweepMmpPtPath&) = delete;
     ~CDsweepMmpPtPath() override = default;

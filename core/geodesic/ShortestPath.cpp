@@ -64,6 +64,10 @@ bool CShortestPath::IsSweepDoneFirst(const Node* first) const {
 void CShortestPath::DoDsweepOneDirection() {
     const ZBaseMesh& mesh = *m_mesh;
     std::vector<CNodeEntity<const ZVert*>*> table(size_t(mesh.GetVSize()), nullptr);
+    // Key and state of each vertex's node beside the table: relaxing an edge to a vertex already
+    // seen reads these dense arrays instead of the node. State 0 unseen, 1 open, 2 closed.
+    std::vector<double> keyOf(size_t(mesh.GetVSize()));
+    std::vector<unsigned char> stateOf(size_t(mesh.GetVSize()), 0);
     _memoryPool.SetBaseBlockSize(500);
     COpenList<Node> open;
     Node* closed = nullptr;
@@ -76,6 +80,8 @@ void CShortestPath::DoDsweepOneDirection() {
         n->entity->value = &mesh.GetV(v);
         n->entity->index = v;
         table[size_t(v)] = n->entity;
+        keyOf[size_t(v)] = key;
+        stateOf[size_t(v)] = 1;
         return n;
     };
     auto relax = [&](Node* U) {
@@ -83,12 +89,12 @@ void CShortestPath::DoDsweepOneDirection() {
         const ZVert& vu = mesh.GetV(u);
         for (int i = vu.GetAdjESize() - 1; i >= 0; --i) {
             int v = mesh.GetE(vu.AdjE(i)).Other(u);
-            double w = dist(vu.Co3d(), mesh.GetV(v).Co3d());
-            double key = U->key + w;
-            CNodeEntity<const ZVert*>* ent = table[size_t(v)];
-            if (ent) {
-                Node* old = static_cast<Node*>(ent->node);
-                if (old->closed || !(key < old->key)) continue;
+            const unsigned char state = stateOf[size_t(v)];
+            if (state == 2) continue;
+            double key = U->key + dist(vu.Co3d(), mesh.GetV(v).Co3d());
+            if (state == 1 && !(key < keyOf[size_t(v)])) continue;
+            if (state == 1) {
+                Node* old = static_cast<Node*>(table[size_t(v)]->node);
                 open.Remove(old);
                 table[size_t(v)] = nullptr;
                 _memoryPool.ReleaseNodeTree(old);
@@ -99,11 +105,13 @@ void CShortestPath::DoDsweepOneDirection() {
 
     Node* src = take(m_from, 0, nullptr);
     src->closed = true;
+    stateOf[size_t(m_from)] = 2;
     Node::PushBack(closed, src);
     relax(src);
     while (!open.Empty()) {
         Node* n = open.PopMin();
         n->closed = true;
+        stateOf[size_t(n->entity->index)] = 2;
         Node::PushBack(closed, n);
         if (n->entity->index == m_to) {
             std::vector<int> rev;

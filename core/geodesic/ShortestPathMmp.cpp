@@ -19,15 +19,14 @@ constexpr double kMergeSpread = 1e-4;
 CShortestPathMmp::~CShortestPathMmp() { Release(); }
 
 void CShortestPathMmp::Release() {
-    m_table.clear();
-    m_table.shrink_to_fit();
+    m_table.Release();
     ReturnAll(m_open, m_closed);
     m_targetWindow = nullptr;
 }
 
 void CShortestPathMmp::DoOneDirExactDSweep() {
     Release();
-    m_table.assign(size_t(m_mesh->GetESize()), nullptr);
+    m_table.Reset(size_t(m_mesh->GetESize()));
     _memoryPool.SetBaseBlockSize(1000);
     m_propagatedWindows = 0;
     m_nextVirtualSource = -2;
@@ -37,7 +36,7 @@ void CShortestPathMmp::DoOneDirExactDSweep() {
         if (cap != m_depthCap) {
             m_depthCap = cap;
             ReturnAll(m_open, m_closed);
-            std::fill(m_table.begin(), m_table.end(), nullptr);
+            m_table.Clear();
             m_targetWindow = nullptr;
             ok = PropagateWindow(m_table, m_open, m_closed, m_propagatedWindows);
         }
@@ -52,7 +51,7 @@ void CShortestPathMmp::DoOneDirExactDSweep() {
 
 MMPNode* CShortestPathMmp::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                                       const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
-    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.05, &StraightRemaining);
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, kBoundFactor, &StraightRemaining);
 }
 
 void CShortestPathMmp::PropagateWindowEdge(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node,
@@ -75,17 +74,17 @@ bool CShortestPathMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open
 
 bool CShortestPathMmp::MergeWithEdgeWindows(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node) {
     MMPEntityTuple& W = node->entity->value;
-    MMPEntityTuple* head = table[size_t(W.edge)];
-    if (!head) return false;
-    MMPEntityTuple* o = head;
-    do {
-        MMPEntityTuple* next = o->next;
-        if (o != &W) {
-            MMPNode* on = o->Node();
-            if (!on->closed && on->propagate == 1 && MergeWindow(table, open, closed, node, on)) return true;
-        }
-        o = next;
-    } while (o != head);
+    if (!table.HasWindows(W.edge)) return false;
+    // Only a window of the same orientation and side that meets W end to end can merge with it
+    // (MergeWindow's own tests); the others are passed over unread. The walk ends at a merge, the
+    // first change to the list.
+    for (const EdgeWindowSlot& slot : table.At(W.edge)) {
+        MMPEntityTuple* o = slot.window;
+        if (o == &W || slot.vA != W.vA || slot.side != W.side) continue;
+        if (!(std::fabs(slot.b0 - W.b1) <= 0.001 || std::fabs(W.b0 - slot.b1) <= 0.001)) continue;
+        MMPNode* on = o->Node();
+        if (!on->closed && on->propagate == 1 && MergeWindow(table, open, closed, node, on)) return true;
+    }
     return false;
 }
 
@@ -162,12 +161,13 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
     m.fanAngle = 0;
     const int tagF = first->entity->index, tagS = second->entity->index;
     MMPDistanceTuple3 tuple(dist(bestS, lerp(a.E0, a.E1, pa)), dist(bestS, lerp(a.E0, a.E1, pb)), bestSigma);
-    UnlinkWindow(table, &first->entity->value);
+    table.Unlink(&first->entity->value);
     open.Remove(first);
-    UnlinkWindow(table, &second->entity->value);
+    table.Unlink(&second->entity->value);
     open.Remove(second);
     MMPNode* merged = CDsweepMmp::InsertNode(table, open, nullptr, std::max(tagF, tagS), 1, tuple, m);
     merged->hasChildren = true;
+    m_hasMerged = true;
     merged->children = nullptr;
     MMPNode::PushBack(merged->children, first);
     MMPNode::PushBack(merged->children, second);

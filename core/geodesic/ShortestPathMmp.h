@@ -7,7 +7,16 @@
 
 class CShortestPathMmp : public CDsweepMmp {
 public:
-    CShortestPathMmp() = default;
+    // Discard factor of the bound (looser than the exact passes' 1.01).
+    static constexpr double kBoundFactor = 1.05;
+    // The pass goes on after its arrival until it has covered what the guided forward pass, with its
+    // own factor, may still reach.
+    static constexpr double kCoverFactor = 1.02;
+
+    CShortestPathMmp() {
+        m_cutOverlaps = true;
+        m_coverFactor = kCoverFactor;
+    }
     CShortestPathMmp(const CShortestPathMmp&) = delete;  // owns live window lists
     CShortestPathMmp& operator=(const CShortestPathMmp&) = delete;
     ~CShortestPathMmp() override;
@@ -21,7 +30,7 @@ public:
 
     // The per-edge windows of the last successful sweep (empty after a failed one).
     const WindowTable& GetWindowTable() const { return m_table; }
-    bool HasWindowTable() const { return !m_table.empty(); }
+    bool HasWindowTable() const { return !m_table.Empty(); }
     MMPNode* GetOpenList() { return m_open.Head(); }
     MMPNode* GetClosedList() { return m_closed; }
 
@@ -36,7 +45,7 @@ public:
     void PrepareTable(qorb::ZBaseMesh* mesh, int from, int to, double bound) {
         SetData(mesh, from, to);
         Release();
-        m_table.assign(size_t(mesh->GetESize()), nullptr);
+        m_table.Reset(size_t(mesh->GetESize()));
         m_bound = bound;
     }
     MMPNode* TestMakeWindow(int face, int edge, int vA, int vB, const qorb::Pnt2& E0, const qorb::Pnt2& E1,

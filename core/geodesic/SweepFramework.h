@@ -225,11 +225,7 @@ public:
     // Splices a whole list onto the tail of the free list and clears the caller's head.
     void ReturnList(Node*& head) {
         if (!head) return;
-        Node* c = head;
-        do {
-            c->heapIndex = -1;
-            c = c->next;
-        } while (c != head);
+        // heapIndex needs no reset: only open-list nodes are read by it, and insertion sets it.
         Node::Splice(m_freeList, head);
     }
 

@@ -23,7 +23,7 @@ public:
     using CDsweepMmp::CDsweepMmp;
     MMPNode* Insert(MMPNode* parent, const MMPEntityTuple& w, double sigma, double bound) {
         m_bound = bound;
-        if (m_table.empty()) m_table.assign(size_t(m_mesh->GetESize()), nullptr);
+        if (m_table.Empty()) m_table.Reset(size_t(m_mesh->GetESize()));
         MMPDistanceTuple3 t(std::hypot(w.S.x - w.E0.x, w.S.y - w.E0.y),
                             std::hypot(w.S.x - w.E1.x, w.S.y - w.E1.y), sigma);
         return InsertNode(m_table, m_open, parent, 1, t, w);
@@ -242,7 +242,7 @@ TEST(SweepBehaviour, MergeNeedsTouchingWindowsAndHappensOnce) {
         bool merged = rev.MergeWindow(rev.Table(), rev.Open(), rev.Closed(), a, b);
         EXPECT_EQ(merged, c.merged) << c.gap;
         if (!merged) continue;
-        MMPNode* m1 = static_cast<MMPNode*>(rev.Table()[size_t(e)]->owner->node);
+        MMPNode* m1 = static_cast<MMPNode*>(rev.Table().First(e)->owner->node);
         EXPECT_TRUE(m1->hasChildren);
         EXPECT_EQ(CDsweepMmp::NodeNumInList(m1->children), 2);
         EXPECT_DOUBLE_EQ(m1->entity->value.b0, 0);
