@@ -29,6 +29,13 @@ public:
         return InsertNode(m_table, m_open, parent, 1, t, w);
     }
     using CDsweepMmp::PathLowerBound;
+    // Inserts a window and compares it with the others of its edge, as propagation does.
+    MMPNode* InsertAndCompare(const MMPEntityTuple& w, double sigma) {
+        MMPNode* n = Insert(nullptr, w, sigma, 1e9);
+        if (n && !IntersectOverlapWindow(m_table, m_open, m_closed, n)) return nullptr;
+        return n;
+    }
+    void CutOverlaps(bool on) { m_cutOverlaps = on; }
     ~OpenSweep() override { ReturnAll(m_open, m_closed); }
     WindowTable m_table;
     OpenList m_open;
@@ -347,4 +354,68 @@ TEST(SweepBehaviour, PathLowerBoundIsTheShortestWayOverTheInterval) {
         MMPEntityTuple w = StripWindow(m, c.b0, c.b1, c.S);
         EXPECT_NEAR(sweep.PathLowerBound(w, c.sigma), c.expected, 1e-12) << c.b0 << " " << c.b1 << " " << c.S.x;
     }
+}
+
+TEST(SweepBehaviour, CuttingPassesGiveTheOverlapToTheNearerWindow) {
+    ZBaseMesh m = geofix::Build(geofix::Grid(4, 4));
+    int e = -1;
+    for (int i = 0; i < m.GetESize() && e < 0; ++i) {
+        const qorb::ZEdge& edge = m.GetE(i);
+        CDsweepMmp probe(&m, 0, 1);
+        if (!probe.IsBoundaryVertex(edge.GetIndex(0)) && !probe.IsBoundaryVertex(edge.GetIndex(1))) e = i;
+    }
+    ASSERT_GE(e, 0);
+    const qorb::ZEdge& edge = m.GetE(e);
+    auto window = [&](double b0, double b1, Pnt2 S) {
+        MMPEntityTuple w;
+        w.edge = e;
+        w.face = edge.GetFIdx(0);
+        w.vA = edge.GetIndex(0);
+        w.vB = edge.GetIndex(1);
+        w.b0 = b0;
+        w.b1 = b1;
+        w.E0 = Pnt2(0, 0);
+        w.E1 = Pnt2(1, 0);
+        w.S = S;
+        w.pseudoSource = w.vA;
+        w.side = 1;
+        return w;
+    };
+    // O on [0.2, 1] from a far source; W on [0, 0.6] is nearer over all of the overlap [0.2, 0.6].
+    for (bool cut : {false, true}) {
+        OpenSweep sweep(&m, 0, 1);
+        sweep.CutOverlaps(cut);
+        MMPNode* o = sweep.InsertAndCompare(window(0.2, 1, Pnt2(0.6, 1)), 0.5);
+        MMPNode* w = sweep.InsertAndCompare(window(0, 0.6, Pnt2(0.3, 1)), 0);
+        ASSERT_TRUE(o && w);
+        const MMPEntityTuple& O = o->entity->value;
+        EXPECT_DOUBLE_EQ(O.b0, cut ? 0.6 : 0.2) << "cut " << cut;
+        EXPECT_DOUBLE_EQ(O.b1, 1);
+        EXPECT_DOUBLE_EQ(w->entity->value.b1, 0.6);
+        if (cut) EXPECT_NEAR(o->key.d0, std::hypot(O.b0 - 0.6, 1.0), 1e-12);  // the key follows the cut
+        // The edge's list carries the intervals as they now are.
+        const auto& list = sweep.m_table.At(e);
+        ASSERT_EQ(list.size(), 2u);
+        for (const EdgeWindowSlot& slot : list) {
+            EXPECT_EQ(slot.b0, slot.window->b0);
+            EXPECT_EQ(slot.b1, slot.window->b1);
+        }
+        // A third window nearer everywhere on O's remaining interval hides it in a cutting pass.
+        MMPNode* x = sweep.InsertAndCompare(window(0.5, 1, Pnt2(0.8, 0.2)), 0);
+        ASSERT_TRUE(x);
+        EXPECT_EQ(O.linked, !cut);
+        EXPECT_EQ(sweep.m_table.At(e).size(), cut ? 2u : 3u);
+    }
+}
+
+TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
+    ZBaseMesh m = geofix::Build(geofix::Sphere(8, 1.0, 0.08));
+    CDsweepMmpPtPath driver;
+    driver.SetData(&m, 0, m.GetVSize() / 2);
+    driver.DoDSweep();
+    ASSERT_EQ(driver.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+    const CShortestPathMmp& rev = driver.GetReverseSweep();
+    // It went on past its arrival until every open path was longer than the guided pass's margin.
+    EXPECT_GE(rev.GetCoverage(), CShortestPathMmp::kCoverFactor * rev.GetShortestPathLength() - 1e-9);
+    EXPECT_LE(driver.GetShortestPathLength(), rev.GetShortestPathLength() + 1e-9);
 }
