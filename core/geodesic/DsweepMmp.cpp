@@ -721,8 +721,9 @@ Pnt2 SourceInEdgeFrame(const MMPEntityTuple& w, bool flip) {
     return Pnt2(x, y);
 }
 
-// Whether W (wBetter) or O is no farther than the other anywhere on [lo, hi] of W's parameters.
-bool NoFartherOver(const MMPNode* wn, const MMPNode* on, bool wBetter, double lo, double hi) {
+// Whether W (wBetter) or O is nearer than the other everywhere on [lo, hi] of W's parameters, by
+// `margin` times the distance.
+bool NoFartherOver(const MMPNode* wn, const MMPNode* on, bool wBetter, double lo, double hi, double margin) {
     const MMPEntityTuple& W = wn->entity->value;
     const MMPEntityTuple& O = on->entity->value;
     const bool same = O.vA == W.vA;
@@ -730,7 +731,8 @@ bool NoFartherOver(const MMPNode* wn, const MMPNode* on, bool wBetter, double lo
         double d = CDsweepMmp::WindowDistance(wn, t) - CDsweepMmp::WindowDistance(on, same ? t : 1 - t);
         return wBetter ? d : -d;
     };
-    if (!(hi >= lo) || excess(lo) > 0 || excess(hi) > 0 || excess((lo + hi) / 2) > 0) return false;
+    auto behind = [&](double t) { return excess(t) > -margin * CDsweepMmp::WindowDistance(wn, t); };
+    if (!(hi >= lo) || behind(lo) || behind(hi) || behind((lo + hi) / 2)) return false;
     const double L = dist(W.E0, W.E1);
     if (!(L > 0)) return false;
     return !EqualPointInside(SourceInEdgeFrame(W, false), wn->key.offset, SourceInEdgeFrame(O, !same), on->key.offset,
@@ -780,12 +782,12 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
             // A window that no other point of the overlap reaches more cheaply hides the one it
             // covers, whatever the pencils say.
             const double lo = std::max(W.b0, ob0), hi = std::min(W.b1, ob1);
-            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi)) {
+            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi, m_hideMargin)) {
                 RemoveWindow(table, open, node);
                 return false;
             }
             const bool wCoversO = W.b0 <= ob0 + 1e-6 && W.b1 >= ob1 - 1e-6;
-            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi)) {
+            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi, m_hideMargin)) {
                 RemoveWindow(table, open, on);
                 continue;
             }
@@ -844,7 +846,9 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
         // inside it, that one is no farther over all of it: cut the overlap from the other, which
         // leaves the nearer of the two everywhere and keeps both from propagating the same part.
         const double mid = (lo + hi) / 2;
-        if (earlyLeads ? De(mid) > Dl(mid) : Dl(mid) > De(mid)) return false;
+        auto leads = [this](double a, double b) { return a <= b - m_hideMargin * b; };
+        for (double t : {lo, mid, hi})
+            if (earlyLeads ? !leads(De(t), Dl(t)) : !leads(Dl(t), De(t))) return false;
         if (EqualPointInside(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset, lo * L, hi * L))
             return false;
         const bool cutLate = earlyLeads;  // the later window starts at hi, else the earlier ends at lo

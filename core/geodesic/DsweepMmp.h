@@ -303,6 +303,11 @@ protected:
     // otherwise grow to dozens on large meshes); a plain sweep keeps the trimming at the crossing
     // point only.
     bool m_cutOverlaps = false;
+    // A window hides or cuts another only where it is nearer by this fraction of the distance. In an
+    // exact pass, windows of different pseudo-sources that nearly tie carry light in different
+    // directions beyond the edge: giving one up for a rounding-sized lead loses the way on around
+    // saddle vertices.
+    double m_hideMargin = 0;
     bool m_hasMerged = false;  // some node of the pass's lists has merged children
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).

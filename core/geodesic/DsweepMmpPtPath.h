@@ -27,8 +27,11 @@ public:
     static constexpr int kReverseWindowLimit = 30000;   // at most this many: trusted to guide
     static constexpr int kFallbackWindowLimit = 5000;   // a failed reverse sweep this small: try forward
 
-    // The guided pass cuts overlapping windows (see m_cutOverlaps).
-    CDsweepMmpPtPath() { m_cutOverlaps = true; }
+    // The guided pass cuts overlapping windows, keeping near ties (see m_cutOverlaps).
+    CDsweepMmpPtPath() {
+        m_cutOverlaps = true;
+        m_hideMargin = 1e-3;
+    }
     CDsweepMmpPtPath(const CDsweepMmpPtPath&) = delete;
     CDsweepMmpPtPath& operator=(const CDsweepMmpPtPath&) = delete;
     ~CDsweepMmpPtPath() override = default;
