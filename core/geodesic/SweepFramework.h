@@ -307,32 +307,33 @@ public:
         n->seq = m_seq++;
         Node::PushBack(m_head, n);
         n->heapIndex = int(m_heap.size());
-        m_heap.push_back(n);
+        m_heap.push_back(Entry{n->Order(), n->seq, n});
         SiftUp(n->heapIndex);
     }
-    Node* Min() const { return m_heap.empty() ? nullptr : m_heap[0]; }
+    Node* Min() const { return m_heap.empty() ? nullptr : m_heap[0].node; }
     Node* PopMin() {
         if (m_heap.empty()) return nullptr;
-        Node* n = m_heap[0];
+        Node* n = m_heap[0].node;
         Remove(n);
         return n;
     }
     // Takes n out of both the list and the heap.
     void Remove(Node* n) {
         int i = n->heapIndex;
-        Node* last = m_heap.back();
+        Entry last = m_heap.back();
         m_heap.pop_back();
-        if (last != n) {
+        if (last.node != n) {
             m_heap[size_t(i)] = last;
-            last->heapIndex = i;
+            last.node->heapIndex = i;
             SiftDown(i);
-            SiftUp(last->heapIndex);
+            SiftUp(last.node->heapIndex);
         }
         n->heapIndex = -1;
         Node::Unlink(m_head, n);
     }
     // After n's key changed in place.
     void Update(Node* n) {
+        m_heap[size_t(n->heapIndex)].order = n->Order();
         SiftUp(n->heapIndex);
         SiftDown(n->heapIndex);
     }
@@ -348,39 +349,44 @@ public:
     }
 
 private:
-    static bool Less(const Node* a, const Node* b) {
-        double ka = a->Order(), kb = b->Order();
-        return ka < kb || (!(kb < ka) && a->seq < b->seq);
+    // The order and insertion number sit in the heap itself: sifting compares without reading nodes.
+    struct Entry {
+        double order;
+        uint64_t seq;
+        Node* node;
+    };
+    static bool Less(const Entry& a, const Entry& b) {
+        return a.order < b.order || (!(b.order < a.order) && a.seq < b.seq);
     }
     void SiftUp(int i) {
-        Node* n = m_heap[size_t(i)];
+        Entry e = m_heap[size_t(i)];
         while (i > 0) {
             int p = (i - 1) / 2;
-            if (!Less(n, m_heap[size_t(p)])) break;
+            if (!Less(e, m_heap[size_t(p)])) break;
             m_heap[size_t(i)] = m_heap[size_t(p)];
-            m_heap[size_t(i)]->heapIndex = i;
+            m_heap[size_t(i)].node->heapIndex = i;
             i = p;
         }
-        m_heap[size_t(i)] = n;
-        n->heapIndex = i;
+        m_heap[size_t(i)] = e;
+        e.node->heapIndex = i;
     }
     void SiftDown(int i) {
         const int size = int(m_heap.size());
-        Node* n = m_heap[size_t(i)];
+        Entry e = m_heap[size_t(i)];
         for (;;) {
             int c = 2 * i + 1;
             if (c >= size) break;
             if (c + 1 < size && Less(m_heap[size_t(c) + 1], m_heap[size_t(c)])) ++c;
-            if (!Less(m_heap[size_t(c)], n)) break;
+            if (!Less(m_heap[size_t(c)], e)) break;
             m_heap[size_t(i)] = m_heap[size_t(c)];
-            m_heap[size_t(i)]->heapIndex = i;
+            m_heap[size_t(i)].node->heapIndex = i;
             i = c;
         }
-        m_heap[size_t(i)] = n;
-        n->heapIndex = i;
+        m_heap[size_t(i)] = e;
+        e.node->heapIndex = i;
     }
 
     Node* m_head = nullptr;
-    std::vector<Node*> m_heap;
+    std::vector<Entry> m_heap;
     uint64_t m_seq = 0;
 };
