@@ -782,12 +782,12 @@ bool CDsweepMmp::IntersectOverlapWindow(WindowTable& table, OpenList& open, MMPN
             // A window that no other point of the overlap reaches more cheaply hides the one it
             // covers, whatever the pencils say.
             const double lo = std::max(W.b0, ob0), hi = std::min(W.b1, ob1);
-            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi, m_hideMargin)) {
+            if (oCoversW && MayHide(node, on) && NoFartherOver(node, on, false, lo, hi, on->closed ? m_hideMargin : 0)) {
                 RemoveWindow(table, open, node);
                 return false;
             }
             const bool wCoversO = W.b0 <= ob0 + 1e-6 && W.b1 >= ob1 - 1e-6;
-            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi, m_hideMargin)) {
+            if (wCoversO && MayHide(on, node) && NoFartherOver(node, on, true, lo, hi, node->closed ? m_hideMargin : 0)) {
                 RemoveWindow(table, open, on);
                 continue;
             }
@@ -846,7 +846,8 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
         // inside it, that one is no farther over all of it: cut the overlap from the other, which
         // leaves the nearer of the two everywhere and keeps both from propagating the same part.
         const double mid = (lo + hi) / 2;
-        auto leads = [this](double a, double b) { return a <= b - m_hideMargin * b; };
+        const double margin = (earlyLeads ? early : late)->closed ? m_hideMargin : 0;
+        auto leads = [margin](double a, double b) { return a <= b - margin * b; };
         for (double t : {lo, mid, hi})
             if (earlyLeads ? !leads(De(t), Dl(t)) : !leads(Dl(t), De(t))) return false;
         if (EqualPointInside(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset, lo * L, hi * L))

@@ -303,10 +303,10 @@ protected:
     // otherwise grow to dozens on large meshes); a plain sweep keeps the trimming at the crossing
     // point only.
     bool m_cutOverlaps = false;
-    // A window hides or cuts another only where it is nearer by this fraction of the distance. In an
-    // exact pass, windows of different pseudo-sources that nearly tie carry light in different
-    // directions beyond the edge: giving one up for a rounding-sized lead loses the way on around
-    // saddle vertices.
+    // A window that has already propagated hides or cuts a newer one only where it is nearer by this
+    // fraction of the distance. Its own light went on long ago and may since have been cut further
+    // on; windows of different pseudo-sources that nearly tie carry light in different directions,
+    // and giving the open one up for a rounding-sized lead loses the way on around saddle vertices.
     double m_hideMargin = 0;
     bool m_hasMerged = false;  // some node of the pass's lists has merged children
     // A found path longer than the edge path is replaced by the edge path itself (its inner
