@@ -294,6 +294,9 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
     bool result = false;
     double best = 0;
     long long limit = 0;
+    // Where the pass itself ends; a covering pass goes on from there with windows that count for
+    // nothing (not for the caller's decisions, nor for the propagation cap).
+    int endedAt = -1;
     m_bestArrival = std::numeric_limits<double>::infinity();
     for (;;) {
         MMPNode* n = open.PopMin();
@@ -316,27 +319,32 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
         } else if (n->propagate) {
             InsertAdjacentNodes(table, open, closed, n);
             if (++count > kMaxPropagations) {
+                if (endedAt >= 0) break;  // covering past the pass's end: stop short, keep the path
                 // Too large a problem: the caller learns that this pass found nothing.
                 m_capHit = true;
                 m_targetWindow = nullptr;
                 return false;
             }
         }
-        // The open list runs by lower bounds of whole paths: once the smallest is no shorter than
-        // the arrival, nothing left can improve it.
         if (m_targetWindow && !open.Empty()) {
+            // The open list runs by lower bounds of whole paths: once the smallest is no shorter
+            // than the arrival, nothing left can improve it.
+            if (m_bound < open.Min()->Key()) break;
+            if (endedAt < 0 && (count >= limit || !(open.Min()->Order() < best))) {
+                if (m_coverFactor == 1) break;
+                endedAt = count;
+            }
             if (!(open.Min()->Order() < m_coverFactor * best)) {
                 m_coverage = open.Min()->Order();
                 break;
             }
-            // A covering pass ends by its coverage alone: the count limit would leave it short.
-            if (m_bound < open.Min()->Key() || (count >= limit && m_coverFactor == 1)) break;
         }
         if (open.Empty()) {
             if (result) m_coverage = std::numeric_limits<double>::infinity();
             break;
         }
     }
+    if (endedAt >= 0) count = endedAt;
     return result;
 }
 

@@ -408,6 +408,14 @@ TEST(SweepBehaviour, CuttingPassesGiveTheOverlapToTheNearerWindow) {
     }
 }
 
+namespace {
+// The reverse pass without its covering run past the arrival.
+class UncoveredReverse : public CShortestPathMmp {
+public:
+    UncoveredReverse() { m_coverFactor = 1; }
+};
+} // namespace
+
 TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
     ZBaseMesh m = geofix::Build(geofix::Sphere(8, 1.0, 0.08));
     CDsweepMmpPtPath driver;
@@ -418,4 +426,12 @@ TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
     // It went on past its arrival until every open path was longer than the guided pass's margin.
     EXPECT_GE(rev.GetCoverage(), CShortestPathMmp::kCoverFactor * rev.GetShortestPathLength() - 1e-9);
     EXPECT_LE(driver.GetShortestPathLength(), rev.GetShortestPathLength() + 1e-9);
+    // The windows propagated while covering count for nothing: the count that decides the roads,
+    // and the path, are those of the pass that stops at its arrival.
+    UncoveredReverse plain;
+    plain.SetData(&m, m.GetVSize() / 2, 0);
+    plain.DoDSweep();
+    EXPECT_TRUE(std::isnan(plain.GetCoverage()));
+    EXPECT_EQ(rev.GetPropagateWnd(), plain.GetPropagateWnd());
+    EXPECT_NEAR(rev.GetShortestPathLength(), plain.GetShortestPathLength(), 1e-12);
 }
