@@ -145,12 +145,6 @@ double CDsweepMmpPtPath::GuidedRemaining(const CDsweepMmp* self, const MMPEntity
     double straight = dist(p, me->P3(me->m_to));
     double d;
     if (me->GetReverseDistance(w.edge, t, w.vA, d)) return std::max(straight, d);
-    // The reverse pass reached every point x with (distance from the target) + |x - source| below
-    // its coverage (and dropped only windows beyond its own bound): a point it did not reach is at
-    // least that far from the target, less its straight distance to the source.
-    const CShortestPathMmp& rev = me->m_reverse;
-    const double cover = std::min(rev.GetCoverage(), CShortestPathMmp::kBoundFactor * rev.GetBound());
-    if (cover > 0) return std::max(straight, cover - dist(p, me->P3(me->m_from)));
     return straight;
 }
 

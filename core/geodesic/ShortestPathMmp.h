@@ -9,8 +9,9 @@ class CShortestPathMmp : public CDsweepMmp {
 public:
     // Discard factor of the bound (looser than the exact passes' 1.01).
     static constexpr double kBoundFactor = 1.05;
-    // The pass goes on after its arrival until it has covered what the guided forward pass, with its
-    // own factor, may still reach.
+    // The pass goes on after its arrival until every open path is longer than this factor times it,
+    // so that the guided forward pass, with its own factor of 1.01, finds estimates wherever it may
+    // still go.
     static constexpr double kCoverFactor = 1.02;
 
     CShortestPathMmp() {
