@@ -143,29 +143,27 @@ bool UnfoldAcross(const int ids1[3], const Pnt2 P1[3], const int ids2[3], const 
     place(Q2[i0], Q2[i1], Q2[third], out[i0], out[i1], P1[t1], out[third]);
     return true;
 }
+
+// The placing mode that lands the third vertex on the far side of A-B from T (triangle 1's third
+// vertex): on the right when T is on the left, and the reverse.
+int FarSideMode(const Pnt2& A, const Pnt2& B, const Pnt2& T) {
+    double s = cross(sub(B, A), sub(T, A));
+    return s > 0 ? 0 : s < 0 ? 1 : -1;
+}
 } // namespace
 
 bool CDsweepMmp::FlattenAdjacentTriangle(const int ids1[3], const Pnt2 P1[3], const int ids2[3], const Pnt3 Q2[3],
                                          Pnt2 out[3]) {
     return UnfoldAcross(ids1, P1, ids2, Q2, out,
                         [](const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt2& A, const Pnt2& B, const Pnt2& T,
-                           Pnt2& C) {
-                            double s = cross(sub(B, A), sub(T, A));
-                            // Triangle 1's third vertex on the left: land on the right, and the reverse.
-                            int mode = s > 0 ? 0 : s < 0 ? 1 : -1;
-                            FlattenTriangleVertex(a, b, c, A, B, C, mode);
-                        });
+                           Pnt2& C) { FlattenTriangleVertex(a, b, c, A, B, C, FarSideMode(A, B, T)); });
 }
 
 bool CDsweepMmp::FlattenAdjacentTriangleRigid(const int ids1[3], const Pnt2 P1[3], const int ids2[3],
                                               const Pnt3 Q2[3], Pnt2 out[3]) {
     return UnfoldAcross(ids1, P1, ids2, Q2, out,
                         [](const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt2& A, const Pnt2& B, const Pnt2& T,
-                           Pnt2& C) {
-                            double s = cross(sub(B, A), sub(T, A));
-                            int mode = s > 0 ? 0 : s < 0 ? 1 : -1;
-                            FlattenTriangleVertexRigid(a, b, c, A, B, C, mode);
-                        });
+                           Pnt2& C) { FlattenTriangleVertexRigid(a, b, c, A, B, C, FarSideMode(A, B, T)); });
 }
 
 bool CDsweepMmp::FlattenAdjacentTriangleWithSameHeight(const int ids1[3], const Pnt2 P1[3], const int ids2[3],
