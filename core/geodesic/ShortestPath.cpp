@@ -62,12 +62,19 @@ bool CShortestPath::IsSweepDoneFirst(const Node* first) const {
 }
 
 void CShortestPath::DoDsweepOneDirection() {
+    // Dijkstra's search, taking first the open vertex whose distance plus the straight distance on
+    // to the target is smallest (A*): the straight distance never exceeds the rest of any path, so
+    // the path found is the one Dijkstra's order finds, through a much smaller part of the mesh.
+    // Where two routes reach a vertex with the same length, Dijkstra keeps the one through the
+    // vertex it settles first, the nearer one: so does this search.
     const ZBaseMesh& mesh = *m_mesh;
     std::vector<CNodeEntity<const ZVert*>*> table(size_t(mesh.GetVSize()), nullptr);
     // Key and state of each vertex's node beside the table: relaxing an edge to a vertex already
     // seen reads these dense arrays instead of the node. State 0 unseen, 1 open, 2 closed.
     std::vector<double> keyOf(size_t(mesh.GetVSize()));
+    std::vector<double> viaKeyOf(size_t(mesh.GetVSize()));  // the key of the vertex it is reached from
     std::vector<unsigned char> stateOf(size_t(mesh.GetVSize()), 0);
+    const Pnt3 target = mesh.GetV(m_to).Co3d();
     _memoryPool.SetBaseBlockSize(500);
     COpenList<Node> open;
     Node* closed = nullptr;
@@ -91,15 +98,18 @@ void CShortestPath::DoDsweepOneDirection() {
             int v = mesh.GetE(vu.AdjE(i)).Other(u);
             const unsigned char state = stateOf[size_t(v)];
             if (state == 2) continue;
-            double key = U->key + dist(vu.Co3d(), mesh.GetV(v).Co3d());
-            if (state == 1 && !(key < keyOf[size_t(v)])) continue;
+            const Pnt3& pv = mesh.GetV(v).Co3d();
+            double key = U->key + dist(vu.Co3d(), pv);
+            if (state == 1 && !(key < keyOf[size_t(v)] || (key == keyOf[size_t(v)] && U->key < viaKeyOf[size_t(v)])))
+                continue;
             if (state == 1) {
                 Node* old = static_cast<Node*>(table[size_t(v)]->node);
                 open.Remove(old);
                 table[size_t(v)] = nullptr;
                 _memoryPool.ReleaseNodeTree(old);
             }
-            open.Insert(take(v, key, U));
+            viaKeyOf[size_t(v)] = U->key;
+            open.Insert(take(v, key, U), key + dist(pv, target));
         }
     };
 

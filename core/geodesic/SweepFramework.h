@@ -303,11 +303,13 @@ public:
     bool Empty() const { return m_heap.empty(); }
     int Size() const { return int(m_heap.size()); }
 
-    void Insert(Node* n) {
+    void Insert(Node* n) { Insert(n, n->Order()); }
+    // With an order of the caller's (a search guided towards its target).
+    void Insert(Node* n, double order) {
         n->seq = m_seq++;
         Node::PushBack(m_head, n);
         n->heapIndex = int(m_heap.size());
-        m_heap.push_back(Entry{n->Order(), n->seq, n});
+        m_heap.push_back(Entry{order, n->seq, n});
         SiftUp(n->heapIndex);
     }
     Node* Min() const { return m_heap.empty() ? nullptr : m_heap[0].node; }

@@ -114,6 +114,20 @@ TEST(ShortestPath, EqualRoutesKeepTheFirstFound) {
     }
 }
 
+TEST(ShortestPath, EqualRoutesKeepTheOneThroughTheNearerVertex) {
+    // 0 -> 1 -> 3 and 0 -> 2 -> 3 both reach 3 at 3, and 4 lies one on beyond 3. Vertex 2 lies
+    // nearer the target, so the search towards it takes 2 first; vertex 1, nearer the source, is
+    // the one settled first in distance order, and its route is the one kept.
+    geofix::Soup s{{Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 2, 0), Pnt3(1, 2, 0), Pnt3(1, 3, 0), Pnt3(3, 3, 0)},
+                   {{0, 1, 2}, {1, 3, 2}, {3, 4, 5}}};
+    ZBaseMesh m = geofix::Build(s);
+    CShortestPath sp(&m, 0, 4);
+    sp.DoDSweep();
+    ASSERT_EQ(sp.GetShortestPath().size(), 4u);
+    EXPECT_EQ(sp.GetShortestPath()[1], 1);
+    EXPECT_DOUBLE_EQ(sp.GetShortestPathLength(), 4.0);
+}
+
 TEST(ShortestPath, UnfoldingAlongThePathKeepsEdgeLengths) {
     ZBaseMesh m = geofix::Build(geofix::Sphere(5));
     CShortestPath sp(&m, 0, m.GetVSize() / 2);
