@@ -35,7 +35,33 @@ bool TouchesVertex(const MMPEntityTuple& w, int v, bool& atStart) {
 void CDsweepMmp::Recompute(MMPNode* n) const {
     const MMPEntityTuple& w = n->entity->value;
     n->key = MMPDistanceTuple3(dist(w.S, lerp(w.E0, w.E1, w.b0)), dist(w.S, lerp(w.E0, w.E1, w.b1)), n->key.offset);
-    n->key.order = PathLowerBound(w, n->key.offset);
+    n->key.order = OpenOrder(w, n->key.offset, PathLowerBound(w, n->key.offset));
+}
+
+bool CDsweepMmp::RemainingEstimate(const MMPEntityTuple&, double, double&) const { return false; }
+
+int CDsweepMmp::EstimatedPaths(const MMPEntityTuple& w, double sigma, double paths[3]) const {
+    const Pnt3& V0 = P3(w.vA);
+    const Pnt3& V1 = P3(w.vB);
+    const Pnt3& T = P3(m_to);
+    const double at[3] = {w.b0, (w.b0 + w.b1) / 2, w.b1};
+    int known = 0;
+    for (int i = 0; i < 3; ++i) {
+        double rest = dist(lerp(V0, V1, at[i]), T), d;
+        if (RemainingEstimate(w, at[i], d)) {
+            ++known;
+            rest = std::max(rest, d);
+        }
+        paths[i] = sigma + dist(w.S, lerp(w.E0, w.E1, at[i])) + rest;
+    }
+    return known;
+}
+
+double CDsweepMmp::OpenOrder(const MMPEntityTuple& w, double sigma, double lower) const {
+    if (!m_guided) return lower;
+    double paths[3];
+    if (EstimatedPaths(w, sigma, paths) == 0) return lower;
+    return std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
 }
 
 double CDsweepMmp::PathLowerBound(const MMPEntityTuple& w, double sigma) const {
@@ -388,30 +414,20 @@ int CDsweepMmp::FaceEdge(int f, int a, int b) const {
 
 // ---------------------------------------------------------------- insertion
 
-double CDsweepMmp::StraightRemaining(const CDsweepMmp* self, const MMPEntityTuple&, double, const Pnt3& p) {
-    return dist(p, self->P3(self->m_to));
-}
-
 MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
-                                       const MMPDistanceTuple3& tuple, const MMPEntityTuple& window, double factor,
-                                       Remaining remaining) {
+                                       const MMPDistanceTuple3& tuple, const MMPEntityTuple& window, double factor) {
     const double lower = PathLowerBound(window, tuple.offset);
-    if (parent && window.vA != m_to && window.vB != m_to) {
-        const double B = factor * m_bound;
-        // No path through the window can beat the bound, or the path already found.
-        if (B < lower || m_coverFactor * m_bestArrival < lower) return nullptr;
-        if (remaining != &StraightRemaining) {
-            // Estimates that are not lower bounds: the three-point test.
-            const Pnt3& V0 = P3(window.vA);
-            const Pnt3& V1 = P3(window.vB);
-            const double s = tuple.offset;
-            if (B < s + tuple.d0 + remaining(this, window, window.b0, lerp(V0, V1, window.b0)) &&
-                B < s + tuple.d1 + remaining(this, window, window.b1, lerp(V0, V1, window.b1))) {
-                double m = (window.b0 + window.b1) / 2;
-                Pnt2 M2 = lerp(window.E0, window.E1, m);
-                if (B < s + dist(window.S, M2) + remaining(this, window, m, lerp(V0, V1, m))) return nullptr;
-            }
-        }
+    double order = lower;
+    const bool bounded = parent && window.vA != m_to && window.vB != m_to;
+    const double B = factor * m_bound;
+    // No path through the window can beat the bound, or the path already found.
+    if (bounded && (B < lower || m_coverFactor * m_bestArrival < lower)) return nullptr;
+    if (m_guided) {
+        // Estimates that are not lower bounds: the three-point test.
+        double paths[3];
+        const int known = EstimatedPaths(window, tuple.offset, paths);
+        if (bounded && B < paths[0] && B < paths[1] && B < paths[2]) return nullptr;
+        if (known > 0) order = std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
     }
     MMPNode* n = _memoryPool.TakeNode();
     n->closed = false;
@@ -420,7 +436,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
     n->children = nullptr;
     n->childTags[0] = n->childTags[1] = 0;
     n->key = tuple;
-    n->key.order = lower;
+    n->key.order = order;
     n->entity->value = window;
     n->entity->value.owner = n->entity;
     n->entity->value.linked = false;
@@ -433,7 +449,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
 
 MMPNode* CDsweepMmp::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                                 const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
-    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.01, &StraightRemaining);
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.01);
 }
 
 MMPNode* CDsweepMmp::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int tag, int propagate,

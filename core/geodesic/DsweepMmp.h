@@ -221,14 +221,18 @@ protected:
     using CDijkstraSweep::IsSweepDone;
     void TestFlatten() {}
 
-    // Insertion with the bound-based discard; `remaining` estimates the distance from a point of the
-    // window's edge (parameter t in the window's orientation, 3D point p) to the target.
-    using Remaining = double (*)(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const qorb::Pnt3& p);
+    // Insertion with the bound-based discard (bound times `factor`).
     MMPNode* InsertNodeBounded(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
-                               const MMPDistanceTuple3& tuple, const MMPEntityTuple& window, double factor,
-                               Remaining remaining);
-    // Straight 3D distance to the target.
-    static double StraightRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const qorb::Pnt3& p);
+                               const MMPDistanceTuple3& tuple, const MMPEntityTuple& window, double factor);
+    // A distance from parameter t of w's edge (in w's orientation) to the target that the sweep
+    // knows better than the straight one; false when it has none. Only a guided sweep has them.
+    virtual bool RemainingEstimate(const MMPEntityTuple& w, double t, double& d) const;
+    // The estimated path lengths through the window's start, middle and end: the window's distance
+    // there plus the larger of the straight distance on and the remaining estimate. Returns how
+    // many of the three had an estimate.
+    int EstimatedPaths(const MMPEntityTuple& w, double sigma, double paths[3]) const;
+    // Order of a window in the open list, given its path lower bound.
+    double OpenOrder(const MMPEntityTuple& w, double sigma, double lower) const;
     // The case analysis of one window crossing into the next face; `minWidth` is the narrowest window
     // between two ray meeting points that is made.
     void PropagateWindowCases(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node, int face,
@@ -308,6 +312,14 @@ protected:
     // on; windows of different pseudo-sources that nearly tie carry light in different directions,
     // and giving the open one up for a rounding-sized lead loses the way on around saddle vertices.
     double m_hideMargin = 0;
+    // A guided sweep (the driver's forward pass) discards by its estimated paths through a window,
+    // and orders its open list by them: the pass then takes the windows along the estimated
+    // shortest way first and ends as soon as nothing left promises a shorter path, instead of
+    // sweeping everything the straight bound leaves open. The estimates are exact distances of the
+    // reverse pass wherever it is exact, so the slack only covers what lies between the three
+    // points at which they are read.
+    bool m_guided = false;
+    static constexpr double kEstimateSlack = 1e-5;
     bool m_hasMerged = false;  // some node of the pass's lists has merged children
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).

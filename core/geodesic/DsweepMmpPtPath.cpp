@@ -140,15 +140,11 @@ bool CDsweepMmpPtPath::GetReverseDistance(int e, double t, int vA, double& d) co
     return true;
 }
 
-double CDsweepMmpPtPath::GuidedRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const Pnt3& p) {
-    const auto* me = static_cast<const CDsweepMmpPtPath*>(self);
-    double straight = dist(p, me->P3(me->m_to));
-    double d;
-    if (me->GetReverseDistance(w.edge, t, w.vA, d)) return std::max(straight, d);
-    return straight;
+bool CDsweepMmpPtPath::RemainingEstimate(const MMPEntityTuple& w, double t, double& d) const {
+    return GetReverseDistance(w.edge, t, w.vA, d);
 }
 
 MMPNode* CDsweepMmpPtPath::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                                       const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
-    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.01, &GuidedRemaining);
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, 1.01);
 }

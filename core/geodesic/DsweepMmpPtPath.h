@@ -27,10 +27,12 @@ public:
     static constexpr int kReverseWindowLimit = 30000;   // at most this many: trusted to guide
     static constexpr int kFallbackWindowLimit = 5000;   // a failed reverse sweep this small: try forward
 
-    // The guided pass cuts overlapping windows, keeping near ties (see m_cutOverlaps).
+    // The guided pass cuts overlapping windows, keeping near ties (see m_cutOverlaps), and runs by
+    // its estimated paths (see m_guided).
     CDsweepMmpPtPath() {
         m_cutOverlaps = true;
         m_hideMargin = 1e-3;
+        m_guided = true;
     }
     CDsweepMmpPtPath(const CDsweepMmpPtPath&) = delete;
     CDsweepMmpPtPath& operator=(const CDsweepMmpPtPath&) = delete;
@@ -53,13 +55,13 @@ protected:
     MMPNode* InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                         const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) override;
     using CDsweepMmp::InsertNode;
+    bool RemainingEstimate(const MMPEntityTuple& w, double t, double& d) const override;
 
 private:
     void Run(double limit, bool useLimit);
     void RunRoads(double limit, bool useLimit);
     void TakeReversePath();
     void ForwardFallback(bool useLimit);
-    static double GuidedRemaining(const CDsweepMmp* self, const MMPEntityTuple& w, double t, const qorb::Pnt3& p);
 
     CShortestPathMmp m_reverse;
     Road m_road = kRoadNone;

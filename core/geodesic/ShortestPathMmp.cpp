@@ -51,7 +51,7 @@ void CShortestPathMmp::DoOneDirExactDSweep() {
 
 MMPNode* CShortestPathMmp::InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                                       const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) {
-    return InsertNodeBounded(table, open, parent, propagate, tuple, window, kBoundFactor, &StraightRemaining);
+    return InsertNodeBounded(table, open, parent, propagate, tuple, window, kBoundFactor);
 }
 
 void CShortestPathMmp::PropagateWindowEdge(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node,

@@ -392,7 +392,9 @@ TEST(SweepBehaviour, CuttingPassesGiveTheOverlapToTheNearerWindow) {
         EXPECT_DOUBLE_EQ(O.b0, cut ? 0.6 : 0.2) << "cut " << cut;
         EXPECT_DOUBLE_EQ(O.b1, 1);
         EXPECT_DOUBLE_EQ(w->entity->value.b1, 0.6);
-        if (cut) EXPECT_NEAR(o->key.d0, std::hypot(O.b0 - 0.6, 1.0), 1e-12);  // the key follows the cut
+        if (cut) {
+            EXPECT_NEAR(o->key.d0, std::hypot(O.b0 - 0.6, 1.0), 1e-12);  // the key follows the cut
+        }
         // The edge's list carries the intervals as they now are.
         const auto& list = sweep.m_table.At(e);
         ASSERT_EQ(list.size(), 2u);
@@ -434,4 +436,36 @@ TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
     EXPECT_TRUE(std::isnan(plain.GetCoverage()));
     EXPECT_EQ(rev.GetPropagateWnd(), plain.GetPropagateWnd());
     EXPECT_NEAR(rev.GetShortestPathLength(), plain.GetShortestPathLength(), 1e-12);
+}
+
+namespace {
+// The driver whose forward pass runs by the straight lower bound alone.
+class UnguidedDriver : public CDsweepMmpPtPath {
+public:
+    UnguidedDriver() { m_guided = false; }
+};
+} // namespace
+
+TEST(SweepBehaviour, GuidedPassTakesTheEstimatedWayFirst) {
+    // A smooth sphere: no saddle vertices, so every pass is exact and all must agree.
+    ZBaseMesh m = geofix::Build(geofix::Sphere(14));
+    for (int to : {m.GetVSize() / 2, m.GetVSize() / 3}) {
+        CDsweepMmpPtPath guided;
+        guided.SetData(&m, 0, to);
+        guided.DoDSweep();
+        ASSERT_EQ(guided.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+        UnguidedDriver unguided;
+        unguided.SetData(&m, 0, to);
+        unguided.DoDSweep();
+        CDsweepMmp plain(&m, 0, to);
+        plain.DoDSweep();
+        ASSERT_TRUE(guided.IsSweepSuccess() && unguided.IsSweepSuccess() && plain.IsSweepSuccess());
+        EXPECT_EQ(guided.GetPathResult(), CDsweepMmp::kExact);
+        EXPECT_NEAR(guided.GetShortestPathLength(), plain.GetShortestPathLength(), 1e-12);
+        EXPECT_NEAR(unguided.GetShortestPathLength(), plain.GetShortestPathLength(), 1e-12);
+        // Taking the windows along the estimated way first, the pass ends long before the one that
+        // sweeps everything the straight bound leaves open.
+        EXPECT_LT(2 * guided.GetPropagateWnd(), unguided.GetPropagateWnd())
+            << guided.GetPropagateWnd() << " vs " << unguided.GetPropagateWnd();
+    }
 }
