@@ -129,10 +129,14 @@ void CDsweepMmp::ComputePathLength() {
 // ---------------------------------------------------------------- saddle and boundary vertices
 
 bool CDsweepMmp::IsBoundaryVertex(int v) const {
+    const bool cached = unsigned(v) < m_boundaryTable.size();
+    if (cached && m_boundaryTable[size_t(v)] != 2) return m_boundaryTable[size_t(v)] == 1;
     const qorb::ZVert& vert = m_mesh->GetV(v);
-    for (int i = 0; i < vert.GetAdjESize(); ++i)
-        if (m_mesh->GetE(vert.AdjE(i)).GetFIdx(1) == -1 || m_mesh->GetE(vert.AdjE(i)).GetFIdx(0) == -1) return true;
-    return false;
+    bool boundary = false;
+    for (int i = 0; i < vert.GetAdjESize() && !boundary; ++i)
+        boundary = m_mesh->GetE(vert.AdjE(i)).GetFIdx(1) == -1 || m_mesh->GetE(vert.AdjE(i)).GetFIdx(0) == -1;
+    if (cached) m_boundaryTable[size_t(v)] = boundary ? 1 : 0;
+    return boundary;
 }
 
 double CDsweepMmp::VertexAngleSum(int v) const {
@@ -164,6 +168,7 @@ void CDsweepMmp::FillSaddleTable() {
     // vertices the sweep never reaches.
     m_saddleTable.assign(size_t(m_mesh->GetVSize()), 2);
     m_angleSum.assign(size_t(m_mesh->GetVSize()), std::nan(""));
+    m_boundaryTable.assign(size_t(m_mesh->GetVSize()), 2);
 }
 
 namespace {
@@ -270,16 +275,13 @@ void CDsweepMmp::KeepNoLongerThanEdgePath() {
 }
 
 void CDsweepMmp::ReturnAll(OpenList& open, MMPNode*& closed) {
-    if (m_hasMerged) {
-        _memoryPool.ReleaseNodeList(open.DetachAll());
-        _memoryPool.ReleaseNodeList(closed);
-    } else {
-        // No node has children: splicing the lists back is all there is to do.
-        _memoryPool.ReturnList(open.DetachAll());
-        _memoryPool.ReturnList(closed);
-    }
+    // Every node that still has children is a merged node of the lists: its children go back first,
+    // then splicing the lists back is all there is to do.
+    for (MMPNode* n : m_mergedNodes) _memoryPool.ReleaseChildren(n);
+    m_mergedNodes.clear();
+    _memoryPool.ReturnList(open.DetachAll());
+    _memoryPool.ReturnList(closed);
     open.Reset();
-    m_hasMerged = false;
 }
 
 void CDsweepMmp::DoOneDirExactDSweep() {

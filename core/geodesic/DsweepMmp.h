@@ -10,6 +10,7 @@
 #include "core/geodesic/WindowTable.h"
 #include "core/mesh/ZBaseMesh.h"
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -172,7 +173,11 @@ public:
     }
 
     // Window distance at parameter t (of the window's own orientation).
-    static double WindowDistance(const MMPNode* n, double t);
+    static double WindowDistance(const MMPNode* n, double t) {
+        const MMPEntityTuple& w = n->entity->value;
+        const double x = w.E0.x + t * (w.E1.x - w.E0.x) - w.S.x, y = w.E0.y + t * (w.E1.y - w.E0.y) - w.S.y;
+        return n->key.offset + std::sqrt(x * x + y * y);
+    }
 
     static Pool _memoryPool;
 
@@ -188,6 +193,10 @@ protected:
         m_hasFirstFlattenTriangle = false;
         m_hasGivenEdgePath = false;
         m_givenEdgePath.clear();
+        // What was learnt of the vertices belongs to the mesh it was learnt on.
+        m_saddleTable.clear();
+        m_angleSum.clear();
+        m_boundaryTable.clear();
     }
     void ClearPath();
     // Common head of both DoDSweep forms: false when the sweep is already finished.
@@ -283,6 +292,7 @@ protected:
     // Per vertex: 0 plain, 1 saddle or boundary, 2 not yet known (filled on first use).
     mutable std::vector<unsigned char> m_saddleTable;
     mutable std::vector<double> m_angleSum;
+    mutable std::vector<unsigned char> m_boundaryTable;  // as m_saddleTable, for the boundary test
     int m_depthCap = -1;
     int m_propagatedWindows = 0;
     double m_bestArrival = std::numeric_limits<double>::infinity();  // shortest arrival of this pass
@@ -320,7 +330,9 @@ protected:
     // points at which they are read.
     bool m_guided = false;
     static constexpr double kEstimateSlack = 1e-5;
-    bool m_hasMerged = false;  // some node of the pass's lists has merged children
+    // The merged nodes made by the pass, so that their children go back to the pool without a walk
+    // over the pass's lists. One that has since gone back itself has no children any more.
+    std::vector<MMPNode*> m_mergedNodes;
     // A found path longer than the edge path is replaced by the edge path itself (its inner
     // vertices as path points, each with the edge it is reached by).
     void KeepNoLongerThanEdgePath();

@@ -113,6 +113,19 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
     const double sigmaMax = (Da + Db - span) / 2;
     if (!(sigmaMax > 0)) return false;
     static const int order[15] = {0, 5, 10, 1, 6, 11, 2, 7, 12, 3, 8, 13, 4, 9, 14};
+    // A merge that moves the distances by more than a small fraction of the windows' own keys makes
+    // the pass drop the corridor it should follow (its windows then exceed the bound): not made.
+    const double spreadLimit = kMergeSpread * std::min(first->Key(), second->Key());
+    // The windows' own distances where the candidates are compared with them.
+    const double atF = WindowDistance(first, f.b1), atS = WindowDistance(second, s.b0);
+    double tF[3], tS[3], dF[3], dS[3];
+    for (int i = 0; i < 3; ++i) {
+        const double q = 0.25 * (i + 1);
+        tF[i] = f.b0 + q * (f.b1 - f.b0);
+        tS[i] = s.b0 + q * (s.b1 - s.b0);
+        dF[i] = WindowDistance(first, tF[i]);
+        dS[i] = WindowDistance(second, tS[i]);
+    }
     bool have = false;
     Pnt2 bestS;
     double bestSigma = 0, bestErrF = 0, bestErrS = 0, bestSpread = 0;
@@ -127,31 +140,26 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
         if (Direction(X, a.E0, a.E1) != a.side) continue;
         auto D = [&](double t) { return sigma + dist(X, lerp(a.E0, a.E1, t)); };
         if (!(std::fabs(D(pa) - Da) < 0.01 && std::fabs(D(pb) - Db) < 0.01)) continue;
-        const double ef = first->mergeError + std::fabs(D(f.b1) - WindowDistance(first, f.b1));
-        const double es = second->mergeError + std::fabs(D(s.b0) - WindowDistance(second, s.b0));
+        const double ef = first->mergeError + std::fabs(D(f.b1) - atF);
+        const double es = second->mergeError + std::fabs(D(s.b0) - atS);
         if (!(ef <= 0.1 * first->Key() && es <= 0.1 * second->Key())) continue;
         // Any candidate that passes serves; the one that stays closest to both windows across their
-        // intervals gives the best estimates.
-        double spread = 0;
-        for (double q : {0.25, 0.5, 0.75}) {
-            double tf = f.b0 + q * (f.b1 - f.b0), ts = s.b0 + q * (s.b1 - s.b0);
-            spread = std::max(spread, std::fabs(D(tf) - WindowDistance(first, tf)));
-            spread = std::max(spread, std::fabs(D(ts) - WindowDistance(second, ts)));
+        // intervals gives the best estimates. One already farther than the best so far, or than
+        // the limit, is given up without the rest of its comparisons.
+        double spread = std::max(ef - first->mergeError, es - second->mergeError);
+        for (int i = 0; i < 3 && spread <= spreadLimit && !(have && spread >= bestSpread); ++i) {
+            spread = std::max(spread, std::fabs(D(tF[i]) - dF[i]));
+            spread = std::max(spread, std::fabs(D(tS[i]) - dS[i]));
         }
-        spread = std::max(spread, std::max(ef - first->mergeError, es - second->mergeError));
-        if (!have || spread < bestSpread) {
-            bestSpread = spread;
-            have = true;
-            bestS = X;
-            bestSigma = sigma;
-            bestErrF = ef;
-            bestErrS = es;
-        }
+        if (spread > spreadLimit || (have && !(spread < bestSpread))) continue;
+        bestSpread = spread;
+        have = true;
+        bestS = X;
+        bestSigma = sigma;
+        bestErrF = ef;
+        bestErrS = es;
     }
     if (!have) return false;
-    // A merge that moves the distances by more than a small fraction of the windows' own keys makes
-    // the pass drop the corridor it should follow (its windows then exceed the bound): not made.
-    if (bestSpread > kMergeSpread * std::min(first->Key(), second->Key())) return false;
 
     MMPEntityTuple m = a;
     m.b0 = pa;
@@ -167,7 +175,7 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
     open.Remove(second);
     MMPNode* merged = CDsweepMmp::InsertNode(table, open, nullptr, std::max(tagF, tagS), 1, tuple, m);
     merged->hasChildren = true;
-    m_hasMerged = true;
+    m_mergedNodes.push_back(merged);
     merged->children = nullptr;
     MMPNode::PushBack(merged->children, first);
     MMPNode::PushBack(merged->children, second);

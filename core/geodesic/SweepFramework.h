@@ -240,6 +240,12 @@ public:
         ReturnList(head);
     }
 
+    // Returns the children of a merged node, which stays where it is (as ReleaseNodeList does for
+    // each node of its list).
+    void ReleaseChildren(Node* n) {
+        if (n->hasChildren) ReturnChildren(n);
+    }
+
     // Returns one node and, recursively, the children of merged nodes.
     void ReleaseNodeTree(Node* n) {
         if (n->hasChildren) {

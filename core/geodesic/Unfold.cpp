@@ -239,8 +239,3 @@ bool CDsweepMmp::ComputeEqualPointOf2Window(const Pnt2& s1, double sigma1, const
     x = -(r + B) / (2 * A);
     return x >= lo && x <= hi;
 }
-
-double CDsweepMmp::WindowDistance(const MMPNode* n, double t) {
-    const MMPEntityTuple& w = n->entity->value;
-    return n->key.offset + dist(w.S, lerp(w.E0, w.E1, t));
-}
