@@ -219,6 +219,16 @@ public:
         if (!m_freeList) AllocateBlock();
         Node* n = m_freeList;
         Node::Unlink(m_freeList, n);
+        // Returned nodes come back in whatever order the sweeps left them, so the next ones are
+        // rarely in the cache. Each take fetches the entity of the next node (whose own lines the
+        // take before fetched) and the lines of the node after it, so that no take waits on a load.
+        if (Node* next = m_freeList) {
+            __builtin_prefetch(next->entity, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(next->entity) + 64, 1);
+            Node* after = next->next;
+            __builtin_prefetch(after, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(after) + 64, 1);
+        }
         return n;
     }
 
