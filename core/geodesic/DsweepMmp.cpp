@@ -58,7 +58,7 @@ int CDsweepMmp::EstimatedPaths(const MMPEntityTuple& w, double sigma, double pat
 }
 
 double CDsweepMmp::OpenOrder(const MMPEntityTuple& w, double sigma, double lower) const {
-    if (!m_guided) return lower;
+    if (!m_guided || !m_orderByEstimates) return lower;
     double paths[3];
     if (EstimatedPaths(w, sigma, paths) == 0) return lower;
     return std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
@@ -313,6 +313,7 @@ void CDsweepMmp::DoOneDirExactDSweep() {
 
 bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& closed, int& count) {
     m_bestArrival = std::numeric_limits<double>::infinity();
+    m_orderByEstimates = m_guided;
     InsertAdjacentNodesFirst(table, open);
     if (open.Empty()) return false;
     count = 0;
@@ -355,11 +356,24 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
             }
         }
         if (m_targetWindow && !open.Empty()) {
-            // The open list runs by lower bounds of whole paths: once the smallest is no shorter
-            // than the arrival, nothing left can improve it.
+            // The open list runs by lower bounds of whole paths (in a guided pass, by estimated
+            // paths): once the smallest is no shorter than the arrival, nothing left can improve it.
             if (m_bound < open.Min()->Key()) break;
             if (endedAt < 0 && (count >= limit || !(open.Min()->Order() < best))) {
-                if (m_coverFactor == 1) break;
+                if (m_orderByEstimates && !(best < m_trustBelow)) {
+                    // Go on as an unguided pass would have: it arrives only where the straight
+                    // bounds leave nothing open, so the arrival's limit does not apply.
+                    OrderByLowerBounds(open);
+                    limit = std::numeric_limits<long long>::max();
+                    continue;
+                }
+                if (m_coverFactor == 1) {
+                    // A guided pass that went on by the straight bounds has covered everything
+                    // they leave open.
+                    if (m_guided && !m_orderByEstimates && !(open.Min()->Order() < best))
+                        m_coverage = open.Min()->Order();
+                    break;
+                }
                 endedAt = count;
             }
             if (!(open.Min()->Order() < m_coverFactor * best)) {
@@ -374,6 +388,18 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
     }
     if (endedAt >= 0) count = endedAt;
     return result;
+}
+
+void CDsweepMmp::OrderByLowerBounds(OpenList& open) {
+    m_orderByEstimates = false;
+    MMPNode* head = open.Head();
+    if (!head) return;
+    MMPNode* n = head;
+    do {
+        n->key.order = PathLowerBound(n->entity->value, n->key.offset);
+        open.Update(n);
+        n = n->next;
+    } while (n != head);
 }
 
 bool CDsweepMmp::IsEndVertexOnWindowNode(const MMPNode* node) {
@@ -429,7 +455,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
         double paths[3];
         const int known = EstimatedPaths(window, tuple.offset, paths);
         if (bounded && B < paths[0] && B < paths[1] && B < paths[2]) return nullptr;
-        if (known > 0) order = std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
+        if (known > 0 && m_orderByEstimates) order = std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
     }
     MMPNode* n = _memoryPool.TakeNode();
     n->closed = false;

@@ -330,6 +330,12 @@ protected:
     // points at which they are read.
     bool m_guided = false;
     static constexpr double kEstimateSlack = 1e-5;
+    // A guided pass whose arrival is no shorter than this has not shown that its estimates hold
+    // (they come from the same reverse pass): it goes on by the straight lower bounds alone, as far
+    // as they leave anything open, before it ends.
+    double m_trustBelow = std::numeric_limits<double>::infinity();
+    bool m_orderByEstimates = false;  // while a guided pass still runs by its estimates
+    void OrderByLowerBounds(OpenList& open);
     // The merged nodes made by the pass, so that their children go back to the pool without a walk
     // over the pass's lists. One that has since gone back itself has no children any more.
     std::vector<MMPNode*> m_mergedNodes;

@@ -52,7 +52,9 @@ void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
         m_road = kRoadGuided;
         if (reverseLength < m_bound) m_bound = reverseLength;
         FillSaddleTable();
+        m_trustBelow = reverseLength * (1 - 1e-9);
         DoOneDirExactDSweep();
+        m_trustBelow = std::numeric_limits<double>::infinity();
         ComputePathLength();
         // The guided pass is pruned by estimates: should it come back longer than the reverse
         // sweep's own path (or with none), that path is the better answer.

@@ -469,3 +469,25 @@ TEST(SweepBehaviour, GuidedPassTakesTheEstimatedWayFirst) {
             << guided.GetPropagateWnd() << " vs " << unguided.GetPropagateWnd();
     }
 }
+
+TEST(SweepBehaviour, GuidedPassNoShorterThanTheReversePathGoesOnByTheStraightBounds) {
+    // On a smooth sphere the reverse pass's merged windows leave its path a little long, and the
+    // guided pass, ending by its estimates, beats it.
+    ZBaseMesh sphere = geofix::Build(geofix::Sphere(14));
+    CDsweepMmpPtPath guided;
+    guided.SetData(&sphere, 0, sphere.GetVSize() / 2);
+    guided.DoDSweep();
+    ASSERT_EQ(guided.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+    EXPECT_LT(guided.GetShortestPathLength(), guided.GetReverseSweep().GetShortestPathLength() * (1 - 1e-9));
+    EXPECT_TRUE(std::isnan(guided.GetCoverage()));
+    // On a flat sheet the reverse path is the straight segment itself: the guided pass cannot
+    // beat it, so its estimates are not shown to hold and it goes on until the straight bounds
+    // leave nothing open that could be shorter.
+    ZBaseMesh flat = geofix::Build(geofix::Grid(24, 4));
+    CDsweepMmpPtPath check;
+    check.SetData(&flat, 0, 24);
+    check.DoDSweep();
+    ASSERT_EQ(check.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+    EXPECT_NEAR(check.GetShortestPathLength(), 24.0, 1e-9);
+    EXPECT_GE(check.GetCoverage(), check.GetShortestPathLength() - 1e-9);
+}
