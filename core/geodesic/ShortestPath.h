@@ -1,5 +1,6 @@
 #pragma once
-// Shortest path along mesh edges between two vertices (Dijkstra on the edge graph, 3D edge lengths).
+// Shortest path along mesh edges between two vertices (Dijkstra on the edge graph, 3D edge lengths,
+// searching towards the target first).
 // The exact sweeps take its length as their pruning bound.
 #include "core/geodesic/SweepFramework.h"
 #include "core/mesh/ZBaseMesh.h"

@@ -4,8 +4,9 @@
 //
 // Nodes live in circular doubly linked lists (open, closed, or a pool's free list), so a finished sweep
 // hands its lists back to the pool by splicing. The open list additionally keeps a binary heap over its
-// nodes ordered by (key, insertion order): the minimum and the tie order are those of the sorted list
-// (`CPathNode::InsertSorted`), at O(log n) instead of O(n) per insertion.
+// nodes ordered by (key, insertion order), or by an order a sweep gives: the minimum and the tie
+// order are those of the sorted list (`CPathNode::InsertSorted`), at O(log n) instead of O(n) per
+// insertion.
 #include "qorb/Pnt.h"
 #include "qorb/cvector.h"
 
