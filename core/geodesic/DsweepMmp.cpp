@@ -349,6 +349,11 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
             InsertAdjacentNodes(table, open, closed, n);
             if (++count > kMaxPropagations) {
                 if (endedAt >= 0) break;  // covering past the pass's end: stop short, keep the path
+                if (m_guided && !m_orderByEstimates && m_targetWindow) {
+                    // Checking an arrival by the straight bounds: the arrival stands.
+                    m_capHit = true;
+                    break;
+                }
                 // Too large a problem: the caller learns that this pass found nothing.
                 m_capHit = true;
                 m_targetWindow = nullptr;
@@ -360,7 +365,7 @@ bool CDsweepMmp::PropagateWindow(WindowTable& table, OpenList& open, MMPNode*& c
             // paths): once the smallest is no shorter than the arrival, nothing left can improve it.
             if (m_bound < open.Min()->Key()) break;
             if (endedAt < 0 && (count >= limit || !(open.Min()->Order() < best))) {
-                if (m_orderByEstimates && !(best < m_trustBelow)) {
+                if (m_orderByEstimates && (!(best < m_trustBelow) || best < m_trustAbove)) {
                     // Go on as an unguided pass would have: it arrives only where the straight
                     // bounds leave nothing open, so the arrival's limit does not apply.
                     OrderByLowerBounds(open);

@@ -330,10 +330,13 @@ protected:
     // points at which they are read.
     bool m_guided = false;
     static constexpr double kEstimateSlack = 1e-5;
-    // A guided pass whose arrival is no shorter than this has not shown that its estimates hold
-    // (they come from the same reverse pass): it goes on by the straight lower bounds alone, as far
-    // as they leave anything open, before it ends.
+    // The estimates come from the reverse pass. A guided pass whose arrival is not shorter than
+    // m_trustBelow (the reverse path) has not shown that they hold; one shorter than m_trustAbove
+    // has shown that the reverse pass missed a way by far, so they may mislead it elsewhere too.
+    // Either way it goes on by the straight lower bounds alone, as far as they leave anything open
+    // (the arrival stands should that reach the propagation cap).
     double m_trustBelow = std::numeric_limits<double>::infinity();
+    double m_trustAbove = 0;
     bool m_orderByEstimates = false;  // while a guided pass still runs by its estimates
     void OrderByLowerBounds(OpenList& open);
     // The merged nodes made by the pass, so that their children go back to the pool without a walk

@@ -53,8 +53,10 @@ void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
         if (reverseLength < m_bound) m_bound = reverseLength;
         FillSaddleTable();
         m_trustBelow = reverseLength * (1 - 1e-9);
+        m_trustAbove = reverseLength * (1 - 1e-3);
         DoOneDirExactDSweep();
         m_trustBelow = std::numeric_limits<double>::infinity();
+        m_trustAbove = 0;
         ComputePathLength();
         // The guided pass is pruned by estimates: should it come back longer than the reverse
         // sweep's own path (or with none), that path is the better answer.

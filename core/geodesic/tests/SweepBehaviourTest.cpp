@@ -470,7 +470,7 @@ TEST(SweepBehaviour, GuidedPassTakesTheEstimatedWayFirst) {
     }
 }
 
-TEST(SweepBehaviour, GuidedPassNoShorterThanTheReversePathGoesOnByTheStraightBounds) {
+TEST(SweepBehaviour, GuidedPassThatDoesNotConfirmItsEstimatesGoesOnByTheStraightBounds) {
     // On a smooth sphere the reverse pass's merged windows leave its path a little long, and the
     // guided pass, ending by its estimates, beats it.
     ZBaseMesh sphere = geofix::Build(geofix::Sphere(14));
@@ -490,4 +490,14 @@ TEST(SweepBehaviour, GuidedPassNoShorterThanTheReversePathGoesOnByTheStraightBou
     ASSERT_EQ(check.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
     EXPECT_NEAR(check.GetShortestPathLength(), 24.0, 1e-9);
     EXPECT_GE(check.GetCoverage(), check.GetShortestPathLength() - 1e-9);
+    // On a torus the reverse pass misses a way around the saddles of the inner side by more than a
+    // thousandth: the guided pass finds it, and since the estimates were shown wrong it goes on
+    // by the straight bounds before it ends.
+    ZBaseMesh torus = geofix::Build(geofix::Torus(48, 20));
+    CDsweepMmpPtPath around;
+    around.SetData(&torus, 694, 253);
+    around.DoDSweep();
+    ASSERT_EQ(around.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
+    EXPECT_LT(around.GetShortestPathLength(), around.GetReverseSweep().GetShortestPathLength() * (1 - 1e-3));
+    EXPECT_GE(around.GetCoverage(), around.GetShortestPathLength() - 1e-9);
 }
