@@ -171,6 +171,13 @@ void CDsweepMmp::FillSaddleTable() {
     m_boundaryTable.assign(size_t(m_mesh->GetVSize()), 2);
 }
 
+void CDsweepMmp::TakeVertexFacts(const CDsweepMmp& other) {
+    const size_t n = size_t(m_mesh->GetVSize());
+    if (other.m_mesh != m_mesh || other.m_angleSum.size() != n || other.m_boundaryTable.size() != n) return;
+    m_angleSum = other.m_angleSum;
+    m_boundaryTable = other.m_boundaryTable;
+}
+
 namespace {
 inline bool Marked(const CDsweepMmp& sweep, std::vector<unsigned char>& table, int v) {
     if (unsigned(v) >= table.size()) return sweep.IsSaddleOrBoundaryVertex(v);

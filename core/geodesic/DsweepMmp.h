@@ -202,6 +202,9 @@ protected:
     // Common head of both DoDSweep forms: false when the sweep is already finished.
     bool BeginSweep(double limit, bool useLimit);
     void FillSaddleTable();
+    // After FillSaddleTable: the angle sums and boundary tests another sweep over the same mesh
+    // has already made (the driver's passes meet the same vertices).
+    void TakeVertexFacts(const CDsweepMmp& other);
 
     virtual void DoOneDirExactDSweep();
     virtual void DoDijkstraSweepOneDirectionStep3() {}

@@ -52,6 +52,7 @@ void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
         m_road = kRoadGuided;
         if (reverseLength < m_bound) m_bound = reverseLength;
         FillSaddleTable();
+        TakeVertexFacts(m_reverse);
         m_trustBelow = reverseLength * (1 - 1e-9);
         m_trustAbove = reverseLength * (1 - 1e-3);
         DoOneDirExactDSweep();
