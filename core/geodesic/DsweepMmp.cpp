@@ -57,11 +57,14 @@ int CDsweepMmp::EstimatedPaths(const MMPEntityTuple& w, double sigma, double pat
     return known;
 }
 
+double CDsweepMmp::EstimatedOrder(double lower, const double paths[3]) {
+    return std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
+}
+
 double CDsweepMmp::OpenOrder(const MMPEntityTuple& w, double sigma, double lower) const {
     if (!m_guided || !m_orderByEstimates) return lower;
     double paths[3];
-    if (EstimatedPaths(w, sigma, paths) == 0) return lower;
-    return std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
+    return EstimatedPaths(w, sigma, paths) == 0 ? lower : EstimatedOrder(lower, paths);
 }
 
 double CDsweepMmp::PathLowerBound(const MMPEntityTuple& w, double sigma) const {
@@ -467,7 +470,7 @@ MMPNode* CDsweepMmp::InsertNodeBounded(WindowTable& table, OpenList& open, MMPNo
         double paths[3];
         const int known = EstimatedPaths(window, tuple.offset, paths);
         if (bounded && B < paths[0] && B < paths[1] && B < paths[2]) return nullptr;
-        if (known > 0 && m_orderByEstimates) order = std::max(lower, (1 - kEstimateSlack) * std::min({paths[0], paths[1], paths[2]}));
+        if (known > 0 && m_orderByEstimates) order = EstimatedOrder(lower, paths);
     }
     MMPNode* n = _memoryPool.TakeNode();
     n->closed = false;

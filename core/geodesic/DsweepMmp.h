@@ -245,6 +245,8 @@ protected:
     int EstimatedPaths(const MMPEntityTuple& w, double sigma, double paths[3]) const;
     // Order of a window in the open list, given its path lower bound.
     double OpenOrder(const MMPEntityTuple& w, double sigma, double lower) const;
+    // The order a guided pass gives a window with these estimated paths (some read an estimate).
+    static double EstimatedOrder(double lower, const double paths[3]);
     // The case analysis of one window crossing into the next face; `minWidth` is the narrowest window
     // between two ray meeting points that is made.
     void PropagateWindowCases(WindowTable& table, OpenList& open, MMPNode*& closed, MMPNode* node, int face,
