@@ -19,6 +19,7 @@
 #include "core/piece/PatternMembers.h"
 #include "core/piece/ToyMeshRecords.h"
 #include "platform/CString.h"
+#include "qorb/GenMesh.h"
 #include "qorb/Pnt.h"
 #include "qorb/Spline.h"
 #include "qorb/String.h"
@@ -28,19 +29,6 @@ namespace qorb {
 
 class CPLines;
 class CStreamBaseI;
-
-// A general mesh of the base library as the simplified-mesh rebuild reads it.
-struct CGenMeshFace {
-    int32_t v[3] = {-1, -1, -1};
-    uint32_t color = 0;  // top byte: the face is visible
-    int32_t group = 0;
-};
-struct CGenMesh {
-    cvector<Pnt3> vertices;
-    cvector<CGenMeshFace> faces;
-    int GetVSize() const { return int(vertices.size()); }
-    int GetFSize() const { return int(faces.size()); }
-};
 
 class CToyMesh : public ZBaseMesh, public CMaterial {
 public:
@@ -139,8 +127,8 @@ public:
     // Removes the listed splines (each once); false and nothing removed when an index is out of
     // range. The lines stay.
     bool DelOneSpl(int unused, cvector<int>* indices);
-    // Removes the splines and the lines at the listed indices (sorted descending in place). Indices
-    // that name no spline or no line are passed over.
+    // Removes the splines and the lines at the listed indices (each once; the list is sorted
+    // descending in place). False and nothing removed when an index names no spline or no line.
     bool DeleteOldBoundary(cvector<int>& indices);
     // Line i becomes the sampling of spline i; the line list takes the spline list's length.
     void ConvertSplines2Lines(cvector<CSpline>& splines, cvector<CLineArray2D>& lines);
@@ -151,14 +139,16 @@ public:
     // at an index, or the splines cannot be joined.
     bool ConvertSpls2One(cvector<int>& indices, int mode);
     // The spline list becomes one open spline per polyline segment, its control points the listed
-    // points; the lines stay. False and nothing changed when a point index is out of range.
-    bool ConvertZShape2Spline(const CPLines* plines, const cvector<Pnt3>* pts);
+    // points; the lines stay. Nothing changes when a point index is out of range.
+    void ConvertZShape2Spline(const CPLines* plines, const cvector<Pnt3>* pts);
     // Breaks spline index at its control point nearest to pt (within tolerance): 1, or -1 when the
     // index is out of range, no control point is that near or it is an end of an open spline.
     int BreakSplineCtrlPt(const Pnt3& pt, int index, double tolerance);
     // Empties the cut-line list of the 3D cut-line network.
     void Create3DCline();
-    // Replaces line's segments by the sampling of spl (its ids, kinds, direction and flag stay).
+    // Replaces line's segments by the sampling of spl (CToyMeshSampling.cpp): spans of the spline
+    // sampled more finely where they are long, tighter where chords change or corners are sharp;
+    // samples closer than 0.005 in the plane merged. Ids, kinds, direction and flag stay.
     void ConvertSpl2Lines(CSpline spl, CLineArray2D& line);
 
     // ==== arrows, notches and marks from near edges, simplified mesh (CToyMeshMarks.cpp) ====
