@@ -154,7 +154,7 @@ public:
     // ==== arrows, notches and marks from near edges, simplified mesh (CToyMeshMarks.cpp) ====
     void AddAnArrow(CGline arrow);
     // The arrow block of the older piece form: true at "AEND"; false at "END!", at a tag it does not
-    // know and at the end of the stream (the arrows read so far stay).
+    // know, at the end of the stream and for a damaged count (the arrows read so far stay).
     bool LoadArrow(CStreamBaseI& is);
     // Places the notch at the nearest outline line (or the nearest listed line); false and the notch
     // unchanged when no line qualifies.

@@ -1,6 +1,7 @@
 // Arrows of a piece, the arrow block of the older piece form, notches placed at the nearest outline
 // line of the flattened piece, and the mesh part rebuilt from a general mesh.
 #include <cmath>
+#include <cstring>
 
 #include "core/geometry/Distance.h"
 #include "core/geometry/Polyline.h"
@@ -65,15 +66,19 @@ Pnt3 OrientedBisector(const Pnt3& w, const Pnt3& d, const Pnt3& n) {
 
 void CToyMesh::AddAnArrow(CGline arrow) { m_Arrows.push_back(arrow); }
 
-bool CToyMesh::LoadArrow(CStreamBaseI& is) {
-    if (is.eof()) return false;
-    TagReader r(is, false);
-    while (r.next()) {
-        if (r.is("FLAG")) {
-            r.value(m_bAdjDirExist);
-        } else if (r.is("SIZE")) {
-            // An arrow takes at least its tags: a count that cannot fit is damage (IOException).
-            const unsigned n = r.count<unsigned int>(16);
+bool CToyMesh::LoadArrow(CStreamBaseI& is) try {
+    // Tags are four raw bytes with nothing after them; the last one may end the stream.
+    char tag[4];
+    auto is_tag = [&](const char* t) { return std::memcmp(tag, t, 4) == 0; };
+    while (!is.eof()) {
+        if (is.read(tag, 4) != 4) return false;
+        if (is_tag("FLAG")) {
+            is >> m_bAdjDirExist;
+        } else if (is_tag("SIZE")) {
+            unsigned n = 0;
+            is >> n;
+            // An arrow takes at least its tags: a count that cannot fit is damage.
+            CheckCount(is, n, 16, "arrows");
             m_Arrows.resize(n);
             for (unsigned i = 0; i < n; ++i) {
                 CGline arrow;
@@ -81,12 +86,15 @@ bool CToyMesh::LoadArrow(CStreamBaseI& is) {
                 m_Arrows[int(i)] = arrow;
                 if (!ok) return false;
             }
-        } else if (r.is("END!")) {
+        } else if (is_tag("END!")) {
             return false;
         } else {
-            return r.is("AEND");
+            return is_tag("AEND");
         }
     }
+    return false;
+} catch (const IOException&) {
+    // A value cut off by the end of the block, or a damaged count (before any arrow changed).
     return false;
 }
 

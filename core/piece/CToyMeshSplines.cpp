@@ -27,9 +27,18 @@ bool AllIn(const std::vector<int>& indices, const cvector<T>& list) {
     return std::all_of(indices.begin(), indices.end(), [&](int i) { return i >= 0 && i < int(list.size()); });
 }
 
+// Removes the elements at the given distinct, in-range indices in one pass; the rest keep their order.
 template <class T>
-void EraseAt(cvector<T>& list, int i) {
-    list.erase(list.begin() + i);
+void EraseAt(cvector<T>& list, const std::vector<int>& indices) {
+    std::vector<bool> drop(list.size(), false);
+    for (int i : indices) drop[unsigned(i)] = true;
+    unsigned kept = 0;
+    for (unsigned i = 0; i < list.size(); ++i)
+        if (!drop[i]) {
+            if (kept != i) list[int(kept)] = std::move(list[int(i)]);
+            ++kept;
+        }
+    list.resize(kept);
 }
 
 // A spline with spl's mode and generate mode over control points [first, last] of spl.
@@ -72,7 +81,7 @@ bool CToyMesh::DelOneSpl(int, cvector<int>* indices) {
     if (!indices) return false;
     const std::vector<int> del = DistinctDescending(*indices);
     if (!AllIn(del, m_SplineVarray)) return false;
-    for (int i : del) EraseAt(m_SplineVarray, i);
+    EraseAt(m_SplineVarray, del);
     return true;
 }
 
@@ -80,10 +89,8 @@ bool CToyMesh::DeleteOldBoundary(cvector<int>& indices) {
     std::sort(indices.begin(), indices.end(), std::greater<int>());
     const std::vector<int> del = DistinctDescending(indices);
     if (!AllIn(del, m_SplineVarray) || !AllIn(del, m_LineArr)) return false;
-    for (int i : del) {
-        EraseAt(m_SplineVarray, i);
-        EraseAt(m_LineArr, i);
-    }
+    EraseAt(m_SplineVarray, del);
+    EraseAt(m_LineArr, del);
     return true;
 }
 
@@ -116,10 +123,9 @@ bool CToyMesh::ConvertSpls2One(cvector<int>& indices, int mode) {
 
     cvector<CSpline> splines(m_SplineVarray);
     cvector<CLineArray2D> lines(m_LineArr);
-    for (int i : DistinctDescending(indices)) {
-        EraseAt(splines, i);
-        EraseAt(lines, i);
-    }
+    const std::vector<int> del = DistinctDescending(indices);
+    EraseAt(splines, del);
+    EraseAt(lines, del);
     splines.push_back(joined);
     lines.push_back(line);
     m_SplineVarray = std::move(splines);
