@@ -157,7 +157,7 @@ public:
     // know, at the end of the stream and for a damaged count (the arrows read so far stay).
     bool LoadArrow(CStreamBaseI& is);
     // Places the notch at the nearest outline line (or the nearest listed line); false and the notch
-    // unchanged when no line qualifies.
+    // unchanged when no line qualifies, or when a notch face or a listed line is out of range.
     bool Create2DNotchUsingNearEdge(CNotch3D& notch, cvector<int>& lines);
     // The mesh part becomes the general mesh (edges and normals rebuilt). Nothing changes when a face
     // names no vertex of it.
