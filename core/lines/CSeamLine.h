@@ -42,6 +42,9 @@ public:
     CSeamLine();
     CSeamLine(const CSeamLine&) = default;
     CSeamLine& operator=(const CSeamLine&) = default;
+    // Moves hand the lists over; the records that hold a network rely on them not throwing.
+    CSeamLine(CSeamLine&&) noexcept = default;
+    CSeamLine& operator=(CSeamLine&&) noexcept = default;
     ~CSeamLine() = default;
 
     // Destroys every line; split lines, links, maxId and the flags stay.

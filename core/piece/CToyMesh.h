@@ -1,0 +1,267 @@
+#pragma once
+// One mesh of a design: the whole model mesh of the toy, or one piece cut out of it together with
+// everything drawn on it and its flattened 2D pattern. A value class: copies are deep, and nothing in
+// it points to another record (operations that need the model mesh take it as an argument).
+//
+// The record's operations live in one file per area (see the section comments below); each area adds
+// its declarations to its own section so that the areas stay apart.
+#include <cstdint>
+
+#include "core/lines/C3DLine.h"
+#include "core/lines/C3DSpline.h"
+#include "core/lines/CFreehandLine.h"
+#include "core/lines/CGline.h"
+#include "core/lines/CSeamLine.h"
+#include "core/mesh/ZBaseMesh.h"
+#include "core/piece/Annotations.h"
+#include "core/piece/CWrinkle.h"
+#include "core/piece/LineRecords.h"
+#include "core/piece/PatternMembers.h"
+#include "core/piece/ToyMeshRecords.h"
+#include "platform/CString.h"
+#include "qorb/GenMesh.h"
+#include "qorb/Pnt.h"
+#include "qorb/Spline.h"
+#include "qorb/String.h"
+#include "qorb/cvector.h"
+
+namespace qorb {
+
+class CPLines;
+class CStreamBaseI;
+
+class CToyMesh : public ZBaseMesh, public CMaterial {
+public:
+    static constexpr unsigned long kClassID = 0xC37678E9ul;
+
+    // ==== the record (CToyMesh.cpp) ====
+    CToyMesh();
+    // The mesh part from mesh; every own member as a new piece has it.
+    explicit CToyMesh(const ZBaseMesh& mesh);
+    CToyMesh(const CToyMesh&) = default;
+    CToyMesh(CToyMesh&&) noexcept = default;
+    // Builds the copy aside first: when it fails (out of memory) this piece is left as it was.
+    CToyMesh& operator=(const CToyMesh& o);
+    CToyMesh& operator=(CToyMesh&&) noexcept = default;
+    ~CToyMesh() = default;
+
+    unsigned long ClassID() const { return kClassID; }
+
+    // Back to an empty mesh; keeps the 2D notches, darts and pleats, seam-allowance splines, seam
+    // lines, both cut-line networks, outline points, button holes, texture paint, arrow length and
+    // display switches.
+    void Clear();
+    // The mesh part's arrays and mesh-wide values from src (the caches of rectangle, box and centre,
+    // the sub-mesh base number and the angle and flattened-length flags stay). Out of memory: "内存不足！",
+    // false, and this piece as it was.
+    bool GetDataFromZBaseMesh(const ZBaseMesh& src);
+    // Appends src's vertices, faces and edges with their ids shifted past this mesh's; faces take
+    // subMeshId when setSubMesh, else their own id raised by 100 times src's part number. src is left
+    // as it is. Out of memory: "内存不足！", false, and this piece as it was.
+    bool AddDataFromZBaseMesh(const ZBaseMesh& src, bool setSubMesh, int subMeshId);
+    // dest becomes a copy of the whole piece; out of memory: "内存不足！" and dest as it was.
+    void CopyZMesh(CToyMesh& dest) const;
+
+    int GetType() const { return m_Type; }
+    cvector<CSpline>& GetSplineVarray() { return m_SplineVarray; }
+    const cvector<CSpline>& GetSplineVarray() const { return m_SplineVarray; }
+    CSpline& GetSpline(int i) { return m_SplineVarray[i]; }
+    const CSpline& GetSpline(int i) const { return m_SplineVarray[i]; }
+    int GetSplineSize() const { return int(m_SplineVarray.size()); }
+    cvector<CLineArray2D>& GetLineArr() { return m_LineArr; }
+    const cvector<CLineArray2D>& GetLineArr() const { return m_LineArr; }
+    CLineArray2D& GetLine(int i) { return m_LineArr[i]; }
+    const CLineArray2D& GetLine(int i) const { return m_LineArr[i]; }
+    int GetLineSize() const { return int(m_LineArr.size()); }
+    int GetMsLayerId() const { return m_MsLayerId; }
+    void SetMsLayerId(int id) { m_MsLayerId = id; }
+    int GetUnwrappedMeshLayerId() const { return m_MsLayerId; }
+    void SetUnwrappedMeshLayerId(int id) { m_MsLayerId = id; }
+    CSeamLine& GetOri3DCline() { return m_Ori3DCline; }
+    const CSeamLine& GetOri3DCline() const { return m_Ori3DCline; }
+    CSeamLine& Get3DCline() { return m_3DCline; }
+    const CSeamLine& Get3DCline() const { return m_3DCline; }
+    int GetFlagOfMap() const { return m_FlagOfMap; }
+    void SetFlagOfMap(int f) { m_FlagOfMap = f; }
+    bool WhetherProjInfoExisted() const { return m_bProjInfoExisted; }
+    void SetExistProjInfo(bool b) { m_bProjInfoExisted = b; }
+    // Whether the piece has an arrow; remembered in m_bAdjDirExist.
+    bool IsAdjDirExist() {
+        m_bAdjDirExist = m_Arrows.size() > 0;
+        return m_bAdjDirExist;
+    }
+    double GetArrowLen() const { return m_ArrowLen; }
+    ExSpline& GetSeamBoundSpline(int i) { return m_SeamBoundSpls[i]; }
+    const ExSpline& GetSeamBoundSpline(int i) const { return m_SeamBoundSpls[i]; }
+    int GetSeamBoundSplineCount() const { return int(m_SeamBoundSpls.size()); }
+    void ClearSeamBoundary() { m_SeamBoundSpls.clear(); }
+    CFreehandLine& GetPencilLine(int i) { return m_PencilLines[i]; }
+    const CFreehandLine& GetPencilLine(int i) const { return m_PencilLines[i]; }
+    int GetCurrPencilLine() const { return m_CurrPencilLine; }
+    int GetTexIdx() const { return m_TexIdx; }
+    void SetTexIdx(int i) { m_TexIdx = i; }
+    const String& GetTexFileName() const { return m_TexFileName; }
+    void SetTexFileName(const String& name) { m_TexFileName = name; }
+    bool IsHasTexFile() const { return !m_TexFileName.empty(); }
+    double GetMaxWidth2d() const { return m_MaxWidth2d; }
+    bool IsDlgPosInitilized() const { return m_bDlgPosInitilized; }
+    void SetDlgPosInitilized(bool b) { m_bDlgPosInitilized = b; }
+    int GetCentralFaceID() const { return m_CentralFaceID; }
+    cvector<int>& GetSharpVertices() { return m_SharpVertices; }
+    const cvector<int>& GetSharpVertices() const { return m_SharpVertices; }
+    bool GetFlagOfDeformation() const { return m_bFlagOfDeformation; }
+    bool WhetherDeformValCalculated() const { return m_bDeformValCalculated; }
+    bool IsUnwrapped() const { return m_bUnwrapped; }
+    void SetUnwrappedFlag(bool b) { m_bUnwrapped = b; }
+
+    // ==== splines and lines (CToyMeshSplines.cpp) ====
+    // Index operations answer -1 or false for an index out of range and change nothing then.
+    // A copy of spl at index (0 .. count); -1 for an index out of range, else 1.
+    int InsertOneSpline(int index, CSpline& spl, bool unused);
+    // A copy of line into lines at pos (0 .. count); -1 for a position out of range or no list, else 1.
+    int InsertLines(cvector<CLineArray2D>* lines, int pos, CLineArray2D& line);
+    void AddLines(CLineArray2D line);
+    // A closed spline loses its last control point first (on the caller's spline), then a copy goes
+    // to the end of the list.
+    void AddOneSpl(CSpline& spl, bool unused);
+    // Removes the listed splines (each once); false and nothing removed when an index is out of
+    // range. The lines stay.
+    bool DelOneSpl(int unused, cvector<int>* indices);
+    // Removes the splines and the lines at the listed indices (each once; the list is sorted
+    // descending in place). False and nothing removed when an index names no spline or no line.
+    bool DeleteOldBoundary(cvector<int>& indices);
+    // Line i becomes the sampling of spline i; the line list takes the spline list's length.
+    void ConvertSplines2Lines(cvector<CSpline>& splines, cvector<CLineArray2D>& lines);
+    // Empties the lines and the 2D seam lines, then samples every spline into a line.
+    void ConvertAllSpls2Lines();
+    // Joins the selected splines into one, appended with a new line; the selected splines and their
+    // lines go. False and nothing changed when an index is out of range, the lists are not in step
+    // at an index, or the splines cannot be joined.
+    bool ConvertSpls2One(cvector<int>& indices, int mode);
+    // The spline list becomes one open spline per polyline segment, its control points the listed
+    // points; the lines stay. Nothing changes when a point index is out of range.
+    void ConvertZShape2Spline(const CPLines* plines, const cvector<Pnt3>* pts);
+    // Breaks spline index at its control point nearest to pt (within tolerance): 1, or -1 when the
+    // index is out of range, no control point is that near or it is an end of an open spline.
+    int BreakSplineCtrlPt(const Pnt3& pt, int index, double tolerance);
+    // Empties the cut-line list of the 3D cut-line network.
+    void Create3DCline();
+    // Replaces line's segments by the sampling of spl (CToyMeshSampling.cpp): spans of the spline
+    // sampled more finely where they are long, tighter where chords change or corners are sharp;
+    // samples closer than 0.005 in the plane merged. Ids, kinds, direction and flag stay.
+    void ConvertSpl2Lines(CSpline spl, CLineArray2D& line);
+
+    // ==== arrows, notches and marks from near edges, simplified mesh (CToyMeshMarks.cpp) ====
+    void AddAnArrow(CGline arrow);
+    // The arrow block of the older piece form: true at "AEND"; false at "END!", at a tag it does not
+    // know, at the end of the stream and for a damaged count (the arrows read so far stay).
+    bool LoadArrow(CStreamBaseI& is);
+    // Places the notch at the nearest outline line (or the nearest listed line); false and the notch
+    // unchanged when no line qualifies, or when a notch face or a listed line is out of range.
+    bool Create2DNotchUsingNearEdge(CNotch3D& notch, cvector<int>& lines);
+    // The mesh part becomes the general mesh (edges and normals rebuilt). Nothing changes when a face
+    // names no vertex of it.
+    void CreateSimplifiedMesh(const CGenMesh* mesh);
+
+    // ==== strain and curvature analysis ====
+
+    // ==== 2D splines and boundary ====
+
+    // ==== persistence ====
+
+    // ==== 2D operations ====
+
+    // ==== seam allowance ====
+
+    // ==== line edits ====
+
+    // ==== darts and pleats ====
+
+    // ==== members, in the record's order ====
+    int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
+    int m_MeshId = -1;                     // "MSID"
+    unsigned long m_Color = 0x7FFFFF;      // "COLR"; red, green, blue in the low bytes
+    bool m_bColorFlag = false;             // "CRFG": draw the piece in m_Color
+    _ToyMeshAttrib m_DeformLabel;
+    double m_ValueMin = 0;                 // range of m_VertValues
+    double m_ValueMax = 0;
+    bool m_bShow = true;
+    bool m_bVisible = true;
+    bool m_bFrozen = false;                // frozen on the sheet
+    cvector<CSpline> m_SplineVarray;       // "SPLN": the 2D splines of the pattern
+    cvector<CLineArray2D> m_LineArr;       // "BDLN": line k samples spline k where made from it
+    cvector<IntVec2> m_UnlinkedSplEnds;    // outline spline ends that meet no other end
+    cvector<PieceTextLabel> m_Texts;       // "TEXT"
+    cvector<CMarkPoint> m_MarkPts;         // "PONT"
+    cvector<CNotch3D> m_Notch3D;           // "NOCH"
+    cvector<CNotch2D> m_Notch2D;           // "NH2D"
+    cvector<CWrinkle> m_Wrinkles;          // darts and knife pleats
+    cvector<CGline> m_Arrows;              // "GL3D": direction arrows
+    cvector<C3DLine> m_GLines2D;           // "GL2D": the arrows in the flattened piece
+    cvector<Pnt3> m_GLine2DPts;            // "G2DB"
+    _FacePointInfo m_FeaLinePts;           // "FU2D": feature lines as face points
+    cvector<bool> m_Flags1;
+    cvector<double> m_TensionValues;       // per-vertex principal tension
+    bool m_bFlag1 = false;
+    double m_Values6[6] = {0, 0, 0, 0, 0, 0};
+    cvector<Pnt3> m_LoopPts;               // "LPPT": outline points of a kind-2 piece
+    cvector<_ButtonHole> m_ButtonHoles;    // "BTNH"
+    CString m_PatternName;
+    int m_CutCount = 1;
+    int m_GrainMode = 0;                   // 0 "任意", 1 "单向", 2 "双向"
+    CString m_PropertyNote1;
+    CString m_PropertyNote2;
+    CString m_MaterialName;
+    float m_Shrinkage1 = 0;                // fractions along the two pattern axes
+    float m_Shrinkage2 = 0;
+    int m_MsLayerId = 0;                   // "LYID"
+    cvector<double> m_VertValues;          // per-vertex values of the colour display
+    CSeamLine m_Ori3DCline;                // "ORCT": the cut lines as first cut out
+    int m_Scld = 0;                        // "SCLD"
+    int m_FlagOfMap = 1;
+    cvector<int> m_IdList;
+    cvector<int> m_Ntoo;                   // "NTOO": model-mesh vertex of each piece vertex
+    CSeamLine m_3DCline;                   // "CTLE"
+    bool m_bFlag2 = false;
+    cvector<IntVec2> m_LineLoopDirs;       // (boundary edge, 1: runs from its first vertex), loop by loop
+    cvector<_clineInformIn2D> m_ClineInfo2D;   // "LMES"
+    cvector<_clineInformIn2D> m_LineInfo2D;    // "LINF"
+    cvector<_clineInformIn2D> m_ClineInfo2D3;
+    bool m_bClineInfoObtained = false;
+    cvector<cvector<int>> m_IdLists;
+    bool m_bProjInfoExisted = false;       // "PINF"
+    bool m_bAdjDirExist = false;
+    double m_ArrowLen = 10.0;
+    cvector<CLineArray2D> m_SeamLines2D;   // "SMLN"
+    cvector<ExSpline> m_SeamBoundSpls;     // seam-allowance outline, a colour word each
+    cvector<bool> m_SplBoundFlags;         // "SBFG": one per spline
+    cvector<int> m_DiscreteFlags;          // per-line markers of the drawing
+    _ToyMeshAuxData m_AuxData;
+    cvector<bool> m_CvFlags;               // "CVFG"
+    int m_PencilColor = 255;               // red, green, blue bytes
+    cvector<CFreehandLine> m_PencilLines;  // "PENL"
+    int m_CurrPencilLine = -1;
+    PieceTexPaint m_TexPaint;              // "MTEX"
+    bool m_bHasTexCoord = false;           // "TCST"
+    Pnt3 m_TexScale{1, 1, 1};
+    Pnt3 m_TexOffset;
+    double m_TexAngle = 0;
+    double m_TexSize = 100.0;
+    int m_TexIdx = -1;
+    String m_TexFileName;                  // "TXNM"
+    double m_MaxWidth2d = 0;               // "MMWD"
+    bool m_bDlgPosInitilized = false;      // "DPID"
+    bool m_bAngleReset = false;
+    int m_CentralFaceID = -1;              // start face of the flattening
+    cvector<int> m_SharpVertices;
+    bool m_bFlagOfDeformation = false;
+    bool m_bDeformValCalculated = false;
+    bool m_bUnwrapped = false;             // "MSEP": a flattened piece
+    bool m_bFlag3 = false;
+
+private:
+    // The kernel flags a new piece starts without.
+    void ResetKernelFlags();
+};
+
+}  // namespace qorb

@@ -1,0 +1,74 @@
+// The one sampling rule of the pattern: a 2D spline of a piece into the straight segments of its line.
+#include <algorithm>
+#include <cmath>
+
+#include "core/mesh/GeoAngles.h"
+#include "core/piece/CToyMesh.h"
+
+namespace qorb {
+
+namespace {
+
+constexpr double kMergeDistance = 0.005;
+constexpr double kCornerLimit = 3.07177948351002;  // 176 degrees
+
+double Chord(const Pnt3& a, const Pnt3& b) {
+    double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double AngleAt(const Pnt3& at, const Pnt3& a, const Pnt3& b) {
+    return ComputeAngleOf2Vectors(Pnt3(a.x - at.x, a.y - at.y, a.z - at.z), Pnt3(b.x - at.x, b.y - at.y, b.z - at.z));
+}
+
+double Dist2D(const Pnt3& a, const Pnt3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+}  // namespace
+
+void CToyMesh::ConvertSpl2Lines(CSpline spl, CLineArray2D& line) {
+    const int c = spl.size();
+    if (c == 0) return;
+    cvector<Pnt3> samples;
+    if (c == 2) {
+        samples.push_back(spl.p(0));
+        samples.push_back(spl.p(1));
+    } else if (c > 2) {
+        const bool closed = spl.GetMode() == 4;
+        const int n = closed ? c : c - 1;
+        auto q = [&](int i) -> const Pnt3& { return spl.p(((i % c) + c) % c); };
+        cvector<double> chords(unsigned(n), 0.0);
+        double total = 0;
+        for (int i = 0; i < n; ++i) total += chords[i] = Chord(q(i), q(i + 1));
+        samples.push_back(q(0));
+        for (int i = 0; i < n; ++i) {
+            const double L = chords[i];
+            const int K = int((total > 0 ? L / total : 0.0) * n * 10 + 3);
+            // Tighter where the neighbouring chords are much longer.
+            double w = 1;
+            const double next = chords[(i + 1) % n];
+            if (next > 0 && L / next < 0.9) w = L / next;
+            const double prev = i > 0 ? chords[i - 1] : Chord(q(c - 1), q(0));
+            double h = w;
+            if (prev > 0 && L / prev < 0.9) h = std::min(w, L / prev);
+            double v = 1 - std::sqrt(std::sin(h * M_PI / 2));
+            // Straighter next to sharp corners.
+            double a = kCornerLimit;
+            if (closed || i < n - 1) a = std::min(a, AngleAt(q(i + 1), q(i), q(i + 2)));
+            if (i > 0) a = std::min(a, AngleAt(q(i), q(i - 1), q(i + 1)));
+            else if (closed) a = std::min(a, AngleAt(q(0), q(1), q(c - 1)));
+            v = std::max(v, 1 - std::sqrt(std::sin(a / 2)));
+            for (int j = 1; j <= K; ++j) samples.push_back(spl.GetPoint(i, double(j) / K, v));
+        }
+    }
+    line.segments.clear();
+    const int last = int(samples.size()) - 1;
+    for (int cur = 0; cur < last;) {
+        int end = cur + 1;
+        while (end < last && Dist2D(samples[cur], samples[end]) < kMergeDistance) ++end;
+        line.segments.push_back(Pnt4(samples[cur].x, samples[cur].y, samples[end].x, samples[end].y));
+        cur = end;
+    }
+    if (line.divisions > 1) line.ComputeEvenDividedPoints();
+}
+
+}  // namespace qorb
