@@ -594,6 +594,8 @@ int CStatusBar::GetAveCharWidth() const {
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
@@ -882,6 +884,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
             pane->GetSafeWidget()->setGeometry(m_pWidget->rect());
         }
     }
+    // The bars take their places now, so that their rectangles can be read at once.
+    if (QMainWindow* mw = GetMainWindow(); mw && mw->layout()) mw->layout()->activate();
 }
 
 void CFrameWnd::OnSize(UINT, int, int) { RecalcLayout(); }

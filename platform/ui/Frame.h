@@ -176,6 +176,7 @@ protected:
 };
 
 class CControlBar : public CWnd {
+    DECLARE_DYNAMIC(CControlBar)
 public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
@@ -199,6 +200,7 @@ protected:
 };
 
 class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
 public:
     ~CToolBar() override;
     // The bar lives in pParentWnd (a frame) and docks there.
