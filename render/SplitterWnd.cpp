@@ -267,7 +267,7 @@ void ST_SplitterWnd::SetInitialStatus() {
     }
     const int hidden = m_bVertical ? hiddenCol : hiddenRow;
     if (hidden >= 0) ToggleSide(hidden);
-    else RecalcLayout();
+    RecalcLayout();  // also when the stored side does not exist
     for (auto& sub : m_pSubSplitterWnd)
         if (sub) sub->SetInitialStatus();
 }
@@ -287,7 +287,7 @@ void ST_SplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rec
             const COLORREF yellow = RGB(255, 255, 0);
             pDC->Draw3dRect(rect.left, rect.top, rect.Width(), rect.Height(), yellow, yellow);
             CRect inner = rect;
-            inner.DeflateRect(m_cxBorder / 2, m_cyBorder / 2);
+            inner.DeflateRect(1, 1);  // the width of a system border
             pDC->Draw3dRect(inner.left, inner.top, inner.Width(), inner.Height(), yellow, yellow);
             return;
         }
