@@ -15,7 +15,10 @@ ST_SplitterWnd::ST_SplitterWnd(int nID) : m_nID(nID) {
     m_cySplitterGap = 6;
 }
 
-ST_SplitterWnd::~ST_SplitterWnd() { SaveToRegistry(); }
+ST_SplitterWnd::~ST_SplitterWnd() {
+    // One that never had a window has no layout of its own and must not write over the stored one.
+    if (m_nMaxRows > 0) SaveToRegistry();
+}
 
 CWnd* ST_SplitterWnd::FindChild(UINT nID) const {
     if (!m_pWidget) return nullptr;

@@ -277,3 +277,25 @@ TEST(SplitterWnd, NestedSplittersSaveUnderTheirOwnIdsAndTheActivePaneIsFramed) {
     EXPECT_EQ(Profile(3), "-1 150 -1 150");
     EXPECT_EQ(Profile(4), "-1 150 -1 150");
 }
+
+TEST(SplitterWnd, UndoSplitKeepsTheActivePaneAndAnUncreatedSplitterSavesNothing) {
+    corvane::testing::ScopedHome home;
+    {
+        ST_SplitterWnd never(9);
+    }
+    EXPECT_EQ(Profile(9), "none");
+
+    auto f = Open(1, true);
+    ASSERT_NE(f, nullptr);
+    ST_SplitterWnd& s = f->split;
+    CWnd* blue = s.GetPane(0, 1);
+    s.SetActivePane(0, 1);
+    s.UndoSplit();
+    EXPECT_FALSE(s.IsSplitted());
+    EXPECT_EQ(s.GetColumnCount(), 1);
+    EXPECT_EQ(s.GetPane(0, 0), blue);
+    EXPECT_EQ(blue->GetSafeWidget()->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(f->GetActiveView(), blue);
+    s.UndoSplit();  // nothing left to undo
+    EXPECT_EQ(s.GetPane(0, 0), blue);
+}
