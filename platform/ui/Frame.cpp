@@ -787,6 +787,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
         tb->setVisible(visible);
         return;
     }
+    // Placing a bar before another does not end its floating; adding it to the side does.
+    if (tb->isFloating()) mw->addToolBar(area, tb);
     // The rows of the side as they are laid out now, each ordered along the side.
     const bool horz = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
     if (mw->layout()) mw->layout()->activate();
