@@ -289,6 +289,12 @@ TEST(SplitterWnd, UndoSplitKeepsTheActivePaneAndAnUncreatedSplitterSavesNothing)
     ASSERT_NE(f, nullptr);
     ST_SplitterWnd& s = f->split;
     CWnd* blue = s.GetPane(0, 1);
+    // Another section of the profile.
+    s.SetRegistryKey("DesignSplit");
+    s.SaveToRegistry();
+    EXPECT_EQ(std::string(platform::GetProfileString("DesignSplit", "Panes_1", "none").GetString()), "-1 150 -1 150");
+    EXPECT_EQ(Profile(1), "none");
+
     s.SetActivePane(0, 1);
     s.UndoSplit();
     EXPECT_FALSE(s.IsSplitted());
@@ -298,4 +304,5 @@ TEST(SplitterWnd, UndoSplitKeepsTheActivePaneAndAnUncreatedSplitterSavesNothing)
     EXPECT_EQ(f->GetActiveView(), blue);
     s.UndoSplit();  // nothing left to undo
     EXPECT_EQ(s.GetPane(0, 0), blue);
+
 }
