@@ -5,6 +5,7 @@
 #include "testsupport/TestHome.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -35,6 +36,8 @@ double Matching(const QImage& shot, const QImage& image, QPoint topLeft) {
     return opaque ? double(same) / opaque : 0.0;
 }
 
+const QPoint s_awayFromBars(600, 400);
+
 } // namespace
 
 TEST(XvfbBarsChild, DISABLED_DesignWindowWithTwoBarsAndASplitter) {
@@ -48,6 +51,7 @@ TEST(XvfbBarsChild, DISABLED_DesignWindowWithTwoBarsAndASplitter) {
     ASSERT_NE(f, nullptr);
     f->SetActiveView(static_cast<CView*>(f->split.GetPane(0, 0)));
     mw.main.RecalcLayout();
+    QCursor::setPos(s_awayFromBars);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     QTest::qWait(400);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -59,25 +63,48 @@ TEST(XvfbBarsChild, DISABLED_DesignWindowWithTwoBarsAndASplitter) {
     EXPECT_EQ(mainAt.y(), measureAt.y());
     EXPECT_GE(measureAt.x(), mainAt.x() + Bar(f->mainBar)->width());
 
-    // Every button shows its resting (lightened) image where its bar put it.
-    for (CMyToolBar* bar : {&f->mainBar, &f->measureBar}) {
+    // How much of button i's image from the list shows where the bar put the button.
+    auto shown = [](const QImage& shot, CMyToolBar& bar, int i, const CImageList& list) {
         int k = 0;
-        for (int i = 0; i < bar->GetCount(); ++i) {
-            QAction* a = bar->GetAction(i);
-            if (!a) continue;
-            CRect r;
-            bar->GetItemRect(i, &r);
-            const QPoint centre = Bar(*bar)->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-            const QImage normal = bar->GetNormalImages().GetImage(k);
-            // The style centres the icon; allow it a pixel either way.
-            double best = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    best = std::max(best, Matching(shot, normal, centre - QPoint(16, 16) + QPoint(dx, dy)));
-            EXPECT_GT(best, 0.98) << bar->GetDlgCtrlID() << " button " << i;
-            ++k;
-        }
-    }
+        for (int j = 0; j < i; ++j) k += bar.GetAction(j) ? 1 : 0;
+        CRect r;
+        bar.GetItemRect(i, &r);
+        const QPoint centre = Bar(bar)->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        // The style centres the icon; allow it a pixel either way.
+        double best = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                best = std::max(best, Matching(shot, list.GetImage(k), centre - QPoint(16, 16) + QPoint(dx, dy)));
+        return best;
+    };
+    // At rest every button shows its lightened image.
+    for (CMyToolBar* bar : {&f->mainBar, &f->measureBar})
+        for (int i = 0; i < bar->GetCount(); ++i)
+            if (bar->GetAction(i)) {
+                EXPECT_GT(shown(shot, *bar, i, bar->GetNormalImages()), 0.98) << bar->GetDlgCtrlID() << " " << i;
+            }
+
+    // Under the mouse a button shows the full-colour image; its neighbours stay at rest.
+    CRect first;
+    f->mainBar.GetItemRect(0, &first);
+    QCursor::setPos(Bar(f->mainBar)->mapToGlobal(QPoint((first.left + first.right) / 2, (first.top + first.bottom) / 2)));
+    QTest::qWait(400);
+    const QImage hover = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GT(shown(hover, f->mainBar, 0, f->mainBar.GetHotImages()), 0.98);
+    EXPECT_LT(shown(hover, f->mainBar, 0, f->mainBar.GetNormalImages()), 0.9);
+    EXPECT_GT(shown(hover, f->mainBar, 2, f->mainBar.GetNormalImages()), 0.98);
+
+    // Commands without a handler are disabled by the idle pass: every button shows its disabled image.
+    QCursor::setPos(s_awayFromBars);
+    mw.main.OnIdleUpdateCmdUI();
+    QTest::qWait(400);
+    const QImage idle = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (CMyToolBar* bar : {&f->mainBar, &f->measureBar})
+        for (int i = 0; i < bar->GetCount(); ++i)
+            if (bar->GetAction(i)) {
+                EXPECT_FALSE(bar->GetAction(i)->isEnabled());
+                EXPECT_GT(shown(idle, *bar, i, bar->GetDisabledImages()), 0.98) << bar->GetDlgCtrlID() << " " << i;
+            }
 
     // The panes where the splitter put them, the active one framed in yellow.
     ST_SplitterWnd& s = f->split;
