@@ -1,6 +1,7 @@
 #include "platform/ui/Frame.h"
 
 #include "platform/KeyState.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
 
 #include <QAbstractSpinBox>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -378,6 +380,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     if (!res || !tb) return FALSE;
     tb->clear();
     m_buttons.clear();
+    m_imageIndex.clear();
     QImage strip;
     if (const platform::ResFile* bmp = platform::FindResFile(platform::ResFileKind::Bitmap, nIDResource))
         strip.loadFromData(bmp->bytes.data(), int(bmp->bytes.size()));
@@ -387,6 +390,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
         if (id == ID_SEPARATOR) {
             tb->addSeparator();
             m_buttons.push_back(nullptr);
+            m_imageIndex.push_back(-1);
             continue;
         }
         const CString text = platform::LoadResString(id);
@@ -401,14 +405,52 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
             QImage img = strip.copy(image * res->cx, 0, res->cx, std::min(res->cy, strip.height()));
             a->setIcon(QIcon(QPixmap::fromImage(img)));
         }
-        ++image;
+        m_imageIndex.push_back(image++);
         QObject::connect(a, &QAction::triggered, tb, [this, id] {
             CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
             if (target) target->SendMessage(WM_COMMAND, id, 0);
         });
         m_buttons.push_back(a);
     }
+    if (m_pNormalImages || m_pHotImages || m_pDisabledImages) ApplyImages();
     return TRUE;
+}
+
+void CToolBar::SetImageList(CImageList* pList) {
+    m_pNormalImages = pList;
+    ApplyImages();
+}
+
+void CToolBar::SetHotImageList(CImageList* pList) {
+    m_pHotImages = pList;
+    ApplyImages();
+}
+
+void CToolBar::SetDisabledImageList(CImageList* pList) {
+    m_pDisabledImages = pList;
+    ApplyImages();
+}
+
+void CToolBar::ApplyImages() {
+    auto* tb = qobject_cast<QToolBar*>(m_pWidget);
+    if (!tb) return;
+    if (m_pNormalImages && m_pNormalImages->IsCreated()) {
+        const CSize s = m_pNormalImages->GetImageSize();
+        tb->setIconSize(QSize(s.cx, s.cy));
+    }
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        QAction* a = m_buttons[i];
+        const int k = m_imageIndex[i];
+        if (!a || k < 0) continue;
+        QIcon icon;
+        auto add = [&](const CImageList* list, QIcon::Mode mode) {
+            if (list && k < list->GetImageCount()) icon.addPixmap(QPixmap::fromImage(list->GetImage(k)), mode);
+        };
+        add(m_pNormalImages, QIcon::Normal);
+        add(m_pHotImages, QIcon::Active);
+        add(m_pDisabledImages, QIcon::Disabled);
+        if (!icon.isNull()) a->setIcon(icon);
+    }
 }
 
 UINT CToolBar::GetItemID(int nIndex) const {
@@ -552,6 +594,8 @@ int CStatusBar::GetAveCharWidth() const {
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
@@ -720,7 +764,7 @@ CDocument* CFrameWnd::GetActiveDocument() {
     return v ? v->GetDocument() : nullptr;
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
     QMainWindow* mw = GetMainWindow();
     auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->GetSafeWidget()) : nullptr;
     if (!mw || !tb) return;
@@ -738,7 +782,84 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
     }
     }
     const bool visible = !tb->isHidden();
-    mw->addToolBar(area, tb);
+    if (!lpRect) {
+        mw->addToolBar(area, tb);
+        tb->setVisible(visible);
+        return;
+    }
+    // Placing a bar before another does not end its floating; adding it to the side does.
+    if (tb->isFloating()) mw->addToolBar(area, tb);
+    // The rows of the side as they are laid out now, each ordered along the side.
+    const bool horz = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    if (mw->layout()) mw->layout()->activate();
+    struct Placed {
+        QToolBar* bar;
+        int across, along, thick;
+    };
+    std::vector<Placed> placed;
+    for (QToolBar* other : mw->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (other == tb || other->isHidden() || other->isFloating() || mw->toolBarArea(other) != area) continue;
+        const QRect g(other->mapToGlobal(QPoint(0, 0)), other->size());
+        placed.push_back({other, horz ? g.top() : g.left(), horz ? g.left() : g.top(), horz ? g.height() : g.width()});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.across != b.across ? a.across < b.across : a.along < b.along; });
+    std::vector<std::vector<Placed>> rows;
+    for (const Placed& p : placed) {
+        if (rows.empty() || rows.back().front().across != p.across) rows.emplace_back();
+        rows.back().push_back(p);
+    }
+    const int across = horz ? lpRect->top : lpRect->left;
+    const int along = horz ? lpRect->left : lpRect->top;
+    // The row holding the rectangle, or the row the new one goes before (rows.size(): after all).
+    size_t row = 0;
+    bool inRow = false;
+    for (; row < rows.size(); ++row) {
+        const int start = rows[row].front().across;
+        int thick = 0;
+        for (const Placed& p : rows[row]) thick = std::max(thick, p.thick);
+        if (across < start) break;
+        if (across < start + thick) {
+            inRow = true;
+            break;
+        }
+    }
+    if (inRow) {
+        const auto& r = rows[row];
+        auto before = std::find_if(r.begin(), r.end(), [along](const Placed& p) { return p.along >= along; });
+        if (before != r.end()) {
+            mw->insertToolBar(before->bar, tb);
+        } else if (row + 1 == rows.size()) {
+            mw->addToolBar(area, tb);
+        } else {
+            // At the end of a row that is not the last: join the next row's head, then move the row
+            // break from before this bar to before that head.
+            QToolBar* head = rows[row + 1].front().bar;
+            mw->insertToolBar(head, tb);
+            mw->removeToolBarBreak(tb);
+            mw->insertToolBarBreak(head);
+        }
+    } else if (row == rows.size()) {
+        if (!rows.empty()) mw->addToolBarBreak(area);
+        mw->addToolBar(area, tb);
+    } else {
+        QToolBar* head = rows[row].front().bar;
+        mw->insertToolBar(head, tb);
+        mw->insertToolBarBreak(head);
+    }
+    tb->setVisible(visible);
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+    auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->GetSafeWidget()) : nullptr;
+    if (!tb) return;
+    const bool visible = !tb->isHidden();
+    // A toolbar that is its own tool window is floating: the main window's layout passes over it.
+    tb->setOrientation((dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) && !(dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+                           ? Qt::Vertical : Qt::Horizontal);
+    if (!tb->isWindow()) tb->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    tb->adjustSize();
+    tb->move(point.x, point.y);
     tb->setVisible(visible);
 }
 
@@ -765,6 +886,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
             pane->GetSafeWidget()->setGeometry(m_pWidget->rect());
         }
     }
+    // The bars take their places now, so that their rectangles can be read at once.
+    if (QMainWindow* mw = GetMainWindow(); mw && mw->layout()) mw->layout()->activate();
 }
 
 void CFrameWnd::OnSize(UINT, int, int) { RecalcLayout(); }
@@ -964,11 +1087,10 @@ CSplitterWnd::~CSplitterWnd() { m_created.clear(); }
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
     if (!pParentWnd || nRows < 1 || nCols < 1 || nRows > 16 || nCols > 16 || m_pWidget) return FALSE;
-    m_nRows = nRows;
-    m_nCols = nCols;
-    m_rows.assign(size_t(nRows), Info{});
-    m_cols.assign(size_t(nCols), Info{});
-    m_panes.assign(size_t(nRows * nCols), nullptr);
+    m_nRows = m_nMaxRows = nRows;
+    m_nCols = m_nMaxCols = nCols;
+    m_pRowInfo.assign(size_t(nRows), CRowColInfo{});
+    m_pColInfo.assign(size_t(nCols), CRowColInfo{});
     RECT r{0, 0, 0, 0};
     pParentWnd->GetClientRect(&r);
     return Create(nullptr, nullptr, dwStyle | WS_CHILD, r, pParentWnd, nID);
@@ -976,80 +1098,87 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
     if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || !m_pWidget) return FALSE;
-    if (m_panes[size_t(row * m_nCols + col)]) return FALSE;  // one window per pane
-    m_cols[size_t(col)].ideal = std::max(0, int(sizeInit.cx));
-    m_rows[size_t(row)].ideal = std::max(0, int(sizeInit.cy));
+    if (GetPane(row, col)) return FALSE;  // one window per pane
+    m_pColInfo[size_t(col)].nIdealSize = std::max(0, int(sizeInit.cx));
+    m_pRowInfo[size_t(row)].nIdealSize = std::max(0, int(sizeInit.cy));
     std::unique_ptr<CCmdTarget> obj =
         CreatePaneObject(pViewClass, this, UINT(IdFromRowCol(row, col)), RECT{0, 0, sizeInit.cx, sizeInit.cy}, pContext);
     if (!obj) return FALSE;
-    m_panes[size_t(row * m_nCols + col)] = dynamic_cast<CWnd*>(obj.get());
     m_created.push_back(std::move(obj));
     return TRUE;
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const {
-    if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols) return nullptr;
-    return m_panes[size_t(row * m_nCols + col)];
+    if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || !m_pWidget) return nullptr;
+    const UINT id = UINT(IdFromRowCol(row, col));
+    for (QObject* c : m_pWidget->children())
+        if (CWnd* w = CWnd::FromWidget(qobject_cast<QWidget*>(c)); w && w->GetDlgCtrlID() == id) return w;
+    return nullptr;
 }
 
 void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
-    if (col < 0 || col >= m_nCols) return;
-    m_cols[size_t(col)].ideal = std::max(0, cxIdeal);
-    m_cols[size_t(col)].min = std::max(0, cxMin);
+    if (col < 0 || col >= m_nMaxCols) return;
+    m_pColInfo[size_t(col)].nIdealSize = std::max(0, cxIdeal);
+    m_pColInfo[size_t(col)].nMinSize = std::max(0, cxMin);
 }
 
 void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
     cxCur = cxMin = 0;
-    if (col < 0 || col >= m_nCols) return;
-    cxCur = m_cols[size_t(col)].cur;
-    cxMin = m_cols[size_t(col)].min;
+    if (col < 0 || col >= m_nMaxCols) return;
+    cxCur = m_pColInfo[size_t(col)].nCurSize;
+    cxMin = m_pColInfo[size_t(col)].nMinSize;
 }
 
 void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
-    if (row < 0 || row >= m_nRows) return;
-    m_rows[size_t(row)].ideal = std::max(0, cyIdeal);
-    m_rows[size_t(row)].min = std::max(0, cyMin);
+    if (row < 0 || row >= m_nMaxRows) return;
+    m_pRowInfo[size_t(row)].nIdealSize = std::max(0, cyIdeal);
+    m_pRowInfo[size_t(row)].nMinSize = std::max(0, cyMin);
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
     cyCur = cyMin = 0;
-    if (row < 0 || row >= m_nRows) return;
-    cyCur = m_rows[size_t(row)].cur;
-    cyMin = m_rows[size_t(row)].min;
+    if (row < 0 || row >= m_nMaxRows) return;
+    cyCur = m_pRowInfo[size_t(row)].nCurSize;
+    cyMin = m_pRowInfo[size_t(row)].nMinSize;
 }
 
-void CSplitterWnd::Layout(std::vector<Info>& infos, int total, int gap) {
+void CSplitterWnd::Layout(std::vector<CRowColInfo>& infos, int count, int total, int gap) {
     int left = std::max(0, total);
-    for (size_t i = 0; i < infos.size(); ++i) {
-        Info& in = infos[i];
-        if (i + 1 == infos.size()) {
-            in.cur = left;
+    for (int i = 0; i < count; ++i) {
+        CRowColInfo& in = infos[size_t(i)];
+        if (i + 1 == count) {
+            in.nCurSize = left;
             break;
         }
-        in.cur = std::min(in.ideal, left);
-        if (in.cur < in.min) in.cur = 0;  // too narrow to show
-        if (in.cur > 0) left = std::max(0, left - in.cur - gap);
+        in.nCurSize = std::min(in.nIdealSize, left);
+        if (in.nCurSize < in.nMinSize) in.nCurSize = 0;  // too narrow to show
+        if (in.nCurSize > 0) left = std::max(0, left - in.nCurSize - gap);
     }
+}
+
+CRect CSplitterWnd::GetPaneRect(int row, int col) const {
+    if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols) return CRect();
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c)
+        if (m_pColInfo[size_t(c)].nCurSize > 0) x += m_pColInfo[size_t(c)].nCurSize + m_cxSplitterGap;
+    for (int r = 0; r < row; ++r)
+        if (m_pRowInfo[size_t(r)].nCurSize > 0) y += m_pRowInfo[size_t(r)].nCurSize + m_cySplitterGap;
+    return CRect(x, y, x + m_pColInfo[size_t(col)].nCurSize, y + m_pRowInfo[size_t(row)].nCurSize);
 }
 
 void CSplitterWnd::RecalcLayout() {
     if (!m_pWidget || m_nRows == 0) return;
-    Layout(m_cols, m_pWidget->width(), m_cxSplitterGap);
-    Layout(m_rows, m_pWidget->height(), m_cySplitterGap);
-    int y = 0;
-    for (int r = 0; r < m_nRows; ++r) {
-        const int h = m_rows[size_t(r)].cur;
-        int x = 0;
+    Layout(m_pColInfo, m_nCols, m_pWidget->width(), m_cxSplitterGap);
+    Layout(m_pRowInfo, m_nRows, m_pWidget->height(), m_cySplitterGap);
+    for (int r = 0; r < m_nRows; ++r)
         for (int c = 0; c < m_nCols; ++c) {
-            const int w = m_cols[size_t(c)].cur;
+            const CRect rc = GetPaneRect(r, c);
             if (CWnd* pane = GetPane(r, c); pane && pane->GetSafeWidget()) {
-                pane->GetSafeWidget()->setGeometry(x, y, w, h);
-                pane->GetSafeWidget()->setVisible(w > 0 && h > 0);
+                pane->GetSafeWidget()->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+                pane->GetSafeWidget()->setVisible(rc.Width() > 0 && rc.Height() > 0);
             }
-            if (w > 0) x += w + m_cxSplitterGap;
         }
-        if (h > 0) y += h + m_cySplitterGap;
-    }
+    m_pWidget->update();
 }
 
 CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) const {
@@ -1071,43 +1200,158 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
     if (auto* view = dynamic_cast<CView*>(pane))
         if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(view);
     pane->SetFocus();
+    if (m_pWidget) m_pWidget->update();  // the active pane may be framed
+}
+
+void CSplitterWnd::DeleteRow(int rowDelete) {
+    if (rowDelete < 0 || rowDelete >= m_nRows || m_nRows < 2) return;
+    for (int c = 0; c < m_nCols; ++c)
+        if (CWnd* pane = GetPane(rowDelete, c)) {
+            CView* v = dynamic_cast<CView*>(pane);
+            if (CFrameWnd* f = GetParentFrame(); v && f && f->GetActiveView() == v) f->SetActiveView(nullptr, FALSE);
+            std::erase_if(m_created, [pane](const auto& o) { return o.get() == pane; });
+        }
+    for (int r = rowDelete + 1; r < m_nRows; ++r)
+        for (int c = 0; c < m_nCols; ++c)
+            if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(UINT(IdFromRowCol(r - 1, c)));
+    m_pRowInfo.erase(m_pRowInfo.begin() + rowDelete);
+    m_pRowInfo.push_back(CRowColInfo{});
+    --m_nRows;
+    RecalcLayout();
+}
+
+void CSplitterWnd::DeleteColumn(int colDelete) {
+    if (colDelete < 0 || colDelete >= m_nCols || m_nCols < 2) return;
+    for (int r = 0; r < m_nRows; ++r)
+        if (CWnd* pane = GetPane(r, colDelete)) {
+            CView* v = dynamic_cast<CView*>(pane);
+            if (CFrameWnd* f = GetParentFrame(); v && f && f->GetActiveView() == v) f->SetActiveView(nullptr, FALSE);
+            std::erase_if(m_created, [pane](const auto& o) { return o.get() == pane; });
+        }
+    for (int c = colDelete + 1; c < m_nCols; ++c)
+        for (int r = 0; r < m_nRows; ++r)
+            if (CWnd* pane = GetPane(r, c)) pane->SetDlgCtrlID(UINT(IdFromRowCol(r, c - 1)));
+    m_pColInfo.erase(m_pColInfo.begin() + colDelete);
+    m_pColInfo.push_back(CRowColInfo{});
+    --m_nCols;
+    RecalcLayout();
+}
+
+CRect CSplitterWnd::GetBarRect(int ht) const {
+    if (!m_pWidget) return CRect();
+    if (ht >= hSplitterBar1 && ht <= hSplitterBar15 && ht - hSplitterBar1 + 1 < m_nCols) {
+        const CRect left = GetPaneRect(0, ht - hSplitterBar1);
+        return CRect(left.right, 0, left.right + m_cxSplitterGap, m_pWidget->height());
+    }
+    if (ht >= vSplitterBar1 && ht <= vSplitterBar15 && ht - vSplitterBar1 + 1 < m_nRows) {
+        const CRect top = GetPaneRect(ht - vSplitterBar1, 0);
+        return CRect(0, top.bottom, m_pWidget->width(), top.bottom + m_cySplitterGap);
+    }
+    return CRect();
+}
+
+int CSplitterWnd::HitTest(CPoint pt) const {
+    for (int c = 0; c + 1 < m_nCols; ++c)
+        if (GetBarRect(hSplitterBar1 + c).PtInRect(pt)) return hSplitterBar1 + c;
+    for (int r = 0; r + 1 < m_nRows; ++r)
+        if (GetBarRect(vSplitterBar1 + r).PtInRect(pt)) return vSplitterBar1 + r;
+    return noHit;
+}
+
+void CSplitterWnd::StartTracking(int ht) {
+    if (ht == noHit || GetBarRect(ht).IsRectEmpty()) return;
+    m_htTrack = ht;
+    m_trackStartIdeal = ht >= hSplitterBar1 ? m_pColInfo[size_t(ht - hSplitterBar1)].nIdealSize
+                                            : m_pRowInfo[size_t(ht - vSplitterBar1)].nIdealSize;
+    SetCapture();
+    if (m_pWidget) m_pWidget->setFocus();  // Escape cancels
+}
+
+void CSplitterWnd::StopTracking(BOOL bAccept) {
+    if (m_htTrack == noHit) return;
+    const int ht = m_htTrack;
+    m_htTrack = noHit;
+    if (!bAccept) {
+        if (ht >= hSplitterBar1) m_pColInfo[size_t(ht - hSplitterBar1)].nIdealSize = m_trackStartIdeal;
+        else m_pRowInfo[size_t(ht - vSplitterBar1)].nIdealSize = m_trackStartIdeal;
+        RecalcLayout();
+    }
+    if (GetCapture() == this) ReleaseCapture();
+}
+
+BOOL CSplitterWnd::DoKeyboardSplit() {
+    const int ht = m_nCols > 1 ? int(hSplitterBar1) : m_nRows > 1 ? int(vSplitterBar1) : int(noHit);
+    if (ht == noHit) return FALSE;
+    const CRect bar = GetBarRect(ht);
+    if (bar.IsRectEmpty() || !m_pWidget) return FALSE;
+    const QPoint centre = m_pWidget->mapToGlobal(QPoint((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2));
+    platform::KeyState::SetCursorPos(POINT{centre.x(), centre.y()});
+    StartTracking(ht);
+    return IsTracking();
+}
+
+void CSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) {
+    if (!pDC) {
+        if (m_pWidget) m_pWidget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+        return;
+    }
+    const QPalette pal = m_pWidget ? m_pWidget->palette() : QPalette();
+    auto ref = [](const QColor& c) { return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue())); };
+    if (nType == splitBorder) {
+        pDC->Draw3dRect(rect.left, rect.top, rect.Width(), rect.Height(), ref(pal.color(QPalette::Dark)),
+                        ref(pal.color(QPalette::Light)));
+    } else {
+        pDC->FillSolidRect(&rect, ref(pal.color(QPalette::Button)));
+    }
+}
+
+void CSplitterWnd::OnPaint() {
+    CPaintDC dc(this);
+    for (int c = 0; c + 1 < m_nCols; ++c) OnDrawSplitter(&dc, splitBar, GetBarRect(hSplitterBar1 + c));
+    for (int r = 0; r + 1 < m_nRows; ++r) OnDrawSplitter(&dc, splitBar, GetBarRect(vSplitterBar1 + r));
+    for (int r = 0; r < m_nRows; ++r)
+        for (int c = 0; c < m_nCols; ++c) {
+            CRect rc = GetPaneRect(r, c);
+            if (rc.IsRectEmpty()) continue;
+            rc.InflateRect(m_cxBorder, m_cyBorder);
+            OnDrawSplitter(&dc, splitBorder, rc);
+        }
+}
+
+bool CSplitterWnd::HandleEvent(QEvent* e) {
+    if (e->type() == QEvent::Paint) {
+        OnPaint();
+        return true;
+    }
+    return CWnd::HandleEvent(e);
 }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 
-void CSplitterWnd::OnLButtonDown(UINT, CPoint point) {
-    // A press on a bar between two panes starts dragging it.
-    int x = 0;
-    for (int c = 0; c + 1 < m_nCols; ++c) {
-        x += m_cols[size_t(c)].cur;
-        if (point.x >= x && point.x < x + m_cxSplitterGap) m_dragCol = c;
-        x += m_cols[size_t(c)].cur > 0 ? m_cxSplitterGap : 0;
-    }
-    int y = 0;
-    for (int r = 0; r + 1 < m_nRows && m_dragCol < 0; ++r) {
-        y += m_rows[size_t(r)].cur;
-        if (point.y >= y && point.y < y + m_cySplitterGap) m_dragRow = r;
-        y += m_rows[size_t(r)].cur > 0 ? m_cySplitterGap : 0;
-    }
-    if (m_dragCol >= 0 || m_dragRow >= 0) SetCapture();
-}
+void CSplitterWnd::OnLButtonDown(UINT, CPoint point) { StartTracking(HitTest(point)); }
 
 void CSplitterWnd::OnMouseMove(UINT, CPoint point) {
-    if (m_dragCol < 0 && m_dragRow < 0) return;
-    auto start = [this](const std::vector<Info>& infos, int upto, int gap) {
+    if (m_htTrack == noHit) return;
+    auto start = [](const std::vector<CRowColInfo>& infos, int upto, int gap) {
         int s = 0;
-        for (int i = 0; i < upto; ++i) s += infos[size_t(i)].cur > 0 ? infos[size_t(i)].cur + gap : 0;
+        for (int i = 0; i < upto; ++i) s += infos[size_t(i)].nCurSize > 0 ? infos[size_t(i)].nCurSize + gap : 0;
         return s;
     };
-    if (m_dragCol >= 0) m_cols[size_t(m_dragCol)].ideal = std::max(0, int(point.x) - start(m_cols, m_dragCol, m_cxSplitterGap));
-    if (m_dragRow >= 0) m_rows[size_t(m_dragRow)].ideal = std::max(0, int(point.y) - start(m_rows, m_dragRow, m_cySplitterGap));
+    if (m_htTrack >= hSplitterBar1) {
+        const int c = m_htTrack - hSplitterBar1;
+        m_pColInfo[size_t(c)].nIdealSize = std::max(0, int(point.x) - start(m_pColInfo, c, m_cxSplitterGap));
+    } else {
+        const int r = m_htTrack - vSplitterBar1;
+        m_pRowInfo[size_t(r)].nIdealSize = std::max(0, int(point.y) - start(m_pRowInfo, r, m_cySplitterGap));
+    }
     RecalcLayout();
 }
 
-void CSplitterWnd::OnLButtonUp(UINT, CPoint) {
-    if (m_dragCol < 0 && m_dragRow < 0) return;
-    m_dragCol = m_dragRow = -1;
-    if (GetCapture() == this) ReleaseCapture();
+void CSplitterWnd::OnLButtonUp(UINT, CPoint) { StopTracking(TRUE); }
+
+void CSplitterWnd::OnKeyDown(UINT nChar, UINT, UINT) {
+    if (nChar == VK_ESCAPE) StopTracking(FALSE);
+    else if (nChar == VK_RETURN) StopTracking(TRUE);
 }
 
 // ---------------------------------------------------------------------------------------------

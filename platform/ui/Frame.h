@@ -21,6 +21,8 @@ class CView;
 class CFrameWnd;
 class CMDIFrameWnd;
 class CMDIChildWnd;
+class CImageList;
+class CControlBarInfo;
 
 constexpr UINT AFX_IDW_PANE_FIRST = 59648;
 constexpr UINT AFX_IDW_TOOLBAR = 59392;
@@ -174,6 +176,7 @@ protected:
 };
 
 class CControlBar : public CWnd {
+    DECLARE_DYNAMIC(CControlBar)
 public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
@@ -183,6 +186,12 @@ public:
     // Runs the update handlers of the bar's items against pTarget.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) { (void)pTarget; (void)bDisableIfNoHndler; }
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+    // The bar's place for a saved docking layout (DockState.h), and putting it back there: docked
+    // through its docking frame, or floating at the saved screen position; shown as saved.
+    void GetBarInfo(CControlBarInfo* pInfo) const;
+    void SetBarInfo(const CControlBarInfo* pInfo, CFrameWnd* pFrameWnd);
+
+    int m_nMRUWidth = 32767;
 
 protected:
     DWORD m_dwStyle = 0;
@@ -191,6 +200,7 @@ protected:
 };
 
 class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
 public:
     ~CToolBar() override;
     // The bar lives in pParentWnd (a frame) and docks there.
@@ -209,9 +219,20 @@ public:
     void GetItemRect(int nIndex, LPRECT lpRect) const;
     QAction* GetAction(int nIndex) const;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The buttons' images: button k shows image k of the list (separators take none). The normal
+    // list is the resting image, the hot one is shown under the mouse, the disabled one when the
+    // command is disabled. The lists stay the caller's and must outlive their use here.
+    void SetImageList(CImageList* pList);
+    void SetHotImageList(CImageList* pList);
+    void SetDisabledImageList(CImageList* pList);
 
 private:
+    void ApplyImages();
     std::vector<QAction*> m_buttons;  // null for separators
+    std::vector<int> m_imageIndex;    // image of each button, -1 for separators
+    CImageList* m_pNormalImages = nullptr;
+    CImageList* m_pHotImages = nullptr;
+    CImageList* m_pDisabledImages = nullptr;
 };
 
 class CStatusBar : public CControlBar {
@@ -261,7 +282,14 @@ public:
     virtual CFrameWnd* GetActiveFrame() { return this; }
 
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // Docks a toolbar on a side (by dock bar id, else by its alignment style). Without lpRect it goes
+    // to the end of the side's last row. With lpRect (screen coordinates) it joins the row that holds
+    // the rectangle's top (or a new row above, between or below the rows), before the first bar
+    // that starts at or right of the rectangle's left edge (for a side bar: top and left swapped).
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Makes a toolbar a floating window at the screen point, horizontal unless dwStyle asks for a
+    // side alignment.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     // With bDelay the change takes effect at the next layout pass (the next idle pass at the latest).
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
@@ -361,15 +389,22 @@ private:
 };
 
 // A splitter of fixed rows and columns; each pane is a view created from its class. The active pane
-// is the parent frame's active view, so commands reach it through the frame.
+// is the parent frame's active view, so commands reach it through the frame. As in the old framework
+// a pane is the child window whose control id is IdFromRowCol(row, col): a derived splitter can take
+// a pane out of the grid (or put another in) by changing ids and the row and column counts.
 class CSplitterWnd : public CWnd {
     DECLARE_DYNAMIC(CSplitterWnd)
 public:
+    enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+    // Hit-test codes of the bars: a bar between rows r and r+1 is vSplitterBar1 + r, one between
+    // columns c and c+1 hSplitterBar1 + c.
+    enum HitTestValue { noHit = 0, vSplitterBar1 = 101, vSplitterBar15 = 115, hSplitterBar1 = 201, hSplitterBar15 = 215 };
+
     ~CSplitterWnd() override;
     BOOL CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle = WS_CHILD | WS_VISIBLE,
                       UINT nID = AFX_IDW_PANE_FIRST);
     // The pane's view from its class; sizeInit gives the column's width and the row's height.
-    BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
+    virtual BOOL CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext);
     CWnd* GetPane(int row, int col) const;
     int IdFromRowCol(int row, int col) const { return int(AFX_IDW_PANE_FIRST) + row * 16 + col; }
     int GetRowCount() const { return m_nRows; }
@@ -383,24 +418,51 @@ public:
     virtual void RecalcLayout();
     CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr) const;
     void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
+    // Removes a row or column with its panes (not the last one).
+    virtual void DeleteRow(int rowDelete);
+    virtual void DeleteColumn(int colDelete);
 
+    // A bar drag: StartTracking takes the mouse for the bar of the hit code; while it lasts the
+    // bar follows the mouse; StopTracking ends it, keeping the new place only when accepted.
+    virtual void StartTracking(int ht);
+    virtual void StopTracking(BOOL bAccept);
+    BOOL IsTracking() const { return m_htTrack != noHit; }
+    // The keyboard's road to a bar drag: the mouse is put on the first bar and tracking starts.
+    virtual BOOL DoKeyboardSplit();
+    int HitTest(CPoint pt) const;
+    // The rectangle of the bar of a hit code, in the splitter's coordinates (empty when none).
+    CRect GetBarRect(int ht) const;
+    // The rectangle of a pane in the splitter's coordinates.
+    CRect GetPaneRect(int row, int col) const;
+    // Bars are filled with the face colour; the frame around each visible pane (splitBorder, the
+    // pane's rectangle grown by the border) is drawn sunken. With a null DC the part is invalidated.
+    virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
+
+    void OnPaint() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
-    int m_cxSplitterGap = 6, m_cySplitterGap = 6;
+    int m_cxSplitter = 6, m_cySplitter = 6;        // bar sizes
+    int m_cxSplitterGap = 6, m_cySplitterGap = 6;  // space between panes
+    int m_cxBorder = 2, m_cyBorder = 2;           // frame of a pane inside the gap
+
+protected:
+    struct CRowColInfo {
+        int nMinSize = 0, nIdealSize = 0, nCurSize = 0;
+    };
+    bool HandleEvent(QEvent* event) override;
+    static void Layout(std::vector<CRowColInfo>& infos, int count, int total, int gap);
+    std::vector<CRowColInfo> m_pRowInfo, m_pColInfo;  // m_nMaxRows and m_nMaxCols entries
+    int m_nRows = 0, m_nCols = 0;
+    int m_nMaxRows = 0, m_nMaxCols = 0;
+    std::vector<std::unique_ptr<CCmdTarget>> m_created;
 
 private:
-    struct Info {
-        int ideal = 0, min = 0, cur = 0;
-    };
-    static void Layout(std::vector<Info>& infos, int total, int gap);
-    std::vector<Info> m_rows, m_cols;
-    int m_nRows = 0, m_nCols = 0;
-    std::vector<CWnd*> m_panes;
-    std::vector<std::unique_ptr<CCmdTarget>> m_created;
-    int m_dragCol = -1, m_dragRow = -1;
+    int m_htTrack = noHit;
+    int m_trackStartIdeal = 0;
 };
 
 // Makes a document with its frame and view for "new" and "open".

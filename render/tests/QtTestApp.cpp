@@ -1,0 +1,2 @@
+// The one Qt application of the rendering library's tests.
+#include "testsupport/QtTestApp.h"
