@@ -109,6 +109,7 @@ TEST(ToyMeshRecord, ClearEmptiesTheMeshAndKeepsWhatThePieceKeeps) {
     EXPECT_EQ(t.m_3DCline.clines.size(), 1u);
     EXPECT_EQ(t.m_LoopPts.size(), 1u);
     EXPECT_EQ(t.m_ButtonHoles.size(), 1u);
+    EXPECT_EQ(t.m_TexPaint.m_FaceRecords.size(), 4u);
     EXPECT_DOUBLE_EQ(t.GetArrowLen(), 12);
     EXPECT_FALSE(t.m_bShow);
     EXPECT_EQ(t.m_Type, 2);
@@ -220,12 +221,21 @@ TEST(ToyMeshRecord, CopiesAreDeepWithEveryListFilled) {
         EXPECT_EQ(std::string(c->m_PatternName.GetString()), "前片");
         EXPECT_EQ(c->m_ClineInfo2D[0].clineId, 6);
         EXPECT_TRUE(c->IsUnwrapped());
+        ASSERT_EQ(c->m_Texts.size(), 1u);
+        EXPECT_EQ(c->m_Texts[0].GetString(), "前片");
+        EXPECT_EQ(c->m_Texts[0].GetPieceId(), 4);
+        EXPECT_EQ(c->m_TexPaint.m_FaceRecords.size(), unsigned(original.GetFSize()));
+        EXPECT_EQ(c->m_TexPaint.m_RecordsPerImage[0].size(), unsigned(original.GetFSize()));
         // Changing the copy leaves the original as it was.
         c->GetSpline(0).SetCtrlPt(0, Pnt3(9, 9, 9));
         c->m_Notch3D[0].traces1[0][0] = 5;
         c->GetV(0).AdjE().push_back(99);
         c->m_SeamBoundSpls[0].GetCtrlPt(0).x = 8;
+        c->m_Texts[0].GetString() = "改";
+        c->m_TexPaint.m_FaceRecords[0].x = 1;
     }
+    EXPECT_EQ(original.m_Texts[0].GetString(), "前片");
+    EXPECT_EQ(original.m_TexPaint.m_FaceRecords[0].x, 48);
     EXPECT_PNT_NEAR(original.GetSpline(0).GetCtrlPt(0), Pnt3(0, 0, 0), 0);
     EXPECT_EQ(original.m_Notch3D[0].traces1[0][0], 1);
     EXPECT_EQ(original.GetSeamBoundSpline(0).GetCtrlPt(0).x, 0);

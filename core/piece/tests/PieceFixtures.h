@@ -58,7 +58,10 @@ inline CToyMesh FilledPiece() {
     line.divPoints.push_back(Pnt3(1, 0, 0));
     t.m_LineArr.push_back(line);
     t.m_UnlinkedSplEnds.push_back(IntVec2(0, 1));
-    t.m_Texts.push_back(PieceTextLabel());
+    LOGFONTA font{};
+    font.lfHeight = -12;
+    t.m_Texts.push_back(PieceTextLabel("前片", Pnt3(1, 2, 0), font, 4, 0, 0, 45.0, 255));
+    t.m_TexPaint.InitTexPaint(t.GetFSize(), CPoint(48, 16));
     t.m_MarkPts.push_back(CMarkPoint());
     CNotch3D n3;
     n3.lines.push_back(C3DLine());
