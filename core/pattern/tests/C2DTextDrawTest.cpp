@@ -2,6 +2,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <string>
 
 #include "core/draw/tests/GLTestScene.h"
@@ -264,4 +267,48 @@ TEST(C2DTextDraw, ListsOfADeadContextAreForgotten) {
     t.Display(30.0, false);
     s.Read();
     EXPECT_GT(LitAll(s), 200);
+}
+
+// FreeType's own rasteriser is the oracle for the tessellated outline: the ink area and extent of a
+// glyph drawn from the lists match the coverage of FreeType's anti-aliased bitmap at the same size.
+TEST(C2DTextDraw, GlyphInkMatchesFreeTypeRasteriser) {
+    Scene s(0, 64, 0, 64, 256);  // 4 pixels per unit
+    REQUIRE_SCENE(s);
+    auto font = qorb::CreateOutlineFont(Font("WenQuanYi Zen Hei", -32));
+    ASSERT_TRUE(font);
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, qorb::OutlineFontFile(*font).c_str(), 0, &face), 0);
+    const int ppem = 160;  // 40 units per em at 4 pixels per unit
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, ppem), 0);
+    for (const char* text : {"纸", "样", "A", "g"}) {
+        SCOPED_TRACE(text);
+        auto ch = qorb::SplitOutlineChars(text)[0];
+        ASSERT_EQ(FT_Load_Char(face, FT_ULong(ch.unicode), FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        double area = 0;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned c = 0; c < bm.width; ++c) area += bm.buffer[r * unsigned(bm.pitch) + c] / 255.0;
+
+        s.Clear();
+        C2DText t(text, Pnt3(12, 16, 0), Font("WenQuanYi Zen Hei", -32), 1, 0, 0, 45, 0xFFFFFF);
+        ASSERT_EQ(t.GenListsForFonts(), 1);
+        t.Display(40.0, false);
+        s.Read();
+        const int lit = LitAll(s);
+        EXPECT_NEAR(lit, area, area * 0.04 + 20) << "pixels lit " << lit << ", FreeType coverage " << area;
+        // Leftmost lit column and top row against the bitmap's placement.
+        int minCol = s.Size(), maxRow = -1;
+        for (int c = 0; c < s.Size(); ++c)
+            for (int r = 0; r < s.Size(); ++r)
+                if (IsLit(s.PixelXY(c, r))) {
+                    minCol = std::min(minCol, c);
+                    maxRow = std::max(maxRow, r);
+                }
+        EXPECT_NEAR(minCol, s.Column(12) + face->glyph->bitmap_left, 2);
+        EXPECT_NEAR(maxRow + 1, s.Row(16) + face->glyph->bitmap_top, 2);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
 }
