@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -43,12 +44,19 @@ struct FontSystem {
     FcConfig* config = nullptr;
     std::map<std::pair<std::string, int>, OutlineFontRef> faces;
     std::unordered_map<char32_t, OutlineFontRef> fallback;  // per character, null when none has it
+    // The face found for a font description (face name, weight, italic, Chinese).
+    std::map<std::tuple<std::string, LONG, bool, bool>, OutlineFontRef> described;
+    OutlineFontRef stock;
+    bool stockLooked = false;
 
     FontSystem() {
         if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
         config = FcInitLoadConfigAndFonts();
     }
     ~FontSystem() {
+        // Faces go before the library they came from.
+        stock.reset();
+        described.clear();
         fallback.clear();
         faces.clear();
         if (lib) FT_Done_FreeType(lib);
@@ -453,6 +461,11 @@ std::vector<OutlineChar> SplitOutlineChars(const std::string& text) {
 OutlineFontRef CreateOutlineFont(const LOGFONTA& font) {
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, font.lfFaceName, LF_FACESIZE);
+    // Labels ask for the same few fonts over and over; a fontconfig match is costly.
+    auto& known = Fonts().described;
+    const auto key = std::make_tuple(std::string(face), font.lfWeight, font.lfItalic != 0,
+                                     font.lfCharSet == GB2312_CHARSET);
+    if (auto it = known.find(key); it != known.end()) return it->second;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face[0] ? face : "sans-serif"));
     if (font.lfWeight > 0) FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(int(font.lfWeight)));
@@ -461,19 +474,21 @@ OutlineFontRef CreateOutlineFont(const LOGFONTA& font) {
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     OutlineFontRef ref = MatchFace(pattern);
     FcPatternDestroy(pattern);
+    known.emplace(key, ref);
     return ref;
 }
 
 OutlineFontRef GetStockSystemFont() {
-    static OutlineFontRef stock = [] {
+    FontSystem& fs = Fonts();
+    if (!fs.stockLooked) {
+        fs.stockLooked = true;
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-        OutlineFontRef ref = MatchFace(pattern);
+        fs.stock = MatchFace(pattern);
         FcPatternDestroy(pattern);
-        return ref;
-    }();
-    return stock;
+    }
+    return fs.stock;
 }
 
 std::string OutlineFontFile(const COutlineFont& font) { return font.m_file; }
