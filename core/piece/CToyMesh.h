@@ -164,6 +164,69 @@ public:
     void CreateSimplifiedMesh(const CGenMesh* mesh);
 
     // ==== strain and curvature analysis ====
+    // -- strain and colours (CToyMeshStrain.cpp) --
+    // Per-vertex strain is positive where the pattern is longer than the model; the edge strain of
+    // GetDeformValOfEdge has the opposite sign and is relative to the pattern length. Degenerate input
+    // (zero lengths, a vertex without edges, a zero span) gives finite values: 0 where a ratio has
+    // no meaning, the clamp bound where it is infinite.
+    void ComputeEdgeLenAfterUnwrapping();
+    double GetDeformValOfEdge(const ZEdge& edge) const;
+    void DeformationAfterUnwrapping();
+    void AdjustDeformation();
+    double GetMaxDeformVal() const;
+    double GetMinDeformVal() const;
+    void VertColorCalBeforUnwrapping();
+    void VertColorCalAfterUnwrapping(bool useLimits, double lower, double upper);
+    void VertColorCalAfterUnwrapping(double minimum, double maximum, bool useLimits, double lower, double upper);
+    void CalCuvatureForVert();
+    void AdjustOddCurvature();
+    bool AdjustAdjacentPts(const cvector<Pnt3>& vectors, const ZVert& unused) const;
+    // p0 along x, p2 at 45 degrees, p1 along y, p3 at 135 degrees; a zero direction gives p0.
+    double SetSpringParamForMaterialReflect(const Pnt3& dir, double p0, double p1, double p2, double p3) const;
+    bool& WhetherDeformValCalculated() { return m_bDeformValCalculated; }
+
+    // -- curvature and tension (CToyMeshCurvature.cpp) --
+    void ComputeVertexCurvature();
+    void InitiateCurvature(bool afterFlattening);
+    void VertCurvatureColor(bool afterFlattening);
+    void ComputeWarpTension();
+    void ComputeWeftTension();
+    void ComputePrincipalTension();
+    void ComputePrincipalTensionDir();
+    // The dominant principal value of the tension tensor of warp, weft and shear, and its direction
+    // (radians from the pattern x axis).
+    static void GetPrincipalTension(double warp, double weft, double shear, double& value, double& direction);
+    // The face deepest inside the outline; -1 for a mesh without outline or without faces.
+    int GetCentralTriFaceId();
+
+    // -- mesh services (CToyMeshServices.cpp) --
+    int FindFirstBoundaryEdge();
+    int HasNoVisitedEdge(const cvector<bool>& visited);
+    bool HasNoVisitedSpline(const cvector<int>& visited) const;
+    // 1: the outline walk leaves from the edge's second vertex, 0: from its first (also for an edge
+    // that is not on the outline).
+    int GetFstBoundVertForSearch(int edge) const;
+    int GetNextSearchVert(int e1, int e2) const;
+    bool IsOnePtAtRightSideOfLine(const Pnt3& p, const Pnt3& a, const Pnt3& b) const;
+    // 0 for an interior vertex and for one with fewer than two outline edges.
+    double GetAngleOfBoundVert(int v);
+    // The origin for a face id that is not one of source's.
+    Pnt3 GetProjPtInOriMesh(const CToyMesh* source, int face, Pnt3 weights) const;
+    // Vertices whose projection face is not one of source's keep their model position.
+    void GetProjPtInOriMesh(const CToyMesh* source);
+    static int GetProjFaceIdOfEndPt(int from, int to, int startFace, const CToyMesh* A, const CToyMesh* B);
+    void SetEdgeInvisible(const CToyMesh* source);
+    void DetectAndAdjustNormal(bool repair, const ZBaseMesh* source);
+    bool ConvertBoundVert2BoundCline(const cvector<int>& chain, C3DLine& line);
+
+    // -- mesh walks (CToyMeshWalks.cpp) --
+    // One outline loop from edge, the first vertex repeated when it closes; empty on failure.
+    cvector<int> GerBoundPtsOfMs(cvector<bool>& usedEdges, int edge);
+    bool ObtainClosedFaceIds(const Pnt3& P, const Pnt3& D, cvector<int>& faces) const;
+    void ObtainAdjEdgesOfOneEdge(int edge, cvector<int>& edges, int depth) const;
+    // Nothing changes when unrefined is null or a projection face names none of its faces.
+    void ConvertRefinedMs2UnrefineMs(CToyMesh* unrefined) const;
+
 
     // ==== 2D splines and boundary ====
 
@@ -201,7 +264,7 @@ public:
     cvector<Pnt3> m_GLine2DPts;            // "G2DB"
     _FacePointInfo m_FeaLinePts;           // "FU2D": feature lines as face points
     cvector<bool> m_Flags1;
-    cvector<double> m_TensionValues;       // per-vertex principal tension
+    cvector<double> m_TensionValues;       // per-vertex principal tension direction (radians)
     bool m_bFlag1 = false;
     double m_Values6[6] = {0, 0, 0, 0, 0, 0};
     cvector<Pnt3> m_LoopPts;               // "LPPT": outline points of a kind-2 piece
