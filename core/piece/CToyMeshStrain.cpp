@@ -24,6 +24,25 @@ void SetColor(ZVert& v, double r, double g, double b) {
     v.DeformationColor().Set(float(r), float(g), float(b), 1.0f);
 }
 
+// One smoothing step from the values before it: each vertex gets 0.8 of the mean of its edges' other
+// ends and 0.2 of its own; a vertex without edges has nothing to average and keeps its value.
+// Gathered in one pass over the edges into arrays beside the vertex records, so that large pieces
+// are not walked vertex by vertex through their edge lists.
+void SmoothStep(const CToyMesh& m, const std::vector<double>& old, std::vector<double>& out) {
+    const size_t V = old.size();
+    std::vector<double> sum(V, 0.0);
+    std::vector<int> count(V, 0);
+    for (const ZEdge& e : m.m_edges) {
+        const size_t a = size_t(e.GetIndex(0)), b = size_t(e.GetIndex(1));
+        sum[a] += old[b];
+        sum[b] += old[a];
+        ++count[a];
+        ++count[b];
+    }
+    out.resize(V);
+    for (size_t i = 0; i < V; ++i) out[i] = count[i] ? 0.8 * (sum[i] / count[i]) + 0.2 * old[i] : old[i];
+}
+
 // |v / d|, 0 when d is 0: a zero span colours everything as its zero end.
 double Share(double v, double d) {
     return d == 0 ? 0.0 : std::fabs(v / d);
@@ -53,37 +72,47 @@ double CToyMesh::GetDeformValOfEdge(const ZEdge& edge) const {
 
 void CToyMesh::DeformationAfterUnwrapping() {
     if (!m_edgeLengthComputed) ComputeEdgeLenAfterUnwrapping();
-    for (ZVert& v : m_vertices) v.GetDeformation() = 0;
+    // The mean strain of each vertex's edges, gathered beside the vertex records.
+    const size_t V = m_vertices.size();
+    std::vector<double> mean(V, 0.0);
+    std::vector<int> count(V, 0);
     const double shortEdge = m_averageEdgeLength / 5;
     for (const ZEdge& e : m_edges) {
         double d = ClampedRatio(e.CurLen() - e.OriLen(), e.OriLen(), e.OriLen() < shortEdge ? 0.02 : 0.5);
-        m_vertices[e.GetIndex(0)].GetDeformation() += d;
-        m_vertices[e.GetIndex(1)].GetDeformation() += d;
+        const size_t a = size_t(e.GetIndex(0)), b = size_t(e.GetIndex(1));
+        mean[a] += d;
+        mean[b] += d;
+        ++count[a];
+        ++count[b];
     }
     m_DeformLabel.minStrain = 0;
     m_DeformLabel.maxStrain = 0;
     m_DeformLabel.valid = false;
-    for (ZVert& v : m_vertices)
-        if (v.GetAdjESize() > 0) v.GetDeformation() /= v.GetAdjESize();  // without edges it stays 0
-    AdjustDeformation();
+    for (size_t i = 0; i < V; ++i)
+        if (count[i]) mean[i] /= count[i];  // without edges it stays 0
+    std::vector<double> smooth;
+    SmoothStep(*this, mean, smooth);
 
+    // The extremes (from 0, so the minimum is never above 0 and the maximum never below) and the
+    // lowest outline vertex, which anchors the label.
     double lo = 0, hi = 0;
-    for (const ZVert& v : m_vertices) {
-        if (v.GetDeformation() < lo) lo = v.GetDeformation();
-        if (v.GetDeformation() > hi) hi = v.GetDeformation();
+    int lowest = -1;
+    double lowestY = 1000000.0;
+    for (int i = 0; i < GetVSize(); ++i) {
+        ZVert& v = m_vertices[i];
+        const double x = smooth[size_t(i)];
+        v.GetDeformation() = x;
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+        if (v.IsOnBoundary() && v.Co2d().y < lowestY) {
+            lowestY = v.Co2d().y;
+            lowest = i;
+        }
     }
     m_DeformLabel.minStrain = lo;
     m_DeformLabel.maxStrain = hi;
 
-    // The label sits at the bottom of the pattern, in the largest outline face of the lowest outline
-    // vertex.
-    int lowest = -1;
-    double lowestY = 1000000.0;
-    for (int i = 0; i < GetVSize(); ++i)
-        if (m_vertices[i].IsOnBoundary() && m_vertices[i].Co2d().y < lowestY) {
-            lowestY = m_vertices[i].Co2d().y;
-            lowest = i;
-        }
+    // The label sits at the bottom of the pattern, in the largest outline face of that vertex.
     int face = -1;
     if (lowest >= 0) {
         double best = 0;
@@ -121,15 +150,10 @@ void CToyMesh::DeformationAfterUnwrapping() {
 }
 
 void CToyMesh::AdjustDeformation() {
-    std::vector<double> old(m_vertices.size());
+    std::vector<double> old(m_vertices.size()), smooth;
     for (size_t i = 0; i < old.size(); ++i) old[i] = m_vertices[int(i)].GetDeformation();
-    for (int i = 0; i < GetVSize(); ++i) {
-        ZVert& v = m_vertices[i];
-        if (v.GetAdjESize() == 0) continue;  // no neighbours to average: keeps its value
-        double sum = 0;
-        for (int e : v.AdjE()) sum += old[size_t(m_edges[e].Other(i))];
-        v.GetDeformation() = 0.8 * (sum / v.GetAdjESize()) + 0.2 * old[size_t(i)];
-    }
+    SmoothStep(*this, old, smooth);
+    for (size_t i = 0; i < old.size(); ++i) m_vertices[int(i)].GetDeformation() = smooth[i];
 }
 
 double CToyMesh::GetMaxDeformVal() const {
