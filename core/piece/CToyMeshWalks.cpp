@@ -20,9 +20,9 @@ cvector<int> CToyMesh::GerBoundPtsOfMs(cvector<bool>& used, int e) {
     };
     mark(e);
     int s = m_edges[e].GetIndex(GetFstBoundVertForSearch(e));
+    if (s < 0 || s >= GetVSize()) return loop;
     int b = GetAdjacentBoundaryEdge(s, e);
     mark(b);
-    if (s < 0 || s >= GetVSize()) return loop;
     loop.push_back(s);
     int v = GetNextSearchVert(e, b);
     if (v < 0 || v >= GetVSize()) {
