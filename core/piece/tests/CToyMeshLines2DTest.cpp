@@ -444,3 +444,37 @@ TEST(ToyMeshLines2D, SelfCrossingLines) {
     }
     EXPECT_FALSE(t.IsSplineSelfIntered(cvector<CLineArray2D>()));
 }
+
+TEST(ToyMeshLines2D, SamplingTensionFromChordsAndCorners) {
+    // Q0 (0,0), Q1 (1,0), Q2 (1,2): chords 1 and 2, a right angle at Q1; the closing chord is sqrt 5.
+    const CSpline s = Spline({Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(1, 2, 0)});
+    const double corner = 1 - std::sqrt(std::sin(M_PI / 4));
+    const double h0 = std::min(0.5, 1 / std::sqrt(5.0));
+    const double v[2] = {std::max(1 - std::sqrt(std::sin(h0 * M_PI / 2)), corner), std::max(0.0, corner)};
+    const int K[2] = {9, 16};  // 1/3 * 2 * 10 + 3 and 2/3 * 2 * 10 + 3, truncated
+    CToyMesh t;
+    CLineArray2D line;
+    t.ConvertSpl2Lines(s, line);
+    ASSERT_EQ(line.segments.size(), unsigned(K[0] + K[1]));
+    int seg = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 1; j <= K[i]; ++j, ++seg) {
+            const Pnt3 p = s.GetPoint(i, double(j) / K[i], v[i]);
+            EXPECT_NEAR(line.segments[seg].z, p.x, 1e-12) << i << " " << j;
+            EXPECT_NEAR(line.segments[seg].w, p.y, 1e-12) << i << " " << j;
+        }
+
+    // Degenerate splines give finite segments (or none), never NaN.
+    const CSpline degenerate[] = {
+        Spline({Pnt3(1, 1, 0), Pnt3(1, 1, 0), Pnt3(1, 1, 0)}),
+        Spline({Pnt3(1, 1, 0), Pnt3(1, 1, 0), Pnt3(1, 1, 0)}, 4),
+        Spline({Pnt3(1, 1, 0)}, 4),
+        Spline({Pnt3(0, 0, 0), Pnt3(0, 0, 0), Pnt3(2, 0, 0)}),
+    };
+    for (const CSpline& d : degenerate) {
+        CLineArray2D l;
+        t.ConvertSpl2Lines(d, l);
+        for (const Pnt4& g : l.segments)
+            EXPECT_TRUE(std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z) && std::isfinite(g.w));
+    }
+}
