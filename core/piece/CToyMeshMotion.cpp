@@ -147,7 +147,8 @@ void CToyMesh::Rotate2DNotch(double angle, Pnt3 centre) {
 
 void CToyMesh::TransLines(Pnt3 offset) {
     for (CLineArray2D& line : m_LineArr) {
-        for (Pnt4& seg : line.segments) seg = Pnt4(seg.x + offset.x, seg.y + offset.y, seg.z + offset.x, seg.w + offset.y);
+        for (Pnt4& seg : line.segments)
+            seg = Pnt4(seg.x + offset.x, seg.y + offset.y, seg.z + offset.x, seg.w + offset.y);
         for (Pnt3& p : line.divPoints) {
             p.x += offset.x;
             p.y += offset.y;

@@ -203,7 +203,8 @@ bool CToyMesh::Create2DNotchUsingRatio(CNotch3D& notch, const cvector<int>& cand
             for (int k = 0; k < c; ++k) {
                 if ((sp.p(k) - P).GetLength() > 0.12) continue;
                 P = sp.p(k);
-                if (k > 0 && k < c - 1) orient(((sp.p(k - 1) - P).Normalize() + (sp.p(k + 1) - P).Normalize()).Normalize());
+                if (k > 0 && k < c - 1)
+                    orient(((sp.p(k - 1) - P).Normalize() + (sp.p(k + 1) - P).Normalize()).Normalize());
                 break;
             }
         }

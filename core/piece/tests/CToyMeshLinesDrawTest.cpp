@@ -23,7 +23,8 @@ CToyMesh FiveLines(int firstGenerateMode = 2) {
         line.segments.push_back(Pnt4(2, y, 32, y));
         line.segments.push_back(Pnt4(32, y, 62, y));
         t.m_LineArr.push_back(line);
-        if (i < 4) t.m_SplineVarray.push_back(Spline({Pnt3(2, y, 0), Pnt3(62, y, 0)}, 1, i == 0 ? firstGenerateMode : 0));
+        if (i < 4)
+            t.m_SplineVarray.push_back(Spline({Pnt3(2, y, 0), Pnt3(62, y, 0)}, 1, i == 0 ? firstGenerateMode : 0));
     }
     t.m_DiscreteFlags.push_back(0);
     t.m_DiscreteFlags.push_back(0);
@@ -104,7 +105,8 @@ TEST(ToyMeshLinesDraw, FixedColoursAndWhichLines) {
     EXPECT_FLOAT_EQ(now[3], 0.75f);
 
     // Two GL_LINES per drawn line, at z = 10.
-    const gltest::Primitives p = gltest::Record([&] { t.DrawDiscreteLines(false, false, cvector<int>(), cvector<int>()); });
+    const gltest::Primitives p =
+        gltest::Record([&] { t.DrawDiscreteLines(false, false, cvector<int>(), cvector<int>()); });
     ASSERT_EQ(p.lines.size(), 8u);
     for (const auto& l : p.lines) EXPECT_NEAR(l.a.z, scene.ToWindow(Pnt3(0, 0, 10)).z, 1e-6);
 }

@@ -63,7 +63,8 @@ struct Fixture {
             line.segments.push_back(s);
         }
         t.m_LineArr.push_back(line);
-        t.m_SplineVarray.push_back(Spline({Pnt3(x0, 0, 0) + kShift, Pnt3(1.58, 0.05, 0) + kShift, Pnt3(x1, 0.5, 0) + kShift}));
+        t.m_SplineVarray.push_back(
+            Spline({Pnt3(x0, 0, 0) + kShift, Pnt3(1.58, 0.05, 0) + kShift, Pnt3(x1, 0.5, 0) + kShift}));
     }
 };
 
@@ -89,7 +90,9 @@ cvector<int> Lines(std::initializer_list<int> v) {
     return out;
 }
 
-Pnt3 Rot(const Pnt3& v, double a) { return Pnt3(std::cos(a) * v.x - std::sin(a) * v.y, std::sin(a) * v.x + std::cos(a) * v.y, 0); }
+Pnt3 Rot(const Pnt3& v, double a) {
+    return Pnt3(std::cos(a) * v.x - std::sin(a) * v.y, std::sin(a) * v.x + std::cos(a) * v.y, 0);
+}
 
 // The notch's normal, read back from its V: the slits are the normal turned by +-15 degrees.
 Pnt3 NormalOf(const CNotch3D& n) {
