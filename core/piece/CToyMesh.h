@@ -233,6 +233,77 @@ public:
     // ==== persistence ====
 
     // ==== 2D operations ====
+    // -- rotation and translation of the pattern (CToyMeshMotion.cpp) --
+    // Only pattern data moves: Co3d and everything on the model stay. Positive angles (radians) turn
+    // counter-clockwise. Texts do not move while their record is a stand-in (see PatternMembers.h).
+    void Rotate(double angle, Pnt3 centre);
+    void Rotate(double angle);  // about GetCenterPt
+    // By the signed angle from (from - centre) to (to - centre).
+    void RotateMs(Pnt3 from, Pnt3 to, Pnt3 centre);
+    void RotateMs(Pnt3 from, Pnt3 to);
+    // 2D line segments and their division points move in x and y only.
+    void Translate(Pnt3 offset);
+    void RotateLines(double angle, Pnt3 centre);
+    void RotateMark(double angle, Pnt3 centre);  // the 2D points of the 3D notches
+    void Rotate2DNotch(double angle, Pnt3 centre);
+    void TransLines(Pnt3 offset);
+    void TransMark(Pnt3 offset);
+    // The turn right after flattening: vertices, splines with their lines, the pattern point list,
+    // pencil lines and 3D notches; the faces' 2D normals are recomputed.
+    void AdjustDirection(Pnt3 centre, double angle);
+    // Signed angle from p1 to p2 about the mean vertex: of Co3d in the plane of normal (mode 1), of
+    // Co2d otherwise.
+    double ComputerRotateAngle(Pnt3 p1, Pnt3 p2, int mode, Pnt3 normal);
+    // Mean pattern position of the outline vertices (of all vertices when none is on the outline);
+    // without vertices the mean control point of the splines; else the origin.
+    Pnt3 GetCenterPt();
+    Pnt3 GetCenterUsingBoundPts();
+    Pnt3 GetDlgPosCenterPt() const { return Pnt3(0, 0, 0); }
+    // (min x, min y, max x, max y); an empty box is (+FLT_MAX, +FLT_MAX, -FLT_MAX, -FLT_MAX).
+    Pnt4 ComputeBoundingBox2D(bool useVertices, bool useLines) const;
+    void Cal2DMaxWidth();
+    // Face corner angles from the pattern; corners below 0.0001 are raised to 0.001 at the cost of
+    // the larger other corner.
+    void ResetAngle();
+    void ResetAngle(const cvector<int>& faces);
+
+    // -- 2D lines: length, position, inside test (CToyMeshSampling.cpp) --
+    // 0 for an index out of range or a line without segments.
+    double ObtainLengthOfSelLine(int index) const;
+    // The point at length s along the line (z = 0), on the extension of the last segment beyond its
+    // end; zero-length segments are passed over. The origin for an index out of range or a line
+    // without segments, the line's start when every segment has zero length.
+    Pnt3 ObtainPosOfSelLineByLength(double s, int index) const;
+    // Winding number of the point over every segment of every 2D line is not zero.
+    bool IsPointInside2D(Pnt3 p) const;
+    // Notches on the deleted line go, those on later lines move down one.
+    bool Update2DNotchOnDelLine(int deleted);
+
+    // -- 2D line services (CToyMeshLines2D.cpp, drawing in CToyMeshLinesDraw.cpp) --
+    // Erases the line at the list's first index, then the next (indices refer to the list left by
+    // the earlier erasures; one out of range is passed over). The list is emptied; always true.
+    bool DeleteLines(cvector<int>* indices);
+    // out: start, then the candidates that continue it end to end through the trace vertices.
+    void ObtainAdjacentLines(int start, const cvector<int>& candidates, cvector<int>& out) const;
+    // Model length and mean model position over the trace vertices of the lines; false (0 and the
+    // origin) when a line index, its trace or a vertex id is not valid.
+    bool Cal3DLengthAndAvgPosOfLines(const cvector<int>& lines, double& length, Pnt3& mean) const;
+    void DrawDiscreteLines(bool drawAll, bool selColours, const cvector<int>& sel1, const cvector<int>& sel2) const;
+    // colour: red in the low byte (0x00BBGGRR); with a seam boundary, other lines are dashed.
+    void DrawDiscreteLines(bool drawAll, bool selColours, const cvector<int>& sel1, const cvector<int>& sel2,
+                           unsigned long colour) const;
+    // The other splines whose first or last control point is very near spline i's first (atEnd
+    // false) or last one.
+    cvector<int> GetLinkedSplines(int i, bool atEnd) const;
+    bool IsSplinesIntered(const cvector<CSpline>& splines, const cvector<CLineArray2D>& lines) const;
+    bool IsSplineSelfIntered(const cvector<CLineArray2D>& lines) const;
+
+    // -- notches by ratio (CToyMeshNotchRatio.cpp) --
+    // Carries a 3D notch onto the candidate 2D line made from its cut line at the same ratio along
+    // the cut line's run. False, and the notch unchanged, when no line or face qualifies.
+    bool Create2DNotchUsingRatio(CNotch3D& notch, const cvector<int>& candidates, int segCount);
+    // By ratio first, else at the nearest line (CToyMeshMarks.cpp).
+    bool CreateMark2D(CNotch3D& notch, cvector<int>& lines, int segCount);
 
     // ==== seam allowance ====
 
