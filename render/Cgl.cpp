@@ -93,22 +93,39 @@ int Cgl::Create(CWnd* window, int depthRequired, std::function<void()> paint) {
     // flag asks for nothing more.
     (void)depthRequired;
     m_pWnd = window;
+    m_bPending = false;
     m_pSurface = platform::ui::CreateGLSurface(window, std::move(paint));
     m_bHaveDC = m_pSurface != nullptr;
-    if (!m_pSurface || !m_pSurface->MakeCurrent()) {
-        m_bHaveDC = false;
+    if (!m_pSurface) return 0;
+    if (!m_pSurface->MakeCurrent()) {
+        if (m_pSurface->IsOffscreen())
+            m_bHaveDC = false;
+        else
+            m_bPending = true;
         return 0;
     }
+    FinishCreate();
+    m_pSurface->DoneCurrent();
+    return 1;
+}
+
+bool Cgl::CompletePendingCreate() {
+    if (!m_bPending || !m_pSurface || !m_pSurface->MakeCurrent()) return false;
+    m_bPending = false;
+    FinishCreate();
+    m_pSurface->DoneCurrent();
+    return true;
+}
+
+void Cgl::FinishCreate() {
     RECT r{0, 0, 0, 0};
-    window->GetClientRect(&r);
+    m_pWnd->GetClientRect(&r);
     m_nWidth = r.right - r.left;
     m_nHeight = r.bottom - r.top;
     glViewport(0, 0, m_nWidth, m_nHeight);
     // The surface's framebuffer object is the drawing target; it has no GL_BACK to select.
     InitializeTexture();
-    m_pSurface->DoneCurrent();
     m_bInitialized = 1;
-    return 1;
 }
 
 void Cgl::InitializeTexture() {
@@ -132,6 +149,7 @@ void Cgl::Release() {
     m_bHaveDC = false;
     m_bInitialized = 0;
     m_bInScene = false;
+    m_bPending = false;
     m_pWnd = nullptr;
 }
 

@@ -32,6 +32,11 @@ public:
     // Creates the context for the window; 1 on success. paint draws the window's picture when the
     // window system asks for it (on screen), with the context current.
     int Create(CWnd* window, int depthRequired, std::function<void()> paint = {});
+    // An on-screen window that is not shown yet has no context to make current: Create then returns 0
+    // and keeps the surface pending. Once the window shows (its first paint), this finishes what
+    // Create left undone; true when it did.
+    bool CompletePendingCreate();
+    bool IsPending() const { return m_bPending; }
     void Release();
     void BeginScene();
     void EndScene();
@@ -70,6 +75,8 @@ public:
 
 private:
     void InitializeTexture();
+    // With the surface current: size, viewport, shared texture; leaves it current.
+    void FinishCreate();
     // The surface current with its framebuffer bound, as a window's device context would be.
     bool MakeCurrent();
     void DoneCurrent();
@@ -82,4 +89,5 @@ private:
     CWnd* m_pWnd = nullptr;
     unsigned m_nTexID = 0;
     bool m_bInScene = false;
+    bool m_bPending = false;
 };

@@ -43,14 +43,21 @@ CGLView::~CGLView() = default;
 
 void CGLView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    if (m_gl.Initialized()) return;
+    if (m_gl.Initialized() || m_gl.IsPending()) return;
     m_Node.SetIdentity();
     m_Node.Rotate(&m_Node, Pnt3(0, 1, 0), kMinus50Deg);
     m_Node.Rotate(nullptr, Pnt3(1, 0, 0), kMinus10Deg);
     m_dTilt = kMinus10Deg;
     m_dViewSize = 400;
-    m_gl.Create(this, 1, [this] { OnDraw(nullptr); });
+    // A window not shown yet gets its context at its first paint; the start state waits for it.
+    const auto paint = [this] {
+        if (m_gl.CompletePendingCreate()) SetUpContext();
+        OnDraw(nullptr);
+    };
+    if (m_gl.Create(this, 1, paint)) SetUpContext();
+}
 
+void CGLView::SetUpContext() {
     m_gl.BeginScene();
     SetProjection();
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);

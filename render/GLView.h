@@ -129,6 +129,8 @@ protected:
     // Sets one of this library's navigation cursors.
     void SetNavigationCursor(unsigned id);
     int EndPass();
+    // The context's start state (projection, lights, depth test, materials), then BuildScene.
+    void SetUpContext();
 
     Cgl m_gl;
     CBaseOperation* m_pDocInterface = nullptr;
