@@ -9,8 +9,12 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/KeyState.h"
+#include "platform/Paths.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/GLSurface.h"
 #include "render/GLView.h"
@@ -300,4 +304,39 @@ TEST(PravoltApp, OwnCursorsWithoutALanguageFileAndTheScopeRestores) {
         EXPECT_EQ(AfxGetResourceHandle(), own);
     }
     EXPECT_EQ(AfxGetResourceHandle(), before);
+}
+
+// A language file for the user's language is laid over the library's resources; leaving the
+// library clears it once.
+TEST(PravoltApp, LanguageFileIsTakenAndReleasedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(platform::ProgramDir()) / "Languages";
+    fs::create_directories(dir);
+    const fs::path file = dir / "pravolt_JPN.res";
+    std::ofstream(file) << "STRINGTABLE\nBEGIN\n    100 \"了解\"\nEND\n";
+    const char* oldLanguage = std::getenv("LANGUAGE");
+    const std::string kept = oldLanguage ? oldLanguage : "";
+    setenv("LANGUAGE", "ja_JP", 1);
+
+    thePravoltApp.ExitInstance();
+    pravoltLanguages.ResetDetectedLanguage();
+    EXPECT_EQ(thePravoltApp.InitInstance(), TRUE);
+    HINSTANCE own = platform::FindResourceModule("pravolt");
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, own);
+    EXPECT_EQ(thePravoltApp.GetResourceHandle(), own);
+    EXPECT_TRUE(own->HasLanguage());
+    EXPECT_NE(own->FindFile(platform::ResFileKind::Cursor, 144), nullptr) << "what the file does not name stays";
+
+    EXPECT_EQ(thePravoltApp.ExitInstance(), 0);
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
+    EXPECT_FALSE(own->HasLanguage());
+
+    fs::remove(file);
+    std::error_code ec;
+    fs::remove(dir, ec);
+    if (oldLanguage) setenv("LANGUAGE", kept.c_str(), 1);
+    else unsetenv("LANGUAGE");
+    pravoltLanguages.ResetDetectedLanguage();
+    thePravoltApp.InitInstance();
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
 }
