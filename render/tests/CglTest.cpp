@@ -7,12 +7,17 @@
 #include <Eigen/Dense>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <random>
 #include <type_traits>
 
 #include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
+#include "platform/Paths.h"
 #include "qorb/Image.h"
+#include "qorb/ImageIO.h"
+#include "qorb/Stream.h"
 #include "qorb/Texture.h"
 #include "render/Cgl.h"
 #include "render/GLMath.h"
@@ -361,4 +366,64 @@ TEST(MultiplyGLMatrix4, IsTheProductOpenGLForms) {
     MultiplyGLMatrix4(out, Q, R);
     const Eigen::Map<const Eigen::Matrix4d> q(Q), r(R), o(out);  // column-major, as OpenGL
     EXPECT_LT((o - r * q).norm(), 1e-12);
+}
+
+// The work files of one index: the trench heights and the stitch bump mixed half and half (a 24-bit
+// stitch image is opaque everywhere), turned into a normal map and uploaded bottom row first.
+TEST_F(CglTest, MultiTexturesMixTheWorkFilesIntoANormalMap) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(platform::ProgramDir()) / "~TempData";
+    fs::create_directories(dir);
+    const int index = 5000 + int(getpid() % 4000);
+    char name[3][64];
+    std::snprintf(name[0], 64, "~Stitch%04u.bmp", unsigned(index));
+    std::snprintf(name[1], 64, "~Trench%04u.bmp", unsigned(index));
+    std::snprintf(name[2], 64, "~StitchBump%04u.bmp", unsigned(index));
+    auto write = [&](const char* file, unsigned w, unsigned h, auto height) {
+        qorb::CImagePixel img;
+        img.SetSize(w, h);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) img(x, y) = qorb::CiColor(height(x, y), 7, 9, 255);
+        qorb::CStreamFile out;
+        ASSERT_TRUE(out.open((dir / file).string().c_str(), qorb::CStreamFile::modeWrite));
+        qorb::BMPImage bmp(img);
+        ASSERT_TRUE(bmp.Write(out));
+        out.close();
+    };
+    write(name[0], 4, 3, [](unsigned, unsigned) { return std::uint8_t(200); });
+    write(name[1], 4, 3, [](unsigned x, unsigned y) { return std::uint8_t(40 * x + 10 * y); });
+    write(name[2], 4, 3, [](unsigned x, unsigned) { return std::uint8_t(100 - 20 * x); });
+
+    unsigned stitch = qorb::kNoTextureID, bump = qorb::kNoTextureID;
+    ASSERT_TRUE(gl.LoadMultiTextures(true, true, stitch, bump, index));
+    EXPECT_NE(stitch, qorb::kNoTextureID);
+    EXPECT_NE(bump, qorb::kNoTextureID);
+    EXPECT_FALSE(Current());
+
+    qorb::CImagePixel expect;
+    expect.SetSize(4, 3);
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x) {
+            const int r = (40 * int(x) + 10 * int(y)) / 2 + (100 - 20 * int(x)) / 2;
+            expect(x, y) = qorb::CiColor(std::uint8_t(r), 7 / 2 + 7 / 2, 9 / 2 + 9 / 2, 255);
+        }
+    ASSERT_TRUE(gl.MakeNormalMapFromHMap(expect, 10.0));
+    std::uint8_t texels[4 * 3 * 4];
+    gl.BeginScene();
+    glBindTexture(GL_TEXTURE_2D, bump);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+    gl.EndScene();
+    for (unsigned y = 0; y < 3; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(texels[((2 - y) * 4 + x) * 4 + unsigned(k)], expect(x, y)[k]) << x << "," << y << " byte " << k;
+
+    // A bump image of another size cannot be mixed: refused, the context released.
+    write(name[2], 2, 2, [](unsigned, unsigned) { return std::uint8_t(1); });
+    EXPECT_FALSE(gl.LoadMultiTextures(true, true, stitch, bump, index));
+    EXPECT_FALSE(Current());
+    for (const char* f : name) fs::remove(dir / f);
+    std::error_code ec;
+    fs::remove(dir, ec);
 }
