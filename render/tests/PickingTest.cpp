@@ -11,6 +11,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "render/GLView.h"
+#include "sys/BaseOperation.h"
 
 using qorb::Pnt3;
 
@@ -386,4 +387,68 @@ TEST_F(PickingTest, ArcsArrowsAndWindowPoints) {
     EXPECT_EQ(bm[13], 6);
     EXPECT_EQ(bm[14], 7);
     EXPECT_NE(after[0], 1.0) << "End restores the matrix";
+}
+
+namespace {
+class GridDoc : public CBaseOperation {
+public:
+    bool IsSaveNecessary() override { return false; }
+    bool IsSaveAsNecessary() override { return false; }
+};
+} // namespace
+
+// The grid covers the visible rectangle at the document's spacing, centred on the origin.
+TEST_F(PickingTest, GridSpansTheWindowAtTheDocumentsSpacing) {
+    GridDoc doc;
+    doc.unit = 1;  // millimetres
+    doc.gridSize = 60;
+    view.SetDocInterface(&doc);
+    view.SetIdentityView();
+    Cgl& gl = view.GetGL();
+    auto grid = [&] {
+        std::vector<GLfloat> fb(8192);
+        gl.BeginScene();
+        view.SetProjection();
+        view.SetModelView();
+        glFeedbackBuffer(GLsizei(fb.size()), GL_3D, fb.data());
+        glRenderMode(GL_FEEDBACK);
+        view.ShowGrid();
+        const int n = glRenderMode(GL_RENDER);
+        gl.EndScene();
+        std::vector<std::pair<Pnt3, Pnt3>> out;
+        for (int i = 0; i < n;) {
+            const GLfloat tok = fb[size_t(i)];
+            if (tok == GL_LINE_TOKEN || tok == GL_LINE_RESET_TOKEN) {
+                out.push_back({Pnt3(fb[size_t(i) + 1], fb[size_t(i) + 2], 0), Pnt3(fb[size_t(i) + 4], fb[size_t(i) + 5], 0)});
+                i += 7;
+            } else {
+                ++i;
+            }
+        }
+        return out;
+    };
+    const auto lines = grid();
+    // The view is 800 units wide (size 400) and 600 high: 60-unit lines from -360 to 360 and -300
+    // to 300 after clipping to the window, 13 and 11 of them.
+    int vertical = 0, horizontal = 0;
+    std::vector<double> xs;
+    for (const auto& [a, b] : lines) {
+        if (std::fabs(a.x - b.x) < 1e-3) {
+            ++vertical;
+            xs.push_back(a.x);
+            EXPECT_NEAR(std::fabs(a.y - b.y), 300, 1.0) << "from edge to edge";
+        } else {
+            ++horizontal;
+            EXPECT_NEAR(std::fabs(a.x - b.x), 400, 1.0);
+        }
+    }
+    EXPECT_EQ(vertical, 13);
+    EXPECT_EQ(horizontal, 11);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 60 * 400.0 / 800.0, 1e-3);
+    EXPECT_NEAR(xs[6], 200, 1e-3) << "a line through the origin";
+
+    doc.gridSize = 0;
+    EXPECT_TRUE(grid().empty()) << "no spacing: nothing to draw";
+    view.SetDocInterface(nullptr);
 }
