@@ -19,11 +19,11 @@ constexpr int kSeamBoundaryMd = 2;
 constexpr int kDartMd = 4;
 constexpr unsigned kClosedMode = 4;
 
-// Spline parameters are single-precision constants.
+// Spline parameters: single-precision steps in from either end (0.9 is 1 - 0.1f, not 0.9f).
 constexpr double kNearStart = double(0.1f);
-constexpr double kNearEnd = double(0.9f);
+constexpr double kNearEnd = 1.0 - double(0.1f);
 constexpr double kSeamNearStart = double(0.05f);
-constexpr double kSeamNearEnd = double(0.95f);
+constexpr double kSeamNearEnd = 1.0 - double(0.05f);
 constexpr double kSampleReach = double(0.02f);
 // Is2PtsVeryNear accepts squared distances below 1e-8.
 constexpr double kVeryNearReach = 1e-4;
