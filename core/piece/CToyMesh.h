@@ -202,7 +202,8 @@ public:
     int GetStartSearchSplineIdx(const cvector<int>& visited) const;
     // The first spline in index order (flag below 1, not the chain's last, with control points) that
     // has an end on the free end of the chain, -1 if none. The form with an index of the splines'
-    // ends (built once for a whole search) gives the same answers without scanning every spline.
+    // ends gives the same answers without scanning every spline: a search that asks again and
+    // again (following a whole outline) builds the index once and passes it.
     int SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited) const;
     int SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited,
                           const SplineEndIndex& ends) const;

@@ -258,22 +258,17 @@ int CToyMesh::GetStartSearchSplineIdx(const cvector<int>& visited) const {
 
 SplineEndIndex CToyMesh::MakeSplineEndIndex() const { return SplineEndIndex(m_SplineVarray, kVeryNearReach); }
 
-int CToyMesh::SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited) const {
-    return SearchBoundSplIdx(chain, visited, MakeSplineEndIndex());
-}
-
-int CToyMesh::SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited,
-                                const SplineEndIndex& ends) const {
-    if (chain.size() == 0) return -1;
+// Where the chain continues: the free end of its last spline (the origin when the last two do
+// not meet); false for a chain that names no spline with points.
+static bool ChainEnd(const cvector<CSpline>& splines, const cvector<int>& chain, Pnt3& at) {
+    if (chain.size() == 0) return false;
     for (int c : chain)
-        if (!InRange(c, m_SplineVarray)) return -1;
-    const int last = chain.back();
-    const CSpline& s = m_SplineVarray[last];
-    if (!HasPoints(s)) return -1;
-
-    Pnt3 at = s.pBack();
+        if (!InRange(c, splines)) return false;
+    const CSpline& s = splines[chain.back()];
+    if (!HasPoints(s)) return false;
+    at = s.pBack();
     if (chain.size() > 1) {
-        const CSpline& prev = m_SplineVarray[chain[int(chain.size()) - 2]];
+        const CSpline& prev = splines[chain[int(chain.size()) - 2]];
         auto onPrev = [&](const Pnt3& p) {
             return HasPoints(prev) && (Is2PtsVeryNear(p, prev.p(0)) || Is2PtsVeryNear(p, prev.pBack()));
         };
@@ -284,8 +279,28 @@ int CToyMesh::SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& v
         else
             at = kOrigin;
     }
+    return true;
+}
 
-    // The lowest index that the scan in index order would meet first.
+int CToyMesh::SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited) const {
+    Pnt3 at;
+    if (!ChainEnd(m_SplineVarray, chain, at)) return -1;
+    // One question needs no index: building it would cost more than the scan.
+    for (int i = 0; i < GetSplineSize(); ++i) {
+        const CSpline& c = m_SplineVarray[i];
+        if (i != chain.back() && FlagOf(visited, i) < 1 && HasPoints(c) &&
+            (Is2PtsVeryNear(c.p(0), at) || Is2PtsVeryNear(c.pBack(), at)))
+            return i;
+    }
+    return -1;
+}
+
+int CToyMesh::SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited,
+                                const SplineEndIndex& ends) const {
+    Pnt3 at;
+    if (!ChainEnd(m_SplineVarray, chain, at)) return -1;
+    const int last = chain.back();
+    // The lowest index: the one the scan in index order meets first.
     int found = INT_MAX;
     ends.ForEachNear(at, [&](const SplineEndIndex::End& e) {
         if (e.spline < found && e.spline != last && FlagOf(visited, e.spline) < 1 && Is2PtsVeryNear(e.pt, at))
