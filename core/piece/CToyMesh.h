@@ -293,6 +293,11 @@ public:
     };
     // Face f must name a face whose corners name vertices.
     PaintFaceGeometry ComputePaintFaceGeometry(int f) const;
+    // Texture width 512, block width 16, block size 32, one face record per face at the cell of
+    // piece number k ((k mod 10) * 48, (k div 10) * 16); then the faces' paint geometry.
+    void InitTMeshTexPaint(int k);
+    // Each face record (one per face) gets its face's paint geometry; nothing without records.
+    void UpdatePaintFaceInfo();
 
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
