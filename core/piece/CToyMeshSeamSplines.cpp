@@ -261,14 +261,14 @@ SplineEndIndex CToyMesh::MakeSplineEndIndex() const { return SplineEndIndex(m_Sp
 // Where the chain continues: the free end of its last spline (the origin when the last two do
 // not meet); false for a chain that names no spline with points.
 static bool ChainEnd(const cvector<CSpline>& splines, const cvector<int>& chain, Pnt3& at) {
-    if (chain.size() == 0) return false;
-    for (int c : chain)
-        if (!InRange(c, splines)) return false;
+    // Only the last two members matter; looking at the others would make a long search quadratic.
+    const int n = int(chain.size());
+    if (n == 0 || !InRange(chain[n - 1], splines) || (n > 1 && !InRange(chain[n - 2], splines))) return false;
     const CSpline& s = splines[chain.back()];
     if (!HasPoints(s)) return false;
     at = s.pBack();
     if (chain.size() > 1) {
-        const CSpline& prev = splines[chain[int(chain.size()) - 2]];
+        const CSpline& prev = splines[chain[n - 2]];
         auto onPrev = [&](const Pnt3& p) {
             return HasPoints(prev) && (Is2PtsVeryNear(p, prev.p(0)) || Is2PtsVeryNear(p, prev.pBack()));
         };

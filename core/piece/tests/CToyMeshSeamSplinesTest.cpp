@@ -218,6 +218,7 @@ TEST(OutlineSearch, NextSplineOfAChain) {
         {"nothing left", Ints({0, 1}), Ints({1, 0, 1, 1, 0, 0}), -1},
         {"empty chain", Ints({}), Ints({0, 0, 0, 0, 0, 0}), -1},
         {"chain index out of range", Ints({0, 9}), Ints({0, 0, 0, 0, 0, 0}), -1},
+        {"only the last two members are read", Ints({77, 0, 1}), Ints({1, 0, 0, 0, 0, 0}), 2},
         {"no flags: every spline counts as visited", Ints({0}), Ints({}), -1},
     };
     for (const auto& c : cases) EXPECT_EQ(t.SearchBoundSplIdx(c.chain, c.visited), c.next) << c.what;
