@@ -1,6 +1,7 @@
 // Following a piece's outline spline by spline: each step asks for the spline whose end meets the
 // chain's free end. The baseline scans every spline at each step; the end index finds the meeting
-// ends directly. The outline is a ring of n splines stored in shuffled order, some reversed.
+// ends directly. The outline is a ring of n splines stored in shuffled order, some reversed. The
+// open-end report matches every end against the others through the same index.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,8 +58,23 @@ void FollowOutline(benchmark::State& state) {
 void ScanEveryStep(benchmark::State& state) { FollowOutline<false>(state); }
 void WithEndIndex(benchmark::State& state) { FollowOutline<true>(state); }
 
+// The open-end report over the same ring with one spline taken out (two open ends).
+void OpenEndsReport(benchmark::State& state) {
+    const int n = int(state.range(0));
+    qorb::CToyMesh t = Ring(n);
+    t.m_SplineVarray.erase(t.m_SplineVarray.begin());
+    qorb::ZFace f;
+    f.SetVertex(0, 0, 0);
+    t.SetF(f);  // the report needs a piece with faces
+    for (auto _ : state) {
+        if (!t.GetInfoUnlinkedBoundSplines() || t.m_UnlinkedSplEnds.size() != 2) state.SkipWithError("ends not found");
+    }
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(ScanEveryStep)->RangeMultiplier(8)->Range(64, 4096)->Complexity();
 BENCHMARK(WithEndIndex)->RangeMultiplier(8)->Range(64, 4096)->Complexity();
+BENCHMARK(OpenEndsReport)->RangeMultiplier(8)->Range(64, 4096)->Complexity();
 BENCHMARK_MAIN();
