@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "core/geometry/Distance.h"
 #include "core/geometry/Intersect.h"
@@ -148,17 +149,17 @@ bool CToyMesh::IsTwoSeamBoundaryIntered(int i, int j, Pnt3& out) const {
         return inside;
     }
     if (sj.GetCtrlPtCount() < 2) return false;
-    const int spansJ = sj.GetSegmentCount(), spansI = si.GetSegmentCount();
-    for (int a = 0; a < spansJ; ++a)
+    // Spline i's samples, from its last span down, once for all samples of j.
+    std::vector<Pnt3> samplesI;
+    for (int b = si.GetSegmentCount() - 1; b >= 0; --b)
+        for (int kb = 0; kb < 20; ++kb) samplesI.push_back(si.GetPoint(b, 1.0 - kb * 0.05, 0));
+    for (int a = 0; a < sj.GetSegmentCount(); ++a)
         for (int ka = 0; ka <= 20; ++ka) {
             const Pnt3 pj = sj.GetPoint(a, ka * 0.05, 0);
-            for (int b = spansI - 1; b >= 0; --b)
-                for (int kb = 0; kb < 20; ++kb) {
-                    const Pnt3 pi = si.GetPoint(b, 1.0 - kb * 0.05, 0);
-                    if ((pj - pi).GetLength() < kSampleReach) {
-                        out = pj;
-                        return true;
-                    }
+            for (const Pnt3& pi : samplesI)
+                if ((pj - pi).GetLength() < kSampleReach) {
+                    out = pj;
+                    return true;
                 }
         }
     return false;
