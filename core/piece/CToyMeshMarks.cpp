@@ -199,6 +199,10 @@ bool CToyMesh::Create2DNotchUsingNearEdge(CNotch3D& notch, cvector<int>& lines) 
     return true;
 }
 
+bool CToyMesh::CreateMark2D(CNotch3D& notch, cvector<int>& lines, int segCount) {
+    return Create2DNotchUsingRatio(notch, lines, segCount) || Create2DNotchUsingNearEdge(notch, lines);
+}
+
 void CToyMesh::CreateSimplifiedMesh(const CGenMesh* mesh) {
     if (!mesh) return;
     const int nv = mesh->GetVSize();

@@ -1,4 +1,5 @@
-// The one sampling rule of the pattern: a 2D spline of a piece into the straight segments of its line.
+// The one sampling rule of the pattern: a 2D spline of a piece into the straight segments of its line;
+// and what reads those lines: length, point by length, inside test, notches kept in step on deletion.
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +70,69 @@ void CToyMesh::ConvertSpl2Lines(CSpline spl, CLineArray2D& line) {
         cur = end;
     }
     if (line.divisions > 1) line.ComputeEvenDividedPoints();
+}
+
+namespace {
+
+double SegLength(const Pnt4& s) { return std::hypot(s.z - s.x, s.w - s.y); }
+
+}  // namespace
+
+double CToyMesh::ObtainLengthOfSelLine(int index) const {
+    if (index < 0 || index >= GetLineSize()) return 0;
+    double total = 0;
+    for (const Pnt4& s : m_LineArr[index].segments) total += SegLength(s);
+    return total;
+}
+
+Pnt3 CToyMesh::ObtainPosOfSelLineByLength(double s, int index) const {
+    if (index < 0 || index >= GetLineSize() || m_LineArr[index].segments.empty()) return Pnt3(0, 0, 0);
+    const cvector<Pnt4>& segs = m_LineArr[index].segments;
+    float a = 0;  // running length, single precision as the placement of notches has always used
+    int taken = -1;
+    float before = 0;
+    for (int k = 0; k < int(segs.size()); ++k) {
+        const double len = SegLength(segs[k]);
+        if (len == 0) continue;  // no direction to walk along
+        taken = k;
+        before = a;
+        if (double(a) + len >= s) break;
+        a = float(a + len);
+    }
+    if (taken < 0) return Pnt3(segs[0].x, segs[0].y, 0);
+    // Past the end the last segment is extended, which the loop leaves taken.
+    const Pnt4& g = segs[taken];
+    const double len = SegLength(g), t = (s - before) / len;
+    return Pnt3(g.x + t * (g.z - g.x), g.y + t * (g.w - g.y), 0);
+}
+
+bool CToyMesh::IsPointInside2D(Pnt3 p) const {
+    if (m_LineArr.empty()) return false;
+    const Pnt4 box = ComputeBoundingBox2D(false, true);
+    if (p.x < box.x || p.y < box.y || p.x > box.z || p.y > box.w) return false;
+    int winding = 0;
+    for (const CLineArray2D& line : m_LineArr)
+        for (const Pnt4& g : line.segments) {
+            const double h = (g.z - g.x) * (p.y - g.y) - (g.w - g.y) * (p.x - g.x);
+            if (g.y <= p.y) {
+                if (p.y < g.w && h > 0) ++winding;
+            } else if (p.y >= g.w && h < 0) {
+                --winding;
+            }
+        }
+    return winding != 0;
+}
+
+bool CToyMesh::Update2DNotchOnDelLine(int deleted) {
+    if (deleted < 0 || m_Notch2D.empty()) return false;
+    cvector<CNotch2D> kept;
+    for (const CNotch2D& n : m_Notch2D) {
+        if (n.lineIndex == deleted) continue;
+        kept.push_back(n);
+        if (n.lineIndex > deleted) --kept.back().lineIndex;
+    }
+    m_Notch2D = std::move(kept);
+    return true;
 }
 
 }  // namespace qorb

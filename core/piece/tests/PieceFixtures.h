@@ -57,7 +57,7 @@ inline CToyMesh FilledPiece() {
     line.segments.push_back(Pnt4(0, 0, 2, 0));
     line.divPoints.push_back(Pnt3(1, 0, 0));
     t.m_LineArr.push_back(line);
-    t.m_UnlinkedSplEnds.push_back(IntVec2(0, 1));
+    t.m_UnlinkedSplEnds.push_back(_UnlinkedSplEnd{0, true, false});
     LOGFONTA font{};
     font.lfHeight = -12;
     t.m_Texts.push_back(PieceTextLabel("前片", Pnt3(1, 2, 0), font, 4, 0, 0, 45.0, 255));
