@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything with the sanitizers and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$PWD
 tools/install-deps.sh
 build=${CORVANE_BUILD_DIR:-build/test}
 # Compiler cache hits across clones of the tree.
@@ -13,3 +14,5 @@ cmake --build "$build" -j "$(nproc)"
 rm -rf "$build/test-home"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 900
+# libFuzzer targets, when clang is installed: their own clang build, each run briefly with a fixed seed.
+"$root/fuzz/run.sh"

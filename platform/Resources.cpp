@@ -195,7 +195,10 @@ private:
         }
     }
 
-    void MenuItems(std::vector<ResMenuItem>& out) {
+    // Deeper popups are a damaged script: every user of a menu (copies, the windows) walks it recursively.
+    static constexpr int kMaxPopupDepth = 32;
+
+    void MenuItems(std::vector<ResMenuItem>& out, int depth = 1) {
         Begin("MENU");
         for (;;) {
             const Line& l = Next("MENU");
@@ -205,7 +208,9 @@ private:
                 item.popup = true;
                 item.text = CString(Str(l, 1));
                 Flags(l, 2, item);
-                MenuItems(item.items);
+                if (depth >= kMaxPopupDepth)
+                    Fail(source_, l.lineNo, "popups nested deeper than " + std::to_string(kMaxPopupDepth) + " levels");
+                MenuItems(item.items, depth + 1);
             } else if (IsWord(l, 0, "MENUITEM") && IsWord(l, 1, "SEPARATOR")) {
                 ExpectCount(l, 2);
                 item.separator = true;

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,6 +19,14 @@ namespace {
 
 // A settings file larger than this is not ours; it is left alone rather than read.
 constexpr std::size_t kMaxFileSize = 16u << 20;
+
+// Key paths and value names fold ASCII case only, as EqualNoCase compares them.
+std::string Fold(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -129,10 +139,35 @@ Profile& TheProfile() {
 
 SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
 
+void SettingsFile::Section::IndexLine(std::size_t i) {
+    if (!lines[i].raw) names.try_emplace(Fold(lines[i].name), i);
+}
+
+void SettingsFile::Section::Reindex() {
+    names.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) IndexLine(i);
+}
+
+const SettingsFile::Line* SettingsFile::Section::Find(std::string_view name) const {
+    auto it = names.find(Fold(name));
+    return it == names.end() ? nullptr : &lines[it->second];
+}
+
 SettingsFile::Section* SettingsFile::FindSection(std::string_view key) {
-    for (Section& s : m_sections)
-        if (s.hasHeader && EqualNoCase(s.key, key)) return &s;
-    return nullptr;
+    auto it = m_index.find(Fold(key));
+    return it == m_index.end() ? nullptr : &m_sections[it->second];
+}
+
+SettingsFile::Section& SettingsFile::AddSection(std::string key) {
+    m_index.try_emplace(Fold(key), m_sections.size());
+    m_sections.push_back(Section{true, std::move(key), {}, {}});
+    return m_sections.back();
+}
+
+void SettingsFile::ReindexSections() {
+    m_index.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].hasHeader) m_index.try_emplace(Fold(m_sections[i].key), i);
 }
 
 const SettingsFile::Section* SettingsFile::FindSection(std::string_view key) const {
@@ -141,6 +176,7 @@ const SettingsFile::Section* SettingsFile::FindSection(std::string_view key) con
 
 bool SettingsFile::Load() {
     m_sections.clear();
+    m_index.clear();
     std::string data;
     bool missing = false;
     m_readable = ReadWhole(m_path, data, missing);
@@ -160,10 +196,7 @@ bool SettingsFile::Load() {
             std::string key = Decode(line.substr(1, close - 1));
             // A repeated section joins the first one of that name.
             current = FindSection(key);
-            if (!current) {
-                m_sections.push_back(Section{true, key, {}});
-                current = &m_sections.back();
-            }
+            if (!current) current = &AddSection(std::move(key));
             continue;
         }
         Line l;
@@ -179,10 +212,11 @@ bool SettingsFile::Load() {
         }
         if (!current) {
             // Before the first section: only the preamble exists so far.
-            if (m_sections.empty()) m_sections.push_back(Section{false, {}, {}});
+            if (m_sections.empty()) m_sections.push_back(Section{false, {}, {}, {}});
             m_sections.front().lines.push_back(std::move(l));
         } else {
             current->lines.push_back(std::move(l));
+            current->IndexLine(current->lines.size() - 1);
         }
     }
     return true;
@@ -224,27 +258,22 @@ bool SettingsFile::Save() {
 
 std::optional<std::string> SettingsFile::Get(std::string_view key, std::string_view name) const {
     if (const Section* s = FindSection(key))
-        for (const Line& l : s->lines)
-            if (!l.raw && EqualNoCase(l.name, name)) return l.value;
+        if (const Line* l = s->Find(name)) return l->value;
     return std::nullopt;
 }
 
 void SettingsFile::Set(std::string_view key, std::string_view name, std::string_view value) {
     Section* s = FindSection(key);
-    if (!s) {
-        m_sections.push_back(Section{true, std::string(key), {}});
-        s = &m_sections.back();
-    }
-    for (Line& l : s->lines) {
-        if (!l.raw && EqualNoCase(l.name, name)) {
-            l.value = std::string(value);
-            return;
-        }
+    if (!s) s = &AddSection(std::string(key));
+    if (const Line* found = s->Find(name)) {
+        const_cast<Line*>(found)->value = std::string(value);
+        return;
     }
     Line l;
     l.name = std::string(name);
     l.value = std::string(value);
     s->lines.push_back(std::move(l));
+    s->IndexLine(s->lines.size() - 1);
 }
 
 bool SettingsFile::Remove(std::string_view key, std::string_view name) {
@@ -256,13 +285,16 @@ bool SettingsFile::Remove(std::string_view key, std::string_view name) {
         found = found || hit;
         return hit;
     });
+    if (found) s->Reindex();
     return found;
 }
 
 bool SettingsFile::RemoveKey(std::string_view key) {
     std::size_t before = m_sections.size();
     std::erase_if(m_sections, [&](const Section& s) { return s.hasHeader && EqualNoCase(s.key, key); });
-    return m_sections.size() != before;
+    if (m_sections.size() == before) return false;
+    ReindexSections();
+    return true;
 }
 
 std::vector<std::string> SettingsFile::Names(std::string_view key) const {
@@ -275,23 +307,115 @@ std::vector<std::string> SettingsFile::Names(std::string_view key) const {
 
 std::string RegistryFilePath() { return PathJoin(ConfigDir(), "Registry.ini"); }
 
+namespace {
+
+// What tells one state of a file on disk from another.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp s;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec;
+    s.ctimeNs = (long long)st.st_ctim.tv_sec * 1000000000ll + st.st_ctim.tv_nsec;
+    return s;
+}
+
+// A file changed within the last few milliseconds may change again without its time moving (file
+// times advance by the kernel's tick): a store read from it is not trusted beyond that read.
+long long RealTimeNs() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (long long)now.tv_sec * 1000000000ll + now.tv_nsec;
+}
+
+// readStartNs: when the read began (a change during a long read has the same tick as the read).
+bool SettledBefore(const FileStamp& s, long long readStartNs) {
+    if (!s.exists) return true;
+    return readStartNs - std::max(s.mtimeNs, s.ctimeNs) > 50000000ll;
+}
+
+// Registry.ini as last read or written, kept while the file on disk is the same.
+struct RegistryCache {
+    std::mutex mutex;
+    std::string path;
+    FileStamp stamp;
+    bool trusted = false;  // the stamp tells this state of the file from any later one
+    std::optional<SettingsFile> file;
+    bool loaded = false;  // the last Load succeeded
+};
+
+RegistryCache& TheRegistry() {
+    static RegistryCache c;
+    return c;
+}
+
+// The store for the current Registry.ini, read again only when the file changed. Caller holds the lock.
+SettingsFile& CurrentRegistry(RegistryCache& c, bool& readable) {
+    std::string path = RegistryFilePath();
+    FileStamp now = StampOf(path);
+    if (!c.file || c.path != path || !c.trusted || !(c.stamp == now)) {
+        long long start = RealTimeNs();
+        c.path = path;
+        c.file.emplace(path);
+        c.loaded = c.file->Load();
+        c.stamp = now;
+        // A file that changed while it was read, or just before, is read again next time.
+        c.trusted = StampOf(path) == now && SettledBefore(now, start);
+    }
+    readable = c.loaded;
+    return *c.file;
+}
+
+bool SaveRegistry(RegistryCache& c, SettingsFile& f) {
+    bool ok = f.Save();
+    if (ok) {
+        c.stamp = StampOf(c.path);  // a new file (renamed over the old one): its own identity
+        c.trusted = true;
+    } else {
+        c.file.reset();  // the store no longer matches the file: read it again
+    }
+    return ok;
+}
+
+} // namespace
+
 std::optional<std::string> RegistryGet(std::string_view key, std::string_view name) {
-    SettingsFile f(RegistryFilePath());
-    f.Load();
-    return f.Get(key, name);
+    RegistryCache& c = TheRegistry();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    bool readable = false;
+    return CurrentRegistry(c, readable).Get(key, name);
 }
 
 bool RegistrySet(std::string_view key, std::string_view name, std::string_view value) {
-    SettingsFile f(RegistryFilePath());
-    if (!f.Load()) return false;
+    RegistryCache& c = TheRegistry();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    bool readable = false;
+    SettingsFile& f = CurrentRegistry(c, readable);
+    if (!readable) return false;
     f.Set(key, name, value);
-    return f.Save();
+    return SaveRegistry(c, f);
 }
 
 bool RegistryDelete(std::string_view key, std::string_view name) {
-    SettingsFile f(RegistryFilePath());
-    if (!f.Load() || !f.Remove(key, name)) return false;
-    return f.Save();
+    RegistryCache& c = TheRegistry();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    bool readable = false;
+    SettingsFile& f = CurrentRegistry(c, readable);
+    if (!readable || !f.Remove(key, name)) return false;
+    return SaveRegistry(c, f);
 }
 
 void SetRegistryKey(const char* company) {
@@ -335,12 +459,15 @@ UINT GetProfileInt(const char* section, const char* entry, int defaultValue) {
 
 BOOL WriteProfileString(const char* section, const char* entry, const char* value) {
     std::string key = ProfileKey(section);
-    SettingsFile f(RegistryFilePath());
-    if (!f.Load()) return FALSE;
+    RegistryCache& c = TheRegistry();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    bool readable = false;
+    SettingsFile& f = CurrentRegistry(c, readable);
+    if (!readable) return FALSE;
     if (!entry) f.RemoveKey(key);
     else if (!value) f.Remove(key, entry);
     else f.Set(key, entry, value);
-    return f.Save() ? TRUE : FALSE;
+    return SaveRegistry(c, f) ? TRUE : FALSE;
 }
 
 BOOL WriteProfileInt(const char* section, const char* entry, int value) {

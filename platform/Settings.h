@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -50,19 +51,28 @@ private:
         bool hasHeader = true;  // false for the lines before the first section
         std::string key;
         std::vector<Line> lines;
+        // Folded value name -> its first line, so that large files load and look up in linear time.
+        std::unordered_map<std::string, std::size_t> names;
+        void IndexLine(std::size_t i);
+        void Reindex();
+        const Line* Find(std::string_view name) const;
     };
     Section* FindSection(std::string_view key);
     const Section* FindSection(std::string_view key) const;
+    Section& AddSection(std::string key);
+    void ReindexSections();
 
     std::string m_path;
     std::vector<Section> m_sections;
+    std::unordered_map<std::string, std::size_t> m_index;  // folded key path -> section
     bool m_readable = true;
 };
 
 // The full path of "Registry.ini" (its folder is created).
 std::string RegistryFilePath();
 
-// One read, change and write of Registry.ini per call.
+// Registry.ini is read again only when it changed on disk (its identity, size or time differs from
+// the last read or write); a set or delete writes it at once.
 std::optional<std::string> RegistryGet(std::string_view key, std::string_view name);
 bool RegistrySet(std::string_view key, std::string_view name, std::string_view value);
 bool RegistryDelete(std::string_view key, std::string_view name);

@@ -198,6 +198,18 @@ bool CMesh::Load(CStreamBaseI& in, C3DScene&) {
         for (int v : e.m_P)
             if (v < 0 || unsigned(v) >= nv) return false;
     if (!TableValid(m.m_VF, nv, nf) || !TableValid(m.m_EF, ne, nf) || !TableValid(m.m_VE, nv, ne)) return false;
+    // A record written before its topology was built has none: build it, so that every loaded mesh
+    // answers the table and edge accessors.
+    auto notBuilt = [](const irreg2d<unsigned>& t) { return t.get_rows() == 0 && t.data().size() == 0; };
+    bool missing = (nv > 0 && (notBuilt(m.m_VF) || notBuilt(m.m_VE))) || (ne > 0 && notBuilt(m.m_EF)) ||
+                   (nf > 0 && ne == 0);
+    if (missing) {
+        if (!m.BuildTopology()) return false;
+    } else {
+        for (const CBaseFace& f : m.m_Faces)
+            for (int i = 0; i < 3; ++i)
+                if (f.m_E[i] >= ne || (f.m_F[i] >= nf && f.m_F[i] != kNoIndex)) return false;
+    }
     m.m_bModified = m_bModified;
     *this = std::move(m);
     return true;

@@ -131,7 +131,9 @@ public:
     ~CMesh() override = default;
 
     std::uint32_t ClassID() const override { return kClassIdMesh; }
-    // A tagged binary record: counts are checked against the bytes left before anything is taken.
+    // A tagged binary record: counts are checked against the bytes left before anything is taken, and
+    // every index against what it names. A record without its topology gets it built (BuildTopology),
+    // so the table and edge accessors hold on any loaded mesh.
     bool Save(CStreamBaseO& out, C3DScene& scene) override;
     bool Load(CStreamBaseI& in, C3DScene& scene) override;
     CObjectBase* CreateMe() const override { return new CMesh; }

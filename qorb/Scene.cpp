@@ -1,6 +1,7 @@
 #include "qorb/Scene.h"
 
 #include <cstring>
+#include <vector>
 
 #include "qorb/Stream.h"
 
@@ -26,8 +27,18 @@ void CBaseTree::DeleteChild(int i) {
 void CBaseTree::DeleteChild(CBaseTree* child) { DeleteChild(GetChildIndex(child)); }
 
 void CBaseTree::ClearChildren() {
-    cvector<CBaseTree*> children = std::move(m_Children);
-    for (CBaseTree* c : children) delete c;
+    // Each node's children are taken before it is deleted, so a deep tree (a chain from a damaged
+    // file) is freed without one nested destructor per level.
+    std::vector<CBaseTree*> doomed(m_Children.begin(), m_Children.end());
+    m_Children.clear();
+    while (!doomed.empty()) {
+        CBaseTree* c = doomed.back();
+        doomed.pop_back();
+        if (!c) continue;
+        doomed.insert(doomed.end(), c->m_Children.begin(), c->m_Children.end());
+        c->m_Children.clear();
+        delete c;
+    }
 }
 
 void CBaseTree::ChangeParent(CBaseTree* parent) {
@@ -40,9 +51,15 @@ void CBaseTree::ChangeParent(CBaseTree* parent) {
 }
 
 void CBaseTree::Recursion(int k) {
-    OnRecursion(k);
-    for (CBaseTree* c : m_Children)
-        if (c) c->Recursion(k);
+    // Pre-order with a stack of our own: a tree from a file may be as deep as it has nodes.
+    std::vector<CBaseTree*> todo{this};
+    while (!todo.empty()) {
+        CBaseTree* n = todo.back();
+        todo.pop_back();
+        n->OnRecursion(k);
+        for (int i = n->GetChildCount() - 1; i >= 0; --i)
+            if (n->m_Children[i]) todo.push_back(n->m_Children[i]);
+    }
 }
 
 // ---- controllers ----
@@ -271,7 +288,7 @@ void C3DNode::Clear() {
     m_InvGlobal.SetIdentity();
 }
 
-bool C3DNode::LoadKQ(CStreamBaseI& in, C3DScene& scene, bool separated) {
+bool C3DNode::ReadNodeKQ(CStreamBaseI& in, bool separated, unsigned long& children) {
     String name;
     in >> name;
     if (separated) {
@@ -285,17 +302,36 @@ bool C3DNode::LoadKQ(CStreamBaseI& in, C3DScene& scene, bool separated) {
     bool visible = true;
     ReadKQ(in, material, separated);
     ReadKQ(in, visible, separated);
-    unsigned long children = 0;
+    children = 0;
     ReadKQ(in, children, separated);
     in.require(children, "scene node children");
     m_Name = name;
     m_Local = local;
     m_nMaterialID = material;
     m_bVisible = visible;
-    for (unsigned long i = 0; i < children; ++i) {
-        CBaseTree* child = NewChild();
-        auto* node = dynamic_cast<C3DNode*>(child);
-        if (!node || !node->LoadKQ(in, scene, separated)) return false;
+    return true;
+}
+
+bool C3DNode::LoadKQ(CStreamBaseI& in, C3DScene&, bool separated) {
+    // Depth first in file order, with a stack of our own (a damaged file may nest as deep as it has
+    // nodes), and the matrices computed once for the whole subtree at the end.
+    struct Open {
+        C3DNode* node;
+        unsigned long left;  // children still to read
+    };
+    std::vector<Open> open(1, Open{this, 0});
+    if (!ReadNodeKQ(in, separated, open[0].left)) return false;
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.left == 0) {
+            open.pop_back();
+            continue;
+        }
+        --top.left;
+        auto* node = dynamic_cast<C3DNode*>(top.node->NewChild());
+        unsigned long children = 0;
+        if (!node || !node->ReadNodeKQ(in, separated, children)) return false;
+        open.push_back(Open{node, children});
     }
     CalcChild();
     return true;

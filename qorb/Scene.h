@@ -172,6 +172,8 @@ public:
 
 protected:
     void ApplyRelative(const C3DNode* ref, const MatX4& m);
+    // The node's own fields of LoadKQ, up to and with its child count.
+    bool ReadNodeKQ(CStreamBaseI& in, bool separated, unsigned long& children);
 
     MatX4 m_Base;
     MatX4 m_Local;

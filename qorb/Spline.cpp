@@ -20,6 +20,7 @@ CGeoEntity& CSpline::operator=(const CGeoEntity& o) {
 // ---- control points and tangents ----
 
 void CSpline::InsertCtrlPt(int i, const Pnt3& pt) {
+    if (!IsFinite(pt)) return;
     int at = i + 1;
     Pnt3 v(pt);
     m_CtrlPts.insert(m_CtrlPts.begin() + at, v);
@@ -69,7 +70,7 @@ Pnt3 CSpline::GetTangentOfCtrlPnt(int i) const {
 }
 
 void CSpline::SetTangentOfCtrlPnt(int i, const Pnt3& dir) {
-    if (i < 0) return;
+    if (i < 0 || !IsFinite(dir)) return;
     while (GetTangentCount() <= i) {
         Pnt3 c = Cardinal(GetTangentCount());
         double m = c.GetLength();
@@ -84,9 +85,18 @@ double CSpline::GetMagnitudeOfTangent(int i, int side) const {
 }
 
 void CSpline::AddTangent(const Pnt3& dir, double magIn, double magOut) {
+    if (!IsFinite(dir) || !std::isfinite(magIn) || !std::isfinite(magOut)) return;
     m_Tangents.push_back(dir.Normalize());
     m_MagIn.push_back(magIn);
     m_MagOut.push_back(magOut);
+}
+
+bool CSpline::AllFinite() const {
+    for (const Pnt3& p : m_CtrlPts)
+        if (!IsFinite(p)) return false;
+    for (int i = 0; i < GetTangentCount(); ++i)
+        if (!IsFinite(m_Tangents[i]) || !std::isfinite(m_MagIn[i]) || !std::isfinite(m_MagOut[i])) return false;
+    return true;
 }
 
 Pnt3 CSpline::TangentOut(int i) const {
@@ -160,14 +170,21 @@ double Gauss(F f, double a, double b) {
     return sum * h;
 }
 
-// Halves the interval until the two halves agree with the whole.
+// Halves the interval until the two halves agree with the whole, or the budget of rule applications
+// is spent (a curve whose speed is noise, or not finite, would otherwise split to the full depth).
 template <class F>
-double Adaptive(F f, double a, double b, double whole, double tol, int depth) {
+double Adaptive(F f, double a, double b, double whole, double tol, int depth, int& budget) {
     double mid = (a + b) / 2;
     double left = Gauss(f, a, mid), right = Gauss(f, mid, b);
-    if (depth <= 0 || std::fabs(left + right - whole) <= tol) return left + right;
-    return Adaptive(f, a, mid, left, tol / 2, depth - 1) + Adaptive(f, mid, b, right, tol / 2, depth - 1);
+    budget -= 2;
+    if (depth <= 0 || budget <= 0 || !(std::fabs(left + right - whole) > tol)) return left + right;
+    double l = Adaptive(f, a, mid, left, tol / 2, depth - 1, budget);
+    return l + Adaptive(f, mid, b, right, tol / 2, depth - 1, budget);
 }
+
+constexpr int kRuleBudget = 256;  // a smooth piece needs a few, one with a cusp a few dozen
+
+double MaxAbs(const Pnt3& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
 } // namespace
 
@@ -176,7 +193,15 @@ double CSpline::SegmentLength(int i, double t0, double t1) const {
     if (m_nMode == 0) return Derivative(i, 0).GetLength() * (t1 - t0);
     auto speed = [this, i](double t) { return Derivative(i, t).GetLength(); };
     double whole = Gauss(speed, t0, t1);
-    return Adaptive(speed, t0, t1, whole, 1e-13 * std::max(whole, 1e-300), 30);
+    // The speed is a sum of terms as large as the coordinates and tangents, so its round-off is
+    // relative to them, not to the segment's length: two close points far from the origin would never
+    // meet a purely relative tolerance.
+    int n = size();
+    double scale = std::max({MaxAbs(m_CtrlPts[i]), MaxAbs(m_CtrlPts[(i + 1) % n]), MaxAbs(TangentOut(i)),
+                             MaxAbs(TangentIn((i + 1) % n))});
+    double tol = std::max(1e-13 * whole, 1e-13 * scale * (t1 - t0));
+    int budget = kRuleBudget;
+    return Adaptive(speed, t0, t1, whole, std::max(tol, 1e-300), 30, budget);
 }
 
 const std::vector<double>& CSpline::Lengths() const {
@@ -351,6 +376,7 @@ bool CSpline::LoadWY(CStreamBaseI& in, float, CString, bool sep) {
             return false;
         }
     }
+    if (!s.AllFinite()) return false;
     *this = s;
     return true;
 }
@@ -415,6 +441,7 @@ bool CSpline::Load(CStreamBaseI& in) {
         Pnt3& d = s.m_Tangents[int(i)];
         in >> d.x >> d.y >> d.z >> s.m_MagIn[int(i)] >> s.m_MagOut[int(i)];
     }
+    if (!s.AllFinite()) return false;
     *this = s;
     return true;
 }

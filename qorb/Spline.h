@@ -9,8 +9,10 @@
 // (1 - tension): tension 1 gives the straight chord.
 //
 // GetLength(k) is the arc length from the first control point to control point k, by adaptive
-// Gauss-Legendre quadrature per segment, cached until the curve changes (the cache compares the curve
+// Gauss-Legendre quadrature per segment (to a tolerance no finer than the round-off of the curve's
+// coordinates, within a bounded number of evaluations), cached until the curve changes (the cache compares the curve
 // it was made from, so changes through references are seen too); GetPointByLength inverts it.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,10 +48,17 @@ public:
     const Pnt3& pBack() const { return m_CtrlPts.back(); }
     void resize(unsigned n) { m_CtrlPts.resize(n); }
 
-    void AddCtrlPt(const Pnt3& pt) { m_CtrlPts.push_back(pt); }
+    // The edits refuse (ignore) a point, direction or magnitude that is not finite: the curve would
+    // have no length.
+    void AddCtrlPt(const Pnt3& pt) {
+        if (IsFinite(pt)) m_CtrlPts.push_back(pt);
+    }
     // The point becomes control point i + 1.
     void InsertCtrlPt(int i, const Pnt3& pt);
-    void SetCtrlPt(int i, const Pnt3& pt) { m_CtrlPts[i] = pt; }
+    void SetCtrlPt(int i, const Pnt3& pt) {
+        if (IsFinite(pt)) m_CtrlPts[i] = pt;
+    }
+    static bool IsFinite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
     // Removes control point i and its tangent.
     void DelCtrlPt(int i);
     // Removes every control point and tangent.
@@ -97,7 +106,8 @@ public:
     // "SNAM "), each tag and value followed by its separator, ended by "SEND" and "\n".
     bool SaveV100(CStreamBaseO& out) const;
     // withSeparators: the stream is binary and the reader consumes the separators itself. False on
-    // an unknown tag or a stream that ends before "SEND"; the spline is unchanged then.
+    // an unknown tag, a stream that ends before "SEND" or a value of a point or tangent that is not
+    // finite; the spline is unchanged then. Load fails on such a value too.
     bool LoadWY(CStreamBaseI& in, float version, CString fileName, bool withSeparators);
     bool LoadV100(CStreamBaseI& in, float version, CString fileName) { return LoadWY(in, version, fileName, false); }
     bool LoadKQ(CStreamBaseI& in, bool separated) { return LoadWY(in, 0.0f, CString(), separated); }
@@ -114,6 +124,7 @@ private:
     Pnt3 TangentOut(int i) const;
     Pnt3 TangentIn(int i) const;
     Pnt3 Derivative(int i, double t) const;
+    bool AllFinite() const;
     double SegmentLength(int i, double t0, double t1) const;
     const std::vector<double>& Lengths() const;
 

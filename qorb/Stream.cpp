@@ -718,11 +718,17 @@ bool CStreamFile::open(const char* path, int mode) {
     m_size = 0;
     m_sizeKnown = false;
     if (mode == modeRead) {
+        // Only a regular file tells its size: every count a reader takes from a pipe or a device would
+        // pass its check against the bytes left, so such sources are refused.
         struct stat st;
-        if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
-            m_size = std::uint64_t(st.st_size);
-            m_sizeKnown = true;
+        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fclose(f);
+            m_file = nullptr;
+            m_mode = 0;
+            return false;
         }
+        m_size = std::uint64_t(st.st_size);
+        m_sizeKnown = true;
     }
     CStreamBaseIO::initialize();
     set_direct_output(mode != modeWrite);

@@ -265,8 +265,9 @@ public:
     CStreamFile(const CStreamFile&) = delete;
     CStreamFile& operator=(const CStreamFile&) = delete;
 
-    // Mode 4 reads, 8 writes; any other mode, or a file that cannot be opened, gives false. An open
-    // stream is closed first. Resets the flags and the buffers; the text-mode flags stay.
+    // Mode 4 reads, 8 writes; any other mode, or a file that cannot be opened, gives false, as does
+    // reading anything but a regular file (a pipe or a device has no size to check counts against).
+    // An open stream is closed first. Resets the flags and the buffers; the text-mode flags stay.
     bool open(const char* path, int mode);
     // Flushes and closes; false when the data could not all be written. Never throws.
     bool close();

@@ -193,9 +193,10 @@ int server::SendBlock(int socket, const void* buffer, int len) {
     return done;
 }
 
-int server::RecvBlock(int socket, void* buffer, int len) {
+int server::RecvBlock(int socket, void* buffer, int len) { return RecvUntil(socket, buffer, len, Deadline(timeoutMs, len)); }
+
+int server::RecvUntil(int socket, void* buffer, int len, std::chrono::steady_clock::time_point deadline) {
     auto* p = static_cast<unsigned char*>(buffer);
-    const auto deadline = Deadline(timeoutMs, len);
     int done = 0;
     while (done < len) {
         const int piece = std::min(netmsg::kPiece, len - done);
@@ -238,12 +239,15 @@ bool server::RecvFloats(int len, float* out, int count) {
     // The length is checked before anything is read or allocated.
     if (len < 0 || len - sentBytes > netmsg::kMaxReplySurplus) return false;
     const int keep = std::min(len / 4, count);
+    // One deadline for the whole reply, values and surplus alike: a peer trickling its surplus
+    // must not win a fresh timeout for every piece.
+    const auto deadline = Deadline(timeoutMs, len);
     std::vector<unsigned char> bytes(std::size_t(keep) * 4);
-    if (keep > 0 && RecvBlock(sock, bytes.data(), keep * 4) != keep * 4) return false;
+    if (keep > 0 && RecvUntil(sock, bytes.data(), keep * 4, deadline) != keep * 4) return false;
     unsigned char scrap[netmsg::kPiece];
     for (int rest = len - keep * 4; rest > 0;) {
         const int piece = std::min(rest, netmsg::kPiece);
-        if (RecvBlock(sock, scrap, piece) != piece) return false;
+        if (RecvUntil(sock, scrap, piece, deadline) != piece) return false;
         rest -= piece;
     }
     std::vector<float> values(static_cast<std::size_t>(keep));

@@ -8,6 +8,7 @@
 // deadline, and a reply never makes us allocate more than we sent.
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -74,6 +75,8 @@ public:
 private:
     bool SendMessage(int code, const void* payload, int len);
     bool RecvHeader(int& code, int& len);
+    // RecvBlock against a deadline the caller holds for a longer transfer.
+    int RecvUntil(int socket, void* buffer, int len, std::chrono::steady_clock::time_point deadline);
     // Reads a data reply of len bytes: at most `count` floats kept (all finite, else false),
     // the rest dropped. Writes `out` only on success.
     bool RecvFloats(int len, float* out, int count);

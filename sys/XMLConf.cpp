@@ -95,10 +95,22 @@ pugi::xml_node FindPosByID(const pugi::xml_document& doc, int id, const char* na
     return {};
 }
 
+// Elements below node (the text and other nodes under an element count through it), walked without
+// recursion: a file may nest as deep as it is long.
 std::size_t CountElements(const pugi::xml_node& node) {
     std::size_t n = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) n += 1 + CountElements(c);
+    pugi::xml_node c = node.first_child();
+    while (c) {
+        bool element = c.type() == pugi::node_element;
+        if (element) ++n;
+        if (element && c.first_child()) {
+            c = c.first_child();
+            continue;
+        }
+        while (c && !c.next_sibling() && c != node) c = c.parent();
+        if (!c || c == node) break;
+        c = c.next_sibling();
+    }
     return n;
 }
 

@@ -108,10 +108,13 @@ public:
     bool GetCtrlPtsAndFaceIdUsingLength(double s, Pnt3& p, int& face) const;
     // Division points at equal lengths from the division count.
     void ComputeEvenDividedPoints();
+    // The most equal parts a spline is divided into; a record asking more is damaged.
+    static constexpr int kMaxDivCount = 100000;
 
     // ---- records ----
-    // Readers replace what their form holds; counts are checked against the stream (IOException). They
-    // return false only when the base spline's own record is damaged.
+    // Readers replace what their form holds; counts are checked against the stream, the division count
+    // against kMaxDivCount (IOException). They return false only when the base spline's own record is
+    // damaged.
     bool SaveV100(CStreamBaseO& out) const;
     bool LoadWY(CStreamBaseI& in, float version, CString fileName, bool withSeparators);
     bool LoadV100(CStreamBaseI& in, float version, CString fileName);

@@ -1,10 +1,12 @@
 // The surface spline's records: the design-file form (no tags of its own, separators after every
 // value), the older save form and the template forms (no separators in binary mode).
 #include "core/lines/C3DSpline.h"
+
 #include "qorb/Stream.h"
 #include "qorb/TaggedRecord.h"
 
 #include <cmath>
+#include <string>
 
 namespace qorb {
 
@@ -112,7 +114,13 @@ bool C3DSpline::LoadWY(CStreamBaseI& in, float version, CString fileName, bool w
     r.value(m_bDart);
     r.value(m_bCuttingPlane);
     if (version >= 3.0f) {
-        r.value(m_nDivCount);
+        const int divisions = r.value<int>();
+        // Dividing makes divisions - 1 points: a damaged count must not size that list.
+        if (divisions > kMaxDivCount) {
+            std::string m = "spline division count " + std::to_string(divisions) + " is out of range (damaged data)";
+            in.throw_exception(m.c_str());
+        }
+        m_nDivCount = divisions;
         ReadXyz(r, m_DivPts);
     }
     return true;

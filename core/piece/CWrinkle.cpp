@@ -2,6 +2,9 @@
 
 #include "core/piece/RecordIO.h"
 
+#include <algorithm>
+#include <string>
+
 namespace qorb {
 
 using namespace piecerec;
@@ -15,7 +18,7 @@ void CWrinkle::Clear() {
 }
 
 void CWrinkle::UpdateParaLine() {
-    const unsigned n = foldCount > 0 ? unsigned(foldCount) : 0u;
+    const unsigned n = unsigned(std::clamp(foldCount, 0, kMaxFoldCount));
     firstEnds.clear();
     secondEnds.clear();
     firstEnds.resize(n);
@@ -92,6 +95,10 @@ bool CWrinkle::LoadWY(CStreamBaseI& is, float version, CString name, bool withSe
         point3 = GetPoint(r);
         point4 = GetPoint(r);
         r.value(foldCount);
+        if (foldCount > kMaxFoldCount) {
+            std::string m = "pleat fold count " + std::to_string(foldCount) + " is out of range (damaged data)";
+            is.throw_exception(m.c_str());
+        }
         for (double* v : {&firstSpacing, &secondSpacing, &width1, &width2, &value3, &value4}) r.value(*v);
         ReadPairs(r, firstEnds, secondEnds);
         ReadPairs(r, firstResults, secondResults);

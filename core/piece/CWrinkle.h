@@ -22,11 +22,14 @@ public:
     void Clear();
     // Rebuilds the fold lines from the anchors, the count and the spacings: parallel, centred on the
     // anchor line, from the left of (second anchor -> first anchor) to its right. A count of zero or
-    // below gives none.
+    // below gives none, one above kMaxFoldCount gives kMaxFoldCount.
     void UpdateParaLine();
+    // The most fold lines the knife-pleat dialog accepts; UpdateParaLine builds no more than that.
+    static constexpr int kMaxFoldCount = 50;
 
     // "WBGN " and fixed-order values, then "WEND" "\n". The reader passes over anything before
     // "WBGN"; it fails only when a spline cannot be read; the end of the stream ends it with success.
+    // A fold count above kMaxFoldCount is damaged data (IOException), as are the checked counts.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
 

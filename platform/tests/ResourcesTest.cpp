@@ -133,6 +133,33 @@ TEST(Resources, MalformedScriptsNameTheLine) {
     }
 }
 
+// Popups nest to a fixed depth; a damaged script nesting 20 000 levels fails with its line, not the stack.
+TEST(Resources, PopupNestingIsBounded) {
+    auto nested = [](int levels) {
+        std::string t = "MENU 1\nBEGIN\n";
+        for (int i = 0; i < levels; ++i) t += "POPUP \"p\"\nBEGIN\n";
+        t += "MENUITEM \"x\", 5\n";
+        for (int i = 0; i <= levels; ++i) t += "END\n";
+        return t;
+    };
+    ResourceSet ok = ResourceSet::Parse(nested(31), "ok.rc", FakeFiles());
+    const std::vector<ResMenuItem>* items = &ok.menus.at(1).items;
+    int depth = 0;
+    while (!items->empty() && items->front().popup) {
+        items = &items->front().items;
+        ++depth;
+    }
+    EXPECT_EQ(depth, 31);
+    for (int levels : {32, 20000}) {
+        try {
+            ResourceSet::Parse(nested(levels), "deep.rc", FakeFiles());
+            ADD_FAILURE() << levels << " levels accepted";
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find("deep.rc:65: popups nested deeper than 32"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Resources, LanguageFileReplacesWhatItNamesAndChainFindsModules) {
     corvane::testing::ScopedHome home;
     ResourceModule* lib = RegisterResourceModule("testlib", ResourceSet::Parse(kScript, "testlib.rc", FakeFiles()));

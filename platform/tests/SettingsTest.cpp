@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -155,4 +159,75 @@ TEST(Settings, ApplicationProfile) {
     EXPECT_TRUE(WriteProfileString("Recent File List", nullptr, nullptr));  // null entry: section removed
     EXPECT_EQ(std::string(GetProfileString("Recent File List", "File2", "gone")), "gone");
     SetRegistryKey(nullptr);
+}
+
+// 32 000 sections: loaded and looked up in linear time; the registry reads the file once per change
+// and sees every change made from outside, also one made right after a read.
+TEST(Settings, LargeFileIsIndexedAndReadOncePerChange) {
+    corvane::testing::ScopedHome home;
+    std::string path = RegistryFilePath();
+    constexpr int kSections = 32000;
+    std::string data;
+    for (int i = 0; i < kSections; ++i)
+        data += "[HKEY_CURRENT_USER\\Software\\S" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\nB=x\n";
+    WriteFile(path, data);
+
+    auto seconds = [](auto&& f) {
+        auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double load = seconds([&] {
+        SettingsFile f(path);
+        ASSERT_TRUE(f.Load());
+        for (int i = 0; i < kSections; i += 97)
+            EXPECT_EQ(f.Get("hkey_current_user\\software\\s" + std::to_string(i), "a"), std::to_string(i));
+        f.Set("HKEY_CURRENT_USER\\Software\\S5", "B", "y");
+        EXPECT_EQ(f.Get("HKEY_CURRENT_USER\\Software\\S5", "b"), "y");
+        EXPECT_EQ(f.Names("HKEY_CURRENT_USER\\Software\\S5").size(), 2u);
+    });
+    // Linear, not quadratic: a quarter of the sections takes about a quarter of the time (a linear
+    // search per section made it a sixteenth). Wall time alone would depend on the machine's load.
+    std::string quarter;
+    for (int i = 0; i < kSections / 4; ++i)
+        quarter += "[HKEY_CURRENT_USER\\Software\\S" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\nB=x\n";
+    const std::string quarterPath = path + ".quarter";
+    WriteFile(quarterPath, quarter);
+    auto loadTime = [&](const std::string& file) {
+        double best = 1e9;
+        for (int run = 0; run < 2; ++run)
+            best = std::min(best, seconds([&] { SettingsFile f(file); ASSERT_TRUE(f.Load()); }));
+        return best;
+    };
+    EXPECT_LT(loadTime(path), 8 * loadTime(quarterPath));
+    std::remove(quarterPath.c_str());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));  // past the file time's tick
+    EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S7", "A"), "7");
+    double gets = seconds([&] {
+        for (int i = 0; i < 200; ++i) EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S9", "A"), "9");
+    });
+    EXPECT_LT(gets, 10 * load / 2);  // far less than a read each: the file did not change
+
+    // A change from outside, of the same size and at once after a read: seen.
+    std::string changed = data;
+    const std::size_t at = changed.find("S9]\nA=9\n") + 4;
+    changed.replace(at, 4, "A=8\n");
+    WriteFile(path, changed);
+    EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S9", "A"), "8");
+    changed.replace(at, 4, "A=6\n");
+    WriteFile(path, changed);
+    EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S9", "A"), "6");
+    // Our own writes are read back without a new read, and the file holds them.
+    ASSERT_TRUE(RegistrySet("HKEY_CURRENT_USER\\Software\\S9", "C", "new"));
+    EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S9", "c"), "new");
+    SettingsFile g(path);
+    ASSERT_TRUE(g.Load());
+    EXPECT_EQ(g.Get("HKEY_CURRENT_USER\\Software\\S9", "C"), "new");
+    EXPECT_TRUE(RegistryDelete("HKEY_CURRENT_USER\\Software\\S9", "C"));
+    EXPECT_FALSE(RegistryGet("HKEY_CURRENT_USER\\Software\\S9", "C").has_value());
+    // Removing a whole key keeps the others found.
+    EXPECT_TRUE(g.RemoveKey("HKEY_CURRENT_USER\\Software\\S3"));
+    EXPECT_FALSE(g.Get("HKEY_CURRENT_USER\\Software\\S3", "A").has_value());
+    EXPECT_EQ(g.Get("HKEY_CURRENT_USER\\Software\\S31999", "A"), "31999");
 }

@@ -108,6 +108,48 @@ TEST(Mesh, TopologyTablesWalkTheFacesOfAVertex) {
     EXPECT_FALSE(bad.BuildTopology());
 }
 
+// A record whose tables were never built (vertices and faces only), or whose face references point
+// past the edges and faces: the tables are built on load, the references refused.
+TEST(Mesh, LoadBuildsMissingTopologyAndChecksFaceReferences) {
+    qorb::C3DScene scene;
+    CMesh raw;
+    for (Pnt3 p : {Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(1, 1, 0)}) raw.GetVertArray().push_back(p);
+    raw.GetFaceArray().push_back(CBaseFace(0, 1, 2));
+    raw.GetFaceArray().push_back(CBaseFace(2, 1, 3));
+    CmemStream m;
+    ASSERT_TRUE(raw.Save(m, scene));
+    CMesh b;
+    ASSERT_TRUE(b.Load(m, scene));
+    ASSERT_EQ(b.GetEdgeCount(), 5u);
+    ASSERT_EQ(b.VFRefCount(1), 2u);
+    EXPECT_EQ(b.VFRef(3, 0), 1u);
+    EXPECT_EQ(b.EFRefCount(b.GetFace(0).GetEdgeRef(1)), 2u);
+    EXPECT_EQ(b.GetFace(0).GetAdjacent(1), 1u);
+    EXPECT_EQ(b.VERefCount(0), 2u);
+
+    // Only vertices: one empty row each.
+    CMesh points;
+    points.GetVertArray().push_back(Pnt3(1, 2, 3));
+    CmemStream pm;
+    ASSERT_TRUE(points.Save(pm, scene));
+    CMesh p;
+    ASSERT_TRUE(p.Load(pm, scene));
+    EXPECT_EQ(p.VFRefCount(0), 0u);
+    EXPECT_EQ(p.VERefCount(0), 0u);
+
+    for (int field = 0; field < 2; ++field) {
+        SCOPED_TRACE(field ? "adjacent face" : "edge");
+        CMesh bad = Square();
+        if (field) bad.GetFace(1).m_F[0] = 7;
+        else bad.GetFace(0).m_E[2] = 99;
+        CmemStream bm;
+        ASSERT_TRUE(bad.Save(bm, scene));
+        CMesh target = Square();
+        EXPECT_FALSE(target.Load(bm, scene));
+        EXPECT_EQ(target.GetFace(0).GetEdgeRef(2), Square().GetFace(0).GetEdgeRef(2));
+    }
+}
+
 TEST(Mesh, CopyIsDeepAndConvertToMsAssigns) {
     CMesh a = Square();
     CMesh b(a);

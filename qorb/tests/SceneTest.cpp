@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -330,4 +332,30 @@ TEST(Node, LoadKQReadsANodeTreeAndRefusesImpossibleCounts) {
     C3DNode n2;
     EXPECT_THROW(n2.LoadKQ(bad, scene, false), qorb::IOException);
     EXPECT_EQ(n2.GetChildCount(), 0);
+}
+
+// A chain as deep as a damaged file can make it: read, walked and freed without a stack frame per
+// level, and in time linear in its length.
+TEST(Node, DeepChainLoadsWalksAndFreesInLinearTime) {
+    constexpr int kDepth = 60000;
+    CmemStream m;
+    for (int level = 0; level < kDepth; ++level) {
+        m << qorb::String("n");
+        for (int i = 0; i < 16; ++i) m << (i % 5 == 0 ? 1.0 : (i == 12 ? 1.0 : 0.0));  // x + 1 per level
+        m << (unsigned long)0 << (unsigned long)0 << (unsigned long)0;
+        m << 0u << true << (unsigned long)(level + 1 < kDepth ? 1 : 0);
+    }
+    auto start = std::chrono::steady_clock::now();
+    {
+        C3DScene scene;
+        auto root = std::make_unique<C3DNode>();
+        ASSERT_TRUE(root->LoadKQ(m, scene, false));
+        C3DNode* leaf = root.get();
+        while (leaf->GetChildCount() > 0) leaf = static_cast<C3DNode*>(leaf->GetChild(0));
+        ExpectNear(leaf->Transform(Pnt3()), Pnt3(kDepth, 0, 0));
+        root->Translate(Pnt3(0, 2, 0));  // the whole chain again
+        ExpectNear(leaf->Transform(Pnt3()), Pnt3(kDepth, 2, 0));
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);  // once a matrix pass per level: minutes
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "qorb/PLines.h"
 #include "qorb/Stream.h"
@@ -143,6 +146,85 @@ TEST(Spline, DegenerateCurvesStayFinite) {
     EXPECT_LT(Dist(c.GetPoint(c.GetSegmentCount() - 1, 0.5), c.p(0)), 1e-12);
     EXPECT_TRUE(std::isfinite(c.GetTotalLength()));
     EXPECT_NEAR(c.GetTotalLength(), c.GetLength(c.GetSegmentCount() - 1), 1e-9);
+}
+
+// Curves whose speed is dominated by round-off (close points far from the origin), overflows or is not
+// finite: the length comes back at once, finite where the curve is.
+TEST(Spline, LengthOfHardCurvesIsQuickAndBounded) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<Pnt3> pts;
+        double magnitude;  // of a tangent set at point 1; 0 keeps the cardinal tangents
+        double length;     // expected, or NaN when only "quickly" matters
+    };
+    const Case cases[] = {
+        {"0.1 apart at x = 1000", {Pnt3(1000, 0, 0), Pnt3(1000.1, 0, 0), Pnt3(1000.2, 0, 0)}, 0, 0.2},
+        {"1e-6 apart at x = 1000", {Pnt3(1000, 5, 0), Pnt3(1000 + 1e-6, 5, 0), Pnt3(1000 + 2e-6, 5, 0)}, 0, 2e-6},
+        {"at 1e9", {Pnt3(1e9, 1e9, 0), Pnt3(1e9 + 1, 1e9, 0), Pnt3(1e9 + 1, 1e9 + 1, 0)}, 0, kNaN},
+        {"huge tangent", {Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(2, 0, 0)}, 1e300, kNaN},
+    };
+    auto start = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpline s;
+        for (const Pnt3& p : c.pts) s.AddCtrlPt(p);
+        if (c.magnitude > 0) {
+            s.AddTangent(Pnt3(1, 0, 0), 1, 1);
+            s.AddTangent(Pnt3(0, 1, 0), c.magnitude, c.magnitude);
+        }
+        double len = s.GetTotalLength();
+        if (!std::isnan(c.length)) EXPECT_NEAR(len, c.length, 1e-6 * c.length);  // the points themselves round at 1e-13
+        s.GetPointByLength(len / 2);
+    }
+    // A point made not finite through the reference the edits cannot guard.
+    CSpline n = Wave(1);
+    n.p(2).x = kNaN;
+    n.GetTotalLength();
+    n.GetPointByLength(10);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);  // each took seconds to minutes before the tolerance had a floor
+}
+
+// Points, directions and magnitudes that are not finite: the edits ignore them, a record holding one fails.
+TEST(Spline, NonFiniteValuesAreRefused) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    CSpline s = Wave(1);
+    s.AddCtrlPt(Pnt3(kInf, 0, 0));
+    s.InsertCtrlPt(1, Pnt3(0, std::nan(""), 0));
+    s.SetCtrlPt(0, Pnt3(0, 0, -kInf));
+    s.SetTangentOfCtrlPnt(0, Pnt3(kInf, 0, 0));
+    s.AddTangent(Pnt3(1, 0, 0), kInf, 1);
+    EXPECT_EQ(s.size(), 5);
+    EXPECT_EQ(s.p(0).z, 0);
+    EXPECT_EQ(s.GetTangentCount(), 0);
+
+    for (bool older : {false, true}) {
+        for (int what = 0; what < 2; ++what) {
+            SCOPED_TRACE(std::string(older ? "older" : "design") + (what ? " magnitude" : " point"));
+            CSpline bad = Wave(1);
+            bad.AddTangent(Pnt3(1, 0, 0), 1, 1);
+            if (what == 0) bad.p(3).y = std::nan("");
+            else bad.SetTangentOfCtrlPnt(0, Pnt3(0, 1, 0));
+            CmemStream m;
+            older ? bad.Save(m) : bad.SaveV100(m);
+            std::string b = Bytes(m);
+            if (what == 1) {
+                // The first tangent's incoming magnitude, 1.0, becomes infinite.
+                double one = 1.0, inf = kInf;
+                std::string from(reinterpret_cast<const char*>(&one), 8), to(reinterpret_cast<const char*>(&inf), 8);
+                std::size_t at = b.rfind(from);
+                ASSERT_NE(at, std::string::npos);
+                b.replace(b.rfind(from, at - 1), 8, to);
+            }
+            CmemStream in;
+            in.write(b.data(), unsigned(b.size()));
+            CSpline target = Wave(0);
+            EXPECT_FALSE(older ? target.Load(in) : target.LoadWY(in, 3.0f, CString(), true));
+            EXPECT_EQ(target.size(), 5);
+            EXPECT_EQ(target.GetMode(), 0u);
+        }
+    }
 }
 
 TEST(Spline, TangentsDefaultToCardinalAndCanBeSet) {

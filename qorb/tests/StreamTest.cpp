@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "qorb/Pnt.h"
 #include "qorb/String.h"
 #include "testsupport/TestHome.h"
@@ -844,6 +846,28 @@ TEST_F(StreamFileTest, OpenModesAndFailures) {
     int v = 0;
     f >> v;
     EXPECT_EQ(v, 42);
+}
+
+// A pipe or a device cannot say how many bytes it holds, so every count check would pass: 13 bytes
+// asking for a 2 GB text must not get that far. Such sources are refused; writing to one still works.
+TEST_F(StreamFileTest, SourcesOfUnknownSizeAreRefusedForReading) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const unsigned char hostile[13] = {0x00, 0x00, 0x00, 0x80, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+    ASSERT_EQ(write(fds[1], hostile, sizeof hostile), ssize_t(sizeof hostile));
+    close(fds[1]);
+    std::string viaPipe = "/dev/fd/" + std::to_string(fds[0]);
+    for (const std::string& source : {viaPipe, std::string("/dev/zero"), home.path().string()}) {
+        SCOPED_TRACE(source);
+        CStreamFile f;
+        EXPECT_FALSE(f.open(source.c_str(), CStreamFile::modeRead));
+        EXPECT_FALSE(f.is_open());
+    }
+    close(fds[0]);
+    CStreamFile sink;
+    ASSERT_TRUE(sink.open("/dev/null", CStreamFile::modeWrite));
+    sink << 1;
+    EXPECT_TRUE(sink.close());
 }
 
 TEST_F(StreamFileTest, SetBufferedFlushesAndWritesStraightThrough) {

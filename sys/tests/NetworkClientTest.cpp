@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -299,6 +300,18 @@ TEST_F(NetworkClient, MisbehavingServersFailCleanlyWithinTheTimeout) {
         {"not a number", [nan](Peer& p, int code, const std::vector<std::vector<unsigned char>>&) { p.Send(code + 1, {8.0f, nan, 8.0f}); }},
         {"infinite", [inf](Peer& p, int code, const std::vector<std::vector<unsigned char>>&) { p.Send(code + 1, {8.0f, 8.0f, -inf}); }},
         {"link check stalls", nullptr, false, true},
+        // Its surplus in pieces, each just inside the timeout: one deadline holds for the whole reply.
+        {"trickles the surplus",
+         [](Peer& p, int code, const std::vector<std::vector<unsigned char>>&) {
+             p.SendHeader(code + 1, 12 + 100 * 1024);
+             const float v[3] = {4, 5, 6};
+             p.SendRaw(v, sizeof v);
+             const std::vector<unsigned char> piece(1024, 0);
+             for (int i = 0; i < 100; ++i) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(120));
+                 if (::send(p.fd(), piece.data(), piece.size(), MSG_NOSIGNAL) < 0) return;
+             }
+         }},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -123,6 +123,21 @@ TEST_F(XmlConf, FileOfAnotherStructureIsNotTakenOver) {
     EXPECT_EQ(broken.GetNum(3), 5);
 }
 
+// A damaged file nested 50 000 levels deep is compared and refused without a stack frame per level.
+TEST_F(XmlConf, DeeplyNestedFileIsRefusedWithoutRecursion) {
+    std::string deep = "<?xml version=\"1.0\"?>\r\n<Settings>";
+    constexpr int kLevels = 50000;
+    for (int i = 0; i < kLevels; ++i) deep += "<Section id=\"1\">";
+    for (int i = 0; i < kLevels; ++i) deep += "</Section>";
+    deep += "</Settings>\r\n";
+    fs::create_directories(file.parent_path());
+    WriteBytes(file, deep);
+    CXMLConf conf("Settings.xml");
+    conf.MakeConfList(kTable);
+    EXPECT_EQ(conf.GetNum(3), 5);
+    EXPECT_EQ(conf.GetBool(2), 1);
+}
+
 TEST_F(XmlConf, NumberFormsAndMissingIds) {
     std::string xml = kDefaultsXml;
     auto put = [&](const std::string& from, const std::string& to) { xml.replace(xml.find(from), from.size(), to); };

@@ -354,6 +354,22 @@ TEST(C3DSplineRecord, DamagedCountsRaiseAndADamagedBaseRecordFails) {
     C3DSpline r;
     EXPECT_THROW(r.LoadWY(m, 3.0f, CString(), true), qorb::IOException);
 
+    // A division count that would size the division points at 48 GB; the most allowed reads.
+    for (int divisions : {2000000000, C3DSpline::kMaxDivCount}) {
+        SCOPED_TRACE(divisions);
+        C3DSpline d = Filled();
+        d.m_nDivCount = divisions;
+        qorb::CmemStream dm;
+        d.SaveV100(dm);
+        C3DSpline back;
+        if (divisions > C3DSpline::kMaxDivCount) {
+            EXPECT_THROW(back.LoadWY(dm, 3.0f, CString(), true), qorb::IOException);
+        } else {
+            ASSERT_TRUE(back.LoadWY(dm, 3.0f, CString(), true));
+            EXPECT_EQ(back.m_nDivCount, divisions);
+        }
+    }
+
     qorb::CmemStream bad;
     bad << "SMOD " << 1 << "\n" << "JUNK " << 1 << "\n";
     C3DSpline t = Filled();

@@ -365,6 +365,9 @@ TEST(PieceRecords, DamagedCountsAndIdsRaise) {
         {"LINE 99999\nEND!\n", [](CStreamBaseI& s) { CNotch3D n; n.LoadWY(s, 3, "", false); }},
         {"WBGN 1\n0 0 0\n0 0 0\n0 0 0\n-1\n-1\n0 0 0\n0 0 0\n1\n1\n1\n1\n1\n1\n1\n-3\n",
          [](CStreamBaseI& s) { CWrinkle w; w.LoadWY(s, 3, "", false); }},
+        // A fold count that would size the fold lines at 48 GB.
+        {"WBGN 1\n0 0 0\n0 0 0\n0 0 0\n-1\n-1\n0 0 0\n0 0 0\n2000000000\n1\n1\n1\n1\n1\n1\n0\n0\n0\n0\n0\nWEND\n",
+         [](CStreamBaseI& s) { CWrinkle w; w.LoadWY(s, 3, "", false); w.UpdateParaLine(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -569,6 +572,11 @@ TEST(Wrinkle, UpdateParaLineSpacings) {
         EXPECT_EQ(w.firstEnds.size(), 0u);
         EXPECT_EQ(w.secondEnds.size(), 0u);
     }
+    // No more than the dialog's most, however large the count.
+    w.foldCount = 2000000000;
+    w.UpdateParaLine();
+    EXPECT_EQ(w.firstEnds.size(), unsigned(CWrinkle::kMaxFoldCount));
+    EXPECT_EQ(w.secondEnds.size(), unsigned(CWrinkle::kMaxFoldCount));
     // Equal anchors: every end on its anchor.
     w.secondAnchor = w.firstAnchor;
     w.foldCount = 3;

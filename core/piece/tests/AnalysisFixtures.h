@@ -1,0 +1,103 @@
+#pragma once
+// Pieces for the analysis tests: loose edges without faces, grids whose pattern is a linear map of
+// the model, and the public OFF meshes of CGAL's demo data.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/mesh/tests/MeshFixtures.h"
+#include "core/piece/CToyMesh.h"
+#include "testsupport/TestHome.h"
+
+extern char** environ;
+
+namespace analysis_fixtures {
+
+using namespace qorb;
+
+// Separate edges (no faces): each pair is a model length and a pattern length along x.
+inline CToyMesh LooseEdges(const std::vector<std::pair<double, double>>& lengths) {
+    CToyMesh t;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        ZVert a, b;
+        double y = 10.0 * double(i);
+        a.Co3d() = Pnt3(0, y, 0);
+        b.Co3d() = Pnt3(lengths[i].first, y, 0);
+        a.Co2d() = Pnt3(0, y, 0);
+        b.Co2d() = Pnt3(lengths[i].second, y, 0);
+        int e = int(i);
+        a.AddAdjE(e);
+        b.AddAdjE(e);
+        t.SetV(a);
+        t.SetV(b);
+        ZEdge edge;
+        edge.SetIndex(2 * e, 2 * e + 1);
+        t.SetE(edge);
+    }
+    return t;
+}
+
+// An n x m grid of unit squares starting at origin (two triangles each, diagonals along (1, 1));
+// the pattern position of each vertex is map(model position).
+struct GridBlock {
+    int n, m;
+    Pnt3 origin;
+    std::function<Pnt3(const Pnt3&)> map;
+};
+
+inline CToyMesh Grids(const std::vector<GridBlock>& blocks) {
+    meshfix::Soup s;
+    std::vector<Pnt3> flat;
+    for (const GridBlock& b : blocks) {
+        int base = int(s.pts.size());
+        for (int j = 0; j <= b.m; ++j)
+            for (int i = 0; i <= b.n; ++i) {
+                Pnt3 p = b.origin + Pnt3(i, j, 0);
+                s.pts.push_back(p);
+                flat.push_back(b.map ? b.map(p) : p);
+            }
+        for (int j = 0; j < b.m; ++j)
+            for (int i = 0; i < b.n; ++i) {
+                int a = base + j * (b.n + 1) + i, c = a + b.n + 2;
+                s.tris.push_back({a, a + 1, c});
+                s.tris.push_back({a, c, c - 1});
+            }
+    }
+    CToyMesh t(meshfix::Build(s));
+    for (int v = 0; v < t.GetVSize(); ++v) t.GetV(v).Co2d() = flat[size_t(v)];
+    return t;
+}
+
+inline CToyMesh Grid(int n, int m, std::function<Pnt3(const Pnt3&)> map = nullptr) {
+    return Grids({{n, m, Pnt3(), std::move(map)}});
+}
+
+inline bool Finite(double x) { return std::isfinite(x); }
+
+constexpr char kCgalData[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
+
+// The named meshes of CGAL's demo data, unpacked into a private folder; empty soups when the
+// package is not installed.
+inline std::vector<meshfix::Soup> CgalMeshes(const std::vector<std::string>& names) {
+    std::vector<meshfix::Soup> out(names.size());
+    if (!std::filesystem::exists(kCgalData)) return out;
+    corvane::testing::ScopedHome home;
+    std::vector<std::string> args = {"tar", "-xzf", kCgalData, "-C", home.path().string()};
+    for (const std::string& n : names) args.push_back("data/meshes/" + n);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = 0;
+    if (posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) != 0) return out;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return out;
+    for (size_t i = 0; i < names.size(); ++i) out[i] = meshfix::ReadOff((home.path() / "data/meshes" / names[i]).string());
+    return out;
+}
+
+}  // namespace analysis_fixtures
