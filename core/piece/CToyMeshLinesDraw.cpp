@@ -14,19 +14,6 @@ bool Listed(const cvector<int>& list, int i) {
     return false;
 }
 
-constexpr int kSeamBoundaryMode = 2;  // generate mode of a seam-allowance spline
-
-bool IsSeamSpline(const CToyMesh& t, int i) {
-    return i >= 0 && i < t.GetSplineSize() && t.GetSpline(i).GetSplineGenerateMd() == kSeamBoundaryMode;
-}
-
-// Some spline that has its line is a seam-allowance spline.
-bool AnySeamSpline(const CToyMesh& t) {
-    for (int i = 0; i < t.GetSplineSize() && i < t.GetLineSize(); ++i)
-        if (IsSeamSpline(t, i)) return true;
-    return false;
-}
-
 struct Colour {
     float r, g, b;
 };
@@ -38,11 +25,11 @@ void DrawLines(const CToyMesh& t, bool drawAll, bool dashOthers, const PickColou
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     for (int i = 0; i < t.GetLineSize(); ++i) {
-        if (!drawAll && IsSeamSpline(t, i)) continue;
+        if (!drawAll && t.IsSeamBoundarySpl(i)) continue;
         Colour c = pick(i);
         if (i < int(t.m_DiscreteFlags.size()) && t.m_DiscreteFlags[i] == -1) c = {1, 0.5f, 0};
         glColor3f(c.r, c.g, c.b);
-        const bool dashed = dashOthers && !IsSeamSpline(t, i);
+        const bool dashed = dashOthers && !t.IsSeamBoundarySpl(i);
         if (dashed) {
             glEnable(GL_LINE_STIPPLE);
             glLineStipple(1, 0x3333);
@@ -67,7 +54,7 @@ void CToyMesh::DrawDiscreteLines(bool drawAll, bool selColours, const cvector<in
 void CToyMesh::DrawDiscreteLines(bool drawAll, bool selColours, const cvector<int>& sel1, const cvector<int>& sel2,
                                  unsigned long colour) const {
     const float R = float(colour & 0xFF), G = float((colour >> 8) & 0xFF), B = float((colour >> 16) & 0xFF);
-    DrawLines(*this, drawAll, AnySeamSpline(*this), [&](int i) -> Colour {
+    DrawLines(*this, drawAll, HasSeamBoundary(), [&](int i) -> Colour {
         if (!selColours) return {0, 0, 0};
         if (Listed(sel1, i) || Listed(sel2, i)) return {0, 0, 1 - B / 255};
         return {R / 255, G / 255, B / 255};

@@ -40,10 +40,18 @@ void CToyMesh::ConvertSpl2Lines(CSpline spl, CLineArray2D& line) {
         cvector<double> chords(unsigned(n), 0.0);
         double total = 0;
         for (int i = 0; i < n; ++i) total += chords[i] = Chord(q(i), q(i + 1));
+        // Samples per span, counted first so that the lists are allocated once.
+        cvector<int> counts(unsigned(n), 0);
+        unsigned count = 1;
+        for (int i = 0; i < n; ++i) {
+            counts[i] = int((total > 0 ? chords[i] / total : 0.0) * n * 10 + 3);
+            count += unsigned(counts[i]);
+        }
+        samples.reserve(count);
         samples.push_back(q(0));
         for (int i = 0; i < n; ++i) {
             const double L = chords[i];
-            const int K = int((total > 0 ? L / total : 0.0) * n * 10 + 3);
+            const int K = counts[i];
             // Tighter where the neighbouring chords are much longer.
             double w = 1;
             const double next = chords[(i + 1) % n];
@@ -61,14 +69,16 @@ void CToyMesh::ConvertSpl2Lines(CSpline spl, CLineArray2D& line) {
             for (int j = 1; j <= K; ++j) samples.push_back(spl.GetPoint(i, double(j) / K, v));
         }
     }
-    line.segments.clear();
     const int last = int(samples.size()) - 1;
+    cvector<Pnt4> segments;
+    if (last > 0) segments.reserve(unsigned(last));
     for (int cur = 0; cur < last;) {
         int end = cur + 1;
         while (end < last && Dist2D(samples[cur], samples[end]) < kMergeDistance) ++end;
-        line.segments.push_back(Pnt4(samples[cur].x, samples[cur].y, samples[end].x, samples[end].y));
+        segments.push_back(Pnt4(samples[cur].x, samples[cur].y, samples[end].x, samples[end].y));
         cur = end;
     }
+    line.segments = std::move(segments);
     if (line.divisions > 1) line.ComputeEvenDividedPoints();
 }
 
