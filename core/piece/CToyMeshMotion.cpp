@@ -99,6 +99,7 @@ void CToyMesh::RotateMs(Pnt3 from, Pnt3 to, Pnt3 centre) {
     double angle = ComputeAngleOf2Vectors(u, v);
     if (u.x * v.y - u.y * v.x < 0) angle = -angle;
     Rotate(angle, centre);
+    for (C2DText& t : m_Texts) t.Rotate(from, to, centre);  // texts turn only here, not in Rotate
 }
 
 void CToyMesh::RotateMs(Pnt3 from, Pnt3 to) { RotateMs(from, to, GetCenterPt()); }
@@ -123,6 +124,7 @@ void CToyMesh::Translate(Pnt3 offset) {
     for (CMarkPoint& m : m_MarkPts) move(m.basePt2D);
     for (_ButtonHole& b : m_ButtonHoles) move(b.position);
     for (CWrinkle& w : m_Wrinkles) EachWrinklePoint(w, move);
+    for (C2DText& t : m_Texts) t.Translate(offset);
 }
 
 void CToyMesh::RotateLines(double angle, Pnt3 centre) {

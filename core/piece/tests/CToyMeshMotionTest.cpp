@@ -404,3 +404,17 @@ TEST(ToyMeshMotion, CornerAnglesFromThePattern) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(listed.GetF(0).Angle(k), c.expect[k], 1e-9) << k;
     }
 }
+
+// Texts move with the piece, but turn only when the piece is turned by two points.
+TEST(ToyMeshMotion, TextsMoveAlwaysAndTurnOnlyByTwoPoints) {
+    CToyMesh t(Grid(1, 1));
+    C2DText label;
+    label.SetPos(Pnt3(2, 0, 0));
+    t.m_Texts.push_back(label);
+    t.Translate(Pnt3(1, 2, 3));
+    EXPECT_PNT_NEAR(t.m_Texts[0].GetPos(), Pnt3(3, 2, 3), 1e-15);
+    t.Rotate(M_PI / 2, Pnt3(0, 0, 0));
+    EXPECT_PNT_NEAR(t.m_Texts[0].GetPos(), Pnt3(3, 2, 3), 0);
+    t.RotateMs(Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 0));  // a quarter turn
+    EXPECT_PNT_NEAR(t.m_Texts[0].GetPos(), Pnt3(-2, 3, 3), 1e-12);
+}
