@@ -155,7 +155,95 @@ void CDsweepExact::Offer(int v, double d, int window, const Pnt2& at, bool onEdg
     }
 }
 
+bool CDsweepExact::CutBy(Window& a, const Window& b) const {
+    // Both in the edge's own frame: distance u from its first vertex, each source at (x, |y|).
+    const qorb::ZEdge& e = m_mesh->GetE(a.edge);
+    const double L = dist(P(e.GetIndex(0)), P(e.GetIndex(1)));
+    if (!(L > 0)) return true;
+    auto frame = [&](const Window& w, double& x, double& y, double& lo, double& hi) {
+        const Pnt2 d = unit(sub(w.B, w.A)), r = sub(w.S, w.A);
+        x = dot(r, d);
+        y = std::fabs(cross(d, r));
+        const bool flip = w.vA != e.GetIndex(0);
+        if (flip) x = L - x;
+        lo = (flip ? 1 - w.t1 : w.t0) * L;
+        hi = (flip ? 1 - w.t0 : w.t1) * L;
+        return flip;
+    };
+    double x1, y1, a0, a1, x2, y2, b0, b1;
+    const bool flipA = frame(a, x1, y1, a0, a1);
+    frame(b, x2, y2, b0, b1);
+    const double lo = std::max(a0, b0), hi = std::min(a1, b1);
+    if (!(hi > lo)) return true;
+    auto Da = [&](double u) { return a.sigma + std::hypot(u - x1, y1); };
+    auto Db = [&](double u) { return b.sigma + std::hypot(u - x2, y2); };
+    // Where the two distances meet: roots of the squared equation (which may add roots, never
+    // loses one); between them one window is nearer throughout.
+    double cuts[4] = {lo, lo, lo, hi};
+    int n = 1;
+    {
+        const double k = b.sigma - a.sigma, r1 = x1 * x1 + y1 * y1, r2 = x2 * x2 + y2 * y2;
+        const double m0 = r1 - r2 - k * k, dx = x2 - x1;
+        const double A = 4 * dx * dx - 4 * k * k, B = 4 * dx * m0 + 8 * k * k * x2, C = m0 * m0 - 4 * k * k * r2;
+        double roots[2];
+        int nr = 0;
+        const double scale = std::fabs(B) * L + std::fabs(C) + std::fabs(A) * L * L;
+        if (std::fabs(A) * L * L <= 1e-13 * scale) {
+            if (std::fabs(B) * L > 1e-13 * scale) roots[nr++] = -C / B;
+        } else {
+            const double disc = B * B - 4 * A * C;
+            if (disc >= 0) {
+                const double q = -0.5 * (B + (B >= 0 ? 1 : -1) * std::sqrt(disc));
+                roots[nr++] = q / A;
+                if (q != 0) roots[nr++] = C / q;
+            }
+        }
+        std::sort(roots, roots + nr);
+        for (int i = 0; i < nr; ++i)
+            if (roots[i] > lo && roots[i] < hi) cuts[n++] = roots[i];
+        cuts[n++] = hi;
+    }
+    // The parts of [a0, a1] left to a: outside the overlap, and inside it where b is not nearer.
+    double keepLo = kInf, keepHi = -kInf;
+    auto keep = [&](double u0, double u1) {
+        if (!(u1 > u0)) return;
+        keepLo = std::min(keepLo, u0);
+        keepHi = std::max(keepHi, u1);
+    };
+    keep(a0, lo);
+    keep(hi, a1);
+    const bool same = a.source == b.source;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double m = (cuts[i] + cuts[i + 1]) / 2;
+        const double da = Da(m), db = Db(m);
+        // b nearer by more than rounding; the same light from the same source counts as nearer.
+        const bool cut = db < da * (1 - kMargin) || (same && std::fabs(db - da) <= kMargin * da &&
+                                                     std::fabs(Db(cuts[i]) - Da(cuts[i])) <= kMargin * da &&
+                                                     std::fabs(Db(cuts[i + 1]) - Da(cuts[i + 1])) <= kMargin * da);
+        if (!cut) keep(cuts[i], cuts[i + 1]);
+    }
+    if (!(keepHi > keepLo)) return false;
+    if (keepLo <= a0 && keepHi >= a1) return true;
+    const double t0 = keepLo / L, t1 = keepHi / L;
+    if (flipA) {
+        a.t0 = std::max(a.t0, 1 - t1);
+        a.t1 = std::min(a.t1, 1 - t0);
+    } else {
+        a.t0 = std::max(a.t0, t0);
+        a.t1 = std::min(a.t1, t1);
+    }
+    return a.t1 > a.t0;
+}
+
 void CDsweepExact::Push(Window&& w) {
+    // Where another window of the edge is nearer, neither this one's light nor any vertex it
+    // reaches can come out shorter: that part goes, from both.
+    for (int o = m_edgeHead[size_t(w.edge)]; o >= 0; o = m_windows[size_t(o)].next) {
+        Window& other = m_windows[size_t(o)];
+        if (other.t1 <= other.t0) continue;
+        if (!CutBy(w, other)) return;
+        if (!other.done && !CutBy(other, w)) other.t1 = other.t0;  // nothing left: never propagated
+    }
     const double dA = w.t0 <= 0 ? w.sigma + dist(w.S, w.A) : kInf;
     const double dB = w.t1 >= 1 ? w.sigma + dist(w.S, w.B) : kInf;
     const bool reachesA = dA < m_reach[size_t(w.vA)].d, reachesB = dB < m_reach[size_t(w.vB)].d;
@@ -163,6 +251,9 @@ void CDsweepExact::Push(Window&& w) {
     const bool useful = key < m_best && !Useless(w, nullptr, -1);
     if (!useful && !reachesA && !reachesB) return;
     const int id = int(m_windows.size());
+    w.next = m_edgeHead[size_t(w.edge)];
+    w.done = !useful;
+    m_edgeHead[size_t(w.edge)] = id;
     m_windows.push_back(w);
     const Window& s = m_windows.back();
     if (reachesA) Offer(s.vA, dA, id, s.A, true);
@@ -195,12 +286,91 @@ void CDsweepExact::MakeWindow(const Window& parent, int parentId, int edge, int 
     Push(std::move(w));
 }
 
+namespace {
+double CornerAngle(const Pnt3& v, const Pnt3& a, const Pnt3& b) {
+    const Pnt3 x = a - v, y = b - v;
+    return std::atan2(Cross3Len(x, y), dot(x, y));
+}
+} // namespace
+
+void CDsweepExact::ShadowFaces(int v, std::vector<int>& faces) const {
+    // A shortest path that bends at v leaves it at an angle of at least pi on both sides of the way
+    // it came in: only the faces around v within that range need v's light. The way in is the last
+    // leg of v's best path, in the face it arrives through.
+    faces.clear();
+    const qorb::ZVert& vert = m_mesh->GetV(v);
+    const Reach& r = m_reach[size_t(v)];
+    auto all = [&] {
+        faces.clear();
+        for (int i = 0; i < vert.GetAdjFSize(); ++i) faces.push_back(vert.AdjF(i));
+    };
+    if (r.window < 0 || IsBoundary(v)) return all();
+    const Window& w = m_windows[size_t(r.window)];
+    int f0, ref;
+    if (r.onEdge) {
+        f0 = w.face;
+        ref = w.vA == v ? w.vB : w.vA;
+    } else {
+        const qorb::ZEdge& e = m_mesh->GetE(w.edge);
+        f0 = e.GetFIdx(0) == w.face ? e.GetFIdx(1) : e.GetFIdx(0);
+        ref = w.vA;
+    }
+    const Pnt2 refAt = ref == w.vA ? w.A : w.B;
+    const Pnt2 x = sub(refAt, r.at), y = sub(w.S, r.at);
+    const double beta = std::atan2(std::fabs(cross(x, y)), dot(x, y));  // from the way back to the edge v-ref
+    double total = 0;
+    for (int i = 0; i < vert.GetAdjFSize(); ++i) {
+        const qorb::ZFace& f = m_mesh->GetF(vert.AdjF(i));
+        const int c = f.CornerOf(v);
+        if (c >= 0) total += CornerAngle(P(v), P(f.GetIndex((c + 1) % 3)), P(f.GetIndex((c + 2) % 3)));
+    }
+    const double lo = kPi - 1e-9, hi = total - kPi + 1e-9;
+    if (!(hi >= lo)) return;
+    // Round v from the edge v-ref, away from the face the path arrives through.
+    double phi = beta;
+    int f = f0, a = ref;
+    for (int guard = 0; guard <= vert.GetAdjFSize(); ++guard) {
+        int e = -1;
+        const qorb::ZFace& face = m_mesh->GetF(f);
+        for (int k = 0; k < 3; ++k) {
+            const int p = face.GetIndex(k), q = face.GetIndex((k + 1) % 3);
+            if ((p == v && q == a) || (p == a && q == v)) e = face.GetEdgeRef(k);
+        }
+        if (e < 0) return all();
+        const qorb::ZEdge& edge = m_mesh->GetE(e);
+        const int g = edge.GetFIdx(0) == f ? edge.GetFIdx(1) : edge.GetFIdx(0);
+        if (g < 0) return all();
+        if (g == f0) return;
+        const qorb::ZFace& next = m_mesh->GetF(g);
+        int b = -1;
+        for (int k = 0; k < 3; ++k)
+            if (next.GetIndex(k) != v && next.GetIndex(k) != a) b = next.GetIndex(k);
+        if (b < 0) return all();
+        const double end = phi + CornerAngle(P(v), P(a), P(b));
+        if (end >= lo && phi <= hi) faces.push_back(g);
+        phi = end;
+        f = g;
+        a = b;
+    }
+    all();  // not a simple fan: every face
+}
+
+bool CDsweepExact::IsBoundary(int v) const {
+    const qorb::ZVert& vert = m_mesh->GetV(v);
+    for (int i = 0; i < vert.GetAdjESize(); ++i) {
+        const qorb::ZEdge& e = m_mesh->GetE(vert.AdjE(i));
+        if (e.GetFIdx(0) < 0 || e.GetFIdx(1) < 0) return true;
+    }
+    return false;
+}
+
 void CDsweepExact::Emit(int v) {
     const double sigma = m_reach[size_t(v)].d;
     m_emitted[size_t(v)] = sigma;
-    const qorb::ZVert& vert = m_mesh->GetV(v);
-    for (int i = 0; i < vert.GetAdjFSize(); ++i) {
-        const int f = vert.AdjF(i);
+    std::vector<int>& around = m_fan;
+    ShadowFaces(v, around);
+    for (size_t i = 0; i < around.size(); ++i) {
+        const int f = around[i];
         const qorb::ZFace& face = m_mesh->GetF(f);
         const int c = face.CornerOf(v);
         if (c < 0) continue;
@@ -225,7 +395,9 @@ void CDsweepExact::Emit(int v) {
 }
 
 void CDsweepExact::Propagate(int id) {
+    m_windows[size_t(id)].done = true;
     const Window w = m_windows[size_t(id)];  // a copy: new windows may move the array
+    if (!(w.t1 > w.t0)) return;  // cut away meanwhile
     const qorb::ZEdge& e = m_mesh->GetE(w.edge);
     const int g = e.GetFIdx(0) == w.face ? e.GetFIdx(1) : e.GetFIdx(0);
     if (g < 0 || g == w.face) return;
@@ -274,6 +446,7 @@ bool CDsweepExact::Run(const qorb::ZBaseMesh& mesh, int from, int to, double upp
     m_reach.assign(size_t(n), Reach{kInf, -1, Pnt2(), false});
     m_pseudo.assign(size_t(n), -1);
     m_emitted.assign(size_t(n), kInf);
+    m_edgeHead.assign(size_t(mesh.GetESize()), -1);
     m_best = upperBound > 0 ? upperBound : kInf;
     m_reach[size_t(from)].d = 0;
     Emit(from);

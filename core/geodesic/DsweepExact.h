@@ -40,6 +40,8 @@ private:
         qorb::Pnt2 A, B, S; // vA, vB and the source in the unfolded plane
         double sigma;       // the source's own distance
         double t0, t1;      // lit interval of the edge, from vA
+        int next = -1;      // the next window of the same edge
+        bool done = false;  // propagated (or given up): its interval no longer changes
     };
     struct Reach {
         double d;           // length of the best known path to the vertex
@@ -53,10 +55,17 @@ private:
     void MakeWindow(const Window& parent, int parentId, int edge, int vA, int vB, const qorb::Pnt2& A,
                     const qorb::Pnt2& B, const qorb::Pnt2& third, double t0, double t1);
     void Push(Window&& w);
+    // Cuts from window a the part of the edge where window b is nearer (keeping a single interval,
+    // the hull of what is left); false when nothing of a is left.
+    bool CutBy(Window& a, const Window& b) const;
     void Offer(int v, double d, int window, const qorb::Pnt2& at, bool onEdge);
     bool Useless(const Window& w, const qorb::Pnt2* C, int c) const;
     double LowerBound(const Window& w) const;
     bool IsPseudoSource(int v) const;
+    bool IsBoundary(int v) const;
+    // The faces around v that v's light must enter (all of them around the source and boundary
+    // vertices).
+    void ShadowFaces(int v, std::vector<int>& faces) const;
     void BackTrace();
     const qorb::Pnt3& P(int v) const { return m_mesh->GetV(v).Co3d(); }
 
@@ -72,7 +81,9 @@ private:
         bool operator<(const Entry& o) const { return key > o.key; }
     };
     std::vector<Entry> m_heap;
-    std::vector<double> m_emitted;  // per vertex: the distance it last sent its light on with
+    std::vector<double> m_emitted;
+    std::vector<int> m_fan;
+    std::vector<int> m_edgeHead;  // per edge: its last window, -1 when none  // per vertex: the distance it last sent its light on with
     qorb::cvector<qorb::Pnt3> m_points;
     qorb::cvector<int> m_v1, m_v2, m_faces;
     double m_length = 0;
