@@ -175,8 +175,8 @@ bool CDsweepExact::CutBy(Window& a, const Window& b) const {
     frame(b, x2, y2, b0, b1);
     const double lo = std::max(a0, b0), hi = std::min(a1, b1);
     if (!(hi > lo)) return true;
-    auto Da = [&](double u) { return a.sigma + std::hypot(u - x1, y1); };
-    auto Db = [&](double u) { return b.sigma + std::hypot(u - x2, y2); };
+    auto Da = [&](double u) { return a.sigma + std::sqrt((u - x1) * (u - x1) + y1 * y1); };
+    auto Db = [&](double u) { return b.sigma + std::sqrt((u - x2) * (u - x2) + y2 * y2); };
     // Where the two distances meet: roots of the squared equation (which may add roots, never
     // loses one); between them one window is nearer throughout.
     double cuts[4] = {lo, lo, lo, hi};
@@ -235,7 +235,7 @@ bool CDsweepExact::CutBy(Window& a, const Window& b) const {
     return a.t1 > a.t0;
 }
 
-void CDsweepExact::Push(Window&& w) {
+void CDsweepExact::Push(Window&& w, const Pnt2* third, int thirdId) {
     // Where another window of the edge is nearer, neither this one's light nor any vertex it
     // reaches can come out shorter: that part goes, from both.
     for (int o = m_edgeHead[size_t(w.edge)]; o >= 0; o = m_windows[size_t(o)].next) {
@@ -248,7 +248,7 @@ void CDsweepExact::Push(Window&& w) {
     const double dB = w.t1 >= 1 ? w.sigma + dist(w.S, w.B) : kInf;
     const bool reachesA = dA < m_reach[size_t(w.vA)].d, reachesB = dB < m_reach[size_t(w.vB)].d;
     const double key = LowerBound(w);
-    const bool useful = key < m_best && !Useless(w, nullptr, -1);
+    const bool useful = key < m_best && !Useless(w, third, thirdId);
     if (!useful && !reachesA && !reachesB) return;
     const int id = int(m_windows.size());
     w.next = m_edgeHead[size_t(w.edge)];
@@ -265,7 +265,7 @@ void CDsweepExact::Push(Window&& w) {
 }
 
 void CDsweepExact::MakeWindow(const Window& parent, int parentId, int edge, int vA, int vB, const Pnt2& A,
-                              const Pnt2& B, const Pnt2& third, double t0, double t1) {
+                              const Pnt2& B, const Pnt2& third, int thirdId, double t0, double t1) {
     if (edge < 0) return;
     Window w;
     w.edge = edge;
@@ -283,7 +283,7 @@ void CDsweepExact::MakeWindow(const Window& parent, int parentId, int edge, int 
     w.t1 = t1;
     const qorb::ZEdge& pe = m_mesh->GetE(parent.edge);
     w.face = pe.GetFIdx(0) == parent.face ? pe.GetFIdx(1) : pe.GetFIdx(0);
-    Push(std::move(w));
+    Push(std::move(w), &third, thirdId);
 }
 
 namespace {
@@ -425,8 +425,22 @@ void CDsweepExact::Propagate(int id) {
             Offer(c, w.sigma + len(rc), id, C, false);
     }
     double lo, hi;
-    if (LitPart(w.S, P0, P1, sg, w.A, C, lo, hi)) MakeWindow(w, id, eAc, w.vA, c, w.A, C, w.B, lo, hi);
-    if (LitPart(w.S, P0, P1, sg, C, w.B, lo, hi)) MakeWindow(w, id, eCb, c, w.vB, C, w.B, w.A, lo, hi);
+    if (LitPart(w.S, P0, P1, sg, w.A, C, lo, hi)) MakeWindow(w, id, eAc, w.vA, c, w.A, C, w.B, w.vB, lo, hi);
+    if (LitPart(w.S, P0, P1, sg, C, w.B, lo, hi)) MakeWindow(w, id, eCb, c, w.vB, C, w.B, w.A, w.vA, lo, hi);
+}
+
+CDsweepExact::Scratch& CDsweepExact::TheScratch() {
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+void CDsweepExact::Swap(Scratch& k) {
+    m_windows.swap(k.windows);
+    m_reach.swap(k.reach);
+    m_pseudo.swap(k.pseudo);
+    m_heap.swap(k.heap);
+    m_emitted.swap(k.emitted);
+    m_edgeHead.swap(k.edgeHead);
 }
 
 bool CDsweepExact::Run(const qorb::ZBaseMesh& mesh, int from, int to, double upperBound) {
@@ -438,11 +452,24 @@ bool CDsweepExact::Run(const qorb::ZBaseMesh& mesh, int from, int to, double upp
     m_v2.clear();
     m_faces.clear();
     m_length = 0;
-    m_windows.clear();
-    m_heap.clear();
+    m_windowCount = 0;
     const int n = mesh.GetVSize();
     if (unsigned(from) >= unsigned(n) || unsigned(to) >= unsigned(n)) return false;
     if (from == to) return true;
+    // The working arrays stay with the thread between runs: a sweep of a large mesh makes hundreds
+    // of thousands of windows, and fresh memory for each would cost more than the sweep itself.
+    Scratch& scratch = TheScratch();
+    struct Lend {
+        CDsweepExact& s;
+        Scratch& k;
+        Lend(CDsweepExact& s_, Scratch& k_) : s(s_), k(k_) { s.Swap(k); }
+        ~Lend() {
+            s.m_windowCount = int(s.m_windows.size());
+            s.Swap(k);
+        }
+    } lend(*this, scratch);
+    m_windows.clear();
+    m_heap.clear();
     m_reach.assign(size_t(n), Reach{kInf, -1, Pnt2(), false});
     m_pseudo.assign(size_t(n), -1);
     m_emitted.assign(size_t(n), kInf);

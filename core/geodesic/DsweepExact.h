@@ -28,7 +28,7 @@ public:
     const qorb::cvector<int>& Faces() const { return m_faces; }
     double Length() const { return m_length; }
     // Windows made by the last run (a measure of its work).
-    int Windows() const { return int(m_windows.size()); }
+    int Windows() const { return m_windowCount; }
 
 private:
     struct Window {
@@ -53,8 +53,10 @@ private:
     void Emit(int v);
     void Propagate(int w);
     void MakeWindow(const Window& parent, int parentId, int edge, int vA, int vB, const qorb::Pnt2& A,
-                    const qorb::Pnt2& B, const qorb::Pnt2& third, double t0, double t1);
-    void Push(Window&& w);
+                    const qorb::Pnt2& B, const qorb::Pnt2& third, int thirdId, double t0, double t1);
+    // Keeps the window unless it can give nothing shorter; `third` is the other corner of the face it
+    // comes from, when known.
+    void Push(Window&& w, const qorb::Pnt2* third = nullptr, int thirdId = -1);
     // Cuts from window a the part of the edge where window b is nearer (keeping a single interval,
     // the hull of what is left); false when nothing of a is left.
     bool CutBy(Window& a, const Window& b) const;
@@ -83,7 +85,19 @@ private:
     std::vector<Entry> m_heap;
     std::vector<double> m_emitted;
     std::vector<int> m_fan;
-    std::vector<int> m_edgeHead;  // per edge: its last window, -1 when none  // per vertex: the distance it last sent its light on with
+    std::vector<int> m_edgeHead;  // per edge: its last window, -1 when none
+    int m_windowCount = 0;
+    // The working arrays, lent to one run at a time.
+    struct Scratch {
+        std::vector<Window> windows;
+        std::vector<Reach> reach;
+        std::vector<signed char> pseudo;
+        std::vector<Entry> heap;
+        std::vector<double> emitted;
+        std::vector<int> edgeHead;
+    };
+    static Scratch& TheScratch();
+    void Swap(Scratch& k);  // per vertex: the distance it last sent its light on with
     qorb::cvector<qorb::Pnt3> m_points;
     qorb::cvector<int> m_v1, m_v2, m_faces;
     double m_length = 0;
