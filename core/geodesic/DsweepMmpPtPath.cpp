@@ -20,10 +20,11 @@ void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
     m_exactImproved = false;
     RunRoads(limit, useLimit);
     KeepNoLongerThanEdgePath();
-    ProveExact();
+    m_roadFound = m_found;
+    ProveExact(useLimit);
 }
 
-void CDsweepMmpPtPath::ProveExact() {
+void CDsweepMmpPtPath::ProveExact(bool useLimit) {
     // Only a sweep with two distinct vertices on one part of the mesh has anything to prove: the
     // same vertex and the two ends of an edge are exact already, and no edge path means no path.
     if (m_road == kRoadNone || m_road == kRoadSameVertex || m_road == kRoadAdjacent) return;
@@ -31,7 +32,9 @@ void CDsweepMmpPtPath::ProveExact() {
     // found is only an upper bound. The uncapped sweep either finds a shorter path or shows that
     // none is shorter by more than rounding.
     double bound = m_found ? m_pathLength : m_edgePathLength;
-    if (m_bound > 0 && m_bound < bound) bound = m_bound;
+    // Under a limit below that, finding nothing shows only that no path is shorter than the limit.
+    const bool limited = useLimit && m_bound > 0 && m_bound < bound;
+    if (limited) bound = m_bound;
     bound *= 1 + 1e-9;
     CDsweepExact exact;
     const bool shorter = exact.Run(*m_mesh, m_from, m_to, bound);
@@ -45,7 +48,7 @@ void CDsweepMmpPtPath::ProveExact() {
         m_exactImproved = true;
         ComputePathLength();
     }
-    if (m_found) m_result = kExact;
+    if (m_found && (m_exactImproved || !limited)) m_result = kExact;
 }
 
 void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {

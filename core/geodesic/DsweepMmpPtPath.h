@@ -52,6 +52,8 @@ public:
     // path than theirs (or the only one).
     int GetExactSweepWindows() const { return m_exactWindows; }
     bool IsExactSweepImproved() const { return m_exactImproved; }
+    // Whether the roads themselves ended with a path.
+    bool IsRoadPathFound() const { return m_roadFound; }
     const CShortestPathMmp& GetReverseSweep() const { return m_reverse; }
     // Smallest distance to the target that the reverse sweep's windows of edge e give at parameter t
     // (in the orientation whose first vertex is vA); false when no window covers t.
@@ -68,10 +70,11 @@ private:
     void RunRoads(double limit, bool useLimit);
     void TakeReversePath();
     void ForwardFallback(bool useLimit);
-    void ProveExact();
+    void ProveExact(bool useLimit);
 
     CShortestPathMmp m_reverse;
     Road m_road = kRoadNone;
     int m_exactWindows = 0;
     bool m_exactImproved = false;
+    bool m_roadFound = false;
 };

@@ -89,12 +89,17 @@ double MeshSize(const ZBaseMesh& m) {
     return (hi - lo).GetLength();
 }
 
+// Pairs whose roads ended without a path, and pairs the exact sweep after them shortened.
+int g_roadsWithoutPath = 0, g_shortened = 0;
+
 // The driver on one pair, its path checked; the length, or -1 without a path.
 double DriverLength(ZBaseMesh& m, int from, int to, double eps) {
     CDsweepMmpPtPath driver;
     driver.CleanData();
     driver.SetData(&m, from, to);
     driver.DoDSweep();
+    g_roadsWithoutPath += !driver.IsRoadPathFound() && driver.IsSweepSuccess();
+    g_shortened += driver.IsExactSweepImproved();
     if (!driver.IsSweepSuccess()) {
         EXPECT_EQ(driver.GetShortestPathLength(), 0);
         EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kNoPath);
@@ -260,6 +265,7 @@ TEST(GeodesicOracle, SaddleRichMeshes) {
 // models are no closed surfaces: their welded corners leave edges of three faces or more, which
 // CGAL's oracle does not take.)
 TEST(GeodesicOracle, ScannedMeshes) {
+    g_roadsWithoutPath = g_shortened = 0;
     geofix::Soup bunny = geofix::ReadBunny();
     ASSERT_FALSE(bunny.tris.empty()) << "test data bunny.off missing";
     ScannedAgainstCgal("bunny", bunny, 10, 10);
@@ -269,4 +275,9 @@ TEST(GeodesicOracle, ScannedMeshes) {
     ScannedAgainstCgal("elephant", geofix::ReadCgalDemoOff("elephant"), 10, 10);
     // CGAL builds its whole sequence tree per source: few sources, many targets on the large mesh.
     ScannedAgainstCgal("homer", geofix::ReadCgalDemoOff("homer"), 4, 25);
+    // The pairs include roads that gave up or came back longer: the exact sweep after them is what
+    // gave those pairs their paths.
+    std::printf("roads without a path: %d, paths shortened by the exact sweep: %d\n", g_roadsWithoutPath, g_shortened);
+    EXPECT_GT(g_roadsWithoutPath, 0);
+    EXPECT_GT(g_shortened, 0);
 }
