@@ -318,18 +318,19 @@ void CDsweepExact::ShadowFaces(int v, std::vector<int>& faces) const {
     const Pnt2 refAt = ref == w.vA ? w.A : w.B;
     const Pnt2 x = sub(refAt, r.at), y = sub(w.S, r.at);
     const double beta = std::atan2(std::fabs(cross(x, y)), dot(x, y));  // from the way back to the edge v-ref
+    // Round v from the edge v-ref, away from the face the path arrives through, back to that face.
+    std::vector<std::pair<int, double>>& fan = m_fanAngles;
+    fan.clear();
     double total = 0;
-    for (int i = 0; i < vert.GetAdjFSize(); ++i) {
-        const qorb::ZFace& f = m_mesh->GetF(vert.AdjF(i));
-        const int c = f.CornerOf(v);
-        if (c >= 0) total += CornerAngle(P(v), P(f.GetIndex((c + 1) % 3)), P(f.GetIndex((c + 2) % 3)));
+    {
+        const qorb::ZFace& face0 = m_mesh->GetF(f0);
+        const int c = face0.CornerOf(v);
+        if (c < 0) return all();
+        total = CornerAngle(P(v), P(face0.GetIndex((c + 1) % 3)), P(face0.GetIndex((c + 2) % 3)));
     }
-    const double lo = kPi - 1e-9, hi = total - kPi + 1e-9;
-    if (!(hi >= lo)) return;
-    // Round v from the edge v-ref, away from the face the path arrives through.
-    double phi = beta;
     int f = f0, a = ref;
-    for (int guard = 0; guard <= vert.GetAdjFSize(); ++guard) {
+    for (;;) {
+        if (int(fan.size()) > vert.GetAdjFSize()) return all();
         int e = -1;
         const qorb::ZFace& face = m_mesh->GetF(f);
         for (int k = 0; k < 3; ++k) {
@@ -340,19 +341,32 @@ void CDsweepExact::ShadowFaces(int v, std::vector<int>& faces) const {
         const qorb::ZEdge& edge = m_mesh->GetE(e);
         const int g = edge.GetFIdx(0) == f ? edge.GetFIdx(1) : edge.GetFIdx(0);
         if (g < 0) return all();
-        if (g == f0) return;
+        if (g == f0) break;
         const qorb::ZFace& next = m_mesh->GetF(g);
         int b = -1;
         for (int k = 0; k < 3; ++k)
             if (next.GetIndex(k) != v && next.GetIndex(k) != a) b = next.GetIndex(k);
         if (b < 0) return all();
-        const double end = phi + CornerAngle(P(v), P(a), P(b));
-        if (end >= lo && phi <= hi) faces.push_back(g);
-        phi = end;
+        const double angle = CornerAngle(P(v), P(a), P(b));
+        fan.push_back({g, angle});
+        total += angle;
         f = g;
         a = b;
     }
-    all();  // not a simple fan: every face
+    const double lo = kPi - 1e-9, hi = total - kPi + 1e-9;
+    double phi = beta;
+    for (const auto& [g, angle] : fan) {
+        if (phi + angle >= lo && phi <= hi) faces.push_back(g);
+        phi += angle;
+    }
+    // Faces around v that this fan does not hold (v joins two sheets of the surface): all of them.
+    if (int(fan.size()) + 1 < vert.GetAdjFSize())
+        for (int i = 0; i < vert.GetAdjFSize(); ++i) {
+            const int g = vert.AdjF(i);
+            bool held = g == f0;
+            for (const auto& entry : fan) held = held || entry.first == g;
+            if (!held) faces.push_back(g);
+        }
 }
 
 bool CDsweepExact::IsBoundary(int v) const {

@@ -10,6 +10,7 @@
 #include "core/mesh/ZBaseMesh.h"
 #include "qorb/cvector.h"
 
+#include <utility>
 #include <vector>
 
 class CDsweepExact {
@@ -85,6 +86,7 @@ private:
     std::vector<Entry> m_heap;
     std::vector<double> m_emitted;
     std::vector<int> m_fan;
+    mutable std::vector<std::pair<int, double>> m_fanAngles;
     std::vector<int> m_edgeHead;  // per edge: its last window, -1 when none
     int m_windowCount = 0;
     // The working arrays, lent to one run at a time.

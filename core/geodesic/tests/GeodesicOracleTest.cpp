@@ -183,7 +183,8 @@ void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPer
 // A public scanned mesh as the program loads it: the driver against CGAL on `sources` x
 // `targetsPerSource` random pairs, then the same pairs on the mesh moved by (0.1, 0.2, 0.3) and
 // scaled by 1000.
-void ScannedAgainstCgal(const char* name, const geofix::Soup& soup, int sources, int targetsPerSource) {
+void ScannedAgainstCgal(const char* name, const geofix::Soup& soup, int sources, int targetsPerSource,
+                        size_t minConnected = 100) {
     ZBaseMesh m = geofix::BuildLoaded(soup);
     ASSERT_GT(m.GetFSize(), 0) << name;
     const double eps = 1e-9 * (1 + MeshSize(m));
@@ -205,12 +206,13 @@ void ScannedAgainstCgal(const char* name, const geofix::Soup& soup, int sources,
         }
         ASSERT_GT(len, 0) << "no path";
         ++connected;
+        if (p.exact < 0) continue;  // CGAL split the mesh at a vertex joining two sheets: no oracle
         EXPECT_GE(len, p.exact * (1 - 1e-9));
         EXPECT_LE(len, p.exact * 1.001);
         stats.Add(len, p.exact);
     }
     EXPECT_GE(stats.exactWithin1e6, 0.99 * stats.pairs) << name;
-    EXPECT_GE(connected, 0.9 * double(pairs.size())) << name << ": most pairs should lie on one part";
+    EXPECT_GE(connected, minConnected) << name << ": pairs on one part of the mesh";
 
     ZBaseMesh moved = m;
     for (int v = 0; v < moved.GetVSize(); ++v) moved.GetV(v).Co3d() = (moved.GetV(v).Co3d() + Pnt3(0.1, 0.2, 0.3)) * 1000.0;
@@ -261,14 +263,17 @@ TEST(GeodesicOracle, SaddleRichMeshes) {
     CompareWithCgal("bumpy sphere", bumpy, 4, 5, false);
 }
 
-// Four public scanned meshes of different sizes, each as InitMesh scales it. (The assimp test
-// models are no closed surfaces: their welded corners leave edges of three faces or more, which
-// CGAL's oracle does not take.)
+// Public scanned meshes of different sizes from three sources, each as InitMesh scales it. The
+// assimp model is glued from pieces of mixed orientation, joined at single vertices in places.
 TEST(GeodesicOracle, ScannedMeshes) {
     g_roadsWithoutPath = g_shortened = 0;
     geofix::Soup bunny = geofix::ReadBunny();
     ASSERT_FALSE(bunny.tris.empty()) << "test data bunny.off missing";
     ScannedAgainstCgal("bunny", bunny, 10, 10);
+    geofix::Soup wuson = geofix::ReadAssimpOff("Wuson");
+    if (wuson.tris.empty()) GTEST_SKIP() << "assimp-testmodels not installed";
+    // Several parts: more pairs, for about a hundred on one part.
+    ScannedAgainstCgal("wuson", wuson, 10, 16, 90);
     geofix::Soup head = geofix::ReadCgalDemoOff("head");
     if (head.tris.empty()) GTEST_SKIP() << "libcgal-demo data not installed";
     ScannedAgainstCgal("head", head, 10, 10);
