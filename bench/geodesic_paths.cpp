@@ -1,9 +1,11 @@
-// Point-to-point geodesics on a 10 000-face and a 100 000-face mesh: median time per path of the
-// driver's exact sweep (what a cut line costs), of the edge-graph path, and of CGAL's exact
-// algorithm, all in one run. CGAL builds its whole sequence tree per source (minutes and gigabytes
-// at 100 000 faces), so it runs on the first 10 pairs of the small mesh and the first pair of the
-// large one. Times are wall-clock; the CPU time of the thread is printed beside them, since a busy
-// machine inflates the former.
+// Point-to-point geodesics on two public scanned meshes (CGAL's demo bear, about 28 000 faces, and
+// refined elephant, about 89 000, both as InitMesh scales them) and on a rippled sphere of 10 000
+// faces: median and 90th-percentile time per path of the driver (what a cut line costs), of the
+// uncapped exact sweep alone, of the edge-graph path, and of CGAL's exact algorithm, in one run.
+// CGAL builds its whole sequence tree per source (tens of seconds at 89 000 faces), so it runs on
+// the first 20 pairs of each mesh. Times are wall-clock; the CPU time of the thread is printed
+// beside them, since a busy machine inflates the former.
+#include "core/geodesic/DsweepExact.h"
 #include "core/geodesic/DsweepMmp.h"
 #include "core/geodesic/DsweepMmpPtPath.h"
 #include "core/geodesic/ShortestPath.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -32,15 +35,24 @@ struct Problem {
     std::vector<std::pair<int, int>> pairs;
 };
 
-// A rippled sphere (saddle vertices in the hollows) of about `faces` faces with 100 random pairs.
-Problem& Get(int faces) {
+// Mesh ids: 0 the rippled sphere, 1 the bear, 2 the refined elephant.
+const char* MeshName(int id) { return id == 0 ? "rippled sphere" : id == 1 ? "bear" : "refined elephant"; }
+
+// The mesh with 100 random pairs.
+Problem& Get(int id) {
     static std::map<int, Problem> cache;
-    auto it = cache.find(faces);
+    auto it = cache.find(id);
     if (it != cache.end()) return it->second;
-    int n = 1;
-    while (12 * (n + 1) * (n + 1) <= faces) ++n;
-    Problem& p = cache[faces];
-    p.mesh = geofix::Build(geofix::Sphere(n, 100.0, 0.08));
+    Problem& p = cache[id];
+    if (id == 0) {
+        // Saddle vertices in the hollows of the ripples.
+        int n = 1;
+        while (12 * (n + 1) * (n + 1) <= 10000) ++n;
+        p.mesh = geofix::Build(geofix::Sphere(n, 100.0, 0.08));
+    } else {
+        p.mesh = geofix::BuildLoaded(geofix::ReadCgalDemoOff(id == 1 ? "bear" : "refined_elephant"));
+    }
+    if (p.mesh.GetVSize() == 0) return p;
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> pick(0, p.mesh.GetVSize() - 1);
     while (p.pairs.size() < 100) {
@@ -50,10 +62,11 @@ Problem& Get(int faces) {
     return p;
 }
 
-double Median(std::vector<double> v) {
+double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
+double Median(const std::vector<double>& v) { return Quantile(v, 0.5); }
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -62,7 +75,7 @@ double ThreadCpuMs() {
 }
 
 struct Timing {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, wall90 = 0, cpu90 = 0;
 };
 
 template <class F>
@@ -75,7 +88,7 @@ Timing MedianMs(const Problem& p, size_t count, F run) {
         cpu.push_back(ThreadCpuMs() - c0);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    return {Median(wall), Median(cpu)};
+    return {Median(wall), Median(cpu), Quantile(wall, 0.9), Quantile(cpu, 0.9)};
 }
 
 std::map<std::string, Timing> g_results;
@@ -85,22 +98,24 @@ std::map<int, int> g_cgalPairs;
 void Report(benchmark::State& state, const std::string& key, Timing t) {
     state.counters["median_ms_per_path"] = t.wall;
     state.counters["median_cpu_ms_per_path"] = t.cpu;
+    state.counters["p90_ms_per_path"] = t.wall90;
     g_results[key] = t;
 }
 
-// CGAL's pairs per mesh size: all 10 on the small mesh, one on the large one.
-size_t CgalPairs(int faces) { return faces >= 50000 ? 1 : 10; }
+size_t CgalPairs(int) { return 20; }
 
 void BM_ExactDriver(benchmark::State& state) {
     Problem& p = Get(int(state.range(0)));
     int found = 0, exact = 0;
     std::map<int, int> roads;
-    std::vector<double> reverseWindows, forwardWindows;
+    std::vector<double> reverseWindows, forwardWindows, exactWindows;
+    int improved = 0;
     for (auto _ : state) {
-        found = exact = 0;
+        found = exact = improved = 0;
         roads.clear();
         reverseWindows.clear();
         forwardWindows.clear();
+        exactWindows.clear();
         Timing t = MedianMs(p, p.pairs.size(), [&](int a, int b) {
             CDsweepMmpPtPath d;
             d.SetData(&p.mesh, a, b);
@@ -110,20 +125,36 @@ void BM_ExactDriver(benchmark::State& state) {
             ++roads[d.GetRoad()];
             if (d.GetRoad() >= CDsweepMmpPtPath::kRoadGuided) reverseWindows.push_back(d.GetReverseSweep().GetPropagateWnd());
             forwardWindows.push_back(d.GetPropagateWnd());
+            exactWindows.push_back(d.GetExactSweepWindows());
+            improved += d.IsExactSweepImproved();
         });
         Report(state, "exact/" + std::to_string(state.range(0)), t);
     }
     state.counters["found"] = found;
     state.counters["exact"] = exact;
     // Where the windows go: propagations per pass, and which road each pair took.
-    char buf[256];
+    char buf[400];
     std::snprintf(buf, sizeof buf,
-                  "found %d/%zu (exact %d); roads direct %d, guided %d, reverse only %d, forward after failed "
-                  "reverse %d, gave up %d; median windows: forward %.0f, reverse %.0f",
-                  found, p.pairs.size(), exact, roads[CDsweepMmpPtPath::kRoadDirect], roads[CDsweepMmpPtPath::kRoadGuided],
-                  roads[CDsweepMmpPtPath::kRoadReverseOnly], roads[CDsweepMmpPtPath::kRoadReverseFailedForward],
-                  roads[CDsweepMmpPtPath::kRoadGaveUp], Median(forwardWindows), Median(reverseWindows));
+                  "found %d/%zu (exact %d, %d shortened by the exact sweep); roads direct %d, guided %d, reverse "
+                  "only %d, forward after failed reverse %d, gave up %d; median windows: forward %.0f, reverse %.0f, "
+                  "exact sweep %.0f",
+                  found, p.pairs.size(), exact, improved, roads[CDsweepMmpPtPath::kRoadDirect],
+                  roads[CDsweepMmpPtPath::kRoadGuided], roads[CDsweepMmpPtPath::kRoadReverseOnly],
+                  roads[CDsweepMmpPtPath::kRoadReverseFailedForward], roads[CDsweepMmpPtPath::kRoadGaveUp],
+                  Median(forwardWindows), Median(reverseWindows), Median(exactWindows));
     g_driverSummary[int(state.range(0))] = buf;
+}
+
+// The uncapped exact sweep on its own, bounded by nothing.
+void BM_ExactSweepAlone(benchmark::State& state) {
+    Problem& p = Get(int(state.range(0)));
+    for (auto _ : state) {
+        Timing t = MedianMs(p, p.pairs.size(), [&](int a, int b) {
+            CDsweepExact sweep;
+            benchmark::DoNotOptimize(sweep.Run(p.mesh, a, b, std::numeric_limits<double>::infinity()));
+        });
+        Report(state, "alone/" + std::to_string(state.range(0)), t);
+    }
 }
 
 void BM_EdgePath(benchmark::State& state) {
@@ -166,9 +197,10 @@ void BM_CgalExact(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ExactDriver)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdgePath)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalExact)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactDriver)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSweepAlone)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgePath)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalExact)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -177,18 +209,24 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nmedian ms per path, wall (thread CPU)   exact sweep          edge path            CGAL exact\n");
-    for (int faces : {10000, 100000}) {
+    std::printf("\nms per path, wall (thread CPU): median / 90th percentile\n");
+    for (int id : {1, 2, 0}) {
         auto get = [&](const char* k) {
-            auto it = g_results.find(std::string(k) + "/" + std::to_string(faces));
-            return it == g_results.end() ? Timing{-1, -1} : it->second;
+            auto it = g_results.find(std::string(k) + "/" + std::to_string(id));
+            return it == g_results.end() ? Timing{-1, -1, -1, -1} : it->second;
         };
-        Timing e = get("exact"), g = get("edge"), c = get("cgal");
-        std::printf("%7d faces (%6d)              %8.2f (%8.2f)  %8.2f (%8.2f)  %9.2f (%9.2f) on %d pair(s)\n", faces,
-                    Get(faces).mesh.GetFSize(), e.wall, e.cpu, g.wall, g.cpu, c.wall, c.cpu, g_cgalPairs[faces]);
-        if (g_driverSummary.count(faces)) std::printf("    %s\n", g_driverSummary[faces].c_str());
+        std::printf("%s (%d faces)\n", MeshName(id), Get(id).mesh.GetFSize());
+        const char* rows[][2] = {{"exact", "driver"}, {"alone", "exact sweep alone"}, {"edge", "edge path"}, {"cgal", "CGAL exact"}};
+        for (auto& r : rows) {
+            Timing t = get(r[0]);
+            if (t.wall < 0) continue;
+            std::printf("    %-18s %9.2f (%9.2f) / %9.2f (%9.2f)%s\n", r[1], t.wall, t.cpu, t.wall90, t.cpu90,
+                        std::string(r[0]) == "cgal" ? (" on the first " + std::to_string(g_cgalPairs[id]) + " pairs").c_str()
+                                                    : "");
+        }
+        Timing d = get("exact"), c = get("cgal");
+        if (d.wall > 0 && c.wall > 0) std::printf("    driver median / CGAL median: 1/%.0f (CPU 1/%.0f)\n", c.wall / d.wall, c.cpu / d.cpu);
+        if (g_driverSummary.count(id)) std::printf("    %s\n", g_driverSummary[id].c_str());
     }
-    std::printf("CGAL runs on the first %zu pairs of the 10000-face mesh and the first %zu of the 100000-face mesh.\n",
-                CgalPairs(10000), CgalPairs(100000));
     return 0;
 }

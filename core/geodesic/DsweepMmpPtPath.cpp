@@ -1,6 +1,7 @@
 // The point-to-point driver: which sweeps run, in which order, and what is kept.
 #include "core/geodesic/DsweepMmpPtPath.h"
 
+#include "core/geodesic/DsweepExact.h"
 #include "core/geodesic/GeoVec.h"
 
 #include <algorithm>
@@ -15,8 +16,39 @@ CDsweepMmpPtPath::AfterReverse CDsweepMmpPtPath::DecideAfterReverse(bool reverse
 }
 
 void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
+    m_exactWindows = 0;
+    m_exactImproved = false;
     RunRoads(limit, useLimit);
     KeepNoLongerThanEdgePath();
+    m_roadFound = m_found;
+    ProveExact(useLimit);
+}
+
+void CDsweepMmpPtPath::ProveExact(bool useLimit) {
+    // Only a sweep with two distinct vertices on one part of the mesh has anything to prove: the
+    // same vertex and the two ends of an edge are exact already, and no edge path means no path.
+    if (m_road == kRoadNone || m_road == kRoadSameVertex || m_road == kRoadAdjacent) return;
+    // The roads' pruning rests on estimates, and they give up on large problems: whatever they
+    // found is only an upper bound. The uncapped sweep either finds a shorter path or shows that
+    // none is shorter by more than rounding.
+    double bound = m_found ? m_pathLength : m_edgePathLength;
+    // Under a limit below that, finding nothing shows only that no path is shorter than the limit.
+    const bool limited = useLimit && m_bound > 0 && m_bound < bound;
+    if (limited) bound = m_bound;
+    bound *= 1 + 1e-9;
+    CDsweepExact exact;
+    const bool shorter = exact.Run(*m_mesh, m_from, m_to, bound);
+    m_exactWindows = exact.Windows();
+    if (shorter && (!m_found || exact.Length() < m_pathLength)) {
+        m_pathPoints = exact.Points();
+        m_edgeV1 = exact.EdgeV1();
+        m_edgeV2 = exact.EdgeV2();
+        m_faceIds = exact.Faces();
+        m_found = true;
+        m_exactImproved = true;
+        ComputePathLength();
+    }
+    if (m_found && (m_exactImproved || !limited)) m_result = kExact;
 }
 
 void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {

@@ -3,8 +3,10 @@
 // sweep for short edge paths; otherwise an approximate reverse sweep from the target whose windows
 // guide a pruned forward sweep, with fallbacks when a sweep fails or grows too large.
 //
-// After a sweep, GetPathResult says whether the path is exact, only the reverse sweep's approximation
-// (a fallback road), or absent.
+// The roads are the fast first attempt; an uncapped exact sweep bounded by what they found then
+// either finds a shorter path or shows there is none, so every pair of vertices on one part of the
+// mesh gets its exact geodesic. After a sweep, GetPathResult says whether the path is exact or absent
+// (different parts of the mesh, or nothing within the limit of DoDSweep(limit)).
 #include "core/geodesic/DsweepMmp.h"
 #include "core/geodesic/ShortestPathMmp.h"
 
@@ -46,6 +48,12 @@ public:
     static AfterReverse DecideAfterReverse(bool reverseFound, int reverseWindows);
 
     Road GetRoad() const { return m_road; }
+    // The uncapped exact sweep that follows the roads: its windows, and whether it found a shorter
+    // path than theirs (or the only one).
+    int GetExactSweepWindows() const { return m_exactWindows; }
+    bool IsExactSweepImproved() const { return m_exactImproved; }
+    // Whether the roads themselves ended with a path.
+    bool IsRoadPathFound() const { return m_roadFound; }
     const CShortestPathMmp& GetReverseSweep() const { return m_reverse; }
     // Smallest distance to the target that the reverse sweep's windows of edge e give at parameter t
     // (in the orientation whose first vertex is vA); false when no window covers t.
@@ -62,7 +70,11 @@ private:
     void RunRoads(double limit, bool useLimit);
     void TakeReversePath();
     void ForwardFallback(bool useLimit);
+    void ProveExact(bool useLimit);
 
     CShortestPathMmp m_reverse;
     Road m_road = kRoadNone;
+    int m_exactWindows = 0;
+    bool m_exactImproved = false;
+    bool m_roadFound = false;
 };

@@ -194,4 +194,49 @@ inline Soup ReadCgalDemoOff(const std::string& name) {
     return ReadOffText(in);
 }
 
+// OFF mesh of the assimp-testmodels package (empty when not installed).
+inline Soup ReadAssimpOff(const std::string& name) { return ReadOff("/usr/share/assimp/models/OFF/" + name + ".off"); }
+
+// The Stanford bunny of the npm package `bunny` (1.0.1, public domain), written out as OFF into the
+// test data.
+inline Soup ReadBunny() {
+#ifdef CORVANE_TEST_DATA
+    return ReadOff(std::string(CORVANE_TEST_DATA) + "/bunny.off");
+#else
+    return {};
+#endif
+}
+
+// Corners at the same coordinates made one vertex (files that repeat a vertex per face or per
+// normal), and faces that lose a corner by it dropped.
+inline Soup Weld(const Soup& in) {
+    Soup s;
+    std::map<std::array<double, 3>, int> ids;
+    std::vector<int> map(in.pts.size());
+    for (size_t i = 0; i < in.pts.size(); ++i) {
+        std::array<double, 3> key{in.pts[i].x, in.pts[i].y, in.pts[i].z};
+        auto it = ids.emplace(key, int(s.pts.size()));
+        if (it.second) s.pts.push_back(in.pts[i]);
+        map[i] = it.first->second;
+    }
+    for (const auto& t : in.tris) {
+        std::array<int, 3> w{map[size_t(t[0])], map[size_t(t[1])], map[size_t(t[2])]};
+        if (w[0] != w[1] && w[1] != w[2] && w[0] != w[2]) s.tris.push_back(w);
+    }
+    return s;
+}
+
+// The mesh as the program loads a model: centred and scaled by its height (InitMesh), with edges.
+inline ZBaseMesh BuildLoaded(const Soup& soup) {
+    const Soup s = Weld(soup);
+    ZBaseMesh m;
+    m.SetVSize(int(s.pts.size()));
+    for (size_t i = 0; i < s.pts.size(); ++i) m.GetV(int(i)).Co3d() = s.pts[i];
+    m.SetFSize(int(s.tris.size()));
+    for (size_t i = 0; i < s.tris.size(); ++i) m.GetF(int(i)).SetVertex(s.tris[i][0], s.tris[i][1], s.tris[i][2]);
+    Pnt3 centre;
+    m.InitMesh(true, centre, true, false);
+    return m;
+}
+
 } // namespace geofix

@@ -80,89 +80,150 @@ struct Stats {
     }
 };
 
-// Runs both the exact sweep and the driver on random pairs; `tight` additionally asks for the exact
-// length within 1e-6 (meshes without saddle vertices, where the sweep is exact).
-void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPerSource, bool tight, unsigned seed = 7) {
-    ASSERT_GT(m.GetFSize(), 0) << name;
+double MeshSize(const ZBaseMesh& m) {
     Pnt3 lo = m.GetV(0).Co3d(), hi = lo;
     for (int v = 0; v < m.GetVSize(); ++v) {
         lo = qorb::Min(lo, m.GetV(v).Co3d());
         hi = qorb::Max(hi, m.GetV(v).Co3d());
     }
-    const double eps = 1e-9 * (1 + (hi - lo).GetLength());
+    return (hi - lo).GetLength();
+}
+
+// Pairs whose roads ended without a path, and pairs the exact sweep after them shortened.
+int g_roadsWithoutPath = 0, g_shortened = 0;
+
+// The driver on one pair, its path checked; the length, or -1 without a path.
+double DriverLength(ZBaseMesh& m, int from, int to, double eps) {
+    CDsweepMmpPtPath driver;
+    driver.CleanData();
+    driver.SetData(&m, from, to);
+    driver.DoDSweep();
+    g_roadsWithoutPath += !driver.IsRoadPathFound() && driver.IsSweepSuccess();
+    g_shortened += driver.IsExactSweepImproved();
+    if (!driver.IsSweepSuccess()) {
+        EXPECT_EQ(driver.GetShortestPathLength(), 0);
+        EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kNoPath);
+        return -1;
+    }
+    EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kExact);
+    const double len = CheckPath(m, from, to, driver.GetShortestPathPoint(), driver.GetShortestPathEdgeV1ID(),
+                                 driver.GetShortestPathEdgeV2ID(), driver.GetShortestPathFaceID(), eps);
+    EXPECT_NEAR(len, driver.GetShortestPathLength(), 1e-9 * (1 + len));
+    return driver.GetShortestPathLength();
+}
+
+struct Pair {
+    int from, to;
+    double exact;
+};
+
+// `sources` random sources with `targetsPerSource` random targets each, with CGAL's distances.
+std::vector<Pair> CgalPairs(const ZBaseMesh& m, int sources, int targetsPerSource, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pick(0, m.GetVSize() - 1);
-    Stats sweepStats, driverStats;
+    std::vector<Pair> out;
     for (int s = 0; s < sources; ++s) {
         int from = pick(rng);
-        if (m.GetV(from).GetAdjFSize() == 0) continue;
+        while (m.GetV(from).GetAdjFSize() == 0) from = pick(rng);
         std::vector<int> targets;
-        for (int k = 0; k < targetsPerSource; ++k) targets.push_back(pick(rng));
-        std::vector<double> exact = cgal_oracle::Geodesics(m, from, targets);
-        ASSERT_EQ(exact.size(), targets.size()) << name << ": CGAL refused the mesh";
-        for (size_t k = 0; k < targets.size(); ++k) {
-            const int to = targets[k];
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(from) + " -> " + std::to_string(to));
-            CShortestPath sp(&m, from, to);
-            sp.DoDSweep();
-            if (!sp.IsSweepSuccess()) continue;  // another connected part
-            const double edgePath = sp.GetShortestPathLength();
-            if (from == to) continue;
-
-            CDsweepMmp sweep(&m, from, to);
-            sweep.DoDSweep();
-            if (!sweep.IsSweepSuccess()) {
-                // Only a pass whose pseudo-source generations were capped may come back empty, and
-                // then it says so.
-                EXPECT_NE(sweep.GetDepthCap(), -1);
-                EXPECT_EQ(sweep.GetShortestPathLength(), 0);
-                EXPECT_EQ(sweep.GetPathResult(), CDsweepMmp::kNoPath);
-                ++sweepStats.failed;
-            } else {
-            const double len = CheckPath(m, from, to, sweep.GetShortestPathPoint(), sweep.GetShortestPathEdgeV1ID(),
-                                   sweep.GetShortestPathEdgeV2ID(), sweep.GetShortestPathFaceID(), eps);
-            EXPECT_NEAR(len, sweep.GetShortestPathLength(), 1e-9 * (1 + len));
-            EXPECT_GE(sweep.GetShortestPathLength(), exact[k] - 1e-9);
-            EXPECT_LE(sweep.GetShortestPathLength(), edgePath + 1e-9);
-            if (tight) {
-                EXPECT_NEAR(sweep.GetShortestPathLength(), exact[k], 1e-5 * exact[k]);
-            }
-            sweepStats.Add(sweep.GetShortestPathLength(), exact[k]);
-            }
-
-            CDsweepMmpPtPath driver;
-            driver.CleanData();
-            driver.SetData(&m, from, to);
-            driver.DoDSweep();
-            if (!driver.IsSweepSuccess()) {
-                EXPECT_TRUE(driver.GetRoad() == CDsweepMmpPtPath::kRoadGaveUp ||
-                            driver.GetRoad() == CDsweepMmpPtPath::kRoadReverseFailedForward)
-                    << driver.GetRoad();
-                EXPECT_EQ(driver.GetShortestPathLength(), 0);
-                EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kNoPath);
-                ++driverStats.failed;
-                continue;
-            }
-            double len = CheckPath(m, from, to, driver.GetShortestPathPoint(), driver.GetShortestPathEdgeV1ID(),
-                            driver.GetShortestPathEdgeV2ID(), driver.GetShortestPathFaceID(), eps);
-            EXPECT_NEAR(len, driver.GetShortestPathLength(), 1e-9 * (1 + len));
-            EXPECT_GE(driver.GetShortestPathLength(), exact[k] - 1e-9);
-            EXPECT_LE(driver.GetShortestPathLength(), edgePath + 1e-9);
-            if (driver.GetRoad() == CDsweepMmpPtPath::kRoadGuided) {
-                const auto& rev = driver.GetReverseSweep();
-                EXPECT_LE(driver.GetShortestPathLength(), rev.GetShortestPathLength() + 1e-9);
-            }
-            if (tight) {
-                EXPECT_NEAR(driver.GetShortestPathLength(), exact[k], 1e-5 * exact[k]);
-                EXPECT_EQ(driverStats.failed + sweepStats.failed, 0);
-            }
-            driverStats.Add(driver.GetShortestPathLength(), exact[k]);
+        while (int(targets.size()) < targetsPerSource) {
+            int to = pick(rng);
+            if (to != from && m.GetV(to).GetAdjFSize() > 0) targets.push_back(to);
         }
+        std::vector<double> exact = cgal_oracle::Geodesics(m, from, targets);
+        EXPECT_EQ(exact.size(), targets.size()) << "CGAL refused the mesh";
+        for (size_t k = 0; k < exact.size(); ++k) out.push_back({from, targets[k], exact[k]});
     }
-    std::printf("%s (%d faces): sweep %d/%d within 1e-6, worst +%.2e, %d without path; driver %d/%d, worst +%.2e, "
-                "%d without path\n",
+    return out;
+}
+
+// Runs the plain exact sweep and the driver on random pairs. The driver gives every pair of one
+// connected part its exact geodesic; the plain sweep (its pseudo-source generations capped on long
+// paths) may come back empty or longer, and is held to that only where `tight` (no saddles).
+void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPerSource, bool tight, unsigned seed = 7) {
+    ASSERT_GT(m.GetFSize(), 0) << name;
+    const double eps = 1e-9 * (1 + MeshSize(m));
+    Stats sweepStats, driverStats;
+    for (const Pair& p : CgalPairs(m, sources, targetsPerSource, seed)) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(p.from) + " -> " + std::to_string(p.to));
+        CShortestPath sp(&m, p.from, p.to);
+        sp.DoDSweep();
+        ASSERT_TRUE(sp.IsSweepSuccess());
+        const double edgePath = sp.GetShortestPathLength();
+
+        CDsweepMmp sweep(&m, p.from, p.to);
+        sweep.DoDSweep();
+        if (!sweep.IsSweepSuccess()) {
+            EXPECT_NE(sweep.GetDepthCap(), -1);
+            EXPECT_EQ(sweep.GetShortestPathLength(), 0);
+            EXPECT_EQ(sweep.GetPathResult(), CDsweepMmp::kNoPath);
+            ++sweepStats.failed;
+        } else {
+            const double len = CheckPath(m, p.from, p.to, sweep.GetShortestPathPoint(), sweep.GetShortestPathEdgeV1ID(),
+                                         sweep.GetShortestPathEdgeV2ID(), sweep.GetShortestPathFaceID(), eps);
+            EXPECT_NEAR(len, sweep.GetShortestPathLength(), 1e-9 * (1 + len));
+            EXPECT_GE(sweep.GetShortestPathLength(), p.exact * (1 - 1e-9));
+            EXPECT_LE(sweep.GetShortestPathLength(), edgePath * (1 + 1e-9));
+            if (tight) EXPECT_NEAR(sweep.GetShortestPathLength(), p.exact, 1e-5 * p.exact);
+            sweepStats.Add(sweep.GetShortestPathLength(), p.exact);
+        }
+
+        const double len = DriverLength(m, p.from, p.to, eps);
+        EXPECT_GT(len, 0) << "no path";
+        if (len < 0) continue;
+        EXPECT_NEAR(len, p.exact, 1e-6 * p.exact);
+        EXPECT_LE(len, edgePath * (1 + 1e-9));
+        driverStats.Add(len, p.exact);
+    }
+    std::printf("%s (%d faces): sweep %d/%d within 1e-6, worst +%.2e, %d without path; driver %d/%d, worst +%.2e\n",
                 name, m.GetFSize(), sweepStats.exactWithin1e6, sweepStats.pairs, sweepStats.worst, sweepStats.failed,
-                driverStats.exactWithin1e6, driverStats.pairs, driverStats.worst, driverStats.failed);
+                driverStats.exactWithin1e6, driverStats.pairs, driverStats.worst);
+}
+
+// A public scanned mesh as the program loads it: the driver against CGAL on `sources` x
+// `targetsPerSource` random pairs, then the same pairs on the mesh moved by (0.1, 0.2, 0.3) and
+// scaled by 1000.
+void ScannedAgainstCgal(const char* name, const geofix::Soup& soup, int sources, int targetsPerSource,
+                        size_t minConnected = 100) {
+    ZBaseMesh m = geofix::BuildLoaded(soup);
+    ASSERT_GT(m.GetFSize(), 0) << name;
+    const double eps = 1e-9 * (1 + MeshSize(m));
+    const std::vector<Pair> pairs = CgalPairs(m, sources, targetsPerSource, 11);
+    ASSERT_GE(pairs.size(), 100u);
+    std::vector<double> lengths;
+    Stats stats;
+    size_t connected = 0;
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(p.from) + " -> " + std::to_string(p.to));
+        CShortestPath sp(&m, p.from, p.to);
+        sp.DoDSweep();
+        const double len = DriverLength(m, p.from, p.to, eps);
+        lengths.push_back(len);
+        if (!sp.IsSweepSuccess()) {
+            // Different parts of the mesh: no geodesic, and none claimed.
+            EXPECT_LT(len, 0);
+            continue;
+        }
+        ASSERT_GT(len, 0) << "no path";
+        ++connected;
+        if (p.exact < 0) continue;  // CGAL split the mesh at a vertex joining two sheets: no oracle
+        EXPECT_GE(len, p.exact * (1 - 1e-9));
+        EXPECT_LE(len, p.exact * 1.001);
+        stats.Add(len, p.exact);
+    }
+    EXPECT_GE(stats.exactWithin1e6, 0.99 * stats.pairs) << name;
+    EXPECT_GE(connected, minConnected) << name << ": pairs on one part of the mesh";
+
+    ZBaseMesh moved = m;
+    for (int v = 0; v < moved.GetVSize(); ++v) moved.GetV(v).Co3d() = (moved.GetV(v).Co3d() + Pnt3(0.1, 0.2, 0.3)) * 1000.0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (lengths[i] < 0) continue;
+        SCOPED_TRACE(std::string(name) + " moved " + std::to_string(pairs[i].from) + " -> " + std::to_string(pairs[i].to));
+        const double len = DriverLength(moved, pairs[i].from, pairs[i].to, 1000 * eps);
+        EXPECT_NEAR(len / 1000, lengths[i], 1e-9 * lengths[i]);
+    }
+    std::printf("%s (%d faces): %d/%d within 1e-6 of CGAL, worst +%.2e\n", name, m.GetFSize(), stats.exactWithin1e6,
+                stats.pairs, stats.worst);
 }
 
 } // namespace
@@ -202,14 +263,26 @@ TEST(GeodesicOracle, SaddleRichMeshes) {
     CompareWithCgal("bumpy sphere", bumpy, 4, 5, false);
 }
 
+// Public scanned meshes of different sizes from three sources, each as InitMesh scales it. The
+// assimp model is glued from pieces of mixed orientation, joined at single vertices in places.
 TEST(GeodesicOracle, ScannedMeshes) {
-    geofix::Soup elephant = geofix::ReadCgalDemoOff("elephant");
-    if (elephant.tris.empty()) GTEST_SKIP() << "libcgal-demo data not installed";
-    ZBaseMesh m = geofix::Build(elephant);
-    CompareWithCgal("elephant", m, 4, 5, false);
+    g_roadsWithoutPath = g_shortened = 0;
+    geofix::Soup bunny = geofix::ReadBunny();
+    ASSERT_FALSE(bunny.tris.empty()) << "test data bunny.off missing";
+    ScannedAgainstCgal("bunny", bunny, 10, 10);
+    geofix::Soup wuson = geofix::ReadAssimpOff("Wuson");
+    if (wuson.tris.empty()) GTEST_SKIP() << "assimp-testmodels not installed";
+    // Several parts: more pairs, for about a hundred on one part.
+    ScannedAgainstCgal("wuson", wuson, 10, 16, 90);
     geofix::Soup head = geofix::ReadCgalDemoOff("head");
-    if (!head.tris.empty()) {
-        ZBaseMesh h = geofix::Build(head);
-        CompareWithCgal("head", h, 4, 5, false);
-    }
+    if (head.tris.empty()) GTEST_SKIP() << "libcgal-demo data not installed";
+    ScannedAgainstCgal("head", head, 10, 10);
+    ScannedAgainstCgal("elephant", geofix::ReadCgalDemoOff("elephant"), 10, 10);
+    // CGAL builds its whole sequence tree per source: few sources, many targets on the large mesh.
+    ScannedAgainstCgal("homer", geofix::ReadCgalDemoOff("homer"), 4, 25);
+    // The pairs include roads that gave up or came back longer: the exact sweep after them is what
+    // gave those pairs their paths.
+    std::printf("roads without a path: %d, paths shortened by the exact sweep: %d\n", g_roadsWithoutPath, g_shortened);
+    EXPECT_GT(g_roadsWithoutPath, 0);
+    EXPECT_GT(g_shortened, 0);
 }

@@ -140,6 +140,13 @@ TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     EXPECT_DOUBLE_EQ(driver.GetReverseSweep().GetBound(), limit);
     EXPECT_LE(driver.GetBound(), limit);
     EXPECT_NEAR(driver.GetShortestPathLength(), exact.GetShortestPathLength(), 1e-9);
+    EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kExact);
+    // A limit below the geodesic: nothing within it, so whatever a road falls back on is not
+    // claimed exact.
+    driver.SetData(&m, from, to);
+    driver.DoDSweep(exact.GetShortestPathLength() * 0.99);
+    EXPECT_NE(driver.GetPathResult(), CDsweepMmp::kExact);
+    if (driver.IsSweepSuccess()) EXPECT_GE(driver.GetShortestPathLength(), exact.GetShortestPathLength() * (1 - 1e-9));
 }
 
 TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {
