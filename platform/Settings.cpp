@@ -208,6 +208,9 @@ bool SettingsFile::Load() {
             l.value = Decode(line.substr(eq + 1));
         } else {
             l.raw = true;
+            // Further carriage returns would be a line end the next save writes and the next read
+            // takes off: the file would change with every save.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             l.text = std::string(line);
         }
         if (!current) {
