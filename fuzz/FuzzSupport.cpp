@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace corvane::fuzz {
 
@@ -24,6 +25,42 @@ void WriteSeedsIfAsked(SeedWriter writer) {
     writer(seeds);
     std::fprintf(stderr, "%d seeds written to %s\n", seeds.count(), dir);
     std::exit(seeds.count() > 0 ? 0 : 3);
+}
+
+}  // namespace corvane::fuzz
+
+namespace corvane::fuzz {
+
+const std::string& ScratchDir() {
+    static const std::string dir = [] {
+        const char* home = std::getenv("CORVANE_HOME");
+        std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+        std::filesystem::path d = base / ("fuzz-scratch-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d.string();
+    }();
+    return dir;
+}
+
+std::string WriteScratch(const std::string& name, const void* bytes, std::size_t size) {
+    std::string path = ScratchDir() + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        if (size) std::fwrite(bytes, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
 }
 
 }  // namespace corvane::fuzz

@@ -39,3 +39,14 @@ void WriteSeedsIfAsked(SeedWriter writer);
         corvane::fuzz::WriteSeedsIfAsked(writer);                    \
         return 0;                                                    \
     }
+
+namespace corvane::fuzz {
+
+// A scratch folder of the running target (under CORVANE_HOME when set), created on first use.
+const std::string& ScratchDir();
+// Writes bytes to a file in the scratch folder and returns its path.
+std::string WriteScratch(const std::string& name, const void* bytes, std::size_t size);
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace corvane::fuzz

@@ -174,12 +174,15 @@ const SettingsFile::Section* SettingsFile::FindSection(std::string_view key) con
     return const_cast<SettingsFile*>(this)->FindSection(key);
 }
 
-bool SettingsFile::Load() {
+bool SettingsFile::Load() { return Load(nullptr); }
+
+bool SettingsFile::Load(std::string* readBytes) {
     m_sections.clear();
     m_index.clear();
     std::string data;
     bool missing = false;
     m_readable = ReadWhole(m_path, data, missing);
+    if (readBytes) *readBytes = m_readable && !missing ? data : std::string();
     if (!m_readable || missing) return m_readable;
 
     Section* current = nullptr;
@@ -208,6 +211,9 @@ bool SettingsFile::Load() {
             l.value = Decode(line.substr(eq + 1));
         } else {
             l.raw = true;
+            // Further carriage returns would be a line end the next save writes and the next read
+            // takes off: the file would change with every save.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             l.text = std::string(line);
         }
         if (!current) {
@@ -353,6 +359,7 @@ struct RegistryCache {
     std::string path;
     FileStamp stamp;
     bool trusted = false;  // the stamp tells this state of the file from any later one
+    std::string bytes;     // what was read, to tell an untrusted stamp's file apart cheaply
     std::optional<SettingsFile> file;
     bool loaded = false;  // the last Load succeeded
 };
@@ -366,13 +373,20 @@ RegistryCache& TheRegistry() {
 SettingsFile& CurrentRegistry(RegistryCache& c, bool& readable) {
     std::string path = RegistryFilePath();
     FileStamp now = StampOf(path);
-    if (!c.file || c.path != path || !c.trusted || !(c.stamp == now)) {
+    bool same = c.file && c.path == path && c.stamp == now;
+    if (same && !c.trusted) {
+        // Changed just before it was read: its bytes tell whether it changed again since.
+        std::string bytes;
+        bool missing = false;
+        same = c.loaded && ReadWhole(path, bytes, missing) && !missing && now.exists && bytes == c.bytes;
+    }
+    if (!same) {
         long long start = RealTimeNs();
         c.path = path;
         c.file.emplace(path);
-        c.loaded = c.file->Load();
+        c.loaded = c.file->Load(&c.bytes);
         c.stamp = now;
-        // A file that changed while it was read, or just before, is read again next time.
+        // A file that changed while it was read, or just before, is checked again next time.
         c.trusted = StampOf(path) == now && SettledBefore(now, start);
     }
     readable = c.loaded;

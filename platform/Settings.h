@@ -27,6 +27,8 @@ public:
     // Reads the file. A missing file reads as empty. False when the file exists but cannot be read
     // (or is implausibly large); the store then refuses to save, so that the file is left alone.
     bool Load();
+    // The same, also handing out the bytes it read (empty for a missing file).
+    bool Load(std::string* readBytes);
     // Writes the whole store; false when the file cannot be written (the old file is then unchanged).
     bool Save();
 

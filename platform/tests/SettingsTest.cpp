@@ -111,6 +111,19 @@ TEST(Settings, DamagedFileLosesNothing) {
     // Saving what was read gives the same bytes again.
     ASSERT_TRUE(g.Save());
     EXPECT_EQ(ReadFile(path), after);
+
+    // A malformed line with more than one carriage return before its line end: the first save
+    // settles it, the next ones keep the file as it is.
+    WriteFile(path, "[uncl\r\r\n[Good]\nValue=1\n");
+    SettingsFile h(path);
+    ASSERT_TRUE(h.Load());
+    ASSERT_TRUE(h.Save());
+    std::string settled = ReadFile(path);
+    SettingsFile k(path);
+    ASSERT_TRUE(k.Load());
+    ASSERT_TRUE(k.Save());
+    EXPECT_EQ(ReadFile(path), settled);
+    EXPECT_EQ(k.Get("Good", "Value"), "1");
 }
 
 TEST(Settings, UnreadableFileIsLeftAlone) {
