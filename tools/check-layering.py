@@ -112,6 +112,8 @@ def check(root):
         for number, quote, target in includes(root, rel):
             where = f"{rel}:{number}"
             found = resolve(root, rel, quote, target)
+            if found is None and quote == '"' and layer_of(target):
+                found = target  # a header of the tree not written yet still names its library
             if found is None:
                 if quote == "<" and QT_HEADER.match(target) and layer not in QT_LAYERS:
                     problems.append(f"{where}: Qt header <{target}> in {layer}, which has no Qt")
@@ -147,6 +149,7 @@ def self_test():
         "model/Doc.h": "#include \"core/mesh/Mesh.h\"\n",
         "sys/Conf.cpp": "  #  include <qstring.h>\n",
         "bench/b.cpp": "#include \"render/View.cpp\"\n",
+        "qorb/Missing.cpp": "#include <sys/stat.h>\n#include \"render/NotYet.h\"\n",
     }
     expected = {
         "qorb/Bad.cpp:1",
@@ -155,6 +158,7 @@ def self_test():
         "core/mesh/Support.cpp:1",
         "render/View.cpp:2",
         "sys/Conf.cpp:1",
+        "qorb/Missing.cpp:2",
     }
     with tempfile.TemporaryDirectory() as root:
         for rel, text in cases.items():
