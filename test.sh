@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test.
+# Installs what is missing, then builds everything twice and runs every test in each build: with the
+# sanitizers, and optimized with assertions off as ./run.sh ships it.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 tools/install-deps.sh
-build=${CORVANE_BUILD_DIR:-build/test}
-# Compiler cache hits across clones of the tree.
+sanitized=${CORVANE_BUILD_DIR:-build/test}
+optimized=${CORVANE_RELEASE_DIR:-build/release}
+jobs=${CORVANE_JOBS:-$(nproc)}
+# Compiler cache hits across clones of the tree; the two trees differ in flags, so both stay cached.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 # -O1 with line tables only: sanitizer reports keep their file and line, and the build stays quick.
-cmake -S . -B "$build" -G Ninja -DCORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The benchmarks build in the optimized tree only: timings under the sanitizers mean nothing.
+cmake -S . -B "$sanitized" -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
-cmake --build "$build" -j "$(nproc)"
-rm -rf "$build/test-home"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 900
+# The flags of the shipped program; line tables only, which keeps the tree small.
+cmake -S . -B "$optimized" -G Ninja -DCORVANE_SANITIZE=OFF -DCORVANE_BUILD_BENCH=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+
+# Both trees run to the end, so one report shows the failures of both.
+status=0
+for build in "$sanitized" "$optimized"; do
+  echo "== $build"
+  cmake --build "$build" -j "$jobs"
+  rm -rf "$build/test-home"
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+done
 # libFuzzer targets, when clang is installed: their own clang build, each run briefly with a fixed seed.
-"$root/fuzz/run.sh"
+"$root/fuzz/run.sh" || status=1
+exit $status

@@ -190,6 +190,13 @@ public:
     // Input bytes taken from this stream so far.
     std::uint64_t bytes_read() const { return m_consumed + std::uint64_t(m_cur - m_rbuf.get()); }
 
+    // Damaged records: set by a record reader that met the end of the stream before its end tag and
+    // kept what it had read (the rule is in qorb/TaggedRecord.h). The document reads it after a load to
+    // tell the user; nothing but clear_damaged() resets it.
+    void mark_damaged() { m_damaged = true; }
+    bool damaged() const { return m_damaged; }
+    void clear_damaged() { m_damaged = false; }
+
 protected:
     // What the source still holds beyond the read-ahead buffer; UINT64_MAX when unknown.
     virtual std::uint64_t source_left() { return UINT64_MAX; }
@@ -226,6 +233,7 @@ private:
     unsigned m_rcap = 0;
     std::uint64_t m_consumed = 0;  // bytes of earlier buffer fills
     std::string m_token;
+    bool m_damaged = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

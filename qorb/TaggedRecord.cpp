@@ -17,6 +17,12 @@ bool TagReader::next() {
     return !m_s.eof();
 }
 
+bool TagReader::next(const char* endTag) {
+    if (next()) return true;
+    if (!is(endTag)) m_s.mark_damaged();
+    return false;
+}
+
 bool TagReader::is(const char* text) const {
     if (!text) return false;
     for (unsigned i = 0; i < m_size; ++i) {

@@ -5,12 +5,22 @@
 // end tag. Its reader loops over tags in any order until the end tag or the end of the stream.
 //
 //     qorb::TagReader r(s, withSeparators);
-//     while (r.next()) {
+//     while (r.next("CEND")) {
 //         if (r.is("CLTY")) { r.blank(); type = r.value<int>(); }
 //         else if (r.is("EDGE")) { r.blank(); edges.resize(r.count<int>(4)); for (int& e : edges) r.value(e); }
 //         else if (r.is("CEND")) { r.end_line(); break; }
-//         // any other tag: the loop reads the next 4 bytes (or the record returns false, per its Part)
+//         // any other tag: the loop reads the next 4 bytes (or the record returns false, as it defines)
 //     }
+//
+// Damaged records, the one rule for every record reader: a reader that reaches the end of the stream
+// before its end tag keeps what it has read, returns what its own contract says for that case (true for
+// most records, false for some, such as the arrow), and marks the stream damaged (mark_damaged()). The
+// loop above does the marking when it passes its end tag to next(): while (r.next("CEND")). A reader
+// that stops for want of bytes without TagReader (a counted list of sub-records whose stream ends first)
+// marks it itself. The document shows a damaged stream after a load as "the file is damaged; what could
+// be read was loaded". A reader that reads a sub-record from a stream of its own passes the flag on.
+// Not covered by the flag: a value cut off inside, or a count beyond the bytes left, raises IOException
+// (the stream's fail flag) before anything is allocated, and the record fails.
 //
 // withSeparators (true when a design file is read in binary mode): the blank after a tag and the
 // separator after every value are raw bytes the reader consumes itself (1 raw byte after a tag written
@@ -32,6 +42,9 @@ public:
     // Reads the next tag as tagSize raw bytes. False when the stream is at its end before the read or
     // reports its end after it (a short tag is never taken): the record's loop stops there.
     bool next();
+    // As next(), for a record ended by endTag: false at the end of the stream, which is then marked
+    // damaged unless the last tag read was endTag itself (a record that closes the stream).
+    bool next(const char* endTag);
     // The tag just read equals the first tagSize characters of text.
     bool is(const char* text) const;
     std::string_view tag() const { return std::string_view(m_tag, m_size); }

@@ -31,11 +31,15 @@ using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constrai
 // Fills out like the Triangle library's "pYez" (withSegments) or "ez" run on in.
 void Triangulate(const triangulateio& in, triangulateio& out, bool withSegments) {
     CDT cdt;
+    cdt.infinite_vertex()->info() = -1;  // no point of the loop: the walk below reads it on the hull's sides
     int n = in.numberofpoints;
     std::vector<CDT::Vertex_handle> vh(n);
     for (int i = 0; i < n; ++i) {
+        // CGAL leaves a new vertex's info unset and hands back the old vertex for a repeated point,
+        // so a vertex is numbered only when the insertion added it: a repeated point keeps its first number.
+        std::size_t before = cdt.number_of_vertices();
         vh[i] = cdt.insert(K::Point_2(in.pointlist[2 * i], in.pointlist[2 * i + 1]));
-        if (vh[i]->info() < 0 || vh[i]->info() > i) vh[i]->info() = i;  // a repeated point keeps its first number
+        if (cdt.number_of_vertices() != before) vh[i]->info() = i;
     }
     // How often the loop runs along each side: a side walked twice (a slit) does not bound the inside.
     std::map<std::pair<int, int>, int> walked;

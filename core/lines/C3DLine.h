@@ -203,8 +203,8 @@ public:
     bool CheckMeshIds(const ZBaseMesh& mesh) const;
 
     // ---- records ----
-    // Readers: a record cut short before its end tag, or a negative version, gives false (the fields
-    // read so far stay); a damaged count or id raises IOException.
+    // Readers: a negative version gives false. A record cut short before "CEND" gives true with the
+    // fields read so far and marks the stream damaged; a damaged count or id raises IOException.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
     bool LoadV100(CStreamBaseI& is, float version, CString name);

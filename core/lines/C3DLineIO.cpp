@@ -102,8 +102,9 @@ bool C3DLine::LoadWY(CStreamBaseI& is, float version, CString, bool withSeparato
     ifs.clear();
     TagReader r(is, withSeparators);
     for (;;) {
-        // A stream that ends before "CEND" is a record cut short; "CEND" as its last 4 bytes is whole.
-        if (!r.next()) return r.is("CEND");
+        // A stream that ends before "CEND" cuts the record short: what was read stays, and the stream
+        // is marked damaged.
+        if (!r.next("CEND")) return true;
         if (r.is("SEPT")) {
             r.blank();
             std::uint32_t c = r.count<int>(24, 3);
@@ -227,12 +228,8 @@ bool C3DLine::Load(CStreamBaseI& is) {
         out.resize(n);
         for (std::uint32_t i = 0; i < n; ++i) r.value(out[i]);
     };
-    bool complete = false;
     for (;;) {
-        if (!r.next()) {
-            complete = r.is("CEND");
-            break;
-        }
+        if (!r.next("CEND")) break;
         if (r.is("SEPT") || r.is("CTUW")) {
             Pnt3* two = r.is("SEPT") ? cpt : cptBary;
             std::uint32_t c = r.count<int>(24);
@@ -279,12 +276,11 @@ bool C3DLine::Load(CStreamBaseI& is) {
         } else if (r.is("IPUV")) {
             points(iptBary, r.count<unsigned>(24));
         } else if (r.is("CEND")) {
-            complete = true;
             break;
         }
     }
     if (layer == -1) layer = 0;
-    return complete;
+    return true;
 }
 
 }  // namespace qorb

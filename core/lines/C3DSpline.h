@@ -194,6 +194,7 @@ public:
     Pnt3 m_Drift;                    // last sampled curve point minus its surface point
 
 private:
+    friend class C3DSplineProbe;  // lets the tests place single steps
     bool GetCtrlPtAndFaceIdOnMesh(const ZBaseMesh& mesh, int n, int seg, int step, const Pnt3& dir,
                                   double tension);
     bool SampleSegment(const ZBaseMesh& mesh, int seg, const Pnt3& dir, double tension, double edgeLen);

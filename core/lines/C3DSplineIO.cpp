@@ -179,7 +179,7 @@ bool C3DSpline::SaveSplTp(CStreamBaseO& out) const {
 
 bool C3DSpline::LoadSplTp(CStreamBaseI& in) {
     TagReader r(in, false);
-    while (r.next()) {
+    while (r.next("ENDL")) {
         if (r.is("SPLN")) {
             if (!CSpline::Load(in)) return false;
         } else if (r.is("FACE")) {

@@ -68,7 +68,7 @@ bool CFreehandLine::SaveV100(CStreamBaseO& os) const {
 bool CFreehandLine::LoadWY(CStreamBaseI& is, float, CString, bool withSeparators) {
     TagReader r(is, withSeparators);
     for (;;) {
-        if (!r.next()) return true;  // the end of the stream ends the record
+        if (!r.next("END!")) return true;  // the end of the stream ends the record
         if (r.is("PS2D") || r.is("PS3D")) {
             r.blank();
             ReadPoints(r, r.is("PS2D") ? pts2D : pts3D);
@@ -110,7 +110,7 @@ bool CFreehandLine::Load(CStreamBaseI& is) {
         for (Pnt3& p : out) r.value(p);
     };
     for (;;) {
-        if (!r.next()) return true;
+        if (!r.next("END!")) return true;
         if (r.is("PS2D")) {
             points(pts2D);
         } else if (r.is("PS3D")) {

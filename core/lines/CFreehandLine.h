@@ -19,7 +19,7 @@ public:
     virtual ~CFreehandLine() = default;
 
     // Design-file form "PS2D " ... "END!" "\n". Readers: a tag that is none of the record's fails
-    // (false, lists read so far kept); the end of the stream before "END!" is not an error. A damaged
+    // (false, lists read so far kept); the end of the stream before "END!" is not an error (true, the stream marked damaged). A damaged
     // count or an id below -1 raises IOException. The 2D point copy is never written or read.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);

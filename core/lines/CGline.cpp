@@ -161,10 +161,13 @@ void CGline::EmptyReadLists() {
 // older form has neither. Without separators both read the values directly.
 bool CGline::Read(CStreamBaseI& is, bool withSeparators, bool designForm) {
     EmptyReadLists();
-    if (is.eof()) return false;
+    if (is.eof()) {
+        is.mark_damaged();
+        return false;
+    }
     TagReader r(is, withSeparators && designForm);
     for (;;) {
-        if (!r.next()) {
+        if (!r.next("AEND")) {
             // "AEND" as the last 4 bytes of the stream still ends a whole record.
             if (!r.is("AEND")) return false;
             if (trunkMethod == -1) trunkMethod = 1;

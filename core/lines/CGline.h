@@ -39,8 +39,9 @@ public:
     // ---- records ----
     // Design-file form "ENDV " ... "AEND" "\n". The readers empty the part points and faces, the 2D
     // segments and the boundary vertices first; they fail on a negative version, on a tag that is
-    // none of the record's and on the end of the stream before "AEND". A damaged count or an id below
-    // -1 raises IOException. A record without "DTPE" leaves an unset trunk method as 1.
+    // none of the record's and on the end of the stream before "AEND" (which also marks the stream
+    // damaged). A damaged count or an id below -1 raises IOException. A record without "DTPE" leaves
+    // an unset trunk method as 1.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
     bool LoadV100(CStreamBaseI& is, float version, CString name);

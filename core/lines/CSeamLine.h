@@ -106,9 +106,10 @@ public:
     bool CheckMeshIds(const ZBaseMesh& mesh) const;
 
     // ---- records ----
-    // Readers: false on an unrecognised tag, on a record cut short before "LIND" and on a link
-    // count above 2 (the extra lists are read and dropped); link indexes that name no line are
-    // dropped (and the links marked for a rebuild); a damaged count raises IOException.
+    // Readers: false on an unrecognised tag and on a link count above 2 (the extra lists are read and
+    // dropped). A record cut short before "LIND" (or before its last line) gives true with what was
+    // read and marks the stream damaged. Link indexes that name no line are dropped (and the links
+    // marked for a rebuild); a damaged count raises IOException.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
     bool LoadV100(CStreamBaseI& is, float version, CString name);

@@ -49,6 +49,18 @@ bool CSeamLine::SaveFeatureLines(CStreamBaseO& os) const {
     return true;
 }
 
+namespace {
+
+// Before each line of "CUTL": a stream that has ended holds no more lines, whatever the count said;
+// stopping there keeps a damaged count from filling memory with empty lines.
+bool ReadingLeft(CStreamBaseI& is) {
+    if (!is.eof()) return true;
+    is.mark_damaged();
+    return false;
+}
+
+}  // namespace
+
 void CSeamLine::RaiseMaxId() {
     for (const C3DLine& l : clines)
         if (l.id >= maxId) maxId = l.id < INT32_MAX ? l.id + 1 : INT32_MAX;
@@ -58,20 +70,19 @@ bool CSeamLine::Read(CStreamBaseI& is, float version, const CString& name, bool 
     Clear();
     const bool sep = withSeparators && form == Form::design;
     TagReader r(is, sep);
-    bool ok = false;
+    bool ok = true;
     bool badLinks = false;
     for (;;) {
-        // The end of the stream before "LIND" is a record cut short.
-        if (!r.next()) {
-            ok = r.is("LIND");
-            break;
-        }
+        // The end of the stream before "LIND" cuts the record short: what was read stays.
+        if (!r.next("LIND")) break;
         if (r.is("CUTL")) {
             r.blank();
             int n = r.value<int>();
             // Each line record takes at least its end tag "CEND" (and its newline in the newer forms).
             CheckCount(is, n, form == Form::older ? 4 : 5, "count of CUTL");
             for (int i = 0; i < n; ++i) {
+                if (!ReadingLeft(is)) break;
+                std::uint64_t before = is.bytes_read();
                 clines.push_back(C3DLine());
                 C3DLine& l = clines.back();
                 if (form == Form::design)
@@ -80,6 +91,8 @@ bool CSeamLine::Read(CStreamBaseI& is, float version, const CString& name, bool 
                     l.LoadV100(is, version, name);
                 else
                     l.Load(is);
+                // A line that took no byte (a version its reader refuses): the rest would take none either.
+                if (is.bytes_read() == before) break;
             }
         } else if (r.is("LKPT")) {
             r.blank();
@@ -106,7 +119,6 @@ bool CSeamLine::Read(CStreamBaseI& is, float version, const CString& name, bool 
             r.value<int>();
         } else if (r.is("LIND")) {
             if (form != Form::older) r.end_line();
-            ok = true;
             break;
         } else {
             ok = false;
@@ -149,23 +161,21 @@ bool CSeamLine::LoadV100_single(CStreamBaseI&, float, CString) {
 bool CSeamLine::LoadFeatureLines(CStreamBaseI& is) {
     Clear();
     TagReader r(is, false);
-    bool ok = false;
+    bool ok = true;
     for (;;) {
-        if (!r.next()) {
-            ok = r.is("LIND");
-            break;
-        }
+        if (!r.next("LIND")) break;
         if (r.is("CUTL")) {
             int m = r.value<int>();
             CheckCount(is, m, 4, "count of CUTL");
             for (int i = 0; i < m; ++i) {
+                if (!ReadingLeft(is)) break;
                 clines.push_back(C3DLine());
                 clines.back().Load(is);
             }
         } else if (r.is("LIND")) {
-            ok = true;
             break;
         } else {
+            ok = false;
             break;
         }
     }

@@ -44,7 +44,7 @@ bool CMarkPoint::SaveV100(CStreamBaseO& os) const {
 bool CMarkPoint::LoadWY(CStreamBaseI& is, float, CString, bool withSeparators) {
     TagReader r(is, withSeparators);
     for (;;) {
-        if (!r.next()) {
+        if (!r.next("EEND")) {
             // "EEND" as the last 4 bytes still ends a whole record.
             if (!r.is("EEND")) return false;
             RepairOlderMark();
@@ -95,7 +95,7 @@ bool CMarkPoint::Load(CStreamBaseI& is) {
     if (is.eof()) return false;
     TagReader r(is, false);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("EEND");
         if (r.is("EEND")) {
             RepairOlderMark();
             return true;
@@ -138,7 +138,7 @@ bool CNotch2D::SaveV100(CStreamBaseO& os) const {
 
 bool CNotch2D::LoadWY(CStreamBaseI& is, float, CString, bool withSeparators) {
     TagReader r(is, withSeparators);
-    while (r.next()) {
+    while (r.next("ENDN")) {
         if (r.is("2DNH")) {
             r.blank();
             r.value(shape);
@@ -172,7 +172,7 @@ bool _ButtonHole::SaveV100(CStreamBaseO& os) const {
 
 bool _ButtonHole::LoadWY(CStreamBaseI& is, float, CString, bool withSeparators) {
     TagReader r(is, withSeparators);
-    while (r.next()) {
+    while (r.next("END!")) {
         if (r.is("HOLE")) {
             r.separator();  // the blank after the tag, one byte like a raw read
             r.value(kind);
@@ -242,7 +242,7 @@ bool CNotch3D::Read(CStreamBaseI& is, float version, CString name, bool withSepa
         }
     };
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("END!");
         if (r.is("END!")) {
             if (more && form != 2) r.end_line();
             return true;

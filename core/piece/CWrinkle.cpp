@@ -78,7 +78,7 @@ bool CWrinkle::SaveV100(CStreamBaseO& os) const {
 bool CWrinkle::LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators) {
     TagReader r(is, withSeparators);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("WEND");
         if (r.is("WEND")) {
             if (more) r.end_line();
             return true;

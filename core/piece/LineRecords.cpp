@@ -79,7 +79,7 @@ bool CLineArray2D::Save(CStreamBaseO& os) const {
 bool CLineArray2D::Read(CStreamBaseI& is, bool withSeparators, bool designForm) {
     TagReader r(is, withSeparators && designForm);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("END!");
         if (r.is("END!") || !more) return true;  // nothing follows "END!"
         if (r.is("PNTS")) {
             r.blank();
@@ -171,7 +171,7 @@ namespace {
 bool ReadTrace(_clineInformIn2D& t, CStreamBaseI& is, bool withSeparators, bool designForm) {
     TagReader r(is, withSeparators && designForm);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("END!");
         if (r.is("END!")) {
             if (more && designForm) r.end_line();
             return true;
@@ -236,7 +236,7 @@ bool _FacePointInfo::Save(CStreamBaseO& os) const {
 bool _FacePointInfo::LoadWY(CStreamBaseI& is, float, CString, bool withSeparators) {
     TagReader r(is, withSeparators);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("ENDF");
         if (r.is("ENDF")) {
             if (more) r.end_line();
             return true;
@@ -261,7 +261,7 @@ bool _FacePointInfo::LoadWY(CStreamBaseI& is, float, CString, bool withSeparator
 bool _FacePointInfo::Load(CStreamBaseI& is) {
     TagReader r(is, false);
     for (;;) {
-        bool more = r.next();
+        bool more = r.next("ENDF");
         if (r.is("ENDF") || !more) return true;
         if (r.is("FFID")) {
             ReadIds(r, faceIds);

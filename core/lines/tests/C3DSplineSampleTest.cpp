@@ -2,6 +2,7 @@
 // mesh, incremental editing against a full recompute, and the crossing checks of the path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -367,4 +368,88 @@ TEST(C3DSplineChecks, CrossingsInThePlaneOfView) {
     lastOnly.m_SegPtCounts.push_back(1);
     EXPECT_FALSE(quiet.CheckSelfIntersectionAndIntersectWithDartWhenDraw(net, m, lastOnly));
     EXPECT_FALSE(none.CheckSelfIntersectionAndIntersectWithDartWhenDraw(net, m, other));
+}
+
+namespace qorb {
+class C3DSplineProbe {
+public:
+    static bool Step(C3DSpline& s, const ZBaseMesh& m, int n, int seg, int step, const Pnt3& dir) {
+        return s.GetCtrlPtAndFaceIdOnMesh(m, n, seg, step, dir, 0);
+    }
+};
+}  // namespace qorb
+
+// One step of the sampling: into the face of the last step, across faces with the midpoints of the
+// crossed ones, onto the control point at a segment's end, and back onto the border when the curve
+// leaves the mesh (only within one mean edge length).
+TEST(C3DSplineSample, StepPlacement) {
+    const int n = 10;
+    ZBaseMesh mesh = Grid(n);
+    const Pnt3 up(0, 0, 1);
+    auto spline = [&](const Pnt3& a, const Pnt3& b) {
+        cvector<Pnt3> pts;
+        pts.push_back(a);
+        pts.push_back(b);
+        cvector<int> faces;
+        faces.push_back(GridFace(n, a));
+        faces.push_back(GridFace(n, Pnt3(std::min(b.x, 9.5), b.y, 0)));  // a face on the mesh
+        C3DSpline s(pts, faces, 0, false);
+        s.m_StepPts.clear();
+        s.m_StepFaces.clear();
+        s.m_StepPts.push_back(a);
+        s.m_StepFaces.push_back(faces[0]);
+        s.m_Drift = Pnt3(0, 0, 0);
+        return s;
+    };
+    const Pnt3 a(1.5, 1.3, 0), b(7.5, 1.3, 0);
+    {
+        // A step that stays in the face: the curve point itself, no drift on a flat mesh.
+        C3DSpline s = spline(a, b);
+        const Pnt3 P = s.GetPoint(0, 1.0 / 18, 0);
+        ASSERT_TRUE(qorb::C3DSplineProbe::Step(s, mesh, 18, 0, 1, up));
+        ASSERT_EQ(s.m_StepPts.size(), 2u);
+        EXPECT_NEAR((s.m_StepPts[1] - P).GetLength(), 0, 1e-9);
+        EXPECT_EQ(s.m_StepFaces[1], s.m_StepFaces[0]);
+        EXPECT_NEAR(s.m_Drift.GetLength(), 0, 1e-9);
+    }
+    for (int step : {3, 6}) {
+        SCOPED_TRACE(step);
+        // Across faces: a midpoint in each face crossed, on the line y = 1.3, then the step's own point
+        // (or, at the segment's end, the next control point and its face exactly).
+        C3DSpline s = spline(a, b);
+        const Pnt3 P = s.GetPoint(0, step / 6.0, 0);
+        ASSERT_TRUE(qorb::C3DSplineProbe::Step(s, mesh, 6, 0, step, up));
+        const unsigned k = s.m_StepPts.size();
+        ASSERT_GE(k, 4u);
+        for (unsigned i = 1; i + 1 < k; ++i) {
+            EXPECT_NEAR(s.m_StepPts[i].y, 1.3, 1e-9) << i;
+            EXPECT_GT(s.m_StepPts[i].x, s.m_StepPts[i - 1].x) << i;
+            EXPECT_EQ(GridFace(n, s.m_StepPts[i]), s.m_StepFaces[i]) << i;
+        }
+        if (step == 6) {
+            EXPECT_EQ(s.m_StepPts[k - 1].x, b.x);
+            EXPECT_EQ(s.m_StepPts[k - 1].y, b.y);
+            EXPECT_EQ(s.m_StepFaces[k - 1], s.GetCtrlFaceIdx(1));
+        } else {
+            EXPECT_NEAR((s.m_StepPts[k - 1] - P).GetLength(), 0, 0.02);
+            EXPECT_EQ(s.m_StepFaces[k - 1], GridFace(n, P));
+            EXPECT_NEAR((s.m_Drift - (P - s.m_StepPts[k - 1])).GetLength(), 0, 1e-12);
+        }
+    }
+    {
+        // Off the mesh by 0.4: the step lands on the border; by 3 it fails.
+        C3DSpline s = spline(a, Pnt3(10.4, 1.3, 0));
+        ASSERT_TRUE(qorb::C3DSplineProbe::Step(s, mesh, 6, 0, 6, up));
+        const Pnt3 last = s.m_StepPts[s.m_StepPts.size() - 1];
+        EXPECT_NEAR(last.x, 10, 0.02);
+        EXPECT_NEAR(last.y, 1.3, 0.02);
+        C3DSpline far = spline(a, Pnt3(13, 1.3, 0));
+        EXPECT_FALSE(qorb::C3DSplineProbe::Step(far, mesh, 6, 0, 6, up));
+    }
+    {
+        // The last step has no face.
+        C3DSpline s = spline(a, b);
+        s.m_StepFaces[0] = -1;
+        EXPECT_FALSE(qorb::C3DSplineProbe::Step(s, mesh, 6, 0, 1, up));
+    }
 }

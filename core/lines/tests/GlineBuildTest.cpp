@@ -191,3 +191,55 @@ TEST(ArrowBuild, BoundaryTrunkFollowsTheBoundary) {
     CGline c;
     EXPECT_FALSE(c.CreateBoundaryArrowTrunck(&mesh, same, sameFaces));
 }
+
+// Both branches start at point 0: pair (0, 1) runs towards point 1 in the plane of the view direction
+// and that pair, pair (2, 3) runs away from point 3 in its own plane. A pair with an unset face is
+// skipped; the call fails only when no branch was made.
+TEST(ArrowBuild, ArrowBranchFromThePickedPoints) {
+    ZBaseMesh mesh = Grid();
+    const Pnt3 view(0, 0, 1);
+    const Pnt3 pts[4] = {Pnt3(10.3, 10.2, 0), Pnt3(12.3, 10.2, 0), Pnt3(4.3, 4.2, 0), Pnt3(4.3, 6.2, 0)};
+    const int faces[4] = {GridFace(10.3, 10.2), GridFace(12.3, 10.2), GridFace(4.3, 4.2), GridFace(4.3, 6.2)};
+    {
+        CGline a;
+        a.branchLength = 3;
+        ASSERT_TRUE(a.CreateArrowBranch(&mesh, view, pts, faces));
+        const Pnt3 want[2] = {Pnt3(13.3, 10.2, 0), Pnt3(10.3, 7.2, 0)};
+        for (int k = 1; k <= 2; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_GE(a.partPts[k].size(), 2u);
+            EXPECT_NEAR((a.partPts[k][0] - pts[0]).GetLength(), 0, 1e-9);
+            EXPECT_NEAR(PathLength(a.partPts[k]), 3, 1e-9);
+            EXPECT_NEAR((a.endPts[k + 1] - want[k - 1]).GetLength(), 0, 1e-9);
+            EXPECT_EQ(a.endFaces[k + 1], a.partFaces[k][a.partFaces[k].size() - 1]);
+            EXPECT_EQ(a.endFaces[k + 1], GridFace(want[k - 1].x, want[k - 1].y));
+            ASSERT_EQ(a.partBary[k].size(), a.partPts[k].size());
+            for (unsigned j = 0; j < a.partPts[k].size(); ++j) {
+                const Pnt3 back = mesh.GetVertexBy3DBaryInfo(a.partFaces[k][j], a.partBary[k][j]);
+                EXPECT_NEAR((back - a.partPts[k][j]).GetLength(), 0, 1e-9);
+            }
+        }
+        EXPECT_TRUE(a.partPts[0].empty());  // the trunk is not touched
+    }
+    {
+        // Pair (2, 3) without its faces: only branch 1.
+        const int some[4] = {faces[0], faces[1], -1, faces[3]};
+        CGline a;
+        a.branchLength = 3;
+        ASSERT_TRUE(a.CreateArrowBranch(&mesh, view, pts, some));
+        EXPECT_GE(a.partPts[1].size(), 2u);
+        EXPECT_TRUE(a.partPts[2].empty());
+        EXPECT_EQ(a.endFaces[3], -1);
+    }
+    // No pair with both faces, no piece, or both sections refused at the border: false.
+    const int none[4] = {-1, faces[1], faces[2], -1};
+    CGline a;
+    a.branchLength = 3;
+    EXPECT_FALSE(a.CreateArrowBranch(&mesh, view, pts, none));
+    EXPECT_FALSE(a.CreateArrowBranch(nullptr, view, pts, faces));
+    const Pnt3 corner[4] = {Pnt3(19.95, 0.05, 0), Pnt3(19.97, 0.05, 0), Pnt3(19.95, 0.03, 0), Pnt3(19.95, 0.04, 0)};
+    const int cornerFaces[4] = {GridFace(19.95, 0.05), GridFace(19.97, 0.05), GridFace(19.95, 0.03),
+                                GridFace(19.95, 0.04)};
+    EXPECT_FALSE(a.CreateArrowBranch(&mesh, view, corner, cornerFaces));
+    EXPECT_TRUE(a.partPts[1].empty() && a.partPts[2].empty());
+}

@@ -158,19 +158,31 @@ TEST(Pencil, ReaderPolicies) {
     CFreehandLine p = Pencil();
     CmemStream s = TextStream("PS3D 1\n9 9 9\nPS2D 0\nEND!\n");
     EXPECT_TRUE(p.LoadWY(s, 3, "", false));
+    EXPECT_FALSE(s.damaged());
     EXPECT_EQ(p.pts2D.size(), 0u);
     ASSERT_EQ(p.pts3D.size(), 1u);
     EXPECT_EQ(p.pts3D[0].z, 9);
     EXPECT_EQ(p.faceIds.size(), 2u);
     EXPECT_EQ(p.pts2DCopy.size(), 1u);
-    // An unknown tag fails; the end of the stream before "END!" does not.
+    // An unknown tag fails; the end of the stream before "END!" does not, but marks the stream damaged.
     CmemStream bad = TextStream("PS2D 0\nXYZWEND!\n");
     EXPECT_FALSE(p.LoadWY(bad, 3, "", false));
+    EXPECT_FALSE(bad.damaged());
     CmemStream cut = TextStream("FCID 1\n5 ");
     EXPECT_TRUE(p.LoadWY(cut, 3, "", false));
     EXPECT_EQ(p.faceIds[0], 5);
+    EXPECT_TRUE(cut.damaged());
     CmemStream empty;
     EXPECT_TRUE(p.LoadWY(empty, 3, "", true));
+    EXPECT_TRUE(empty.damaged());
+    CmemStream older;
+    Pencil().Save(older);
+    const std::string ob = Bytes(older);
+    CmemStream olderCut;
+    olderCut.write(ob.data(), unsigned(ob.size() - 4));  // without "END!"
+    CFreehandLine q;
+    EXPECT_TRUE(q.Load(olderCut));
+    EXPECT_TRUE(olderCut.damaged());
     // Reads nothing.
     CmemStream any = TextStream("PS2D 0\n");
     EXPECT_TRUE(p.LoadV100_single(any, 3, ""));
@@ -212,16 +224,23 @@ TEST(Arrow, ReaderDefaultsAndKeptLists) {
     EXPECT_EQ(c.trunkMethod, 0);  // was set, no "DTPE": kept
 
     // Failures: negative version (nothing read), unknown tag, end of stream before "AEND".
+    // Only the end of the stream marks it damaged.
     struct Case {
         const char* text;
         float version;
-    } fails[] = {{"AEND\n", -1.0f}, {"TYPE 1\nJUNKAEND\n", 3.0f}, {"TYPE 1\n", 3.0f}, {"", 3.0f}};
+        bool damaged;
+    } fails[] = {{"AEND\n", -1.0f, false}, {"TYPE 1\nJUNKAEND\n", 3.0f, false}, {"TYPE 1\n", 3.0f, true},
+                 {"", 3.0f, true}};
     for (const Case& f : fails) {
         SCOPED_TRACE(f.text);
         CGline d;
         CmemStream s = TextStream(f.text);
         EXPECT_FALSE(d.LoadWY(s, f.version, "", false));
+        EXPECT_EQ(s.damaged(), f.damaged);
     }
+    CmemStream closing = TextStream("TYPE 1\nAEND");  // the end tag closes the stream: whole
+    EXPECT_TRUE(CGline().LoadWY(closing, 3, "", false));
+    EXPECT_FALSE(closing.damaged());
     CGline e = Arrow();
     CmemStream s = TextStream("AEND\n");
     EXPECT_FALSE(e.LoadV100_single(s, 3, ""));

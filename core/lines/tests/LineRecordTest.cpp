@@ -231,38 +231,46 @@ TEST(CutLineRecord, ReaderFailures) {
     EXPECT_EQ(l.cf[1], 1);
     EXPECT_EQ(m.tell(), 0u);
 
-    // A record cut short before "CEND" fails; what was read stays.
+    // A record cut short before "CEND" reads with true, keeps what was read and marks the stream damaged.
     for (const char* cut : {"CLID 4\nCLTY 2\n", "CLID 4\nCEN"}) {
         CmemStream s = Text(cut);
         C3DLine c;
-        EXPECT_FALSE(c.LoadWY(s, 1.0f, "", false)) << cut;
+        EXPECT_TRUE(c.LoadWY(s, 1.0f, "", false)) << cut;
         EXPECT_EQ(c.id, 4);
+        EXPECT_TRUE(s.damaged()) << cut;
     }
-    // A binary record cut inside its values raises the stream exception.
-    {
-        CmemStream full;
-        Sample().SaveV100(full);
-        std::string bytes = Bytes(full);
-        for (std::size_t len : {std::size_t(8), bytes.size() / 2, bytes.size() - 6}) {
-            CmemStream s;
-            s.write(bytes.data(), unsigned(len));
-            C3DLine c;
-            bool ok = true;
-            try {
-                ok = c.LoadWY(s, 1.0f, "", true);
-            } catch (const qorb::IOException&) {
-                ok = false;
+    // Every prefix of a record, in both forms and modes: a cut between groups reads with true and marks
+    // the stream damaged, a cut inside a value raises the stream exception; never a quiet success.
+    for (bool text : {false, true}) {
+        for (bool older : {false, true}) {
+            if (older && text) continue;  // the older form has no separators: it is read in binary only
+            CmemStream full;
+            full.SetAsciiMode(text);
+            older ? Sample().Save(full) : Sample().SaveV100(full);
+            std::string bytes = Bytes(full);
+            // Only the end tag's own newline may be missing from a whole record.
+            std::size_t whole = older ? bytes.size() : bytes.size() - 1;
+            int cutBetweenGroups = 0;
+            for (std::size_t len = 0; len < whole; ++len) {
+                CmemStream s;
+                s.SetAsciiMode(text);
+                s.write(bytes.data(), unsigned(len));
+                C3DLine c;
+                try {
+                    EXPECT_TRUE(older ? c.Load(s) : c.LoadWY(s, 1.0f, "", !text)) << len;
+                    EXPECT_TRUE(s.damaged()) << "text " << text << " older " << older << " length " << len;
+                    ++cutBetweenGroups;
+                } catch (const qorb::IOException&) {
+                }
             }
-            EXPECT_FALSE(ok) << len;
+            EXPECT_GT(cutBetweenGroups, 10);
+            CmemStream s;
+            s.SetAsciiMode(text);
+            s.write(bytes.data(), unsigned(whole));
+            C3DLine c;
+            EXPECT_TRUE(older ? c.Load(s) : c.LoadWY(s, 1.0f, "", !text));
+            EXPECT_FALSE(s.damaged());
         }
-        // The older form cut short fails too.
-        CmemStream old;
-        Sample().Save(old);
-        std::string ob = Bytes(old);
-        CmemStream s;
-        s.write(ob.data(), unsigned(ob.size() - 4));
-        C3DLine c;
-        EXPECT_FALSE(c.Load(s));
     }
     // Negative or huge counts, and face ids below -1, are damage: the stream exception, nothing allocated.
     for (const char* bad : {"EDGE -1\n", "INPT 2000000000\n", "INTP 4294967295\n", "STFS 2\n-7 0 CEND\n",

@@ -127,13 +127,15 @@ TEST(SeamNetworkRecord, DamagedRecords) {
         EXPECT_FALSE(net.LoadWY(m, 1.0f, "", false));
         EXPECT_EQ(net.GetCLineSize(), 1u);
         EXPECT_EQ(net.GetMaxId(), 4);  // still above the id read, so no id is handed out twice
+        EXPECT_FALSE(m.damaged());
     }
-    // A record that ends after its lines (no "LIND") is cut short: false, lines kept.
+    // A record that ends after its lines (no "LIND") is cut short: true, lines kept, stream damaged.
     {
         CmemStream m = Text("CUTL 1\n" + LineText(3));
         CSeamLine net;
-        EXPECT_FALSE(net.LoadWY(m, 1.0f, "", false));
+        EXPECT_TRUE(net.LoadWY(m, 1.0f, "", false));
         EXPECT_EQ(net.GetCLineSize(), 1u);
+        EXPECT_TRUE(m.damaged());
     }
     // Three link lists: the third is read and dropped, the record is reported damaged, the rest reads.
     {
@@ -169,6 +171,40 @@ TEST(SeamNetworkRecord, DamagedRecords) {
     EXPECT_TRUE(net.LoadV100_single(m, 1.0f, ""));
     EXPECT_EQ(net.GetCLineSize(), 0u);
     EXPECT_EQ(m.tell(), 0u);
+}
+
+// A line count that the bytes allow, but whose first line takes every byte: the readers stop at the
+// end of the stream instead of appending empty lines for the rest of the count.
+TEST(SeamNetworkRecord, CountBeyondTheLinesStopsAtTheEndOfTheStream) {
+    const std::string junk(200000, 'Q');  // a line record of unknown tags that runs to the end
+    const C3DLine whole = Line(Pnt3(0, 0, 0), 0, Pnt3(1, 0, 0), 0, 0, 0, 5);
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        CmemStream m;
+        bool ok;
+        CSeamLine net;
+        if (form == 0) {
+            const std::string t = "CUTL 30000\n" + LineText(5) + junk;
+            m.SetAsciiMode(true);
+            m.write(t.data(), unsigned(t.size()));
+            ok = net.LoadWY(m, 1.0f, "", false);
+        } else {
+            m << "CUTL" << 30000;  // the older and feature forms: binary, no separators
+            whole.Save(m);
+            m.write(junk.data(), unsigned(junk.size()));
+            ok = form == 1 ? net.Load(m) : net.LoadFeatureLines(m);
+        }
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(net.GetCLineSize(), 2u);  // the whole line and the one the junk began
+        EXPECT_EQ(net.GetCLine(0).id, 5);
+        EXPECT_TRUE(m.damaged());
+    }
+    // Lines that are all there but end the stream before "LIND": every line kept, damaged.
+    CmemStream m = Text("CUTL 2\n" + LineText(1) + LineText(2));
+    CSeamLine net;
+    EXPECT_TRUE(net.LoadWY(m, 1.0f, "", false));
+    EXPECT_EQ(net.GetCLineSize(), 2u);
+    EXPECT_TRUE(m.damaged());
 }
 
 TEST(SeamNetworkRecord, FeatureLines) {
