@@ -372,6 +372,12 @@ public:
     // Where two outline lines cross, each runs straight between the control points around the
     // crossing; onlyBoundTypes: only lines of line type 2 or 3 take part.
     void Adjust2DBoundLines(bool onlyBoundTypes);
+    // The part of the loop (point lists in loop order) on one side of the axis (axisFlag nonzero: the
+    // horizontal axis through axisPt, else the vertical one; side -1 keeps the left of the directed
+    // axis) with its mirror image, into result (CToyMeshSymLoop.cpp). Result unchanged when nothing
+    // qualifies; always true.
+    bool CreateOneSymBoundLp(cvector<cvector<Pnt3>>& lists, cvector<CSpline>& result, Pnt2 axisPt, int axisFlag,
+                             int side);
     // Outline spline loops (CToyMeshSplineLoops.cpp). GetBoundLines first removes splines shorter
     // than 0.5 (their neighbours meet at the midpoint); the outer loop comes first and runs the other
     // way from the holes. False for a free end, a single open spline, a chain over 2000 splines or a

@@ -188,3 +188,40 @@ TEST(BoundaryLoops, CrossingLinesRunStraightBetweenTheirControlPoints) {
     u.Adjust2DBoundLines(true);
     EXPECT_EQ(u.GetLine(0).segments.size(), n);
 }
+
+TEST(SymmetricLoop, HalfSquareAndItsMirrorCloseOnTheAxis) {
+    CToyMesh t;
+    cvector<cvector<Pnt3>> lists(4);
+    const Pnt3 c[4] = {Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(10, 10, 0), Pnt3(0, 10, 0)};
+    for (int k = 0; k < 4; ++k) {
+        lists[k].push_back(c[k]);
+        lists[k].push_back(c[(k + 1) % 4]);
+    }
+    cvector<CSpline> result;
+    ASSERT_TRUE(t.CreateOneSymBoundLp(lists, result, Pnt2(5, 0), 0, -1));
+    ASSERT_GE(result.size(), 2u);
+    // a closed chain: every spline starts where the one before ends, and the last ends at the first
+    for (size_t i = 0; i < result.size(); ++i) {
+        const CSpline& a = result[i];
+        const CSpline& b = result[(i + 1) % result.size()];
+        SCOPED_TRACE(i);
+        EXPECT_PNT_NEAR(a.pBack(), b.p(0), 1e-9);
+    }
+    EXPECT_NEAR(result.front().p(0).x, 5, 1e-9);
+    double maxX = 0;
+    for (const CSpline& s : result)
+        for (const Pnt3& p : s.GetCtrlPointArr()) maxX = std::max(maxX, p.x);
+    EXPECT_NEAR(maxX, 10, 1e-9);
+
+    // A loop wholly on the kept side: the loop and its mirror as separate splines.
+    cvector<CSpline> whole;
+    ASSERT_TRUE(t.CreateOneSymBoundLp(lists, whole, Pnt2(20, 0), 0, -1));
+    ASSERT_EQ(whole.size(), 8u);
+    EXPECT_PNT_NEAR(whole[4].p(0), Pnt3(40, 0, 0), 1e-12);  // the last side, reversed and mirrored
+
+    // Nothing on the kept side: the result stays as it was.
+    cvector<CSpline> none;
+    none.push_back(Spline({Pnt3(1, 1, 0), Pnt3(2, 2, 0)}));
+    ASSERT_TRUE(t.CreateOneSymBoundLp(lists, none, Pnt2(-5, 0), 0, -1));
+    EXPECT_EQ(none.size(), 1u);
+}
