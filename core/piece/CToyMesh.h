@@ -361,6 +361,62 @@ public:
     bool CreateMark2D(CNotch3D& notch, cvector<int>& lines, int segCount);
 
     // ==== seam allowance ====
+    // -- boundary loops, outline loops, validity check and the seam allowance --
+    // Spline indices out of range are passed over (loops naming them give nothing) and change nothing.
+    // Boundary loops of the flattened mesh (CToyMeshBoundaryLoops.cpp): m_LineLoopDirs rebuilt, the
+    // outer loop counter-clockwise and holes clockwise; the number of loops ("无法正确生成纸样的缝合线！"
+    // and 0 when there is none).
+    int ObtainLpsAndDirs();
+    // The outline splines of one loop of boundary vertex ids, cut at its sharp corners, appended.
+    void CreateSplineFromBoundPts(const cvector<int>& vertices);
+    // Where two outline lines cross, each runs straight between the control points around the
+    // crossing; onlyBoundTypes: only lines of line type 2 or 3 take part.
+    void Adjust2DBoundLines(bool onlyBoundTypes);
+    // The part of the loop (point lists in loop order) on one side of the axis (axisFlag nonzero: the
+    // horizontal axis through axisPt, else the vertical one; side -1 keeps the left of the directed
+    // axis) with its mirror image, into result (CToyMeshSymLoop.cpp). Result unchanged when nothing
+    // qualifies; always true.
+    bool CreateOneSymBoundLp(cvector<cvector<Pnt3>>& lists, cvector<CSpline>& result, Pnt2 axisPt, int axisFlag,
+                             int side);
+    // Outline spline loops (CToyMeshSplineLoops.cpp). GetBoundLines first removes splines shorter
+    // than 0.5 (their neighbours meet at the midpoint); the outer loop comes first and runs the other
+    // way from the holes. False for a free end, a single open spline, a chain over 2000 splines or a
+    // loop that crosses itself.
+    bool GetBoundLines(cvector<cvector<int>>& loops);
+    bool ObtainBoundLpSplIdx(cvector<cvector<int>>& loops);
+    cvector<int> GetBoundarySearchIdx(int spline, int end) const;
+    bool GetSplinesLoopRecursion(cvector<int>& states, int spline, int end, int key, int keyEnd) const;
+    // Outline loop and validity check (CToyMeshOutline.cpp). Ends meet closer than 0.02. GetOutLoop
+    // appends the outer chain counter-clockwise, closed, z = 0; an outer chain that does not close
+    // fails with "纸样的边界连接不正确！请修改后再更新。". CheckBoundaryValidity writes m_LoopId (outer
+    // loop 0) only on success; each failure shows its message.
+    bool GetOutLoop(cvector<Pnt3>& outline);
+    bool CheckBoundaryValidity();
+    // Seam allowance (CToyMeshSeamAllowance.cpp, CToyMeshOffsetTrim.cpp, CToyMeshCornerJoin.cpp).
+    // Replaces the splines of generate mode 2 by the allowance of the picked loops; always true.
+    bool GenerateSeamMarginForPickedBoundary(cvector<cvector<int>>& loops);
+    void AddSeamBoundSpline(CSpline& spl, unsigned long colour);
+    void AddSeamBoundSpline(cvector<Pnt3>& pts, unsigned long colour);
+    void PostCreateSeamBoudnary(double unused);
+    // One chain per spline along the loop (the four lists swapped per spline where it runs
+    // backwards); -1 when the chains were reversed to orient the loop (outer counter-clockwise).
+    int GetBoundPtsForSeamBoundary(const cvector<int>& loop, cvector<cvector<Pnt3>>& chains,
+                                   cvector<int>& styles, cvector<int>& seconds, cvector<double>& startWidths,
+                                   cvector<double>& endWidths, bool outer) const;
+    // Each chain moved to its right by its widths.
+    void MakeSeamBoundaryOffset(const cvector<cvector<Pnt3>>& chains, cvector<cvector<Pnt3>>& offsets,
+                                const cvector<double>& startWidths, const cvector<double>& endWidths) const;
+    // Trims the offsets at inward corners; flags per joint: 0 nothing, 1 miter move, 2 cut back.
+    void DeleteIntersectedLines(cvector<cvector<Pnt3>>& chains, cvector<cvector<Pnt3>>& offsets,
+                                cvector<double>& widths, cvector<int>& flags, bool outer) const;
+    // a (ending at the corner) and b (starting there) cut back to their one crossing; same: a loop of
+    // one chain, which keeps the part between its two crossing segments.
+    bool Delete2LinesWithOverlap(cvector<Pnt3>& a, cvector<Pnt3>& b, bool same) const;
+    // Closes the joints left open by the corner style of the chain that starts there (1 mitre, 2 and
+    // 3 squared, 4 bevel); connector chains are appended to offsets.
+    void ConnectSeamBoundLines(const cvector<cvector<Pnt3>>& chains, cvector<cvector<Pnt3>>& offsets,
+                               const cvector<double>& widths, const cvector<int>& styles, cvector<int>& flags,
+                               bool unused) const;
 
     // ==== line edits ====
 
