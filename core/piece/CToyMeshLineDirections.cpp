@@ -148,7 +148,17 @@ bool CToyMesh::MakeDirOfLines() {
     bool undecided = false;
     for (const CLineArray2D& l : m_LineArr) undecided = undecided || l.direction == -1;
     if (!undecided) return true;
-    if (MakeLinesDirUsingLinkage(nullptr, nullptr)) return true;
+    // The chaining sets every line to 1. Lines it leaves outside a closed loop get back what they
+    // had, so that the undecided ones are still undecided for the nearest-edge vote.
+    cvector<int> before;
+    for (const CLineArray2D& l : m_LineArr) before.push_back(l.direction);
+    cvector<cvector<int>> loops;
+    if (MakeLinesDirUsingLinkage(&loops, nullptr)) return true;
+    std::vector<char> inLoop(m_LineArr.size(), 0);
+    for (const cvector<int>& loop : loops)
+        for (int k : loop) inLoop[k] = 1;
+    for (int k = 0; k < GetLineSize(); ++k)
+        if (!inLoop[k]) m_LineArr[k].direction = before[k];
     return MakeLineDirUsingNearestEdge();
 }
 
