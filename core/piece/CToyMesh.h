@@ -331,6 +331,10 @@ public:
     static void ShapeFeaturesOfOutline(const cvector<Pnt3>& outline, float& area, float& perimeter,
                                        cvector<float>& signature);
     // -- marks and 2D notches following line edits (CToyMeshFollowEdits.cpp) --
+    // Appends a mark with its figure's faces, weights and 2D points, and for each of its lines the
+    // faces and weights of the line's points. The mark sits on no 2D line yet (line index -1).
+    void AddMarkInfo(const int faceIds[3], const Pnt3 weights[3], const Pnt3 points2D[3], int clineId, int markId,
+                     int groupId, cvector<C3DLine>& lines, int type);
     // Rebuild the figures on line lineIdx at their ratios; false for an index out of range or no
     // records.
     bool UpdateMarkOnMoveLine(int lineIdx);

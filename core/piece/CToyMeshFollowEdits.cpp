@@ -79,6 +79,48 @@ int LineMeetingAt(const cvector<CLineArray2D>& lines, int self, const Pnt3& E, P
 
 }  // namespace
 
+void CToyMesh::AddMarkInfo(const int faceIds[3], const Pnt3 weights[3], const Pnt3 points2D[3], int clineId,
+                           int markId, int groupId, cvector<C3DLine>& lines, int type) {
+    CNotch3D mark;
+    for (int k = 0; k < 3; ++k) {
+        mark.faces[k] = faceIds[k];
+        mark.uvw[k] = weights[k];
+        mark.bary[k] = weights[k];
+        mark.pts2D[k] = points2D[k];
+    }
+    mark.clineId = clineId;
+    mark.markId = markId;
+    mark.groupId = groupId;
+    mark.shape = type;
+    mark.lines = lines;
+    mark.id2D = -1;
+    mark.ratio = 0;
+    auto weightsIn = [&](const Pnt3& p, int f) {
+        if (f < 0 || f >= GetFSize()) return Pnt3(0, 0, 0);
+        double w0, w1, w2;
+        Get3DBaryInfo(p, f, w0, w1, w2);
+        return Pnt3(w0, w1, w2);
+    };
+    for (const C3DLine& l : lines) {
+        cvector<int> faces;
+        cvector<Pnt3> barys;
+        faces.push_back(l.cf[0]);
+        barys.push_back(weightsIn(l.cpt[0], l.cf[0]));
+        const int n = int(l.ipts.size());
+        for (int i = 0; i < n; ++i) {
+            // A face list shorter than the points leaves the point without a face.
+            int f = i == 0 ? l.cf[0] : (i == n - 1 ? l.cf[1] : (i - 1 < int(l.ifs.size()) ? l.ifs[i - 1] : -1));
+            faces.push_back(f);
+            barys.push_back(weightsIn(l.ipts[i], f));
+        }
+        faces.push_back(l.cf[1]);
+        barys.push_back(weightsIn(l.cpt[1], l.cf[1]));
+        mark.lineFaceIds.push_back(faces);
+        mark.lineBarys.push_back(barys);
+    }
+    m_Notch3D.push_back(mark);
+}
+
 bool CToyMesh::UpdateMarkOnMoveLine(int lineIdx) {
     if (lineIdx < 0 || lineIdx >= GetLineSize() || m_Notch3D.empty()) return false;
     MakeDirOfLines();

@@ -157,3 +157,47 @@ TEST(ToyMeshFollowEdits, MarksOfDeletedLines) {
     CToyMesh none;
     EXPECT_FALSE(none.UpdateMarkOnDelLine(0));
 }
+
+TEST(ToyMeshFollowEdits, AddMarkInfoLocatesTheLinePoints) {
+    CToyMesh t(Grid(4, 1));
+    // Faces of Grid(4, 1): 2i is the lower-right triangle of cell i, 2i + 1 the upper-left one.
+    C3DLine line;
+    line.cpt[0] = Pnt3(0.6, 0.2, 0);
+    line.cf[0] = 0;
+    line.cpt[1] = Pnt3(3.3, 0.8, 0);
+    line.cf[1] = 7;
+    for (double x : {0.9, 1.6, 2.5, 3.2}) line.ipts.push_back(Pnt3(x, 0.5, 0));
+    line.ifs.push_back(99);  // the face list's first entry belongs to no point
+    line.ifs.push_back(4);   // point 2, (2.5, 0.5), lies in the lower-right triangle of cell 2
+    cvector<C3DLine> lines;
+    lines.push_back(line);
+    const int faces[3] = {1, 2, 3};
+    const Pnt3 w[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
+    const Pnt3 p2[3] = {Pnt3(1, 1, 0), Pnt3(2, 2, 0), Pnt3(3, 3, 0)};
+    t.AddMarkInfo(faces, w, p2, 5, 6, 7, lines, 2);
+    ASSERT_EQ(t.m_Notch3D.size(), 1u);
+    const CNotch3D& m = t.m_Notch3D[0];
+    EXPECT_EQ(m.id2D, -1);
+    EXPECT_EQ(m.clineId, 5);
+    EXPECT_EQ(m.markId, 6);
+    EXPECT_EQ(m.groupId, 7);
+    EXPECT_EQ(m.shape, 2);
+    EXPECT_EQ(m.faces[1], 2);
+    EXPECT_PNT_NEAR(m.uvw[2], Pnt3(0, 0, 1), 0);
+    EXPECT_PNT_NEAR(m.bary[2], Pnt3(0, 0, 1), 0);
+    EXPECT_PNT_NEAR(m.pts2D[1], Pnt3(2, 2, 0), 0);
+    ASSERT_EQ(m.lines.size(), 1u);
+    ASSERT_EQ(m.lineFaceIds.size(), 1u);
+    // Start, the four points (start face, the list's entries 0 and 1, end face), end.
+    EXPECT_EQ(std::vector<int>(m.lineFaceIds[0].begin(), m.lineFaceIds[0].end()), (std::vector<int>{0, 0, 99, 4, 7, 7}));
+    const Pnt3 pts[6] = {line.cpt[0], line.ipts[0], line.ipts[1], line.ipts[2], line.ipts[3], line.cpt[1]};
+    for (int k : {0, 1, 3, 5}) {
+        SCOPED_TRACE(k);
+        const ZFace& f = t.GetF(m.lineFaceIds[0][k]);
+        const Pnt3& b = m.lineBarys[0][k];
+        EXPECT_PNT_NEAR(t.GetV(f.GetIndex(0)).Co3d() * b.x + t.GetV(f.GetIndex(1)).Co3d() * b.y +
+                            t.GetV(f.GetIndex(2)).Co3d() * b.z,
+                        pts[k], 1e-9);
+    }
+    EXPECT_PNT_NEAR(m.lineBarys[0][2], Pnt3(0, 0, 0), 0);  // no such face
+}
