@@ -93,6 +93,8 @@ public:
     Pnt3 bary[3];                 // "BARY"
     Pnt3 pts2D[3];                // "VT2D"
     cvector<C3DLine> lines;       // "LINE"
+    cvector<cvector<Pnt3>> lineBarys;  // per line: the weights of its points in their faces; not written
+    cvector<cvector<int>> lineFaceIds; // per line: the faces of its points; not written
     int clineId = 0;              // "CLID"
     int spareInt = 0;             // not written
     int id2D = 0;                 // "ID2D"

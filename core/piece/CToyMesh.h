@@ -419,6 +419,49 @@ public:
                                bool unused) const;
 
     // ==== line edits ====
+    // -- line directions (CToyMeshLineDirections.cpp) --
+    // Direction of line k: 1 along its outline loop, 0 against it, -1 undecided.
+    // Decides every undecided line: by following lines end to end into loops, else line by line
+    // from the nearest directed outline edges.
+    bool MakeDirOfLines();
+    // Loops of lines meeting end to end (ends within 0.001), in the order they close; the outer loop
+    // (reaching the largest y) runs counter-clockwise, the others clockwise. False when a chain
+    // stays open; its lines keep direction 1.
+    bool MakeLinesDirUsingLinkage(cvector<cvector<int>>* loops, int* outer);
+    bool MakeLineDirUsingNearestEdge();
+    // Votes five samples of the line's control polygon against their nearest directed outline
+    // edge. False for an index out of range, fewer than two control points or no directed edge.
+    bool MakeSingleLineDirUsingNearestEdge(int r);
+    // The cut lines as first cut out; false (and out emptied) when there are none.
+    bool GetOri3DClineForTp(CSeamLine& out, const ZBaseMesh* unused);
+    // -- outline shape features (CToyMeshShapeFeatures.cpp) --
+    // Area, perimeter and a 16-ray radial signature of the outline, scaled so that its smallest
+    // enclosing circle has radius 10. All zero for an outline without extent.
+    void GetFeaturesForPatMatch(float& area, float& perimeter, cvector<float>& signature);
+    // The same for a closed outline given as points, the first repeated last.
+    static void ShapeFeaturesOfOutline(const cvector<Pnt3>& outline, float& area, float& perimeter,
+                                       cvector<float>& signature);
+    // -- marks and 2D notches following line edits (CToyMeshFollowEdits.cpp) --
+    // Appends a mark with its figure's faces, weights and 2D points, and for each of its lines the
+    // faces and weights of the line's points. The mark sits on no 2D line yet (line index -1).
+    void AddMarkInfo(const int faceIds[3], const Pnt3 weights[3], const Pnt3 points2D[3], int clineId, int markId,
+                     int groupId, cvector<C3DLine>& lines, int type);
+    // Rebuild the figures on line lineIdx at their ratios; false for an index out of range or no
+    // records.
+    bool UpdateMarkOnMoveLine(int lineIdx);
+    bool Update2DNotchOnMoveLine(int lineIdx, double length);
+    // After line lineIdx was removed: its marks go, later ones move down one. False for a negative
+    // index or no marks.
+    bool UpdateMarkOnDelLine(int lineIdx);
+    // -- spline length (CToyMeshSplineLength.cpp) --
+    // Gives spline i the length a (in units of b); joined splines turn about their far ends so the
+    // outline stays closed. When that cannot be done: a message, false and nothing changed.
+    bool AdjustLengthOfSplineByMoveOnePt(int i, int p, double a, double b, bool& marksMoved, bool& notchesMoved);
+    bool AdjustLengthOfBoundSpline(int i, double a, double b, bool& marksMoved, bool& notchesMoved);
+    // -- control-point deletion (CToyMeshCtrlPtDelete.cpp) --
+    // Removes the control point picked at pt; at a joint of two splines they merge into one at the
+    // end of the list. True when a point was removed.
+    bool DeleteSplineCtrlPt(const Pnt3& pt, double unit);
 
     // ==== darts and pleats ====
 
