@@ -310,6 +310,13 @@ public:
     // ==== line edits ====
 
     // ==== darts and pleats ====
+    // -- knife pleats and darts (CToyMeshPleatCut.cpp, CToyMeshPleatSpread.cpp) --
+    // Inserts the pleat the record describes into the outline; the outline check must have given
+    // the splines their loop numbers just before. False, with a message and the piece as it was,
+    // when the fold lines are not usable or do not lie across the outer outline. On success the
+    // splines keep the part marks (-2 leading, -3 trailing) in m_LoopId until the next outline
+    // check. length is handed to the notch update only.
+    bool CreatePtnWithWrinkleDz(CWrinkle& wrinkle, float length, bool addNotches);
 
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
