@@ -4,6 +4,7 @@
 // them only when all of it succeeded, so a failure leaves the piece as it was.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/draw/SplineDraw.h"
 #include "core/geometry/Intersect.h"
@@ -16,6 +17,7 @@
 namespace qorb {
 
 using pleat::kEndTolerance;
+using pleat::Lists;
 
 namespace {
 
@@ -31,11 +33,6 @@ Pnt2 Flat(const Pnt3& p) { return Pnt2(p.x, p.y); }
 Pnt3 SegStart(const Pnt4& s) { return Pnt3(s.x, s.y, 0); }
 Pnt3 SegEnd(const Pnt4& s) { return Pnt3(s.z, s.w, 0); }
 bool Near(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y) < kEndTolerance; }
-
-struct Lists {
-    cvector<CSpline> spl;
-    cvector<CLineArray2D> lines;
-};
 
 cvector<Pnt3> Polyline(const CLineArray2D& line) {
     cvector<Pnt3> pts;
@@ -194,13 +191,9 @@ bool Describable(const CToyMesh& piece, const CWrinkle& w) {
     return w.firstLine != w.secondLine;
 }
 
-}  // namespace
-
-bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches) {
-    if (!Describable(*this, w)) {
-        Tell(kBadFoldLines);
-        return false;
-    }
+// Steps 1 to 4 on copies of the lists; on success the piece takes them (old gets the piece's own, for
+// the caller to put back when memory runs out later) and the second half runs.
+bool InsertPleat(CToyMesh& piece, CWrinkle& w, float length, bool addNotches, Lists& old, bool& swapped) {
     const int kind = w.kind, n = w.foldCount, mid = n / 2;
     pleat::Work work;
     work.count = n;
@@ -220,7 +213,7 @@ bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches
         }
     } else {
         cvector<Pnt3> E, F;
-        const cvector<Pnt3> pa = Polyline(GetLine(w.firstLine)), pb = Polyline(GetLine(w.secondLine));
+        const cvector<Pnt3> pa = Polyline(piece.GetLine(w.firstLine)), pb = Polyline(piece.GetLine(w.secondLine));
         CreateEqualSegments(pa, int(pa.size()), E, n + 1);
         CreateEqualSegments(pb, int(pb.size()), F, n + 1);
         const int m = int(E.size()) / 2;
@@ -234,9 +227,9 @@ bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches
     }
 
     // Step 2: crossings and cuts, on copies.
-    Lists l{m_SplineVarray, m_LineArr};
+    Lists l{piece.m_SplineVarray, piece.m_LineArr};
     for (int p = from; p < to; ++p)
-        if (!CrossAndCut(*this, l, w.firstEnds[p], w.secondEnds[p], work.x[p], work.y[p])) return false;
+        if (!CrossAndCut(piece, l, w.firstEnds[p], w.secondEnds[p], work.x[p], work.y[p])) return false;
 
     // Step 3: the outline pieces between neighbouring fold lines stay with kind 3.
     if (kind == 3 && (!FindKeptPieces(l.spl, work.x, work.keptA) || !FindKeptPieces(l.spl, work.y, work.keptB)))
@@ -258,10 +251,51 @@ bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches
         if (s.GetSplineGenerateMd() == kDartOutline && s.size() > 0)
             s.m_LoopId = IsPtOnLeft(Flat(work.x[last]), Flat(work.y[last]), Flat(s.p(0))) ? -2 : -3;
 
-    m_SplineVarray = std::move(l.spl);
-    m_LineArr = std::move(l.lines);
-    pleat::Spread(*this, w, work, length, addNotches);
+    std::swap(piece.m_SplineVarray, l.spl);
+    std::swap(piece.m_LineArr, l.lines);
+    old = std::move(l);
+    swapped = true;
+    pleat::Spread(piece, w, work, length, addNotches);
     return true;
+}
+
+}  // namespace
+
+bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches) {
+    if (!Describable(*this, w)) {
+        Tell(kBadFoldLines);
+        return false;
+    }
+    // Out of memory anywhere: the piece and the record as they were.
+    struct Outputs {
+        cvector<Pnt3> anchorsA, anchorsB, foldedA, foldedB;
+        bool inserted = false;
+    } saved;
+    bool recordSaved = false;
+    cvector<CNotch2D> notches;
+    Lists kept;
+    bool swapped = false;
+    try {
+        saved = Outputs{w.firstEnds, w.secondEnds, w.firstResults, w.secondResults, w.inserted};
+        recordSaved = true;
+        notches = m_Notch2D;
+        return InsertPleat(*this, w, length, addNotches, kept, swapped);
+    } catch (const std::bad_alloc&) {
+        if (swapped) {
+            m_SplineVarray = std::move(kept.spl);
+            m_LineArr = std::move(kept.lines);
+            m_Notch2D = std::move(notches);
+        }
+        if (recordSaved) {
+            w.firstEnds = std::move(saved.anchorsA);
+            w.secondEnds = std::move(saved.anchorsB);
+            w.firstResults = std::move(saved.foldedA);
+            w.secondResults = std::move(saved.foldedB);
+            w.inserted = saved.inserted;
+        }
+        Tell("内存不足！");
+        return false;
+    }
 }
 
 }  // namespace qorb

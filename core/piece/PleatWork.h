@@ -2,7 +2,9 @@
 // What the two halves of the pleat insertion (CToyMeshPleatCut.cpp, CToyMeshPleatSpread.cpp) hand
 // each other: the crossings of the fold lines with the outline and the outline pieces kept between
 // neighbouring fold lines.
+#include "core/piece/LineRecords.h"
 #include "qorb/Pnt.h"
+#include "qorb/Spline.h"
 #include "qorb/cvector.h"
 
 namespace qorb {
@@ -11,6 +13,12 @@ class CToyMesh;
 class CWrinkle;
 
 namespace pleat {
+
+// The spline and line lists of a piece, kept in step.
+struct Lists {
+    cvector<CSpline> spl;
+    cvector<CLineArray2D> lines;
+};
 
 // Matching tolerance of outline ends and crossings.
 constexpr double kEndTolerance = 0.001;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/piece/tests/FailingAlloc.h"
 #include "core/piece/tests/PieceFixtures.h"
 #include "platform/Prompt.h"
 
@@ -226,7 +227,9 @@ TEST(ToyMeshPleat, FixedPartStaysInPlace) {
         CWrinkle w = Across(c.kind, 3, 12, 4);
         w.insertionValue = c.fixed;
         ASSERT_TRUE(t.CreatePtnWithWrinkleDz(w, 0, false));
-        if (c.a.GetLength() > 0) EXPECT_TRUE(HasSpline(t, c.a, c.b));
+        if (c.a.GetLength() > 0) {
+            EXPECT_TRUE(HasSpline(t, c.a, c.b));
+        }
         if (c.fixed == 2) {
             // The middle line of the middle pleat lies on the middle fold line.
             EXPECT_NEAR(w.firstResults[4].x, 100, 1e-9);
@@ -370,6 +373,30 @@ TEST(ToyMeshPleat, HolesAndInnerLinesStay) {
     EXPECT_EQ(t.GetSplineSize(), t.GetLineSize());
 }
 
+// A round piece drawn as one closed spline: both crossings of each fold line lie on the same line,
+// the second on the piece the first cut appended. Two folds with the middle kept in place.
+TEST(ToyMeshPleat, OneClosedOutlineIsCutTwicePerFold) {
+    CToyMesh t;
+    CSpline circle;
+    for (int k = 0; k < 16; ++k)
+        circle.AddCtrlPt(Pnt3(100 + 50 * std::cos(k * M_PI / 8), 50 + 50 * std::sin(k * M_PI / 8), 0));
+    circle.ChangeMode(4);
+    t.m_SplineVarray.push_back(circle);
+    t.ConvertAllSpls2Lines();
+    const auto [validBefore, areaBefore] = Geos(Ring(t));
+    ASSERT_TRUE(validBefore);
+    CWrinkle w = Across(1, 2, 8, 4);
+    w.insertionValue = 2;
+    ASSERT_TRUE(t.CreatePtnWithWrinkleDz(w, 0, false));
+    // Two arcs of the part beside each fold pair kept, two pleat-area arcs erased, 2 x 3 connectors.
+    EXPECT_EQ(t.GetSplineSize(), 3 + 6);
+    // The middle of the two middle lines stays on the middle of the two fold lines.
+    EXPECT_NEAR((w.firstResults[1].x + w.firstResults[4].x) / 2, 100, 1e-6);
+    const auto [valid, area] = Geos(Ring(t));
+    EXPECT_TRUE(valid);
+    EXPECT_NEAR(area, areaBefore + OpenedArea(w), 1e-3 * areaBefore);
+}
+
 // Every refusal tells the user and leaves the piece exactly as it was.
 TEST(ToyMeshPleat, RefusalsLeaveThePieceUnchanged) {
     struct Case {
@@ -431,6 +458,35 @@ TEST(ToyMeshPleat, RefusalsLeaveThePieceUnchanged) {
         EXPECT_EQ(Snapshot(t).values, before.values);
         EXPECT_FALSE(w.inserted);
         EXPECT_TRUE(w.firstResults.empty());
+    }
+}
+
+// Made to run out of memory at its first, second, ... allocation until it gets through: every
+// failure shows the message and leaves the piece and the record as they were.
+TEST(ToyMeshPleat, RunningOutOfMemoryLeavesThePieceAsItWas) {
+    for (int kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        int failures = 0;
+        for (long k = 0; k < 100000; ++k) {
+            CToyMesh t = Rectangle();
+            t.m_Notch2D.push_back(CNotch2D());
+            CWrinkle w = kind == 1 ? Across(1, 3, 12, 4) : Picked(3, 3, 10);
+            const Snapshot before(t);
+            platform::PromptRecorder prompts;
+            failing_alloc::FailAfter(k);
+            const bool ok = t.CreatePtnWithWrinkleDz(w, 0, true);
+            const bool fired = failing_alloc::Disarm();
+            if (!fired) {
+                EXPECT_TRUE(ok);
+                break;
+            }
+            ++failures;
+            ASSERT_FALSE(ok);
+            ASSERT_EQ(prompts.Messages(), std::vector<std::string>{"内存不足！"}) << "allocation " << k;
+            ASSERT_EQ(Snapshot(t).values, before.values) << "allocation " << k;
+            ASSERT_TRUE(w.firstEnds.empty() && w.firstResults.empty() && !w.inserted) << "allocation " << k;
+        }
+        EXPECT_GT(failures, 20);
     }
 }
 
