@@ -105,7 +105,7 @@ std::vector<Pnt3> Ring(const CToyMesh& t) {
         for (const Pnt4& s : l.segments) pts.push_back(Pnt3(s.z, s.w, 0));
         lines.push_back(pts);
     }
-    auto near = [](const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-6; };
+    auto near = [](const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-5; };
     std::vector<bool> used(lines.size(), false);
     std::vector<Pnt3> ring = lines[0];
     used[0] = true;
