@@ -28,7 +28,9 @@
 namespace qorb {
 
 class CPLines;
+class SplineEndIndex;
 class CStreamBaseI;
+class CStreamBaseO;
 
 class CToyMesh : public ZBaseMesh, public CMaterial {
 public:
@@ -85,12 +87,13 @@ public:
     void SetFlagOfMap(int f) { m_FlagOfMap = f; }
     bool WhetherProjInfoExisted() const { return m_bProjInfoExisted; }
     void SetExistProjInfo(bool b) { m_bProjInfoExisted = b; }
-    // Whether the piece has an arrow; remembered in m_bAdjDirExist.
-    bool IsAdjDirExist() {
+    // Whether the piece has an arrow; remembered in m_bAdjDirExist, which the reference reaches.
+    bool& IsAdjDirExist() {
         m_bAdjDirExist = m_Arrows.size() > 0;
         return m_bAdjDirExist;
     }
     double GetArrowLen() const { return m_ArrowLen; }
+    double& GetArrowLen() { return m_ArrowLen; }
     ExSpline& GetSeamBoundSpline(int i) { return m_SeamBoundSpls[i]; }
     const ExSpline& GetSeamBoundSpline(int i) const { return m_SeamBoundSpls[i]; }
     int GetSeamBoundSplineCount() const { return int(m_SeamBoundSpls.size()); }
@@ -102,7 +105,8 @@ public:
     void SetTexIdx(int i) { m_TexIdx = i; }
     const String& GetTexFileName() const { return m_TexFileName; }
     void SetTexFileName(const String& name) { m_TexFileName = name; }
-    bool IsHasTexFile() const { return !m_TexFileName.empty(); }
+    // True for a name of two characters or more.
+    bool IsHasTexFile() const;
     double GetMaxWidth2d() const { return m_MaxWidth2d; }
     bool IsDlgPosInitilized() const { return m_bDlgPosInitilized; }
     void SetDlgPosInitilized(bool b) { m_bDlgPosInitilized = b; }
@@ -229,6 +233,57 @@ public:
 
 
     // ==== 2D splines and boundary ====
+    // Seam-boundary splines and the outline chain of the 2D splines (CToyMeshSeamSplines.cpp). A
+    // spline or seam-spline index out of range reads as "no" (false, -1 or the origin) and changes
+    // nothing.
+    bool IsSeamBoundarySpl(int i) const;
+    bool IsDartBoundarySpl(int i) const;
+    // Looks only at the splines that have a line at the same index.
+    bool HasSeamBoundary() const;
+    void RemoveMarkOfDartFoldLines();
+    Pnt3 GetSplineStCtrlPt(int i) const;
+    Pnt3 GetSplineEndCtrlPt(int i) const;
+    const Pnt3& GetSeamBoundaryStCtrlPt(int i) const;
+    const Pnt3& GetSeamBoundaryEndCtrlPt(int i) const;
+    // A point just inside the start or end: the other control point of a two-point spline, else the
+    // curve a tenth (seam splines: a twentieth) into the end span.
+    Pnt3 GetSplineStCtrlPtNeiborPt(int i) const;
+    Pnt3 GetSplineEndCtrlPtNeiborPt(int i) const;
+    Pnt3 GetSeamBoundaryStCtrlPtNeiborPt(int i) const;
+    Pnt3 GetSeamBoundaryEndCtrlPtNeiborPt(int i) const;
+    void ReplaceOneSeamBoundaryFrontCtrlPt(const Pnt3& p, int i);
+    void ReplaceOneSeamBoundaryEndCtrlPt(const Pnt3& p, int i);
+    // Whether seam splines i and j cross away from their ends; out gets the crossing.
+    bool IsTwoSeamBoundaryIntered(int i, int j, Pnt3& out) const;
+    // Whether the offset of the loop (one closed point list, or lists joined end to start) to the
+    // given side turns outward at its leftmost point.
+    bool CheckSeamBoundaryValid(const cvector<cvector<Pnt3>>& loops, bool side) const;
+    // 1 when spline i's second control point is lower than its first.
+    int GetStartSearchSplineDirFlag(int i) const;
+    // The unvisited spline (flag 0) that holds the leftmost control point, -1 if none. A spline with
+    // no flag counts as visited.
+    int GetStartSearchSplineIdx(const cvector<int>& visited) const;
+    // The first spline in index order (flag below 1, not the chain's last, with control points) that
+    // has an end on the free end of the chain, -1 if none. The form with an index of the splines'
+    // ends gives the same answers without scanning every spline: a search that asks again and
+    // again (following a whole outline) builds the index once and passes it.
+    int SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited) const;
+    int SearchBoundSplIdx(const cvector<int>& chain, const cvector<int>& visited,
+                          const SplineEndIndex& ends) const;
+    // The index of the spline ends that SearchBoundSplIdx matches.
+    SplineEndIndex MakeSplineEndIndex() const;
+    // 0 when spline row starts at an end of spline other, else 1.
+    int GetSplineLinkedAnotherDirFlag(int row, int other) const;
+    bool IsSeledSplsLinked(const cvector<int>& selection) const;
+    // Whether the selection overlaps or crosses itself; an index without a spline counts as a
+    // crossing (the selection cannot be used).
+    bool IsSeledSplinesIntered(const cvector<int>& selection) const;
+    // Refills m_UnlinkedSplEnds with the open spline ends that meet no other spline's end and the
+    // splines shrunk to a point; true when there are any.
+    bool GetInfoUnlinkedBoundSplines();
+    // out[k] becomes true at each inner vertex of the chain whose pattern angle is below 160
+    // degrees (out grows to the chain's length when shorter); the number of such vertices.
+    int SetAutoBreakSplineFlag(const cvector<int>& vertices, cvector<bool>& out) const;
 
     // ==== persistence ====
 
@@ -318,6 +373,73 @@ public:
     // check. length is handed to the notch update only.
     bool CreatePtnWithWrinkleDz(CWrinkle& wrinkle, float length, bool addNotches);
 
+    // ==== arrows of a piece (CToyMeshArrows.cpp) ====
+    // The 2D arrow from a to b as segments (two points each) into out: shaft, barbs at 15 degrees
+    // of m_ArrowLen and the closing side of each head; head 0 at b, 1 at a, 2 at both; any other
+    // value leaves out empty.
+    void CreateOneArrow2D(const Pnt3& a, const Pnt3& b, int head, cvector<Pnt3>& out) const;
+    // The 2D segments of every arrow from its end faces in the pattern; stops at the first arrow
+    // whose end face is not a face of the piece (the later arrows keep theirs).
+    void CreateDirOfArrow2D();
+    // All arrows' 2D segment points; head gets the last arrow's head placement (untouched without
+    // arrows).
+    void GetPtsOfArrow2D(cvector<Pnt3>& out, int& head) const;
+    // Clear on every arrow; the list keeps its length.
+    void ClearArrow();
+    void DeleteOneGrainLine(int i);
+    // The arrow block of the older piece form (read by LoadArrow); false, after "END!", when there
+    // are no arrows.
+    bool SaveArrow(CStreamBaseO& os) const;
+    // The unit normal of segment j of line i: to the right of its direction for a line of direction
+    // 0, to the left otherwise; false for an index out of range or a line without direction.
+    bool GetDirOfLine(Pnt3& dir, int i, int j) const;
+    // Whether a boundary path (vertex ids in order) is straight and smooth enough for an arrow.
+    bool IsBoundaryGLineCorrect(const cvector<int>& vertices);
+    // A boundary arrow's boundary vertices extended at both ends along a straight boundary run.
+    void GetBoundaryFitPointsByGLine(CGline arrow, cvector<int>& out);
+
+    // ==== texture coordinates, feature lines, trace order (CToyMeshAccess.cpp) ====
+    // Every vertex's texture coordinates become its pattern position over floor(size), y turned
+    // over; marks them stored. A size below 1 (or not a number) changes nothing.
+    void CalculateVertST(double size);
+    // Maps the feature lines' face points into the pattern (two points per line), once: nothing
+    // happens when the points are already there, or when a face id names no face of the piece.
+    void Compute2DPtsOfFeaLine();
+    // Removes feature line k (its three face points and two pattern points); nothing for an index
+    // out of range.
+    void DeleteOneFeatureLine(int k);
+    // Orders traces by their sort key; equal keys keep their order.
+    static void SortClineInfo2D(cvector<_clineInformIn2D>& traces);
+
+    // ==== control points of the 2D splines (CToyMeshCtrlPts.cpp; an OpenGL context must be current) ====
+    // Spheres at the control points lifted by 15 in z; seam-boundary splines only withSeam; every
+    // control point when all, else the first and the last. Colour (0.5, 0.3, 0.1), sphere radius
+    // and point size `size`.
+    void DrawCtrlPtsOfMs(bool withSeam, double size, bool all) const;
+    // Only the splines listed in a or b; after each one's points the colour turns blue and its
+    // line's division points are drawn as squares of half-width 0.75 * size.
+    void DrawCtrlPtsOfMs(bool withSeam, double size, const cvector<int>& a, const cvector<int>& b, bool all) const;
+    // In colour (red in the low byte) with spheres of radius 5; the current colour is kept.
+    void DrawCtrlPtsOfMs(bool withSeam, double size, unsigned long colour, bool all) const;
+
+    // ==== texture paint (CToyMeshTexPaint.cpp) ====
+    // The paint geometry of one face from the model positions and normals.
+    struct PaintFaceGeometry {
+        Pnt3 corners[3];
+        Pnt3 midpoints[3];      // of the edges 0-1, 1-2, 2-0
+        Pnt3 centroid;
+        Pnt3 cornerNormals[3];
+        Pnt3 edgeNormals[3];    // the face normal on an edge without a neighbour
+        Pnt3 centreNormal;
+    };
+    // Face f must name a face whose corners name vertices.
+    PaintFaceGeometry ComputePaintFaceGeometry(int f) const;
+    // Texture width 512, block width 16, block size 32, one face record per face at the cell of
+    // piece number k ((k mod 10) * 48, (k div 10) * 16); then the faces' paint geometry.
+    void InitTMeshTexPaint(int k);
+    // Each face record (one per face) gets its face's paint geometry; nothing without records.
+    void UpdatePaintFaceInfo();
+
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
     int m_MeshId = -1;                     // "MSID"
@@ -331,7 +453,7 @@ public:
     bool m_bFrozen = false;                // frozen on the sheet
     cvector<CSpline> m_SplineVarray;       // "SPLN": the 2D splines of the pattern
     cvector<CLineArray2D> m_LineArr;       // "BDLN": line k samples spline k where made from it
-    cvector<IntVec2> m_UnlinkedSplEnds;    // outline spline ends that meet no other end
+    cvector<_UnlinkedSplEnd> m_UnlinkedSplEnds;  // outline spline ends that meet no other end
     cvector<PieceTextLabel> m_Texts;       // "TEXT"
     cvector<CMarkPoint> m_MarkPts;         // "PONT"
     cvector<CNotch3D> m_Notch3D;           // "NOCH"

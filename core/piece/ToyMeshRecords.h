@@ -19,6 +19,13 @@ struct _ToyMeshAttrib {
     bool valid = false;
 };
 
+// An outline spline with an end that meets no other spline's end (or shrunk to a point).
+struct _UnlinkedSplEnd {
+    int spline = -1;
+    bool startUnlinked = false;
+    bool endUnlinked = false;
+};
+
 // Working record of the flattening; never written to a file.
 struct _ToyMeshAuxData {
     int32_t values[5] = {0, 0, 0, 0, 0};

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -184,7 +186,21 @@ TEST(Settings, LargeFileIsIndexedAndReadOncePerChange) {
         EXPECT_EQ(f.Get("HKEY_CURRENT_USER\\Software\\S5", "b"), "y");
         EXPECT_EQ(f.Names("HKEY_CURRENT_USER\\Software\\S5").size(), 2u);
     });
-    EXPECT_LT(load, 5.0);  // a linear search per section took 16 s
+    // Linear, not quadratic: a quarter of the sections takes about a quarter of the time (a linear
+    // search per section made it a sixteenth). Wall time alone would depend on the machine's load.
+    std::string quarter;
+    for (int i = 0; i < kSections / 4; ++i)
+        quarter += "[HKEY_CURRENT_USER\\Software\\S" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\nB=x\n";
+    const std::string quarterPath = path + ".quarter";
+    WriteFile(quarterPath, quarter);
+    auto loadTime = [&](const std::string& file) {
+        double best = 1e9;
+        for (int run = 0; run < 2; ++run)
+            best = std::min(best, seconds([&] { SettingsFile f(file); ASSERT_TRUE(f.Load()); }));
+        return best;
+    };
+    EXPECT_LT(loadTime(path), 8 * loadTime(quarterPath));
+    std::remove(quarterPath.c_str());
 
     std::this_thread::sleep_for(std::chrono::milliseconds(80));  // past the file time's tick
     EXPECT_EQ(RegistryGet("HKEY_CURRENT_USER\\Software\\S7", "A"), "7");

@@ -57,7 +57,7 @@ inline CToyMesh FilledPiece() {
     line.segments.push_back(Pnt4(0, 0, 2, 0));
     line.divPoints.push_back(Pnt3(1, 0, 0));
     t.m_LineArr.push_back(line);
-    t.m_UnlinkedSplEnds.push_back(IntVec2(0, 1));
+    t.m_UnlinkedSplEnds.push_back(_UnlinkedSplEnd{0, true, false});
     t.m_Texts.push_back(PieceTextLabel());
     t.m_MarkPts.push_back(CMarkPoint());
     CNotch3D n3;

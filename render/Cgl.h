@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL context of one view. Drawing, picking and the window/world conversions happen only
+// between BeginScene and EndScene; outside such a bracket the context is never left current. The
+// context draws into the surface the window layer gives the view: an OpenGL widget on screen, an
+// EGL framebuffer offscreen. One shared 512 x 512 texture object shows every texture.
+#include <functional>
+#include <memory>
+
+#include "platform/WinTypes.h"
+#include "qorb/Pnt.h"
+
+class CWnd;
+namespace platform::ui {
+class IGLSurface;
+}
+namespace qorb {
+class Texture;
+class CImagePixel;
+} // namespace qorb
+
+class Cgl {
+public:
+    // Side of the shared texture object.
+    static constexpr int kTextureSide = 512;
+
+    Cgl();
+    // A context belongs to one view: copies would release it twice.
+    Cgl(const Cgl&) = delete;
+    Cgl& operator=(const Cgl&) = delete;
+    virtual ~Cgl();
+
+    // Creates the context for the window; 1 on success. paint draws the window's picture when the
+    // window system asks for it (on screen), with the context current.
+    int Create(CWnd* window, int depthRequired, std::function<void()> paint = {});
+    // An on-screen window that is not shown yet has no context to make current: Create then returns 0
+    // and keeps the surface pending. Once the window shows (its first paint), this finishes what
+    // Create left undone; true when it did.
+    bool CompletePendingCreate();
+    bool IsPending() const { return m_bPending; }
+    void Release();
+    void BeginScene();
+    void EndScene();
+    int Flip();
+    int OnSize();
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    int Initialized() const { return m_bInitialized; }
+    unsigned GetTexID() const { return m_nTexID; }
+    bool IsInScene() const { return m_bInScene; }
+    // The surface drawn into (null before Create): tests and snapshots read its pixels.
+    platform::ui::IGLSurface* GetSurface() const { return m_pSurface.get(); }
+
+    // World to window with the current matrices; 0 (x, y untouched) when the depth leaves [0, 1].
+    int Conv3Dto2D(int* x, int* y, double* depth, const qorb::Pnt3* point);
+    int Conv3Dto2D(qorb::Pnt3* window, const qorb::Pnt3* point);
+    // Window to world through the depth buffer.
+    qorb::Pnt3 Conv2Dto3D(int x, int y);
+    qorb::Pnt3 Conv2Dto3D(CPoint p) { return Conv2Dto3D(p.x, p.y); }
+    // Window to world on the screen-parallel plane through a reference point.
+    qorb::Pnt3 Conv2Dto3D(int x, int y, const qorb::Pnt3& reference);
+    // The same with the world origin as reference; only x and y of the argument count.
+    qorb::Pnt3 Conv2Dto3D(const qorb::Pnt3& window);
+    // The world point seen at `first` directly and at `second` in the mirror across x = 0.
+    qorb::Pnt3 Conv2Dto3D(const qorb::Pnt3& first, const qorb::Pnt3& second);
+
+    void SetTexture(qorb::Texture* texture);
+    void UpdateTexture(qorb::Texture* texture);
+    void ReleaseTexture(qorb::Texture* texture);
+
+    bool GenNormalizationCubeMap(unsigned size, unsigned& id);
+    // False, with the image unchanged, for an image smaller than 2 x 2.
+    bool MakeNormalMapFromHMap(qorb::CImagePixel& image, double scale);
+    bool LoadMultiTextures(bool trench, bool stitch, unsigned& stitchId, unsigned& bumpId, int index);
+
+private:
+    void InitializeTexture();
+    // With the surface current: size, viewport, shared texture; leaves it current.
+    void FinishCreate();
+    // The surface current with its framebuffer bound, as a window's device context would be.
+    bool MakeCurrent();
+    void DoneCurrent();
+
+    int m_nWidth = -1;
+    int m_nHeight = -1;
+    int m_bInitialized = 0;
+    std::unique_ptr<platform::ui::IGLSurface> m_pSurface;  // the rendering context
+    bool m_bHaveDC = false;  // whether the window's drawing surface is held
+    CWnd* m_pWnd = nullptr;
+    unsigned m_nTexID = 0;
+    bool m_bInScene = false;
+    bool m_bPending = false;
+};

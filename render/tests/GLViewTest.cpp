@@ -1,0 +1,342 @@
+// The OpenGL view base under Qt's offscreen platform: its start state, mouse navigation with real
+// Qt mouse and wheel events, the coordinates in the status bar and the navigation cursors.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/KeyState.h"
+#include "platform/Paths.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/GLSurface.h"
+#include "render/GLView.h"
+#include "render/PravoltApp.h"
+#include "sys/BaseOperation.h"
+
+using qorb::Pnt3;
+
+namespace {
+
+// A derived view as the program's views are: it chooses the navigation at each button press.
+class NavView : public CGLView {
+public:
+    void OnLButtonDown(UINT f, CPoint p) override {
+        DetectMouseOp(f | MK_LBUTTON);
+        CGLView::OnLButtonDown(f, p);
+    }
+    void OnRButtonDown(UINT f, CPoint p) override {
+        DetectMouseOp(f | MK_RBUTTON);
+        CGLView::OnRButtonDown(f, p);
+    }
+    void OnMButtonDown(UINT f, CPoint p) override {
+        DetectMouseOp(f | MK_MBUTTON);
+        CGLView::OnMButtonDown(f, p);
+    }
+    void OnLButtonUp(UINT f, CPoint p) override {
+        CGLView::OnLButtonUp(f, p);
+        DetectMouseOp(f & ~UINT(MK_LBUTTON));
+    }
+    void OnRButtonUp(UINT f, CPoint p) override {
+        CGLView::OnRButtonUp(f, p);
+        DetectMouseOp(f & ~UINT(MK_RBUTTON));
+    }
+    void OnMButtonUp(UINT f, CPoint p) override {
+        CGLView::OnMButtonUp(f, p);
+        DetectMouseOp(f & ~UINT(MK_MBUTTON));
+    }
+    void Render() override {
+        ++renders;
+        CGLView::Render();
+    }
+    void ZoomAll() override { ++zoomAlls; }
+    int renders = 0;
+    int zoomAlls = 0;
+};
+
+class Doc : public CBaseOperation {
+public:
+    bool IsSaveNecessary() override { return false; }
+    bool IsSaveAsNecessary() override { return false; }
+};
+
+class GLViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::KeyState::Reset();
+        ASSERT_TRUE(top.Create(nullptr, "view", 0, CRect(0, 0, 400, 300), nullptr, 0));
+        ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &top, 1));
+        top.ShowWindow(SW_SHOW);
+        view.SendMessage(WM_INITIALUPDATE);
+        ASSERT_EQ(view.GetGL().Initialized(), 1);
+        w = view.GetSafeWidget();
+    }
+    void TearDown() override {
+        if (CWnd::GetCapture()) CWnd::ReleaseCapture();
+        platform::KeyState::Reset();
+    }
+    void Wheel(int delta) {
+        QWheelEvent e(QPointF(200, 150), w->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
+    // Where the view shows a model point: the node's matrix applied after the camera.
+    QPointF WindowOf(const Pnt3& p) {
+        Cgl& gl = view.GetGL();
+        gl.BeginScene();
+        view.SetProjection();
+        view.SetModelView();
+        view.RotAxis();
+        Pnt3 win;
+        gl.Conv3Dto2D(&win, &p);
+        gl.EndScene();
+        return QPointF(win.x, win.y);
+    }
+    CWnd top;
+    NavView view;
+    QWidget* w = nullptr;
+};
+
+bool SameMatrix(const qorb::MatX4& a, const qorb::MatX4& b, double tol = 1e-12) {
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a.m[i] - b.m[i]) > tol) return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(GLViewTest, InitialUpdateSetsTheCameraOnce) {
+    EXPECT_EQ(view.GetViewSize(), 400);
+    EXPECT_DOUBLE_EQ(view.GetTilt(), -0.17453292519943295);
+    EXPECT_EQ(view.GetRotateAxis(), 4);
+    EXPECT_EQ(view.GetMouseOp(), -1);
+    EXPECT_TRUE(view.IsShowDrawingLines());
+    qorb::C3DNode expect;
+    expect.SetIdentity();
+    expect.Rotate(&expect, Pnt3(0, 1, 0), -0.8726646259971648);
+    expect.Rotate(nullptr, Pnt3(1, 0, 0), -0.17453292519943295);
+    EXPECT_TRUE(SameMatrix(view.GetNavigationNode().GetGlobalMatrix(), expect.GetGlobalMatrix()));
+
+    view.SetViewSize(123);
+    view.SendMessage(WM_INITIALUPDATE);
+    EXPECT_EQ(view.GetViewSize(), 123) << "a second initial update changes nothing";
+
+    // The view's picture is the cleared black of the default Render.
+    view.Render();
+    auto px = view.GetGL().GetSurface()->ReadPixels();
+    ASSERT_EQ(px.size(), size_t(400) * 300 * 4);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[(150 * 400 + 200) * 4 + 1], 0);
+}
+
+TEST_F(GLViewTest, WheelZoomsInAndStaysInRange) {
+    Wheel(120);
+    EXPECT_NEAR(view.GetViewSize(), 388, 1e-5) << "one notch forward is 12 units smaller";
+    EXPECT_GT(view.renders, 0);
+    for (int i = 0; i < 50; ++i) Wheel(120);
+    EXPECT_EQ(view.GetViewSize(), CGLView::kMinViewSize);
+    for (int i = 0; i < 100; ++i) Wheel(-480);
+    EXPECT_EQ(view.GetViewSize(), CGLView::kMaxViewSize);
+}
+
+TEST_F(GLViewTest, ZoomDragUsesTheLargerMovement) {
+    platform::ScopedKeyDown alt(VK_MENU);
+    QTest::mousePress(w, Qt::MiddleButton, Qt::AltModifier, QPoint(100, 100));
+    EXPECT_EQ(view.GetMouseOp(), 2);
+    EXPECT_EQ(CWnd::GetCapture(), &view);
+    QTest::mouseMove(w, QPoint(110, 90));  // |dx| = |dy|: by -dx
+    EXPECT_NEAR(view.GetViewSize(), 390, 1e-9);
+    QTest::mouseMove(w, QPoint(112, 120));  // dy = 30 dominates
+    EXPECT_NEAR(view.GetViewSize(), 420, 1e-9);
+    QTest::mouseMove(w, QPoint(112, 9000));
+    EXPECT_EQ(view.GetViewSize(), CGLView::kMaxViewSize);
+    QTest::mouseMove(w, QPoint(9000, 9000));  // right: in
+    EXPECT_EQ(view.GetViewSize(), CGLView::kMinViewSize);
+    QTest::mouseRelease(w, Qt::MiddleButton, Qt::AltModifier, QPoint(9000, 9000));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+// The rotation of a left drag for each axis setting, CTRL making any axis a turn about Y.
+TEST_F(GLViewTest, RotateDragTurnsTheNodeAboutTheChosenAxis) {
+    struct Case {
+        int axis;
+        bool ctrl;
+        Pnt3 about;
+        bool ownFrame;
+    };
+    const double f = double(0.01f);
+    for (const Case& c : {Case{3, true, Pnt3(0, 1, 0), true}, Case{3, false, Pnt3(0, 0, 1), true},
+                          Case{2, false, Pnt3(0, 1, 0), true}}) {
+        SCOPED_TRACE(testing::Message() << "axis " << c.axis << (c.ctrl ? " with CTRL" : ""));
+        view.SetIdentityView();
+        view.GetRotateAxis() = c.axis;
+        platform::ScopedKeyDown alt(VK_MENU);
+        std::unique_ptr<platform::ScopedKeyDown> ctrl;
+        if (c.ctrl) ctrl = std::make_unique<platform::ScopedKeyDown>(VK_CONTROL);
+        QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, QPoint(100, 100));
+        ASSERT_EQ(view.GetMouseOp(), 0);
+        QTest::mouseMove(w, QPoint(150, 110));
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, QPoint(150, 110));
+        qorb::C3DNode expect;
+        expect.SetIdentity();
+        expect.Rotate(&expect, c.about, -f * 50);
+        EXPECT_TRUE(SameMatrix(view.GetNavigationNode().GetGlobalMatrix(), expect.GetGlobalMatrix()));
+        // The view direction follows: the screen's Z axis in model coordinates.
+        const Pnt3 vd = Pnt3(0, 0, 1) * expect.GetInverseGlobalMatrix() - Pnt3(0, 0, 0) * expect.GetInverseGlobalMatrix();
+        EXPECT_NEAR((view.GetViewDirection() - vd).GetLength(), 0, 1e-12);
+    }
+    // The free rotation: about Y in the node's frame by dx, then about X by dy.
+    view.SetIdentityView();
+    view.GetRotateAxis() = 4;
+    const double tilt = view.GetTilt();
+    platform::ScopedKeyDown alt(VK_MENU);
+    QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, QPoint(100, 100));
+    QTest::mouseMove(w, QPoint(80, 130));
+    EXPECT_NEAR(view.GetTilt(), tilt - f * 30, 1e-12);
+    qorb::C3DNode expect;
+    expect.SetIdentity();
+    expect.Rotate(&expect, Pnt3(0, 1, 0), f * 20);
+    expect.Rotate(nullptr, Pnt3(1, 0, 0), -f * 30);
+    EXPECT_TRUE(SameMatrix(view.GetNavigationNode().GetGlobalMatrix(), expect.GetGlobalMatrix()));
+    EXPECT_NE(::GetCursor(), nullptr);
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(thePravoltApp.GetResourceHandle(), MAKEINTRESOURCE(144)))
+        << "the rotate cursor of the library";
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, QPoint(80, 130));
+}
+
+// A pan drag moves the model with the cursor: a model point stays under it.
+TEST_F(GLViewTest, PanDragKeepsTheGrabbedPointUnderTheCursor) {
+    const Pnt3 origin(0, 0, 0);
+    const QPointF before = WindowOf(origin);
+    platform::ScopedKeyDown alt(VK_MENU);
+    QTest::mousePress(w, Qt::RightButton, Qt::AltModifier, QPoint(200, 150));
+    ASSERT_EQ(view.GetMouseOp(), 1);
+    QTest::mouseMove(w, QPoint(230, 110));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::AltModifier, QPoint(230, 110));
+    const QPointF after = WindowOf(origin);
+    EXPECT_NEAR(after.x() - before.x(), 30, 1e-6);
+    EXPECT_NEAR(after.y() - before.y(), -40, 1e-6);
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(thePravoltApp.GetResourceHandle(), MAKEINTRESOURCE(5014)));
+}
+
+TEST_F(GLViewTest, WithoutAltTheMouseOnlyMovesTheCursor) {
+    const qorb::MatX4 m = view.GetNavigationNode().GetGlobalMatrix();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(view.GetMouseOp(), -1);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr) << "no capture without ALT";
+    QTest::mouseMove(w, QPoint(90, 70));
+    EXPECT_EQ(view.GetLastPoint(), CPoint(90, 70));
+    EXPECT_TRUE(SameMatrix(view.GetNavigationNode().GetGlobalMatrix(), m));
+    EXPECT_EQ(view.GetViewSize(), 400);
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(90, 70));
+    // The grabbed point lies on the screen-parallel plane through the view's grab depth.
+    const Pnt3 g = view.GetGrabbedPoint();
+    Cgl& gl = view.GetGL();
+    gl.BeginScene();
+    view.SetProjection();
+    Pnt3 win;
+    gl.Conv3Dto2D(&win, &g);
+    gl.EndScene();
+    EXPECT_NEAR(win.x, 90, 1e-6);
+    EXPECT_NEAR(win.y, 70, 1e-6);
+}
+
+TEST_F(GLViewTest, LeftUpWhileMiddleHeldKeepsTheCapture) {
+    platform::ScopedKeyDown alt(VK_MENU);
+    QTest::mousePress(w, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 10));
+    view.OnLButtonDown(MK_MBUTTON | MK_LBUTTON, CPoint(10, 10));
+    view.OnLButtonUp(MK_MBUTTON, CPoint(10, 10));
+    EXPECT_EQ(CWnd::GetCapture(), &view);
+    QTest::mouseRelease(w, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 10));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // A middle double click asks the derived view to show everything.
+    QTest::mouseDClick(w, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(view.zoomAlls, 1);
+}
+
+TEST_F(GLViewTest, StatusBarShowsTheWorldPointInTheDocumentsUnits) {
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&top));
+    const UINT ids[4] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+    ASSERT_TRUE(bar.SetIndicators(ids, 4));
+    QTest::mouseMove(w, QPoint(250, 150));
+    EXPECT_EQ(bar.GetPaneText(1), "") << "no status bar set: nothing shown";
+
+    Doc doc;
+    doc.unit = 0;  // centimetres: 10 mm a unit
+    doc.precision = 1;
+    view.SetDocInterface(&doc);
+    view.SetStatusBar(&bar);
+    QTest::mouseMove(w, QPoint(300, 150));
+    // 100 pixels right of the centre of a 400-pixel window 800 units wide: 200 mm, 20.0 cm.
+    EXPECT_EQ(bar.GetPaneText(1), "x:20.0");
+    EXPECT_EQ(bar.GetPaneText(3).Left(2), "z:");
+    view.SetStatusBar(nullptr);
+}
+
+TEST_F(GLViewTest, ResizeFollowsTheWindowWithTheMinimumSize) {
+    view.MoveWindow(0, 0, 320, 200);
+    EXPECT_EQ(view.GetGL().Width(), 320);
+    EXPECT_EQ(view.GetGL().Height(), 200);
+    EXPECT_EQ(view.GetGL().GetSurface()->Width(), 320);
+    view.MoveWindow(0, 0, 2, 1);
+    EXPECT_EQ(view.GetGL().Width(), 5);
+    EXPECT_EQ(view.GetGL().Height(), 5);
+}
+
+TEST(PravoltApp, OwnCursorsWithoutALanguageFileAndTheScopeRestores) {
+    HINSTANCE own = platform::FindResourceModule("pravolt");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(thePravoltApp.GetResourceHandle(), own);
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
+    for (unsigned id : {144u, 149u, 5014u}) EXPECT_NE(own->FindFile(platform::ResFileKind::Cursor, id), nullptr) << id;
+    HINSTANCE before = AfxGetResourceHandle();
+    {
+        CRenderResourceScope scope;
+        EXPECT_EQ(AfxGetResourceHandle(), own);
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), before);
+}
+
+// A language file for the user's language is laid over the library's resources; leaving the
+// library clears it once.
+TEST(PravoltApp, LanguageFileIsTakenAndReleasedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(platform::ProgramDir()) / "Languages";
+    fs::create_directories(dir);
+    const fs::path file = dir / "pravolt_JPN.res";
+    std::ofstream(file) << "STRINGTABLE\nBEGIN\n    100 \"了解\"\nEND\n";
+    const char* oldLanguage = std::getenv("LANGUAGE");
+    const std::string kept = oldLanguage ? oldLanguage : "";
+    setenv("LANGUAGE", "ja_JP", 1);
+
+    thePravoltApp.ExitInstance();
+    pravoltLanguages.ResetDetectedLanguage();
+    EXPECT_EQ(thePravoltApp.InitInstance(), TRUE);
+    HINSTANCE own = platform::FindResourceModule("pravolt");
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, own);
+    EXPECT_EQ(thePravoltApp.GetResourceHandle(), own);
+    EXPECT_TRUE(own->HasLanguage());
+    EXPECT_NE(own->FindFile(platform::ResFileKind::Cursor, 144), nullptr) << "what the file does not name stays";
+
+    EXPECT_EQ(thePravoltApp.ExitInstance(), 0);
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
+    EXPECT_FALSE(own->HasLanguage());
+
+    fs::remove(file);
+    std::error_code ec;
+    fs::remove(dir, ec);
+    if (oldLanguage) setenv("LANGUAGE", kept.c_str(), 1);
+    else unsetenv("LANGUAGE");
+    pravoltLanguages.ResetDetectedLanguage();
+    thePravoltApp.InitInstance();
+    EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
+}

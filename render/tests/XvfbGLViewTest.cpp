@@ -1,0 +1,98 @@
+// On a real X server (Xvfb): the same view code draws into an on-screen OpenGL widget and picks
+// through its selection buffer there.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "platform/ui/GLSurface.h"
+#include "platform/ui/Wnd.h"
+#include "render/GLView.h"
+
+namespace {
+
+// Clears to a colour and draws a named square in the middle.
+class ColourView : public CGLView {
+public:
+    void Render() override {
+        m_gl.BeginScene();
+        SetProjection();
+        SetModelView();
+        glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Square();
+        m_gl.Flip();
+        m_gl.EndScene();
+    }
+    void Square() {
+        glLoadName(77);
+        glColor3f(1, 1, 0);
+        glBegin(GL_QUADS);
+        glVertex3d(-50, -50, 0);
+        glVertex3d(50, -50, 0);
+        glVertex3d(50, 50, 0);
+        glVertex3d(-50, 50, 0);
+        glEnd();
+    }
+};
+
+} // namespace
+
+TEST(XvfbGLViewChild, DISABLED_ViewDrawsAndPicksOnScreen) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "gl view", 0, CRect(0, 0, 400, 300), nullptr, 0));
+    top.GetSafeWidget()->setWindowFlag(Qt::FramelessWindowHint);
+    top.GetSafeWidget()->setGeometry(0, 0, 400, 300);
+    ColourView view;
+    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &top, 1));
+    // As a frame does: the initial update before the window shows, so the context comes later.
+    view.SendMessage(WM_INITIALUPDATE);
+    EXPECT_TRUE(view.GetGL().IsPending());
+    top.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top.GetSafeWidget()));
+    QTest::qWait(200);
+    ASSERT_EQ(view.GetGL().Initialized(), 1);
+    EXPECT_FALSE(view.GetGL().IsPending());
+    ASSERT_FALSE(view.GetGL().GetSurface()->IsOffscreen());
+    view.Render();
+    QTest::qWait(300);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(QColor(shot.pixel(20, 20)).rgb() & 0xFFFFFF, QColor(0, 128, 255).rgb() & 0xFFFFFF);
+    EXPECT_EQ(QColor(shot.pixel(200, 150)).rgb() & 0xFFFFFF, QColor(255, 255, 0).rgb() & 0xFFFFFF);
+
+    view.SetIdentityView();
+    view.BeginPicking(CPoint(200, 150), 3);
+    view.Square();
+    EXPECT_EQ(view.EndPicking(), 77);
+    view.BeginPicking(CPoint(20, 20), 3);
+    view.Square();
+    EXPECT_EQ(view.EndPicking(), -1);
+}
+
+TEST(XvfbGLView, OnScreenViewDrawsAndPicks) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
+    env.remove("EGL_PLATFORM");
+    env.remove("CORVANE_OFFSCREEN_GL");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24", QCoreApplication::applicationFilePath(),
+                          "--gtest_also_run_disabled_tests", "--gtest_filter=XvfbGLViewChild.*"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const std::string out = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
