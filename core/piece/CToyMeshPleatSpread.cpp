@@ -235,7 +235,7 @@ void Spread(CToyMesh& piece, CWrinkle& w, Work& work, float length, bool addNotc
         }
     }
 
-    // Step 9: the notch figures follow their lines.
+    // The new notches keep zero figures until the 2D notch update places them (length is its value).
     (void)length;
 
     // Step 10: a pleat that closes to a point at end B.
