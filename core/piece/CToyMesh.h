@@ -464,6 +464,13 @@ public:
     bool DeleteSplineCtrlPt(const Pnt3& pt, double unit);
 
     // ==== darts and pleats ====
+    // -- knife pleats and darts (CToyMeshPleatCut.cpp, CToyMeshPleatSpread.cpp) --
+    // Inserts the pleat the record describes into the outline; the outline check must have given
+    // the splines their loop numbers just before. False, with a message and the piece as it was,
+    // when the fold lines are not usable or do not lie across the outer outline. On success the
+    // splines keep the part marks (-2 leading, -3 trailing) in m_LoopId until the next outline
+    // check. length is handed to the notch update only.
+    bool CreatePtnWithWrinkleDz(CWrinkle& wrinkle, float length, bool addNotches);
 
     // ==== arrows of a piece (CToyMeshArrows.cpp) ====
     // The 2D arrow from a to b as segments (two points each) into out: shaft, barbs at 15 degrees
