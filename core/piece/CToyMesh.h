@@ -539,6 +539,35 @@ public:
     // Each face record (one per face) gets its face's paint geometry; nothing without records.
     void UpdatePaintFaceInfo();
 
+    // ==== persistence: the design-file record (CToyMeshRecord.cpp) and the older, template and
+    // exchange forms (CToyMeshRecordOld.cpp) ====
+    // "MSID " ... "XXOK". Reports its percent through platform::ReportProgress (each change once,
+    // then 0). False only when the texture-paint writer fails.
+    bool SaveWY(CStreamBaseO& os, C3DScene& scene) const;
+    // Sets the stream to binary when withSeparators, else to text. False (the piece partly read) for
+    // a count above the vertex count, a "VER2" count that changes the vertex count, a failed 2D line
+    // or texture paint, a face naming a missing vertex, or damaged data; a record cut short before
+    // "XXOK" still finishes. Either way IsRecordDamaged tells whether the record was whole.
+    bool LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString name, bool withSeparators);
+    // The arrow block: false (after "END!") for a piece without arrows.
+    bool SaveArrowV100(CStreamBaseO& os) const;
+    // True when the block ends with "AEND"; "END!" leaves the arrows as they were.
+    bool LoadArrowWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
+    // The older form "PROP" ... "XXOK": no blanks, no separators.
+    bool Save(CStreamBaseO& os, C3DScene& scene) const;
+    bool Load(CStreamBaseI& is, C3DScene& scene);
+    // The 2D splines, their flags and the 2D lines only: "MIDX " ... "ZEND".
+    bool SavePtnTemplate(CStreamBaseO& os, C3DScene& scene) const;
+    bool LoadPtnTemplate(CStreamBaseI& is, C3DScene& scene, float version, CString name, bool withSeparators);
+    // One piece of an exchange scene ("TYMSID" ... "MSEND "); versions above kMaxExchangeVersion
+    // are refused (false, nothing read).
+    static constexpr int kMaxExchangeVersion = 11999;
+    bool LoadKQ(CStreamBaseI& is, C3DScene& scene, int version, CString name, bool withSeparators);
+    // Whether the last read met a record cut short, a nested record that did not end well, ids that
+    // name nothing, or a texture name it had to drop or shorten to a file name.
+    bool IsRecordDamaged() const { return m_bRecordDamaged; }
+    bool m_bRecordDamaged = false;
+
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
     int m_MeshId = -1;                     // "MSID"
