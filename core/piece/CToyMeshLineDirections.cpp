@@ -143,8 +143,8 @@ bool DirFromNearestEdges(CToyMesh& t, int r, const EdgeIndex& edges) {
 
 bool CToyMesh::MakeDirOfLines() {
     if (GetVSize() == 0) return true;
-    // The directed outline edges come from the outline loops of the flattened mesh; while they
-    // are not made the nearest-edge vote has nothing to go by and reports false.
+    // The nearest-edge vote goes by the directed outline edges of the flattened mesh.
+    if (m_LineLoopDirs.empty()) ObtainLpsAndDirs();
     bool undecided = false;
     for (const CLineArray2D& l : m_LineArr) undecided = undecided || l.direction == -1;
     if (!undecided) return true;

@@ -235,8 +235,9 @@ void Spread(CToyMesh& piece, CWrinkle& w, Work& work, float length, bool addNotc
         }
     }
 
-    // The new notches keep zero figures until the 2D notch update places them (length is its value).
-    (void)length;
+    // Step 9: every notch figure follows its line, the new connector notches included.
+    if (addNotches)
+        for (int i = 0; i < piece.GetSplineSize(); ++i) piece.Update2DNotchOnMoveLine(i, length);
 
     // Step 10: a pleat that closes to a point at end B.
     if (w.width2 < 0.001 && w.secondSpacing < 0.001)

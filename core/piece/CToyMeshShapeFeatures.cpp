@@ -15,34 +15,6 @@ namespace {
 constexpr int kRays = 16;
 constexpr double kTwoPi = 6.283185307179586;
 
-// The outer loop of the piece's lines as a closed counter-clockwise polyline, first point repeated;
-// empty when the lines form no loop. The lines are chained on a scratch copy: the piece's own
-// direction fields stay as they are.
-cvector<Pnt3> OuterOutline(const CToyMesh& t) {
-    CToyMesh scratch;
-    scratch.m_SplineVarray = t.m_SplineVarray;
-    scratch.m_LineArr = t.m_LineArr;
-    cvector<cvector<int>> loops;
-    int outer = -1;
-    scratch.MakeLinesDirUsingLinkage(&loops, &outer);
-    cvector<Pnt3> out;
-    if (outer < 0 || outer >= int(loops.size())) return out;
-    for (int k : loops[outer]) {
-        const CLineArray2D& line = scratch.m_LineArr[k];
-        const int n = int(line.segments.size());
-        for (int i = 0; i < n; ++i) {
-            const Pnt4& s = line.direction == 0 ? line.segments[n - 1 - i] : line.segments[i];
-            out.push_back(line.direction == 0 ? Pnt3(s.z, s.w, 0) : Pnt3(s.x, s.y, 0));
-        }
-    }
-    if (out.empty()) return out;
-    out.push_back(out[0]);
-    double S = 0;
-    for (int i = 0; i + 1 < int(out.size()); ++i) S += out[i].x * out[i + 1].y - out[i].y * out[i + 1].x;
-    if (S < 0) std::reverse(out.begin(), out.end());
-    return out;
-}
-
 }  // namespace
 
 void CToyMesh::ShapeFeaturesOfOutline(const cvector<Pnt3>& outline, float& area, float& perimeter,
@@ -96,7 +68,9 @@ void CToyMesh::ShapeFeaturesOfOutline(const cvector<Pnt3>& outline, float& area,
 }
 
 void CToyMesh::GetFeaturesForPatMatch(float& area, float& perimeter, cvector<float>& signature) {
-    ShapeFeaturesOfOutline(OuterOutline(*this), area, perimeter, signature);
+    cvector<Pnt3> outline;
+    if (!GetOutLoop(outline)) outline.clear();
+    ShapeFeaturesOfOutline(outline, area, perimeter, signature);
 }
 
 }  // namespace qorb

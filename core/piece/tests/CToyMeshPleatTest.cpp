@@ -196,6 +196,9 @@ TEST(ToyMeshPleat, KindOneEqualDepthsSlidesTheTrailingPart) {
         EXPECT_EQ(t.GetSpline(n.lineIndex).GetSplineGenerateMd(), 3);
         EXPECT_EQ(n.shape, 1);
         EXPECT_EQ(n.length, 10.0);
+        // The notch update placed the figure's apex at its end of the connector.
+        const Pnt3 end = n.lineParam == 0.0 ? t.GetSpline(n.lineIndex).p(0) : t.GetSpline(n.lineIndex).pBack();
+        EXPECT_LT((n.pts[0] - end).GetLength(), 1e-6);
     }
     EXPECT_EQ(t.GetSplineSize(), t.GetLineSize());
 
