@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/piece/CToyMesh.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
 
@@ -219,4 +220,53 @@ TEST(CPattern, ReplacingFollowsTheTriangleAndSurvivesShrunkLists) {
     shrunk.m_LocPts[0] = Pnt3(1, 1, 0);
     shrunk.Calculate2DCoordinate();
     EXPECT_EQ(shrunk.m_LineArr[0].segments.size(), 1u);
+}
+
+TEST(CPattern, BuiltFromAPiece) {
+    qorb::CToyMesh m;
+    m.m_MeshId = 12;
+    // No faces, no splines: only the id changes.
+    CPattern empty = Square();
+    empty.GetPatternFromZMesh(&m);
+    EXPECT_EQ(empty.m_MeshId, 12);
+    EXPECT_EQ(empty.m_LineArr.size(), 1u);
+    EXPECT_EQ(empty.m_LocFaceId, 4);
+
+    // No faces: the triangle comes from the control points of splines 0 and 1.
+    qorb::CSpline s0, s1;
+    s0.AddCtrlPt(Pnt3(0, 0, 0));
+    s0.AddCtrlPt(Pnt3(5, 0, 0));
+    s1.AddCtrlPt(Pnt3(5, 0, 0));
+    s1.AddCtrlPt(Pnt3(0, 5, 0));
+    m.m_SplineVarray.push_back(s0);
+    m.m_SplineVarray.push_back(s1);
+    m.m_LineArr.resize(2);
+    CPattern p;
+    p.m_bSelected = true;
+    p.GetPatternFromZMesh(&m);
+    EXPECT_EQ(p.m_LocFaceId, -1);
+    EXPECT_DOUBLE_EQ(p.m_LocPts[2].y, 5);
+    EXPECT_EQ(p.m_SplBoundFlags.size(), 2u);
+    EXPECT_TRUE(p.m_bSelected);
+
+    // Every face on the boundary: face 0; otherwise the first inner face.
+    for (Pnt3 q : {Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(1, 1, 0)}) {
+        qorb::ZVert v;
+        v.Co2d() = q;
+        m.SetV(v);
+    }
+    qorb::ZFace f0, f1;
+    f0.SetVertex(0, 1, 2);
+    f1.SetVertex(1, 3, 2);
+    f0.IsBoundary() = true;
+    f1.IsBoundary() = true;
+    m.SetF(f0);
+    m.SetF(f1);
+    p.GetPatternFromZMesh(&m);
+    EXPECT_EQ(p.m_LocFaceId, 0);
+    m.GetF(1).IsBoundary() = false;
+    p.GetPatternFromZMesh(&m);
+    EXPECT_EQ(p.m_LocFaceId, 1);
+    EXPECT_DOUBLE_EQ(p.m_LocPts[1].x, 1);
+    EXPECT_DOUBLE_EQ(p.m_LocPts[1].y, 1);
 }
