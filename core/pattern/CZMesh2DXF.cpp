@@ -62,20 +62,27 @@ bool FacePoint(const CToyMesh& m, int f, const Pnt3& w, Pnt3& out) {
 
 }  // namespace
 
-// Segments by the grid cells of their two end points; a point within kJoint of a query lies in the
-// query's cell or one of its eight neighbours.
+// Segments by the grid cells of their two end points. Cells are much wider than the joint tolerance,
+// so the tolerance square around a query point mostly lies in one cell.
 struct CZMesh2DXF::EndGrid {
     struct KeyHash {
         std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& k) const {
-            return std::size_t(k.first * 73856093) ^ std::size_t(k.second * 19349663);
+            // splitmix64 of both cell coordinates: neighbouring cells spread over the buckets.
+            std::uint64_t z = std::uint64_t(k.first) * 0x9E3779B97F4A7C15ull + std::uint64_t(k.second);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return std::size_t(z ^ (z >> 31));
         }
     };
     std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::vector<std::pair<int, int>>, KeyHash> cells;
 
-    static std::pair<std::int64_t, std::int64_t> Cell(double x, double y) {
-        return {std::int64_t(std::floor(x / kJoint)), std::int64_t(std::floor(y / kJoint))};
-    }
+    static constexpr double kCell = 0.01;
+    static std::int64_t Index(double v) { return std::int64_t(std::floor(v / kCell)); }
+    static std::pair<std::int64_t, std::int64_t> Cell(double x, double y) { return {Index(x), Index(y)}; }
     explicit EndGrid(const cvector<CLineArray2D>& lines) {
+        std::size_t n = 0;
+        for (const CLineArray2D& l : lines) n += l.segments.size();
+        cells.reserve(2 * n);
         for (int i = 0; i < int(lines.size()); ++i)
             for (int j = 0; j < int(lines[i].segments.size()); ++j) {
                 const Pnt4& s = lines[i].segments[j];
@@ -88,10 +95,11 @@ struct CZMesh2DXF::EndGrid {
     void Near(double x, double y, std::vector<std::pair<int, int>>& out) const {
         out.clear();
         if (!std::isfinite(x) || !std::isfinite(y)) return;
-        auto c = Cell(x, y);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find({c.first + dx, c.second + dy});
+        const std::int64_t x0 = Index(x - kJoint), x1 = Index(x + kJoint);
+        const std::int64_t y0 = Index(y - kJoint), y1 = Index(y + kJoint);
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy) {
+                auto it = cells.find({cx, cy});
                 if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
             }
         std::sort(out.begin(), out.end());
@@ -203,6 +211,9 @@ void CZMesh2DXF::SearchLinkedLoop(const CSearchNodeSet& start, const EndGrid& gr
         std::size_t next = 0;
     };
     std::vector<Level> stack;
+    std::size_t segments = 0;
+    for (const CLineArray2D& l : lines) segments += l.segments.size();
+    stack.reserve(segments + 1);  // one level per loop segment at most
     stack.push_back(Level{std::vector<CSearchNode>(start.begin(), start.end())});
     while (!stack.empty() && !m_bLoopClosed) {
         Level& lv = stack.back();
