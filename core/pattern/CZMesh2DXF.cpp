@@ -74,22 +74,32 @@ struct CZMesh2DXF::EndGrid {
             return std::size_t(z ^ (z >> 31));
         }
     };
-    std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::vector<std::pair<int, int>>, KeyHash> cells;
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    // Segment ends sorted by cell, and each cell's range in that list.
+    std::vector<std::pair<int, int>> refs;
+    std::unordered_map<Key, std::pair<std::uint32_t, std::uint32_t>, KeyHash> cells;
 
     static constexpr double kCell = 0.01;
     static std::int64_t Index(double v) { return std::int64_t(std::floor(v / kCell)); }
-    static std::pair<std::int64_t, std::int64_t> Cell(double x, double y) { return {Index(x), Index(y)}; }
+    static Key Cell(double x, double y) { return {Index(x), Index(y)}; }
     explicit EndGrid(const cvector<CLineArray2D>& lines) {
-        std::size_t n = 0;
-        for (const CLineArray2D& l : lines) n += l.segments.size();
-        cells.reserve(2 * n);
+        std::vector<std::pair<Key, std::pair<int, int>>> ends;
         for (int i = 0; i < int(lines.size()); ++i)
             for (int j = 0; j < int(lines[i].segments.size()); ++j) {
                 const Pnt4& s = lines[i].segments[j];
-                auto a = Cell(s.x, s.y), b = Cell(s.z, s.w);
-                cells[a].push_back({i, j});
-                if (b != a) cells[b].push_back({i, j});
+                const Key a = Cell(s.x, s.y), b = Cell(s.z, s.w);
+                ends.push_back({a, {i, j}});
+                if (b != a) ends.push_back({b, {i, j}});
             }
+        std::sort(ends.begin(), ends.end());
+        refs.reserve(ends.size());
+        cells.reserve(ends.size());
+        for (std::size_t k = 0; k < ends.size();) {
+            std::size_t e = k;
+            while (e < ends.size() && ends[e].first == ends[k].first) refs.push_back(ends[e++].second);
+            cells.emplace(ends[k].first, std::make_pair(std::uint32_t(k), std::uint32_t(e)));
+            k = e;
+        }
     }
     // Segments with an end cell next to (x, y), in line then segment order, each once.
     void Near(double x, double y, std::vector<std::pair<int, int>>& out) const {
@@ -100,7 +110,8 @@ struct CZMesh2DXF::EndGrid {
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cy = y0; cy <= y1; ++cy) {
                 auto it = cells.find({cx, cy});
-                if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+                if (it != cells.end())
+                    out.insert(out.end(), refs.begin() + it->second.first, refs.begin() + it->second.second);
             }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
