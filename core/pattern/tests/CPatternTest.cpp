@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/piece/CToyMesh.h"
 #include "qorb/Scene.h"
@@ -269,4 +270,59 @@ TEST(CPattern, BuiltFromAPiece) {
     EXPECT_EQ(p.m_LocFaceId, 1);
     EXPECT_DOUBLE_EQ(p.m_LocPts[1].x, 1);
     EXPECT_DOUBLE_EQ(p.m_LocPts[1].y, 1);
+}
+
+TEST(CPattern, EveryListMovesAsItsTableSays) {
+    CPattern p = Square();
+    const Pnt3 q(1, 2, 0);
+    p.m_PencilLines.resize(1);
+    p.m_PencilLines[0].pts2D.push_back(q);
+    p.m_Notch2D.resize(1);
+    p.m_Notch2D[0].pts[0] = q;
+    p.m_Notch3D.resize(1);
+    p.m_Notch3D[0].pts2D[0] = q;
+    p.m_MarkPts.resize(1);
+    p.m_MarkPts[0].basePt2D = q;
+    p.m_Arrows.resize(1);
+    p.m_Arrows[0].seg2D.push_back(q);
+    p.m_GLines2D.resize(1);
+    p.m_GLines2D[0].cpt[0] = q;
+    p.m_GLines2D[0].ipts.push_back(q);
+    p.m_FeaLinePts.pts2D.push_back(q);
+    p.m_GLine2DPts.push_back(q);
+    p.m_Wrinkles.resize(1);
+    p.m_Wrinkles[0].firstAnchor = q;
+    p.m_Wrinkles[0].firstResults.push_back(q);
+    p.m_Wrinkles[0].firstEnds.push_back(q);
+    p.m_LocPts[0] = q;
+    p.m_ButtonHoles[0].position = q;
+    auto points = [](CPattern& c) {
+        return std::vector<Pnt3*>{&c.m_PencilLines[0].pts2D[0], &c.m_Notch2D[0].pts[0], &c.m_Notch3D[0].pts2D[0],
+                                  &c.m_MarkPts[0].basePt2D,       &c.m_Arrows[0].seg2D[0], &c.m_GLines2D[0].cpt[0],
+                                  &c.m_GLines2D[0].ipts[0],       &c.m_FeaLinePts.pts2D[0], &c.m_LocPts[0],
+                                  &c.m_ButtonHoles[0].position,   &c.m_Wrinkles[0].firstAnchor,
+                                  &c.m_Wrinkles[0].firstEnds[0]};
+    };
+    CPattern t = p;
+    t.Translate(Pnt3(10, 20, 0));
+    for (Pnt3* x : points(t)) {
+        EXPECT_DOUBLE_EQ(x->x, 11);
+        EXPECT_DOUBLE_EQ(x->y, 22);
+    }
+    EXPECT_DOUBLE_EQ(t.m_Wrinkles[0].firstResults[0].x, 11);  // anchors move with Translate only
+    EXPECT_DOUBLE_EQ(t.m_GLine2DPts[0].x, 1);
+    EXPECT_DOUBLE_EQ(t.m_SeamLines2D[0].segments[0].x, 9);
+    EXPECT_FALSE(t.m_bBoxValid);
+
+    CPattern r = p;
+    r.CalBox();
+    r.Rotate(M_PI / 2, Pnt3());
+    for (Pnt3* x : points(r)) {
+        EXPECT_NEAR(x->x, -2, 1e-12);
+        EXPECT_NEAR(x->y, 1, 1e-12);
+    }
+    EXPECT_DOUBLE_EQ(r.m_Wrinkles[0].firstResults[0].x, 1);
+    EXPECT_DOUBLE_EQ(r.m_GLine2DPts[0].x, 1);
+    EXPECT_DOUBLE_EQ(r.m_SeamBoundSpls[0].p(1).x, 10);
+    EXPECT_TRUE(r.m_bBoxValid);  // Rotate leaves the box flag alone
 }
