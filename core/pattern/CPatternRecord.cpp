@@ -118,8 +118,9 @@ bool CPattern::LoadWY(CStreamBaseI& is, float version, CString name, bool binary
     } catch (const IOException&) {
         return false;
     }
-    // Our writer always ends the record with its end tag: a record without one was cut short.
-    return false;
+    // Cut short before its end tag: what was read stays, and the stream says the file is damaged.
+    is.mark_damaged();
+    return true;
 }
 
 bool CPattern::LoadV100(CStreamBaseI& is, float version, CString name) {
@@ -165,7 +166,8 @@ bool CPattern::LoadV100(CStreamBaseI& is, float version, CString name) {
     } catch (const IOException&) {
         return false;
     }
-    return false;
+    is.mark_damaged();
+    return true;
 }
 
 }  // namespace qorb

@@ -127,14 +127,16 @@ TEST(CPatternRecord, TagsInAnyOrderAndDamage) {
         const char* name;
         std::string bytes;
         bool ok;
+        bool damaged;
     } cases[] = {
-        {"reordered", moved, true},
-        {"unknown tag passed over", "BEGIN\nXXXXXNUMLT 3\nENDXP\n", true},
-        {"no end tag", t.substr(0, t.find("BTNH")), false},
-        {"negative count", "BEGIN\nBSPLN -2\nENDXP\n", false},
-        {"count beyond the stream", "BEGIN\nBLINE 99999\nENDXP\n", false},
-        {"reference face below -1", "BEGIN\nLCTID -7\nENDXP\n", false},
-        {"damaged line", "BEGIN\nBLINE 1\nJUNKJUNKENDXP\n", false},
+        {"reordered", moved, true, false},
+        {"unknown tag passed over", "BEGIN\nXXXXXNUMLT 3\nENDXP\n", true, false},
+        // Cut short: what was read is kept, the record reads, the stream is marked damaged.
+        {"no end tag", t.substr(0, t.find("BTNH")), true, true},
+        {"negative count", "BEGIN\nBSPLN -2\nENDXP\n", false, false},
+        {"count beyond the stream", "BEGIN\nBLINE 99999\nENDXP\n", false, false},
+        {"reference face below -1", "BEGIN\nLCTID -7\nENDXP\n", false, false},
+        {"damaged line", "BEGIN\nBLINE 1\nJUNKJUNKENDXP\n", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +145,15 @@ TEST(CPatternRecord, TagsInAnyOrderAndDamage) {
         s.write(c.bytes.data(), unsigned(c.bytes.size()));
         CPattern q;
         EXPECT_EQ(q.LoadWY(s, 3.0f, CString(".wy"), false), c.ok);
-        if (std::string(c.name) == "reordered") EXPECT_EQ(Saved(q, true), t);
+        if (c.ok) {
+            EXPECT_EQ(s.damaged(), c.damaged);
+        }
+        if (std::string(c.name) == "no end tag") {
+            EXPECT_EQ(q.GetSplineSize(), Square().GetSplineSize());
+        }
+        if (std::string(c.name) == "reordered") {
+            EXPECT_EQ(Saved(q, true), t);
+        }
     }
     CmemStream s;
     s.write(t.data(), unsigned(t.size()));
