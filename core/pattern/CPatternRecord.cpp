@@ -1,4 +1,5 @@
 // The pattern piece record: "BEGIN", tagged groups in any order, "ENDXP".
+#include <cmath>
 #include <string>
 
 #include "core/pattern/CPattern.h"
@@ -77,6 +78,10 @@ bool CPattern::LoadWY(CStreamBaseI& is, float version, CString name, bool binary
                     r.value(p.y);
                     r.value(p.z);
                 }
+                // Every point of the piece is re-placed from this triangle: one bad value spoils them all.
+                for (const Pnt3& p : m_LocPts)
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                        is.throw_exception("reference triangle not finite (damaged data)");
             } else if (r.is("BSPLN")) {
                 r.blank();
                 m_SplineVarray.resize(r.count<int>(kMinElementBytes));

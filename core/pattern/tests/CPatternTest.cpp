@@ -136,6 +136,7 @@ TEST(CPatternRecord, TagsInAnyOrderAndDamage) {
         {"negative count", "BEGIN\nBSPLN -2\nENDXP\n", false, false},
         {"count beyond the stream", "BEGIN\nBLINE 99999\nENDXP\n", false, false},
         {"reference face below -1", "BEGIN\nLCTID -7\nENDXP\n", false, false},
+        {"reference triangle not finite", "BEGIN\nLCTPT 1 0 0 0 5 0 inf 0 5 0\nENDXP\n", false, false},
         {"damaged line", "BEGIN\nBLINE 1\nJUNKJUNKENDXP\n", false, false},
     };
     for (const Case& c : cases) {
