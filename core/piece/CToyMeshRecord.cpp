@@ -97,6 +97,22 @@ bool FacesValid(const ZBaseMesh& m) {
     return true;
 }
 
+// The ids of traces, face points, marks, notches and arrows that name the piece's own vertices,
+// edges and faces (edges built).
+bool MeshIdsValid(const CToyMesh& m) {
+    for (const CNotch3D& n : m.m_Notch3D)
+        if (!n.CheckMeshIds(m)) return false;
+    for (const CMarkPoint& k : m.m_MarkPts)
+        if (!k.CheckMeshIds(m)) return false;
+    for (const CGline& a : m.m_Arrows)
+        if (!a.CheckMeshIds(m)) return false;
+    for (const _clineInformIn2D& t : m.m_ClineInfo2D)
+        if (!CheckMeshIds(t, m)) return false;
+    for (const _clineInformIn2D& t : m.m_LineInfo2D)
+        if (!CheckMeshIds(t, m)) return false;
+    return m.m_FeaLinePts.CheckMeshIds(m);
+}
+
 }  // namespace piecerec
 
 bool CToyMesh::SaveArrowV100(CStreamBaseO& os) const {
@@ -553,6 +569,11 @@ bool FinishRead(CToyMesh& m, const cvector<int>* mfin, bool designForm) {
         return false;
     }
     m.CreateEdgeInfoOfMesh();
+    // Every later walk indexes the piece's mesh by these ids: one out of range is damage.
+    if (!MeshIdsValid(m)) {
+        m.m_bRecordDamaged = true;
+        return false;
+    }
     m.ComputeNormals(false, true);
     m.DetectAndAdjustNormal(false, nullptr);
     if (!designForm) return true;

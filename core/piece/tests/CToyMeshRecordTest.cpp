@@ -162,6 +162,37 @@ TEST(PieceRecord, RobustnessTable) {
     }
 }
 
+// An id that names no vertex, edge or face of the piece fails the read, flagged: walks index by them.
+TEST(PieceRecord, IdsBeyondThePieceFailTheRead) {
+    Scene sc;
+    struct Case {
+        const char* what;
+        void (*spoil)(CToyMesh&);
+    };
+    const Case cases[] = {
+        {"notch face", [](CToyMesh& p) { p.m_Notch3D[0].faces[1] = p.GetFSize(); }},
+        {"mark face", [](CToyMesh& p) { p.m_MarkPts[0].face = p.GetFSize() + 5; }},
+        {"arrow end face", [](CToyMesh& p) { p.m_Arrows[0].endFaces[1] = p.GetFSize(); }},
+        {"trace vertex", [](CToyMesh& p) { p.m_ClineInfo2D[0].vertexIds.push_back(p.GetVSize()); }},
+        {"trace edge", [](CToyMesh& p) { p.m_LineInfo2D[0].edgeIds.push_back(1000000); }},
+        {"feature face point", [](CToyMesh& p) { p.m_FeaLinePts.faceIds[0] = -7; }},
+    };
+    for (bool text : {true, false}) {
+        CToyMesh good = FilledPiece();
+        CToyMesh back;
+        ASSERT_TRUE(Read(back, Write(good, text, sc.scene), text, sc.scene));
+        EXPECT_FALSE(back.IsRecordDamaged());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CToyMesh piece = FilledPiece();
+            c.spoil(piece);
+            CToyMesh p;
+            EXPECT_FALSE(Read(p, Write(piece, text, sc.scene), text, sc.scene));
+            EXPECT_TRUE(p.IsRecordDamaged());
+        }
+    }
+}
+
 TEST(PieceRecord, MarkBaseFromFaceAndPencilFaceRepair) {
     Scene sc;
     CToyMesh piece(Grid(2, 1));
