@@ -72,7 +72,7 @@ String FileNameOnly(const String& name, bool& changed) {
 
 void FillPaintQuads(CToyMesh& m) {
     TexPaint& p = m.m_TexPaint;
-    if (p.m_ImageTextures.empty() || p.m_nTexWidth <= 0) return;
+    if (p.m_nTexWidth <= 0) return;
     const double W = p.m_nTexWidth, S = p.m_nBlockWidth;
     const int faces = m.GetFSize() < int(p.m_FaceRecords.size()) ? m.GetFSize() : int(p.m_FaceRecords.size());
     for (int j = 0; j < faces; ++j) {
@@ -578,7 +578,8 @@ bool FinishRead(CToyMesh& m, const cvector<int>* mfin, bool designForm) {
     m.DetectAndAdjustNormal(false, nullptr);
     if (!designForm) return true;
     m.SetBoundaryFlag(0, 0, 0);
-    FillPaintQuads(m);
+    // The design form has quads only where it has paint images.
+    if (!m.m_TexPaint.m_ImageTextures.empty()) FillPaintQuads(m);
     if (RepairPencilFaces(m, m.m_PencilLines)) m.m_bRecordDamaged = true;
     m.m_edgeLengthsInitialised = false;
     m.m_meanValid = false;
