@@ -278,7 +278,8 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
                         ReportLayerNameTooLong();
                         return fail();
                     }
-                    r.check_count(length, 1);
+                    if (length < 0) r.check_count(length, 1);
+                    is.require(std::uint64_t(length), "layer name");
                     if (binary) {
                         is >> m_LayerNames[j];
                         r.separator();
@@ -447,8 +448,9 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
                         FinishPieceLists(*this);
                         return false;
                     }
-                    r.check_count(length, 1);
+                    if (length < 0) r.check_count(length, 1);
                     skipByte();
+                    is.require(std::uint64_t(length), "layer name");
                     m_LayerNames[j] = ReadDiskBytes(is, std::uint64_t(length));
                     skipByte();
                 }
