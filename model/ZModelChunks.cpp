@@ -143,6 +143,10 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
     // Pieces or refined meshes: count N (the work slot included), N - 1 records, then the work slot.
     // False when a piece fails (the lists are then emptied); refined meshes are not checked.
     auto readMeshes = [&](cvector<CToyMesh*>& list, bool pieces) {
+        // A repeated chunk replaces the earlier one, as every other list chunk does: the work slot of
+        // the first must not become a piece.
+        for (CToyMesh* mesh : list) delete mesh;
+        list.clear();
         r.blank();
         const int n = r.value<int>();
         if (n > 1) r.check_count(n - 1, kMinRecordBytes);
@@ -386,6 +390,8 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
         if (binary) is.read(&c, 1);
     };
     auto readMeshes = [&](cvector<CToyMesh*>& list) {
+        for (CToyMesh* mesh : list) delete mesh;
+        list.clear();
         const int n = r.value<int>();
         if (n > 1) r.check_count(n - 1, kMinRecordBytes);
         for (int j = 0; j + 1 < n; ++j) {

@@ -242,6 +242,22 @@ TEST_P(ChunkModes, UnknownTagsAndCentreFrame) {
     EXPECT_EQ(back.m_LayerNames[0], "层 0");  // the chunks after the unknown ones were read
 }
 
+// A piece chunk met twice (a damaged file) replaces the first: the first one's work slot never
+// becomes a piece.
+TEST_P(ChunkModes, RepeatedPieceChunkReplacesTheFirst) {
+    const bool text = GetParam();
+    ZModel m;
+    AddPieces(m, {1, 2});
+    std::string bytes = Write(m, text);
+    const std::size_t epms = bytes.find("EPMS "), rems = bytes.find("REMS ");
+    bytes.insert(rems, bytes.substr(epms, rems - epms));
+    ZModel back;
+    ASSERT_TRUE(Read(back, bytes, text));
+    ASSERT_EQ(back.GetUnwrappedMeshSize(), 3);
+    EXPECT_EQ(back.GetUnwrappedMesh(1)->m_MeshId, 2);
+    EXPECT_EQ(back.GetRefinedMeshSize(), 3);
+}
+
 // A refined-mesh count that differs from the piece count: the refined meshes become copies.
 TEST_P(ChunkModes, RefinedCountMismatchIsMadeUp) {
     const bool text = GetParam();
