@@ -1,7 +1,8 @@
 // The model section of the design file: writing and reading a design of 20 pieces with 1 000 000
 // faces in all through the chunk writer and reader into a memory stream, against writing and reading
 // the same values (positions, normals, faces of every piece) straight through a memory stream in the
-// same run. Counters: time per face of both and "ratio", chunks over raw (it should stay below 1.5).
+// same run. Counters: time per face of both and "ratio", chunks over raw (it should stay below 1.5),
+// and "ratio_to_pieces", chunks over the 20 piece records written and read alone.
 // A second benchmark reports the memory of the mesh-operation history for a 100 000-face piece: one
 // record and the full history the model keeps.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "model/ZModel.h"
 #include "qorb/Scene.h"
@@ -71,8 +73,17 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
     long faces = 0;
     for (int i = 0; i < kPieces; ++i) faces += design.GetUnwrappedMesh(i)->GetFSize();
     C3DScene scene;
-    double chunks = 0, raw = 0;
+    double chunks = 0, pieces = 0, raw = 0;
     for (auto _ : state) {
+        // The 20 piece records alone, for what the chunks add around them.
+        pieces += Seconds([&] {
+            CmemStream s(1u << 20);
+            s.SetAsciiMode(text);
+            for (int p = 0; p < kPieces; ++p) design.GetUnwrappedMesh(p)->SaveWY(s, scene);
+            std::vector<CToyMesh> back(kPieces);
+            for (CToyMesh& piece : back)
+                if (!piece.LoadWY(s, scene, 3.0f, ".wy", !text)) state.SkipWithError("a piece did not read back");
+        });
         chunks += Seconds([&] {
             CmemStream s(1u << 20);
             s.SetAsciiMode(text);
@@ -95,10 +106,13 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
             auto sep = [&] {
                 if (!text) s >> c;
             };
+            // Every piece's values stay in memory, as a read design does.
+            std::vector<cvector<ZVert>> allVerts(kPieces);
+            std::vector<cvector<ZFace>> allFaces(kPieces);
             for (int p = 0; p < kPieces; ++p) {
                 const CToyMesh& piece = *design.GetUnwrappedMesh(p);
-                cvector<ZVert> verts(piece.m_vertices.size());
-                cvector<ZFace> fs(piece.m_faces.size());
+                cvector<ZVert>& verts = allVerts[p];
+                cvector<ZFace>& fs = allFaces[p];
                 verts.resize(piece.m_vertices.size());
                 fs.resize(piece.m_faces.size());
                 for (ZVert& v : verts) {
@@ -119,7 +133,9 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["chunks_ns_per_face"] = chunks / n / double(faces) * 1e9;
     state.counters["raw_ns_per_face"] = raw / n / double(faces) * 1e9;
+    state.counters["pieces_ns_per_face"] = pieces / n / double(faces) * 1e9;
     state.counters["ratio"] = chunks / raw;
+    state.counters["ratio_to_pieces"] = chunks / pieces;
 }
 BENCHMARK(BM_ModelChunksVsRaw)->Arg(0)->Arg(1)->ArgNames({"text"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
