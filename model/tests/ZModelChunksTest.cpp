@@ -242,6 +242,24 @@ TEST_P(ChunkModes, UnknownTagsAndCentreFrame) {
     EXPECT_EQ(back.m_LayerNames[0], "层 0");  // the chunks after the unknown ones were read
 }
 
+// The pattern pieces of older files come in "XPTN", laid out as "SMCT" without its flag.
+TEST_P(ChunkModes, OlderPatternChunk) {
+    const bool text = GetParam();
+    ZModel m;
+    m.m_SmctPatterns.push_back(Pattern(7, 0, 0, 2, 2));
+    m.m_SmctPatterns.push_back(Pattern(8, 0, 0, 3, 3));
+    std::string bytes = Write(m, text);
+    const std::size_t smct = bytes.find("SMCT "), lout = bytes.find("LOUT ");
+    std::string xptn = bytes.substr(smct, lout - smct - 2);  // without the flag and its newline
+    xptn.replace(0, 4, "XPTN");
+    bytes.insert(bytes.find("TEND "), xptn);
+    ZModel back;
+    ASSERT_TRUE(Read(back, bytes, text));
+    ASSERT_EQ(back.GetPatternCount(), 2);
+    EXPECT_EQ(back.GetPattern(1).m_MeshId, 8);
+    EXPECT_EQ(back.m_SmctPatterns.size(), 2u);
+}
+
 // A piece chunk met twice (a damaged file) replaces the first: the first one's work slot never
 // becomes a piece.
 TEST_P(ChunkModes, RepeatedPieceChunkReplacesTheFirst) {
