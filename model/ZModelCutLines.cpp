@@ -24,20 +24,18 @@ int Clamp(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 }  // namespace
 
-void ZModel::MakeBorderLine(int firstVert, int firstFace, int firstEdge) {
+// The walk is led by vertices and edges alone, so the first face plays no part.
+void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
     ZBaseMesh& mesh = m_Model;
-    const int V = mesh.GetVSize(), E = mesh.GetESize(), F = mesh.GetFSize();
+    const int V = mesh.GetVSize(), E = mesh.GetESize();
     firstVert = Clamp(firstVert, V);
-    firstFace = Clamp(firstFace, F);
     firstEdge = Clamp(firstEdge, E);
 
-    std::vector<char> vVisited(size_t(V), 0), eVisited(size_t(E), 0), fVisited(size_t(F), 0);
+    std::vector<char> vVisited(size_t(V), 0);
     std::vector<char> vBound(size_t(V), 0), corner(size_t(V), 0);
     std::vector<int> vFace(size_t(V), -1);
     std::vector<double> angle(size_t(V), 10.0);
     for (int v = 0; v < firstVert; ++v) vVisited[size_t(v)] = 1;
-    for (int e = 0; e < firstEdge; ++e) eVisited[size_t(e)] = 1;
-    for (int f = 0; f < firstFace; ++f) fVisited[size_t(f)] = 1;
 
     for (int e = firstEdge; e < E; ++e) {
         const ZEdge& edge = mesh.GetE(e);
@@ -130,11 +128,7 @@ void ZModel::MakeBorderLine(int firstVert, int firstFace, int firstEdge) {
                     line.ipts.push_back(mesh.GetV(G).Co3d());
                     line.edges.push_back(fanEdges[i]);
                     line.ifs.push_back(fanFaces[i]);
-                    eVisited[size_t(fanEdges[i])] = 1;
-                    if (fanFaces[i] >= 0) fVisited[size_t(fanFaces[i])] = 1;
                 }
-                eVisited[size_t(fanEdges.back())] = 1;
-                if (fanFaces.back() >= 0) fVisited[size_t(fanFaces.back())] = 1;
                 if (corner[size_t(G)]) break;
                 // Coming round to a point already passed without meeting a corner would never end.
                 if (vVisited[size_t(G)]) {
