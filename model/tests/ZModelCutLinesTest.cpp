@@ -92,6 +92,13 @@ TEST(ModelBorderLines, FlatSquareGivesFourLinesCornerToCorner) {
             EXPECT_TRUE(found) << c.x << " " << c.y;
         }
         EXPECT_FALSE(model.IsExistNonBoundAndFeatureCuttingline());
+
+        // Made again (as after reading the design back), the lines already there are not doubled.
+        model.MakeBorderLine(0, 0, 0);
+        EXPECT_EQ(net.GetCLineSize(), 4u);
+        model.GetCutLine().DeleteCLine(2);
+        model.MakeBorderLine(0, 0, 0);
+        EXPECT_EQ(net.GetCLineSize(), 4u) << "the missing side comes back";
     }
 }
 
@@ -303,7 +310,8 @@ TEST(ModelPlaneLine, FromTheBoundaryOnlyAndWithinItsCrossingRules) {
         ZModel model;
         const ZBaseMesh ball = meshfix::Build(meshfix::CubeSphere(4));
         SetMesh(model, ball);
-        const Pnt3 inFace0 = (ball.GetV(ball.GetF(0).p(0)).Co3d() + ball.GetV(ball.GetF(0).p(1)).Co3d() + ball.GetV(ball.GetF(0).p(2)).Co3d()) / 3.0;
+        const qorb::ZFace& f0 = ball.GetF(0);
+        const Pnt3 inFace0 = (ball.GetV(f0.p(0)).Co3d() + ball.GetV(f0.p(1)).Co3d() + ball.GetV(f0.p(2)).Co3d()) / 3.0;
         EXPECT_FALSE(model.CreateLineFromBoundary(0, inFace0, Pnt3(0.3, 1, 0.2).Normalize(),
                                                   C3DLine::kCuttingLine, 0));
         EXPECT_EQ(model.GetCutLine().GetCLineSize(), 0u);
