@@ -282,6 +282,17 @@ public:
 
 public:
     // Cut lines built on the model, region segments, DXF line sets: see ZModelCutLines.cpp
+
+    // ==== plane cuts (ZModelPlaneCut.cpp), layout placement (ZModelLayout.cpp) and cut-line
+    // templates (ZModelTemplates.cpp) ====
+    // Places layout pattern index on the sheet: inside the sheet, then slid left and up against the
+    // sheet edges and the other placed patterns, and the layout figures updated. False (the pattern
+    // left placed where the sheet put it, the figures updated) when its outline crosses another
+    // placed pattern's, and for an index out of range (nothing changed).
+    bool CreatePL(int index);
+    // Turns piece index so that its most nearly horizontal long feature segment lies horizontal
+    // (its refined mesh with it). False for an index out of range or fewer than two feature points.
+    bool AdjustpatchesOrientaionByFeaturelines(int index);
 };
 
 }  // namespace qorb
