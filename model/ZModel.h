@@ -293,6 +293,16 @@ public:
     // Turns piece index so that its most nearly horizontal long feature segment lies horizontal
     // (its refined mesh with it). False for an index out of range or fewer than two feature points.
     bool AdjustpatchesOrientaionByFeaturelines(int index);
+    // The points where the plane crosses the piece's boundary loops, with the boundary edge of each;
+    // the separator (10000, 10000, 10000) with edge -1 after every second crossing; loopCount gets the
+    // number of loops crossed. False when nothing was found (no loop, or the plane misses them).
+    bool GetBoundIntersectionBetweenPlaneAndMesh(Pnt3 point, Pnt3 normal, CToyMesh& piece, cvector<Pnt3>& pts,
+                                                 cvector<int>& edges, int& loopCount);
+    // The crossings without separators, in order along the cut and paired (entry, exit) in the
+    // piece's pattern; the pattern is turned while it works and turned back. False when the crossings
+    // fail or are fewer than two.
+    bool GetOnOrderIntersBetweenPlaneAndMesh(Pnt3 point, Pnt3 normal, CToyMesh& piece, cvector<Pnt3>& pts,
+                                             cvector<int>& edges);
 };
 
 }  // namespace qorb
