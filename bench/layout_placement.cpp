@@ -49,7 +49,7 @@ void PlacePieces(benchmark::State& state) {
         m.m_LayoutPatterns = drops;
         refused = 0;
         for (int i = 0; i < pieces; ++i) refused += m.CreatePL(i) ? 0 : 1;
-        benchmark::DoNotOptimize(m.m_UsedLength);
+        benchmark::ClobberMemory();
     }
     state.counters["refused"] = refused;
     state.counters["used_length"] = m.m_UsedLength;

@@ -41,6 +41,9 @@ struct Seg {
 // direction flag is 1.
 std::vector<Seg> OutlineOf(const CPattern& p) {
     std::vector<Seg> out;
+    size_t total = 0;
+    for (const CLineArray2D& l : p.m_LineArr) total += l.segments.size();
+    out.reserve(total);
     for (const CLineArray2D& l : p.m_LineArr) {
         const int n = int(l.segments.size());
         if (l.direction == 1) {
@@ -56,25 +59,29 @@ std::vector<Seg> OutlineOf(const CPattern& p) {
 // Segments swapped into the frame where a slide runs towards -x: slide up maps (x, y) to (-y, x).
 Seg ToSlideFrame(const Seg& s, bool up) { return up ? Seg{-s.y0, s.x0, -s.y1, s.x1} : s; }
 
-// Segments hashed by the heights they cover, over the height range [lo, hi]. A bucket keeps its
-// segments in their list order, so that a ray meets them in that order.
+// Segments hashed by the heights they cover, over the height range [lo, hi], in one flat array per
+// bucket range. A bucket keeps its segments in their list order, so that a ray meets them in that order.
 class HeightBuckets {
 public:
     HeightBuckets(const std::vector<Seg>& segs, double lo, double hi) : m_segs(segs), m_lo(lo) {
-        const int n = std::max<int>(1, int(segs.size()));
-        m_count = std::clamp(n, 1, 4096);
+        m_count = std::clamp(int(segs.size() / 2), 1, 1024);
         m_size = hi > lo ? (hi - lo) / m_count : 1.0;
-        m_buckets.resize(size_t(m_count));
-        for (int i = 0; i < int(segs.size()); ++i) {
-            const int a = Index(segs[i].MinY()), b = Index(segs[i].MaxY());
-            for (int k = a; k <= b; ++k) m_buckets[size_t(k)].push_back(i);
-        }
+        m_start.assign(size_t(m_count) + 1, 0);
+        for (const Seg& s : segs)
+            for (int k = Index(s.MinY()), e = Index(s.MaxY()); k <= e; ++k) ++m_start[size_t(k) + 1];
+        for (int k = 0; k < m_count; ++k) m_start[size_t(k) + 1] += m_start[size_t(k)];
+        m_items.resize(size_t(m_start.back()));
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        for (int i = 0; i < int(segs.size()); ++i)
+            for (int k = Index(segs[size_t(i)].MinY()), e = Index(segs[size_t(i)].MaxY()); k <= e; ++k)
+                m_items[size_t(fill[size_t(k)]++)] = i;
     }
     // Calls f(segment, x at y) for each segment a horizontal ray at y meets, in list order.
     template <class F>
     void Meet(double y, F&& f) const {
-        for (int i : m_buckets[size_t(Index(y))]) {
-            const Seg& s = m_segs[size_t(i)];
+        const int k = Index(y);
+        for (int j = m_start[size_t(k)]; j < m_start[size_t(k) + 1]; ++j) {
+            const Seg& s = m_segs[size_t(m_items[size_t(j)])];
             if (std::fabs(s.y1 - s.y0) <= 1e-5) continue;
             if ((s.y0 <= y) == (s.y1 <= y)) continue;
             f(s, s.x0 + (y - s.y0) * (s.x1 - s.x0) / (s.y1 - s.y0));
@@ -89,7 +96,7 @@ private:
     const std::vector<Seg>& m_segs;
     double m_lo, m_size;
     int m_count;
-    std::vector<std::vector<int>> m_buckets;
+    std::vector<int> m_start, m_items;
 };
 
 // One slide towards -x in the slide frame: the distance d to move, or false when nothing counted.
@@ -197,10 +204,16 @@ bool ZModel::CreatePL(int index) {
     std::vector<Seg> own = OutlineOf(P);
     std::vector<std::vector<Seg>> outlines(static_cast<std::size_t>(n));
     std::vector<int> others;
+    std::vector<Box> reach(static_cast<std::size_t>(n));  // the box of each outline's segments
     for (int i = 0; i < n; ++i)
         if (i != index && m_LayoutPatterns[i].m_bLaidOut) {
             others.push_back(i);
             outlines[size_t(i)] = OutlineOf(m_LayoutPatterns[i]);
+            Box& r = reach[size_t(i)];
+            for (const Seg& g : outlines[size_t(i)]) {
+                r.maxX = std::max(r.maxX, g.MaxX()), r.minX = std::min(r.minX, g.MinX());
+                r.maxY = std::max(r.maxY, g.MaxY()), r.minY = std::min(r.minY, g.MinY());
+            }
         }
 
     if (Overlaps(m_LayoutPatterns, index, boxes, outlines, others)) {
@@ -211,6 +224,9 @@ bool ZModel::CreatePL(int index) {
     }
 
     const Pnt3 sheetBL = m_SheetFrame[2], sheetTL = m_SheetFrame[1], sheetTR = m_SheetFrame[0];
+    // Reused by every slide.
+    std::vector<Seg> mine, obstacles;
+    std::vector<Pnt2> points;
     for (int pass = 0; pass < 3; ++pass) {
         bool moved[2] = {false, false};
         for (int dir = 0; dir < 2; ++dir) {
@@ -218,14 +234,16 @@ bool ZModel::CreatePL(int index) {
             // P's range across the slide and its leading edge, in the slide frame.
             const double lo = up ? pb.minX : pb.minY, hi = up ? pb.maxX : pb.maxY;
             const double front = up ? -pb.minY : pb.maxX;
-            std::vector<Seg> mine;
-            mine.reserve(own.size());
+            mine.clear();
             for (const Seg& s : own) mine.push_back(ToSlideFrame(s, up));
-            std::vector<Seg> obstacles;
+            obstacles.clear();
+            points.clear();
             obstacles.push_back(up ? ToSlideFrame({sheetTL.x, sheetTL.y, sheetTR.x, sheetTR.y}, true)
                                    : Seg{sheetBL.x, sheetBL.y, sheetTL.x, sheetTL.y});
-            std::vector<Pnt2> points;
-            for (int i : others)
+            for (int i : others) {
+                // An outline wholly outside P's range across the slide gives nothing.
+                const Box& r = reach[size_t(i)];
+                if (up ? (r.maxX < lo || r.minX > hi) : (r.maxY < lo || r.minY > hi)) continue;
                 for (const Seg& raw : outlines[size_t(i)]) {
                     const Seg s = ToSlideFrame(raw, up);
                     if (s.y0 > lo && s.y0 < hi && s.x0 < front) points.push_back(Pnt2(s.x0, s.y0));
@@ -240,6 +258,7 @@ bool ZModel::CreatePL(int index) {
                     }
                     if (take) obstacles.push_back(s);
                 }
+            }
             double d = 0;
             if (SlideDistance(mine, obstacles, points, lo, hi, d)) {
                 const double dx = up ? 0 : -d, dy = up ? d : 0;
