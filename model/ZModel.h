@@ -310,6 +310,27 @@ public:
     // six m_Dxf lists, one entry per converted piece. A failed conversion shows the message and gives
     // false; no piece to convert gives true with empty lists.
     bool ConvertSubmesh2Lines(bool bSeam, bool bBoth);
+
+    // ==== plane cuts (ZModelPlaneCut.cpp), layout placement (ZModelLayout.cpp) and cut-line
+    // templates (ZModelTemplates.cpp) ====
+    // Places layout pattern index on the sheet: inside the sheet, then slid left and up against the
+    // sheet edges and the other placed patterns, and the layout figures updated. False (the pattern
+    // left placed where the sheet put it, the figures updated) when its outline crosses another
+    // placed pattern's, and for an index out of range (nothing changed).
+    bool CreatePL(int index);
+    // Turns piece index so that its most nearly horizontal long feature segment lies horizontal
+    // (its refined mesh with it). False for an index out of range or fewer than two feature points.
+    bool AdjustpatchesOrientaionByFeaturelines(int index);
+    // The points where the plane crosses the piece's boundary loops, with the boundary edge of each;
+    // the separator (10000, 10000, 10000) with edge -1 after every second crossing; loopCount gets the
+    // number of loops crossed. False when nothing was found (no loop, or the plane misses them).
+    bool GetBoundIntersectionBetweenPlaneAndMesh(Pnt3 point, Pnt3 normal, CToyMesh& piece, cvector<Pnt3>& pts,
+                                                 cvector<int>& edges, int& loopCount);
+    // The crossings without separators, in order along the cut and paired (entry, exit) in the
+    // piece's pattern; the pattern is turned while it works and turned back. False when the crossings
+    // fail or are fewer than two.
+    bool GetOnOrderIntersBetweenPlaneAndMesh(Pnt3 point, Pnt3 normal, CToyMesh& piece, cvector<Pnt3>& pts,
+                                             cvector<int>& edges);
 };
 
 }  // namespace qorb

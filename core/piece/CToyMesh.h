@@ -516,6 +516,26 @@ public:
     // Orders traces by their sort key; equal keys keep their order.
     static void SortClineInfo2D(cvector<_clineInformIn2D>& traces);
 
+    // ==== outline rebuild after flattening (CToyMeshOutlineRebuild.cpp) and cut-line traces
+    // (CToyMeshTraces.cpp) ====
+    // The outline splines from the traces, each simplified by a tolerance that follows the boundary
+    // edge lengths; SetSpinle2D when there is no trace. The lines are rebuilt, one per spline.
+    void Set2DPatBoundary();
+    // One spline per boundary run of the flattened mesh; the lines always follow (none without runs).
+    void SetSpinle2D();
+    // The tolerance factor f of ordinary traces for a piece with that many boundary edges.
+    static double TraceToleranceFactor(int boundaryEdges);
+    // Each outline loop replaced by its symmetric loop about the axis (axisFlag 0: x = axis.x, else
+    // y = axis.y), side 1 or -1 kept; dart splines wholly on the kept side stay and are mirrored.
+    // False (piece and loops unchanged) for no loop, an index out of range, a loop that crosses itself
+    // or a loop the symmetric build refuses.
+    bool CreateSymBoundLoop(cvector<cvector<int>>& loops, Pnt2 axis, int axisFlag, int side);
+    // Chains the traces end to end into as few as possible (in is not changed).
+    void ConverSelClines2One(cvector<_clineInformIn2D>& in, cvector<_clineInformIn2D>& out);
+    // Joins the traces of each surface spline and of each cut line, adds traces along the boundary
+    // that no cut line covers, and marks the traces tidied.
+    void GetCLineInfoAfterUnwrapping(cvector<C3DSpline>& splines);
+
     // ==== control points of the 2D splines (CToyMeshCtrlPts.cpp; an OpenGL context must be current) ====
     // Spheres at the control points lifted by 15 in z; seam-boundary splines only withSeam; every
     // control point when all, else the first and the last. Colour (0.5, 0.3, 0.1), sphere radius
