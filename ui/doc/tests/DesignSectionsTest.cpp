@@ -36,13 +36,14 @@ DesignSections SampleSections() {
     return s;
 }
 
-std::string WriteBody(const DesignSections& s) {
+std::string WriteBody(const DesignSections& s, const qorb::ZModel& model) {
     qorb::CmemStream out;
     qorb::C3DScene scene;
-    auto model = doctest::SmallDesign();
-    EXPECT_TRUE(WriteDesignSections(out, s, *model, scene));
+    EXPECT_TRUE(WriteDesignSections(out, s, model, scene));
     return Bytes(out);
 }
+
+std::string WriteBody(const DesignSections& s) { return WriteBody(s, *doctest::SmallDesign()); }
 
 SectionReadResult ReadBody(const std::string& body, DesignSections& out, std::unique_ptr<qorb::ZModel>& model,
                            float version = 3.0f) {
@@ -123,8 +124,9 @@ TEST(DesignSections, RoundTripTable) {
         EXPECT_EQ(back.curTextureFile, qorb::String("fur.png"));
         EXPECT_EQ(back.curTextureScale[1], 2);
         EXPECT_EQ(back.curTextureRotation, 0.5);
-        // The same settings write the same bytes again.
-        EXPECT_EQ(WriteBody(back), WriteBody(s));
+        // What was read writes the same bytes again, model included.
+        EXPECT_EQ(model->GetUnwrappedMeshSize(), 2);
+        EXPECT_EQ(WriteBody(back, *model), WriteBody(s));
     }
 }
 
