@@ -126,7 +126,7 @@ TEST(DesignSections, RoundTripTable) {
         EXPECT_EQ(back.curTextureRotation, 0.5);
         // What was read writes the same bytes again, model included.
         EXPECT_EQ(model->GetUnwrappedMeshSize(), 2);
-        EXPECT_EQ(WriteBody(back, *model), WriteBody(s));
+        EXPECT_TRUE(WriteBody(back, *model) == WriteBody(s));
     }
 }
 
