@@ -223,7 +223,9 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
         AfxMessageBox(kSaveFailed);
         return false;
     }
-    return CSysManager::GetInstance()->SaveDesignScene(CString(path), false);
+    if (!CSysManager::GetInstance()->SaveDesignScene(CString(path), false)) return false;
+    m_State.m_bChanged = 0;
+    return true;
 }
 
 bool CWyDoc::SavePatternTemplate(qorb::CStreamFile& out) {
