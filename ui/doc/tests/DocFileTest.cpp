@@ -15,7 +15,9 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "qorb/ImageIO.h"
 #include "qorb/Stream.h"
+#include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
 #include "testsupport/QtTestApp.h"
@@ -320,4 +322,33 @@ TEST_F(DocFileTest, AutoSaveAndDeformColours) {
     _WYConfigure.SetValue("TimeSpace", "soon", "Autosave");
     CWyDoc third;
     EXPECT_EQ(third.State().m_AutoSaveMinutes, 20);
+}
+
+TEST_F(DocFileTest, PieceTexturesFoundBesideTheDesign) {
+    LoadSmallDesign();
+    // Two pieces on one image beside the design, one on a file that is nowhere.
+    qorb::ZModel* model = doc->GetModel();
+    model->InsertOneUnwrappedMesh(1, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->InsertOneUnwrappedMesh(2, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->GetUnwrappedMesh(0)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(1)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(2)->SetTexFileName("gone.png");
+    qorb::CImagePixel image;
+    image.SetSize(6, 4);
+    {
+        qorb::CStreamFile out;
+        ASSERT_TRUE(out.open((dir / "fur.png").string().c_str(), qorb::CStreamFile::modeWrite));
+        ASSERT_TRUE(qorb::PNGImage(image).Write(out));
+        ASSERT_TRUE(out.close());
+    }
+    doc->State().m_bChanged = 1;
+    const fs::path path = dir / "textured.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(path.string())));
+    ASSERT_TRUE(sm->LoadScene(CString(path.string())));
+    ASSERT_EQ(doc->GetScene().GetTextureCount(), 1u);
+    EXPECT_EQ(doc->GetScene().GetTexture(0)->GetImage().GetWidth(), 6u);
+    EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(1)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexIdx(), -1);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexFileName(), qorb::String("gone.png"));
 }
