@@ -130,10 +130,14 @@ TEST_F(DocFileTest, SaveAndOpenRoundTrip) {
         EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetSplineSize(), 2);
         EXPECT_FALSE(doc->IsSaveNecessary());
 
-        // What opened saves to the same design data.
+        // What opened saves to the same design data, and over itself to the same file.
+        const std::string saved = ReadAll(first);
         doc->State().m_bChanged = 1;
         ASSERT_TRUE(doc->SaveDesignAs(CString(second.string())));
         EXPECT_TRUE(UnpackedBody(second, dir) == body);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(first.string())));
+        EXPECT_TRUE(ReadAll(first) == saved);
     }
     EXPECT_TRUE(prompts.Messages().empty());
 }
