@@ -93,9 +93,10 @@ public:
 
     // ---- Auto-save and colour settings ("Autosave", "DeformColor" in the configuration) ----
     // What the auto-save dialog gives on OK: both values are kept and written to the configuration.
-    void SetAutoSave(unsigned char flag, int minutes);
-    // The colour-scale window's maximum and minimum colours become the deformation colours.
-    bool SaveColorSetting(COLORREF maximum, COLORREF minimum);
+    void ApplyAutoSave(unsigned char flag, int minutes);
+    // The colour-scale window's maximum and minimum colours become the deformation colours, kept and
+    // written to the configuration.
+    bool StoreDeformColors(COLORREF maximum, COLORREF minimum);
     // Reads both settings (the constructor does).
     void LoadSettings();
 

@@ -311,8 +311,8 @@ TEST_F(DocFileTest, PatternTemplates) {
 }
 
 TEST_F(DocFileTest, AutoSaveAndDeformColours) {
-    doc->SetAutoSave(1, 35);
-    EXPECT_TRUE(doc->SaveColorSetting(RGB(0x12, 0x34, 0x56), RGB(1, 2, 3)));
+    doc->ApplyAutoSave(1, 35);
+    EXPECT_TRUE(doc->StoreDeformColors(RGB(0x12, 0x34, 0x56), RGB(1, 2, 3)));
     EXPECT_EQ(_WYConfigure.GetValue("StretchColor", "DeformColor"), CString("563412"));
     EXPECT_EQ(_WYConfigure.GetValue("CompressColor", "DeformColor"), CString("030201"));
     EXPECT_EQ(_WYConfigure.GetValue("SaveFlag", "Autosave"), CString("1"));
@@ -355,4 +355,29 @@ TEST_F(DocFileTest, PieceTexturesFoundBesideTheDesign) {
     EXPECT_EQ(doc->GetUnwrappedMesh(1)->GetTexIdx(), 0);
     EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexIdx(), -1);
     EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexFileName(), qorb::String("gone.png"));
+}
+
+TEST_F(DocFileTest, RegistrationOfTwoDocuments) {
+    // The constructor hands its unit defaults to the manager: 10 cm of grid are 100 mm.
+    EXPECT_EQ(sm->GetGridSize(0), 100.0);
+    int u = -1, p = -1;
+    CString name;
+    sm->GetUnitAndPrecision(u, p, name, 0);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(name, CString("cm"));
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+
+    // A second window's document takes over; closing the first leaves the second registered.
+    auto second = std::make_unique<CWyDoc>();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    doc->Register();
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+    second->Register();
+    doc.reset();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    EXPECT_FALSE(sm->docDestroyed);
+    second.reset();
+    EXPECT_EQ(sm->GetPMDoc(), nullptr);
+    EXPECT_TRUE(sm->docDestroyed);
 }
