@@ -13,7 +13,11 @@ using qorb::Pnt3;
 std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamWidth) {
     t.m_bUnwrapped = true;
     t.m_PatternName = CString(name.c_str());
+    // Normals as a design read gives them, so that what is saved reads back the same.
+    t.CreateEdgeInfoOfMesh();
     t.ComputeNormals(false, true);
+    t.DetectAndAdjustNormal(false, nullptr);
+    t.SetBoundaryFlag(0, 0, 0);
     t.Initialize2DNormal();
 
     // Outline splines along the boundary loop, cut at its corners.
@@ -69,6 +73,7 @@ std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamW
     if (!grain.CreateInsideArrow(&t, plane, up, 0.35 * (box.w - box.y), start, centre, used3))
         return name + ": grain line failed";
     grain.headPlacement = 2;
+    grain.trunkMethod = 1;  // the trunk is a plane section
     t.AddAnArrow(grain);
     t.CreateDirOfArrow2D();
 

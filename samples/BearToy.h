@@ -4,6 +4,7 @@
 // grain line and name. Everything is computed from fixed numbers, so two runs give the same design.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,17 @@ struct Toy {
 
 // The whole toy; throws std::runtime_error naming the step that failed.
 Toy BuildToy();
+
+}  // namespace bear
+
+namespace qorb {
+class ZModel;
+}
+
+namespace bear {
+
+// The design model of the toy: its model mesh and cut lines, each piece with its refined mesh (the
+// piece itself) and one pattern per piece laid out in a row.
+std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy);
 
 }  // namespace bear
