@@ -84,3 +84,14 @@ namespace bear {
 std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy);
 
 }  // namespace bear
+
+namespace bear {
+
+// Writes the design through the document and the system manager's design-file road, as the
+// program's "save as" does. Empty string on success, else what failed.
+std::string SaveDesign(std::unique_ptr<qorb::ZModel> model, const std::string& path);
+
+// Writes the sample bear to path.
+std::string WriteSample(const std::string& path);
+
+}  // namespace bear

@@ -1,6 +1,5 @@
-// Writes the sample design: make_bear <file.wy>.
+// Writes the sample design: make_bear <folder>/bear.wy.
 #include <cstdio>
-#include <exception>
 
 #include "samples/BearToy.h"
 
@@ -9,15 +8,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <file.wy>\n", argv[0]);
         return 2;
     }
-    try {
-        const bear::Toy toy = bear::BuildToy();
-        std::printf("model: %d faces, %u cut lines, %zu pieces\n", toy.model.GetFSize(), toy.cutLines.GetCLineSize(),
-                    toy.pieces.size());
-        for (size_t i = 0; i < toy.pieces.size(); ++i)
-            std::printf("  %s: %d faces, %d splines\n", toy.names[i].c_str(), toy.pieces[i].GetFSize(),
-                        toy.pieces[i].GetSplineSize());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_bear: %s\n", e.what());
+    const std::string error = bear::WriteSample(argv[1]);
+    if (!error.empty()) {
+        std::fprintf(stderr, "make_bear: %s\n", error.c_str());
         return 1;
     }
     return 0;
