@@ -117,6 +117,7 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
     m.v = {Pnt3(0, 0, 0), Pnt3(2, 0, 0), Pnt3(0, 2, 0), Pnt3(2, 2, 0)};
     m.f = {{0, 1, 2}, {1, 3, 2}};
     m.part = {0, 0};
+    m.source = {0, 1};
     struct Case {
         const char* name;
         double d;
@@ -153,9 +154,11 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
     t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
     t.f = {{0, 1, 2}};
     t.part = {7};
+    t.source = {3};
     const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
     ASSERT_EQ(out.f.size(), 2u);
     EXPECT_EQ(out.part, std::vector<int>({7, 7}));
+    EXPECT_EQ(out.source, std::vector<int>({3, 3}));
     EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
     EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
 }
@@ -198,6 +201,18 @@ TEST(BearPieces, FlattenedOutlinesWithSeamAllowanceNotchesGrainAndName) {
         // The flattening keeps the area and turns no face over.
         EXPECT_NEAR(t.Get2DArea() / t.Get3DArea(), 1.0, 1e-9);
         for (int f = 0; f < t.GetFSize(); ++f) EXPECT_GT(t.Get2DFaceArea(f), 0) << f;
+        // Each face lies in the model face it names.
+        for (int f = 0; f < t.GetFSize(); ++f) {
+            const int src = t.GetF(f).sourceFaceId;
+            ASSERT_TRUE(src >= 0 && src < toy.model.GetFSize()) << f;
+            const ZFace& F = toy.model.GetF(src);
+            const Pnt3 a = toy.model.GetV(F.GetIndex(0)).Co3d();
+            const Pnt3 n = Cross(toy.model.GetV(F.GetIndex(1)).Co3d() - a, toy.model.GetV(F.GetIndex(2)).Co3d() - a).Normalize();
+            for (int k = 0; k < 3; ++k) {
+                const Pnt3 d = t.GetV(t.GetF(f).GetIndex(k)).Co3d() - a;
+                EXPECT_NEAR(d.x * n.x + d.y * n.y + d.z * n.z, 0, 1e-9) << f;
+            }
+        }
 
         const Segs outline = LinesOf(t, false), seam = LinesOf(t, true);
         ASSERT_GT(outline.s.size(), 10u);
