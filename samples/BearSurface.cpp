@@ -161,12 +161,13 @@ TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::funct
             continue;
         }
         // Turn the corners (keeping their order) so that the odd one is first: the one on the
-        // plane, else the one alone on its side.
-        auto odd = [&](int k) {
-            const int a = sign(f[k]), b = sign(f[(k + 1) % 3]), c = sign(f[(k + 2) % 3]);
-            return a == 0 || (a != b && a != c);
-        };
-        while (!odd(0)) std::rotate(f.begin(), f.begin() + 1, f.end());
+        // plane (the other two are then on either side), else the one alone on its side.
+        int odd = -1;
+        for (int k = 0; k < 3 && odd < 0; ++k)
+            if (sign(f[k]) == 0) odd = k;
+        for (int k = 0; k < 3 && odd < 0; ++k)
+            if (sign(f[k]) != sign(f[(k + 1) % 3]) && sign(f[k]) != sign(f[(k + 2) % 3])) odd = k;
+        std::rotate(f.begin(), f.begin() + odd, f.end());
         const int a = f[0], b = f[1], c = f[2];
         if (sign(a) == 0) {
             const int p = mid(b, c);

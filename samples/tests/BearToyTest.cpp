@@ -129,7 +129,6 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
         {"through a corner", 0.0, true, 2, 4},  // only corners on the plane: nothing splits
         {"missing", 5.0, true, 2, 4},
         {"not asked", 1.0, false, 2, 4},
-        {"corner and opposite edge", 2.0 - 2.0, true, 2, 4},
     };
     for (const Case& c : cases) {
         const bear::TriMesh out = bear::SplitByPlane(m, Pnt3(1, 0, 0), c.d, [&](int) { return c.cut; });
@@ -149,18 +148,24 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
         }
         EXPECT_NEAR(area, 4.0, 1e-12) << c.name;
     }
-    // A vertex on the plane with the other two on either side: two faces through it.
-    bear::TriMesh t;
-    t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
-    t.f = {{0, 1, 2}};
-    t.part = {7};
-    t.source = {3};
-    const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
-    ASSERT_EQ(out.f.size(), 2u);
-    EXPECT_EQ(out.part, std::vector<int>({7, 7}));
-    EXPECT_EQ(out.source, std::vector<int>({3, 3}));
-    EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
-    EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
+    // A vertex on the plane with the other two on either side: two faces through it, wherever the
+    // vertex comes in the face.
+    for (int first = 0; first < 3; ++first) {
+        bear::TriMesh t;
+        t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
+        t.f = {{first, (first + 1) % 3, (first + 2) % 3}};
+        t.part = {7};
+        t.source = {3};
+        const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
+        ASSERT_EQ(out.f.size(), 2u) << first;
+        ASSERT_EQ(out.v.size(), 4u) << first;
+        EXPECT_EQ(out.part, std::vector<int>({7, 7}));
+        EXPECT_EQ(out.source, std::vector<int>({3, 3}));
+        EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
+        EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
+        for (const auto& f : out.f)
+            EXPECT_NEAR(Cross(out.v[f[1]] - out.v[f[0]], out.v[f[2]] - out.v[f[0]]).z, 2.0, 1e-12) << first;
+    }
 }
 
 TEST(BearCutLines, SectionsAndGeodesicsLieInTheirPlanes) {
