@@ -1,8 +1,6 @@
 #pragma once
 // A writer of the exchange records for the tests: a scene exchange file laid out as the exchange
-// writer does, with the options a test turns to damage it.
-#include <gtest/gtest.h>
-
+// writer does, with the options a test turns to damage it. Also the seeds of the fuzz target.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,7 +54,7 @@ inline std::string Body(const Options& o) {
         qorb::CImagePixel image;
         image.SetSize(4, 2);
         qorb::BMPImage bmp(image, 24);
-        EXPECT_TRUE(bmp.Write(s));
+        if (!bmp.Write(s)) std::abort();
         s << "TPEND " << "\n";
     }
     s << "MSEND " << "\n" << "FILEND";
@@ -79,20 +77,21 @@ inline fs::path Home() {
 }
 
 // The header lines in plain text ahead of the bzip2 data, as the container keeps them.
+// Empty when the file could not be written.
 inline fs::path WriteKQ(const std::string& name, const std::string& header, const std::string& body) {
     const fs::path p = Home() / name;
     hemrin::CBz2File bz;
-    EXPECT_TRUE(bz.OpenWrite(p.string(), 9));
+    bool ok = bz.OpenWrite(p.string(), 9);
     std::size_t at = 0;
-    while (at < header.size()) {
+    while (ok && at < header.size()) {
         const std::size_t nl = header.find('\n', at);
         const std::size_t end = nl == std::string::npos ? header.size() : nl + 1;
-        EXPECT_GE(bz.Embed(header.data() + at, int(end - at)), 0);
+        ok = bz.Embed(header.data() + at, int(end - at)) >= 0;
         at = end;
     }
-    EXPECT_TRUE(bz.Write(body.data(), int(body.size())));
-    EXPECT_TRUE(bz.Close());
-    return p;
+    ok = ok && bz.Write(body.data(), int(body.size()));
+    ok = bz.Close() && ok;
+    return ok ? p : fs::path();
 }
 
 }  // namespace kqfixture
