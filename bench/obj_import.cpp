@@ -1,0 +1,112 @@
+// Import of an OBJ of 1 000 000 triangles (a curved grid with texture coordinates and normals, "f
+// v/vt/vn" groups, as exporters write it) against assimp reading the same file in the same run. The
+// counter "ratio" is our time over assimp's; it should stay at or below 1.
+//   parse:   the text into vertices and faces (file read included);
+//   import:  CDataIO::ReadObj, which also builds the edges and the normals the design needs;
+//   assimp:  Assimp::Importer::ReadFile with vertices joined (the shared vertices we produce) and
+//            without post-processing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include "core/piece/CToyMesh.h"
+#include "sys/ReplaceFile.h"
+#include "ui/doc/CDataIO.h"
+#include "ui/doc/ObjReader.h"
+
+namespace {
+
+constexpr int kFaces = 1000000;
+
+const std::string& BigObj() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "corvane_bench_1m.obj").string();
+        int n = 1;
+        while (2 * n * n < kFaces) ++n;
+        std::string s;
+        s.reserve(std::size_t(n + 1) * (n + 1) * 70 + std::size_t(2 * n * n) * 40);
+        char buf[128];
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                std::snprintf(buf, sizeof buf, "v %.6f %.6f %.6f\n", 0.1 * i, 0.1 * j, 0.0001 * (i * i + j * j));
+                s += buf;
+            }
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                std::snprintf(buf, sizeof buf, "vt %.6f %.6f\n", double(i) / n, double(j) / n);
+                s += buf;
+            }
+        s += "vn 0 0 1\n";
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int a = j * (n + 1) + i + 1, b = a + 1, c = a + n + 2, d = a + n + 1;
+                std::snprintf(buf, sizeof buf, "f %d/%d/1 %d/%d/1 %d/%d/1\nf %d/%d/1 %d/%d/1 %d/%d/1\n", a, a, b, b, c,
+                              c, a, a, c, c, d, d);
+                s += buf;
+            }
+        hemrin::ReplaceFileContents(p, s);
+        return p;
+    }();
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double AssimpOnce(unsigned flags) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(BigObj(), flags);
+    benchmark::DoNotOptimize(scene);
+    if (!scene || scene->mNumMeshes == 0 || scene->mMeshes[0]->mNumFaces != unsigned(kFaces)) std::abort();
+    return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+double ParseOnce() {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string text, error;
+    bool missing = false;
+    if (!hemrin::ReadFileContents(BigObj(), text, missing)) std::abort();
+    qorb::CToyMesh mesh;
+    if (!lumvane::ReadObjText(text.c_str(), text.size(), mesh, error) || mesh.GetFSize() != kFaces) std::abort();
+    return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+double ImportOnce() {
+    const auto t0 = std::chrono::steady_clock::now();
+    qorb::CToyMesh mesh;
+    if (!CDataIO::GetInstance()->ReadObj(BigObj().c_str(), mesh) || mesh.GetFSize() != kFaces) std::abort();
+    return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+// Ours and assimp's alternately, so both see the same machine load; the best of each.
+void Compare(benchmark::State& state, double (*ours)(), unsigned assimpFlags) {
+    double best = 1e30, bestAssimp = 1e30;
+    for (auto _ : state) {
+        const double t = ours();
+        state.SetIterationTime(t);
+        best = std::min(best, t);
+        bestAssimp = std::min(bestAssimp, AssimpOnce(assimpFlags));
+    }
+    state.counters["ours_s"] = best;
+    state.counters["assimp_s"] = bestAssimp;
+    state.counters["ratio"] = best / bestAssimp;
+}
+
+void BM_ParseVsAssimpJoined(benchmark::State& state) { Compare(state, ParseOnce, aiProcess_JoinIdenticalVertices); }
+void BM_ImportVsAssimpJoined(benchmark::State& state) { Compare(state, ImportOnce, aiProcess_JoinIdenticalVertices); }
+void BM_ParseVsAssimpRaw(benchmark::State& state) { Compare(state, ParseOnce, 0); }
+
+BENCHMARK(BM_ParseVsAssimpJoined)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVsAssimpJoined)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseVsAssimpRaw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
