@@ -1,6 +1,7 @@
-// Import of an OBJ of 1 000 000 triangles (a curved grid with texture coordinates and normals, "f
+// Import of an OBJ of 1 002 528 triangles (a curved grid with texture coordinates and normals, "f
 // v/vt/vn" groups, as exporters write it) against assimp reading the same file in the same run. The
-// counter "ratio" is our time over assimp's; it should stay at or below 1.
+// counter "ratio" is our time over assimp's (thread CPU time, best of three); it should stay at or
+// below 1.
 //   parse:   the text into vertices and faces (file read included);
 //   import:  CDataIO::ReadObj, which also builds the edges and the normals the design needs;
 //   assimp:  Assimp::Importer::ReadFile with vertices joined (the shared vertices we produce) and
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,12 +26,18 @@
 namespace {
 
 constexpr int kFaces = 1000000;
+// The grid's side: 2 n^2 >= kFaces triangles.
+int Side() {
+    int n = 1;
+    while (2 * n * n < kFaces) ++n;
+    return n;
+}
+const int kGridFaces = 2 * Side() * Side();
 
 const std::string& BigObj() {
     static const std::string path = [] {
         const std::string p = (std::filesystem::temp_directory_path() / "corvane_bench_1m.obj").string();
-        int n = 1;
-        while (2 * n * n < kFaces) ++n;
+        const int n = Side();
         std::string s;
         s.reserve(std::size_t(n + 1) * (n + 1) * 70 + std::size_t(2 * n * n) * 40);
         char buf[128];
@@ -57,32 +65,39 @@ const std::string& BigObj() {
     return path;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Thread CPU time: the machine is shared, and both readers run on this one thread.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    static duration now() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec);
+    }
+};
+double Seconds(CpuClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double AssimpOnce(unsigned flags) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = CpuClock::now();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(BigObj(), flags);
     benchmark::DoNotOptimize(scene);
-    if (!scene || scene->mNumMeshes == 0 || scene->mMeshes[0]->mNumFaces != unsigned(kFaces)) std::abort();
-    return Seconds(std::chrono::steady_clock::now() - t0);
+    if (!scene || scene->mNumMeshes == 0 || scene->mMeshes[0]->mNumFaces != unsigned(kGridFaces)) std::abort();
+    return Seconds(CpuClock::now() - t0);
 }
 
 double ParseOnce() {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string text, error;
-    bool missing = false;
-    if (!hemrin::ReadFileContents(BigObj(), text, missing)) std::abort();
+    const auto t0 = CpuClock::now();
+    std::string error;
     qorb::CToyMesh mesh;
-    if (!lumvane::ReadObjText(text.c_str(), text.size(), mesh, error) || mesh.GetFSize() != kFaces) std::abort();
-    return Seconds(std::chrono::steady_clock::now() - t0);
+    if (!lumvane::ReadObjFile(BigObj(), mesh, error) || mesh.GetFSize() != kGridFaces) std::abort();
+    return Seconds(CpuClock::now() - t0);
 }
 
 double ImportOnce() {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = CpuClock::now();
     qorb::CToyMesh mesh;
-    if (!CDataIO::GetInstance()->ReadObj(BigObj().c_str(), mesh) || mesh.GetFSize() != kFaces) std::abort();
-    return Seconds(std::chrono::steady_clock::now() - t0);
+    if (!CDataIO::GetInstance()->ReadObj(BigObj().c_str(), mesh) || mesh.GetFSize() != kGridFaces) std::abort();
+    return Seconds(CpuClock::now() - t0);
 }
 
 // Ours and assimp's alternately, so both see the same machine load; the best of each.

@@ -46,15 +46,10 @@ bool CDataIO::Fail(const std::string& why, const char* message) {
 bool CDataIO::ReadObj(const CString& path, qorb::CToyMesh& mesh, lumvane::ObjReadStats* stats) {
     m_error.clear();
     CWaitCursor wait;
-    std::string text;
-    bool missing = false;
     try {
-        if (!hemrin::ReadFileContents(platform::NativePath(path.str()), text, missing))
-            return Fail(missing ? "no such file: " + path.str() : "cannot read " + path.str(), kReadFailed);
         qorb::CToyMesh read;
         std::string why;
-        if (!lumvane::ReadObjText(text.c_str(), text.size(), read, why, stats)) return Fail(why, kReadFailed);
-        std::string().swap(text);
+        if (!lumvane::ReadObjFile(path.str(), read, why, stats)) return Fail(why, kReadFailed);
         if (!BuildTopology(read, why)) return Fail(why, kReadFailed);
         mesh = std::move(read);
     } catch (const std::bad_alloc&) {

@@ -6,8 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/mesh/NameLists.h"
 #include "core/piece/CToyMesh.h"
+#include "platform/Paths.h"
+#include "sys/ReplaceFile.h"
 
 namespace lumvane {
 
@@ -37,6 +41,25 @@ int ReadNumbers(const char* p, const char* end, double* out, int max) {
     return n;
 }
 
+// A regular file in one read of its size; anything else through the stream helper.
+bool ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f) {
+            bytes.resize(std::size_t(st.st_size));
+            const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+            const bool ok = got == bytes.size() && !std::ferror(f);
+            std::fclose(f);
+            if (ok) return true;
+        }
+    }
+    bool missing = false;
+    if (hemrin::ReadFileContents(path, bytes, missing)) return true;
+    error = (missing ? "no such file: " : "cannot read ") + path;
+    return false;
+}
+
 std::string LineNumber(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
 }  // namespace
@@ -49,6 +72,20 @@ bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::
     std::vector<qorb::IntVec3> faces;
     qorb::cvector<qorb::IntVec3> tris;
     std::string why;
+    {
+        // Room for every vertex and face line up front: a large file is not copied while it grows.
+        std::size_t v = 0, f = 0;
+        for (const char* p = text; p < text + size;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(text + size - p)));
+            if (p + 1 < text + size && (p[1] == ' ' || p[1] == '\t')) {
+                if (*p == 'v') ++v;
+                else if (*p == 'f') ++f;
+            }
+            p = nl ? nl + 1 : text + size;
+        }
+        positions.reserve(v);
+        faces.reserve(f);
+    }
     int skipped = 0;
     std::size_t lineNo = 0;
     const char* const stop = text + size;
@@ -127,6 +164,12 @@ bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::
     }
     mesh = std::move(out);
     return true;
+}
+
+bool ReadObjFile(const std::string& path, qorb::CToyMesh& mesh, std::string& error, ObjReadStats* stats) {
+    std::string text;
+    if (!ReadWhole(platform::NativePath(path), text, error)) return false;
+    return ReadObjText(text.c_str(), text.size(), mesh, error, stats);
 }
 
 }  // namespace lumvane

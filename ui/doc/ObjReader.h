@@ -29,4 +29,8 @@ struct ObjReadStats {
 bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::string& error,
                  ObjReadStats* stats = nullptr);
 
+// The file at path (UTF-8, either separator) read whole, then as above. A missing or unreadable file
+// is refused like a bad one.
+bool ReadObjFile(const std::string& path, qorb::CToyMesh& mesh, std::string& error, ObjReadStats* stats = nullptr);
+
 }  // namespace lumvane

@@ -81,6 +81,25 @@ TEST(ObjReader, FaceLinesAsTheGrammarReadsThem) {
     }
 }
 
+// Repeats are found beyond the first corners too (a long polygon is checked by a set).
+TEST(ObjReader, LongPolygonTakesEachCornerOnce) {
+    std::string text, face = "f";
+    for (int i = 1; i <= 20; ++i) {
+        text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
+        face += " " + std::to_string(i);
+    }
+    text += face + " 3 18 1 20\n" + face + "\n";
+    qorb::CToyMesh mesh;
+    std::string error;
+    ASSERT_TRUE(lumvane::ReadObjText(text.c_str(), text.size(), mesh, error)) << error;
+    ASSERT_EQ(mesh.GetFSize(), 36);
+    for (int f = 0; f < 18; ++f) {
+        const std::array<int, 3> want = {0, f + 1, f + 2};
+        EXPECT_EQ(Faces(mesh)[std::size_t(f)], want);
+        EXPECT_EQ(Faces(mesh)[std::size_t(f) + 18], want);
+    }
+}
+
 TEST(ObjReader, TakesWhatExportersWrite) {
     // CR LF ends, comments, objects, groups, materials, smoothing, normals, a line element, a
     // polygon, a last line without its line end.
