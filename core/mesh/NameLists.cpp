@@ -153,8 +153,23 @@ int GetFaceNumber(const char* line, qorb::cvector<qorb::IntVec3>& tris, int vert
     };
     if (error) error->clear();
     if (!line || !*line) return 0;
-    std::vector<int> indices;
-    std::unordered_set<int> seen;
+    // One scratch list for the calls, as the OBJ import parses a million lines: no allocation per
+    // line. Repeats are found by a scan while the line is short, by a set for long polygons.
+    thread_local std::vector<int> indices;
+    thread_local std::unordered_set<int> seen;
+    thread_local std::string buf;
+    indices.clear();
+    if (!seen.empty()) seen = std::unordered_set<int>();
+    constexpr std::size_t kScanLimit = 16;
+    auto firstTime = [&](int v) {
+        if (indices.size() < kScanLimit) {
+            for (int x : indices)
+                if (x == v) return false;
+            return true;
+        }
+        if (seen.empty()) seen.insert(indices.begin(), indices.end());
+        return seen.insert(v).second;
+    };
     auto take = [&](const std::string& token) -> bool {
         if (token.size() > kMaxToken) {
             why = "index token \"" + token.substr(0, 16) + "...\" is longer than 11 characters";
@@ -180,11 +195,11 @@ int GetFaceNumber(const char* line, qorb::cvector<qorb::IntVec3>& tris, int vert
             why = "index " + token + " beyond the " + std::to_string(vertexCount) + " vertices read";
             return false;
         }
-        if (seen.insert(int(value)).second) indices.push_back(int(value));
+        if (firstTime(int(value))) indices.push_back(int(value));
         return true;
     };
     bool inToken = false, skipGroup = false;
-    std::string buf;
+    buf.clear();
     for (const char* p = line + 1; *p && *p != '\n'; ++p) {
         const char ch = *p;
         const bool sep = ch == ' ' || ch == '\t';

@@ -101,6 +101,15 @@ public:
     void LoadSettings();
 
     // Import (CWyDocImport.cpp)
+    // A mesh (".obj") or a scene exchange file (".kq") becomes the design. The file is read into a new
+    // model and scene first: one that fails ("读入数据失败!") leaves the current design as it was.
+    bool ImportFile(CString path) override;
+    // Asks for the file, then imports it; false when cancelled.
+    bool ImportFile() override;
+    // Scales the model mesh to 0.88 of the ratio that fits its box into the 3D view's corner points
+    // (an 800 x 800 window without them) and multiplies the mesh scale by the same factor, so that
+    // shown lengths stay those of the file, in millimetres.
+    void SetMeshScale();
 
     // DXF export (CWyDocDxf.cpp)
 

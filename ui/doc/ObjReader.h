@@ -1,0 +1,36 @@
+#pragma once
+// Wavefront OBJ text into a triangle mesh. What real exporters write is taken: "v x y z [w]",
+// "vt u v [w]", "vn", groups and objects ("g", "o"), "s", "usemtl", "mtllib", "l", "p", comments,
+// CR LF line ends and polygons of any corner count (a fan from the first corner, one index per v/vt/vn
+// group). Texture coordinates are kept only when there is one per vertex, as faces carry vertex
+// indices alone. Negative indices count back from the last vertex read.
+//
+// Refused, with the reason in error and the mesh left as it was: a vertex of fewer than three numbers
+// or a non-finite one, an index 0, an index outside the vertices read so far, an index token of more
+// than 11 characters, a file without a triangle.
+#include <cstddef>
+#include <string>
+
+namespace qorb {
+class CToyMesh;
+}
+
+namespace lumvane {
+
+struct ObjReadStats {
+    int vertices = 0;
+    int triangles = 0;
+    int skippedFaces = 0;  // face lines of fewer than three distinct corners
+    bool texCoords = false;
+};
+
+// text need not end with a line break; it must stay readable one byte past size (a std::string's
+// terminator), where the face-line parser stops.
+bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::string& error,
+                 ObjReadStats* stats = nullptr);
+
+// The file at path (UTF-8, either separator) read whole, then as above. A missing or unreadable file
+// is refused like a bad one.
+bool ReadObjFile(const std::string& path, qorb::CToyMesh& mesh, std::string& error, ObjReadStats* stats = nullptr);
+
+}  // namespace lumvane
