@@ -11,8 +11,9 @@ BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
     ON_COMMAND(32772, OnPatternSaveas)
 END_MESSAGE_MAP()
 
-CWyDoc::CWyDoc() {
+CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {
     docValue = 4.0;
+    LoadSettings();
     CSysManager* sys = CSysManager::GetInstance();
     sys->docDestroyed = false;
     Register();

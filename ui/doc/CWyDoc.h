@@ -4,6 +4,7 @@
 // design file's sections and the pattern template file are written and read by headless functions
 // (DesignSections.h, PatternTemplateFile.h), so this class only binds them to the manager, the views
 // and the prompts.
+#include <memory>
 #include <string>
 
 #include "platform/CString.h"
@@ -54,7 +55,7 @@ public:
     DocState& State() { return m_State; }
     const DocState& State() const { return m_State; }
     qorb::ZModel* GetModel() const { return m_State.m_pModel; }
-    qorb::C3DScene& GetScene() { return m_Scene; }
+    qorb::C3DScene& GetScene() { return *m_pScene; }
     qorb::CToyMesh* GetUnwrappedMesh(int i) const;
     int GetUnwrappedMeshSize() const;
     int GetCurLayerId() const;
@@ -91,8 +92,12 @@ public:
     bool LoadPatternTemplate(qorb::CToyMesh& piece, const CString& path, qorb::C3DNode* node, int& a, double& b, float scale);
 
     // ---- Auto-save and colour settings ("Autosave", "DeformColor" in the configuration) ----
+    // What the auto-save dialog gives on OK: both values are kept and written to the configuration.
     void SetAutoSave(unsigned char flag, int minutes);
+    // The colour-scale window's maximum and minimum colours become the deformation colours.
     bool SaveColorSetting(COLORREF maximum, COLORREF minimum);
+    // Reads both settings (the constructor does).
+    void LoadSettings();
 
     // Import (CWyDocImport.cpp)
 
@@ -104,8 +109,16 @@ protected:
     // After a model was read: scales, border lines, pattern list, textures, flags.
     void UpdateOnLoading();
 
+    // Asks "要保存数据吗？" when the design needs saving; false when the user cancelled or the save
+    // failed (the caller stops then).
+    bool OfferToSave();
+    // Takes a design read from a file: the sections' settings and the model (the scene already holds
+    // its textures).
+    void TakeDesign(struct DesignSections& sections, std::unique_ptr<qorb::ZModel> model,
+                    std::unique_ptr<qorb::C3DScene> scene);
+
     DocState m_State;
-    qorb::C3DScene m_Scene;
+    std::unique_ptr<qorb::C3DScene> m_pScene;
 
     DECLARE_MESSAGE_MAP()
 };

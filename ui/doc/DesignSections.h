@@ -61,22 +61,13 @@ struct DesignSections {
     double curTextureScale[3] = {1, 1, 1};
     double curTextureOffset[3] = {0, 0, 0};
     double curTextureRotation = 0;
-
-    // "MODL " (or the older "CLNP")
-    std::unique_ptr<qorb::ZModel> model;
-
-    DesignSections();
-    ~DesignSections();
-    DesignSections(DesignSections&&) noexcept;
-    DesignSections& operator=(DesignSections&&) noexcept;
 };
 
 // The sections of a document's current state. The unit, precision and grid come from the caller (the
 // document's CBaseOperation part).
 DesignSections SectionsOf(const DocState& state, int unit, int precision, double grid);
 
-// Writes "PAT\n", the sections, the model and "FEND" into out (binary mode; `sections.model` is not
-// used). False when the model's writer failed; the stream raises qorb::IOException when the sink fails.
+// Writes "PAT\n", the sections, the model ("MODL ") and "FEND" into out (binary mode). False when the model's writer failed; the stream raises qorb::IOException when the sink fails.
 bool WriteDesignSections(qorb::CStreamBaseO& out, const DesignSections& sections, const qorb::ZModel& model,
                          qorb::C3DScene& scene);
 
@@ -91,8 +82,11 @@ struct SectionReadResult {
 // Reads the document data (what follows the header's "LED" line; a leading "PAT" line is skipped).
 // binary: the body is in binary form (the header's "ASCI 0"). version: the file's version; from 1.1 on
 // the trailer is required. ext: the opened file's extension in lower case (handed to the model).
+// The model of "MODL " (or the older "CLNP") goes into model; the sections into out, which keeps its
+// values where a section is missing or unreadable.
 SectionReadResult ReadDesignSections(std::string_view body, bool binary, float version, const CString& ext,
-                                     qorb::C3DScene& scene, DesignSections& out);
+                                     qorb::C3DScene& scene, DesignSections& out,
+                                     std::unique_ptr<qorb::ZModel>& model);
 
 // The document data of a design work file: the bytes after its "LED" line (header lines of at most
 // 2000 bytes each). False when there is no "LED" line.

@@ -198,6 +198,7 @@ public:
 
     // Material switch of the model mesh ("MATR ").
     bool m_bMatProperty = false;
+    int m_MaterialId = -1;  // "MAID "
 
     // Auto-save and colour settings.
     unsigned char m_bAutoSave = 0;
