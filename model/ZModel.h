@@ -282,6 +282,34 @@ public:
 
 public:
     // Cut lines built on the model, region segments, DXF line sets: see ZModelCutLines.cpp
+    // Border lines (type 2) along the boundary of the part of the model mesh that begins at these
+    // element indices; 0, 0, 0 for the whole mesh.
+    void MakeBorderLine(int firstVert, int firstFace, int firstEdge);
+    // Generates the spline's cut lines (dart lines when dart is set) and adds them to the network.
+    // False, with the network as before and the spline's id list empty, when none can be generated,
+    // one repeats a line of the network or one crosses a line its type may not cross.
+    bool Add3DSplineClinesToCutLine(C3DSpline& spline, bool dart);
+    // One straight line cut from the model mesh by the plane through point with normal, starting at
+    // the boundary in face; false (nothing added) when the cut does not start on the boundary or the
+    // line crosses what its type may not cross.
+    bool CreateLineFromBoundary(int face, const Pnt3& point, const Pnt3& normal, int type, int layer);
+    // A line of type 0, 1, 4, 5 or 8 is in the network.
+    bool IsExistNonBoundAndFeatureCuttingline() const;
+    // Stores where the splines and cut lines sit on the model mesh, before its vertices move ...
+    void CalSplineAndClinesBarycoord();
+    // ... and puts them back on it afterwards.
+    void UpdateSplineAndClineAfterDeformMesh();
+
+    // Region segments (ZModelRegionSegments.cpp): rebuilds m_NewClines and the second network from
+    // the segments of the cut lines between their crossings, keeping the lines on closed loops.
+    void CreateNewCline();
+    // Appends the segments of the network's lines to m_NewClines (the caller empties it first).
+    void SetNewClineArray();
+
+    // DXF line sets (ZModelDxfLines.cpp): converts the pieces of the dialect in m_DxfFlavour into the
+    // six m_Dxf lists, one entry per converted piece. A failed conversion shows the message and gives
+    // false; no piece to convert gives true with empty lists.
+    bool ConvertSubmesh2Lines(bool bSeam, bool bBoth);
 };
 
 }  // namespace qorb
