@@ -123,6 +123,7 @@ std::string DxfBlockName(int number, const String& name) {
     std::string r = "P" + std::to_string(number) + "_";
     for (const char* p = name.c_str(); *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 && c < 0xC0) continue;  // the rest of a character already replaced
         r += (std::isalnum(c) && c < 0x80) || c == '-' ? char(c) : '_';
     }
     return r;

@@ -62,7 +62,8 @@ struct DxfFileInfo {
     std::string time;   // HH:MM:SS
 };
 
-// Block names are ASCII: "P<number>_" and the name with every other character as "_".
+// Block names are ASCII: "P<number>_" and the name, each character other than a letter, digit or
+// "-" as one "_".
 std::string DxfBlockName(int number, const String& name);
 
 // The whole file into out. False when a piece's outline is no closed loop of at least three points

@@ -174,11 +174,11 @@ TEST(DxfPieces, AamaBlocksLayersAndUnitsReadByEzdxf) {
             EXPECT_NEAR(label[0].height, 8 * f, 1e-4);
             EXPECT_NEAR(label[0].angle, 90, 1e-9);
         }
-        EXPECT_TRUE(p.blocks.count("P1_Body_1") && p.blocks.count("P2_____sleeve")) << p.log;
+        EXPECT_TRUE(p.blocks.count("P1_Body_1") && p.blocks.count("P2___sleeve")) << p.log;
         const auto inserts = p.Of(p.model, "INSERT", "P1_Body_1");
         ASSERT_EQ(inserts.size(), 1u);
         EXPECT_NEAR(inserts[0].v[0], 0, 1e-9);
-        const auto second = p.Of(p.model, "INSERT", "P2_____sleeve");
+        const auto second = p.Of(p.model, "INSERT", "P2___sleeve");
         ASSERT_EQ(second.size(), 1u);
         EXPECT_NEAR(second[0].v[0], (100 + 10) * f, 1e-4);
         std::set<std::string> texts;
