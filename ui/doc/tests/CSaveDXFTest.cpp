@@ -75,11 +75,30 @@ CToyMesh* Front(double m) {
     return p;
 }
 
-// Piece "Back": a right triangle of legs 60m and 40m, no seam allowance (cut area 1200 m²).
+// Piece "Back": a right triangle of legs 60m and 40m, no seam allowance (cut area 1200 m²), one face
+// flattened onto it and a notch on the 3D piece at (30m, 0) whose mark runs 7m inward.
 CToyMesh* Back(double m) {
     auto* p = new CToyMesh;
     p->m_PatternName = "Back";
     AddLine(*p, {Pnt3(0, 0, 0), Pnt3(60 * m, 0, 0), Pnt3(0, 40 * m, 0), Pnt3(0, 0, 0)});
+    for (const Pnt3& c : {Pnt3(0, 0, 0), Pnt3(60 * m, 0, 0), Pnt3(0, 40 * m, 0)}) {
+        ZVert v;
+        v.Co3d() = c;
+        v.Co2d() = c;
+        p->SetV(v);
+    }
+    ZFace f;
+    f.SetVertex(0, 1, 2);
+    p->SetF(f);
+    // Weights of (x, y) in the face: x = 60m b, y = 40m c.
+    auto bary = [](double x, double y) { return Pnt3(1 - x / 60 - y / 40, x / 60, y / 40); };
+    CNotch3D n;
+    const Pnt3 at[3] = {bary(30, 0), bary(28, 10), bary(32, 10)};
+    for (int i = 0; i < 3; ++i) {
+        n.faces[i] = 0;
+        n.bary[i] = at[i];
+    }
+    p->m_Notch3D.push_back(n);
     return p;
 }
 
@@ -133,6 +152,11 @@ TEST(CSaveDXF, AamaFileOfADesignReadByEzdxf) {
             EXPECT_NEAR(cut[0].area, areas[k], areas[k] * 1e-3);
             ++k;
         }
+        const auto notch = p.Of(p.blocks.at("P2_Back"), "LINE", "4");
+        ASSERT_EQ(notch.size(), 1u);
+        EXPECT_NEAR(notch[0].v[0], 30 * f, 1e-3);  // from the outline point
+        EXPECT_NEAR(notch[0].v[1], 0, 1e-3);
+        EXPECT_NEAR(notch[0].v[3], 7 * f, 1e-3);  // inward along the notch axis
         const std::vector<DxfEntity>& front = p.blocks.at("P1___");
         const auto sew = p.Of(front, "POLYLINE", "14");
         ASSERT_EQ(sew.size(), 1u);
