@@ -1,0 +1,207 @@
+// The bear's surface: a profile of two spheres blended at the neck, turned about the z axis, and two
+// flat ellipsoid ears; plane splits and face extraction for the pieces.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "samples/BearToy.h"
+
+namespace bear {
+
+using qorb::Pnt3;
+
+namespace {
+
+// Squared radius of the profile at height z: the larger of the two spheres' squared radii, blended
+// so that the neck is round.
+double ProfileR2(const Shape& s, double z) {
+    const double a = s.bodyRadius * s.bodyRadius - (z - s.bodyCentre) * (z - s.bodyCentre);
+    const double b = s.headRadius * s.headRadius - (z - s.headCentre) * (z - s.headCentre);
+    return 0.5 * (a + b + std::sqrt((a - b) * (a - b) + s.blend * s.blend));
+}
+
+// The height in [lo, hi] where the squared radius changes sign (it is negative at lo when rising).
+double ProfileZero(const Shape& s, double lo, double hi) {
+    const bool rising = ProfileR2(s, lo) < 0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if ((ProfileR2(s, mid) < 0) == rising)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Signed volume of a closed part: positive when its faces turn outward.
+double SignedVolume(const TriMesh& m, int part) {
+    double v = 0;
+    for (size_t i = 0; i < m.f.size(); ++i) {
+        if (m.part[i] != part) continue;
+        const Pnt3 &a = m.v[m.f[i][0]], &b = m.v[m.f[i][1]], &c = m.v[m.f[i][2]];
+        v += a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+    }
+    return v / 6;
+}
+
+// Rings of a closed surface between two poles: ring k (1 .. rings-1) holds `sectors` points from
+// point(k, j); the poles come first and last. Faces turn outward (checked by the volume).
+void AddPolarSurface(TriMesh& m, int part, int rings, int sectors, const Pnt3& southPole, const Pnt3& northPole,
+                     const std::function<Pnt3(int, int)>& point) {
+    const int base = int(m.v.size());
+    m.v.push_back(southPole);
+    for (int k = 1; k < rings; ++k)
+        for (int j = 0; j < sectors; ++j) m.v.push_back(point(k, j));
+    m.v.push_back(northPole);
+    const int north = int(m.v.size()) - 1;
+    auto at = [&](int k, int j) { return base + 1 + (k - 1) * sectors + (j % sectors); };
+    const size_t first = m.f.size();
+    for (int j = 0; j < sectors; ++j) m.f.push_back({base, at(1, j + 1), at(1, j)});
+    for (int k = 1; k + 1 < rings; ++k)
+        for (int j = 0; j < sectors; ++j) {
+            m.f.push_back({at(k, j), at(k, j + 1), at(k + 1, j + 1)});
+            m.f.push_back({at(k, j), at(k + 1, j + 1), at(k + 1, j)});
+        }
+    for (int j = 0; j < sectors; ++j) m.f.push_back({north, at(rings - 1, j), at(rings - 1, j + 1)});
+    m.part.resize(m.f.size(), part);
+    if (SignedVolume(m, part) < 0)
+        for (size_t i = first; i < m.f.size(); ++i) std::swap(m.f[i][1], m.f[i][2]);
+}
+
+}  // namespace
+
+double Shape::Neck() const {
+    // Where the two spheres' squared radii are equal.
+    const double r1 = bodyRadius * bodyRadius - bodyCentre * bodyCentre;
+    const double r2 = headRadius * headRadius - headCentre * headCentre;
+    return (r2 - r1) / (2 * (bodyCentre - headCentre));
+}
+
+TriMesh BuildSurface(const Shape& s) {
+    TriMesh m;
+    // The profile sampled densely, then resampled at equal arc lengths.
+    const double z0 = ProfileZero(s, s.bodyCentre - 2 * s.bodyRadius, s.bodyCentre);
+    const double z1 = ProfileZero(s, s.headCentre + 2 * s.headRadius, s.headCentre);
+    constexpr int kDense = 20000;
+    std::vector<double> zs(kDense + 1), rs(kDense + 1), len(kDense + 1, 0.0);
+    for (int i = 0; i <= kDense; ++i) {
+        zs[i] = z0 + (z1 - z0) * i / kDense;
+        rs[i] = (i == 0 || i == kDense) ? 0.0 : std::sqrt(std::max(0.0, ProfileR2(s, zs[i])));
+        if (i > 0) len[i] = len[i - 1] + std::hypot(zs[i] - zs[i - 1], rs[i] - rs[i - 1]);
+    }
+    std::vector<double> ringZ(s.rings), ringR(s.rings);
+    for (int k = 1; k < s.rings; ++k) {
+        const double target = len[kDense] * k / s.rings;
+        const int i = int(std::lower_bound(len.begin(), len.end(), target) - len.begin());
+        const double t = (target - len[i - 1]) / (len[i] - len[i - 1]);
+        ringZ[k] = zs[i - 1] + (zs[i] - zs[i - 1]) * t;
+        ringR[k] = rs[i - 1] + (rs[i] - rs[i - 1]) * t;
+    }
+    // Sectors start half a step off the x axis, so that no vertex but the poles lies on x = 0.
+    const double step = 2 * M_PI / s.sectors;
+    AddPolarSurface(m, kTorso, s.rings, s.sectors, Pnt3(0, 0, z0), Pnt3(0, 0, z1), [&](int k, int j) {
+        const double a = (j + 0.5) * step;
+        return Pnt3(ringR[k] * std::cos(a), ringR[k] * std::sin(a), ringZ[k]);
+    });
+
+    // Ears: poles front and back (on the y axis), an odd ring count keeps the plane y = 0 clear.
+    for (int side : {-1, 1}) {
+        const double cx = side * s.earX;
+        const double earStep = 2 * M_PI / s.earSectors;
+        AddPolarSurface(m, side < 0 ? kLeftEar : kRightEar, s.earRings, s.earSectors, Pnt3(cx, s.earB, s.earZ),
+                        Pnt3(cx, -s.earB, s.earZ), [&](int k, int j) {
+                            const double phi = M_PI * k / s.earRings, a = (j + 0.25) * earStep;
+                            return Pnt3(cx + s.earA * std::sin(phi) * std::cos(a), s.earB * std::cos(phi),
+                                        s.earZ + s.earC * std::sin(phi) * std::sin(a));
+                        });
+    }
+    return m;
+}
+
+TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::function<bool(int)>& cut) {
+    TriMesh out;
+    out.v = m.v;
+    std::vector<double> dist(m.v.size());
+    for (size_t i = 0; i < m.v.size(); ++i) {
+        dist[i] = n.x * m.v[i].x + n.y * m.v[i].y + n.z * m.v[i].z - d;
+        if (std::fabs(dist[i]) < 1e-9) dist[i] = 0;
+    }
+    std::map<std::pair<int, int>, int> crossing;
+    auto mid = [&](int a, int b) {
+        const auto key = std::minmax(a, b);
+        auto it = crossing.find(key);
+        if (it != crossing.end()) return it->second;
+        // From the smaller index, so that both faces of the edge get the same point.
+        const int p = key.first, q = key.second;
+        const double t = dist[p] / (dist[p] - dist[q]);
+        out.v.push_back(m.v[p] + (m.v[q] - m.v[p]) * t);
+        dist.push_back(0);
+        const int id = int(out.v.size()) - 1;
+        crossing.emplace(key, id);
+        return id;
+    };
+    auto sign = [&](int v) { return dist[v] > 0 ? 1 : (dist[v] < 0 ? -1 : 0); };
+    for (size_t i = 0; i < m.f.size(); ++i) {
+        std::array<int, 3> f = m.f[i];
+        const int part = m.part[i];
+        auto add = [&](int a, int b, int c) {
+            out.f.push_back({a, b, c});
+            out.part.push_back(part);
+        };
+        int pos = 0, neg = 0;
+        for (int v : f) {
+            if (sign(v) > 0) ++pos;
+            if (sign(v) < 0) ++neg;
+        }
+        if (!cut(int(i)) || pos == 0 || neg == 0) {
+            add(f[0], f[1], f[2]);
+            continue;
+        }
+        // Turn the corners (keeping their order) so that the odd one is first: the one on the
+        // plane, else the one alone on its side.
+        auto odd = [&](int k) {
+            const int a = sign(f[k]), b = sign(f[(k + 1) % 3]), c = sign(f[(k + 2) % 3]);
+            return a == 0 || (a != b && a != c);
+        };
+        while (!odd(0)) std::rotate(f.begin(), f.begin() + 1, f.end());
+        const int a = f[0], b = f[1], c = f[2];
+        if (sign(a) == 0) {
+            const int p = mid(b, c);
+            add(a, b, p);
+            add(a, p, c);
+        } else {
+            const int p = mid(a, b), q = mid(a, c);
+            add(a, p, q);
+            add(p, b, c);
+            add(p, c, q);
+        }
+    }
+    return out;
+}
+
+qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces) {
+    qorb::ZBaseMesh out;
+    std::vector<int> index(m.v.size(), -1);
+    for (int fi : faces) {
+        qorb::ZFace face;
+        int ids[3];
+        for (int k = 0; k < 3; ++k) {
+            const int v = m.f[fi][k];
+            if (index[v] < 0) {
+                index[v] = out.GetVSize();
+                qorb::ZVert vert;
+                vert.Co3d() = m.v[v];
+                out.SetV(vert);
+            }
+            ids[k] = index[v];
+        }
+        face.SetVertex(ids[0], ids[1], ids[2]);
+        out.SetF(face);
+    }
+    out.CreateEdgeInfoOfMesh();
+    out.ComputeNormals(false, true);
+    return out;
+}
+
+}  // namespace bear
