@@ -59,8 +59,16 @@ void CSaveDXF::GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out) {
         p.z = 0;
         return Computed(p);
     };
+    // The grain line: the shaft of the piece's first arrow (its first 2D segment), else its first
+    // 2D arrow line.
     out.hasGrain = false;
-    if (!piece.m_GLines2D.empty()) {
+    for (const CGline& a : piece.m_Arrows) {
+        if (a.seg2D.size() < 2 || !Computed(a.seg2D[0]) || !Computed(a.seg2D[1])) continue;
+        out.hasGrain = true;
+        out.grain = {Pnt3(a.seg2D[0].x, a.seg2D[0].y, 0), Pnt3(a.seg2D[1].x, a.seg2D[1].y, 0)};
+        break;
+    }
+    if (!out.hasGrain && !piece.m_GLines2D.empty()) {
         const C3DLine& g = piece.m_GLines2D[0];
         out.hasGrain = true;
         out.grain = {Pnt3(g.cpt[0].x, g.cpt[0].y, 0), Pnt3(g.cpt[1].x, g.cpt[1].y, 0)};

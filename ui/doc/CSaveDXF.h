@@ -30,8 +30,8 @@ public:
     bool Save(ZModel& model, const std::string& path);
 
     // The part of a piece that the line sets do not carry, in model units of the pattern: its name,
-    // the loop of its ordinary outline when it has a seam allowance, its first grain line, notches
-    // (outline point inward), marks and labels.
+    // the loop of its ordinary outline when it has a seam allowance, its grain line (the shaft of its
+    // first arrow, else its first 2D arrow line), notches (outline point inward), marks and labels.
     static void GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out);
 
     // The name the messages give a piece: its own, else its place in the design.

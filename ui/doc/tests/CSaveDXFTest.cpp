@@ -4,16 +4,21 @@
 // Chinese label through the code page, the refusal of a piece with a gap, BASIC's selection.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 
+#include "core/geometry/tests/Shapely.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "sys/SysManager.h"
 #include "testsupport/DxfProbe.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CSaveDXF.h"
@@ -108,6 +113,21 @@ std::unique_ptr<ZModel> Design(std::initializer_list<CToyMesh*> pieces) {
     for (CToyMesh* p : pieces) model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, p);
     return model;
 }
+
+// A private folder for the files of a test that runs the system manager. The manager keeps the
+// per-user folders it found first, so these tests leave CORVANE_HOME as the test program got it.
+struct Folder {
+    std::filesystem::path dir;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-dxf-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path path() const { return dir; }
+};
 
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -225,7 +245,7 @@ TEST(CSaveDXF, BasicWritesOnlyTheSelectedVisiblePieces) {
 
 TEST(CWyDocDxf, ExportCommandWritesTheChosenDxfInMillimetres) {
     if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
-    corvane::testing::ScopedHome home;
+    Folder home;
     platform::PromptRecorder prompts;
     CWyDoc doc;
     doc.State().AdoptModel(Design({Front(2.5), Back(2.5)}));
@@ -262,4 +282,90 @@ TEST(CWyDocDxf, ExportCommandWritesTheChosenDxfInMillimetres) {
 
     doc.OnFileExport();  // neither DXF nor HPGL
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"保存数据失败!"});
+}
+
+namespace {
+
+// GEOS's area of the largest polygon that the piece's cut lines (its seam-allowance lines, else all
+// of its lines) close, in model units.
+double CutAreaByGeos(const CToyMesh& piece) {
+    std::ostringstream in;
+    in.precision(17);
+    const bool seam = piece.HasSeamBoundary();
+    for (int i = 0; i < piece.GetLineSize(); ++i) {
+        if (seam && !piece.IsSeamBoundarySpl(i)) continue;
+        for (const Pnt4& g : piece.GetLine(i).segments) in << g.x << ' ' << g.y << ' ' << g.z << ' ' << g.w << '\n';
+    }
+    const char* script =
+        "import sys\n"
+        "from shapely.geometry import LineString\n"
+        "from shapely.ops import polygonize, unary_union\n"
+        "segs = [[float(t) for t in l.split()] for l in open(sys.argv[1]) if l.strip()]\n"
+        "lines = unary_union([LineString([(a, b), (c, d)]) for a, b, c, d in segs if (a, b) != (c, d)])\n"
+        "open(sys.argv[2], 'w').write('%r' % max([p.area for p in polygonize(lines)] or [0.0]))\n";
+    std::string out;
+    if (!geomtest::RunShapely(script, in.str(), out)) return -1;
+    return std::stod(out);
+}
+
+}  // namespace
+
+TEST(CWyDocDxf, BearSampleExportsInBothDialects) {
+    if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    Folder home;
+    platform::PromptRecorder prompts;
+    CSysManager* sys = CSysManager::GetInstance();
+    CWyDoc doc;
+    ASSERT_TRUE(sys->LoadScene(CString(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy")));
+    sys->ClearCurFile();
+    ZModel* model = doc.GetModel();
+    ASSERT_NE(model, nullptr);
+    const int n = model->GetUnwrappedMeshSize() - 1;
+    ASSERT_GT(n, 1);
+    const double m = doc.GetMeshScale();
+
+    const std::string aama = (home.path() / "bear-aama.dxf").string();
+    ASSERT_TRUE(doc.SaveDxf(CString(aama))) << (prompts.Messages().empty() ? "" : prompts.Messages().back());
+    const DxfProbe p = corvane::testing::ProbeDxf(aama);
+    ASSERT_TRUE(p.read) << p.log;
+    EXPECT_EQ(p.auditErrors, 0) << p.log;
+    ASSERT_EQ(int(p.blocks.size()), n);
+    for (int i = 0; i < n; ++i) {
+        const CToyMesh& piece = *model->GetUnwrappedMesh(i);
+        const std::string name = DxfBlockName(i + 1, String(piece.m_PatternName.GetString()));
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(p.blocks.count(name));
+        const std::vector<DxfEntity>& ents = p.blocks.at(name);
+        EXPECT_EQ(p.Of(p.model, "INSERT", name).size(), 1u);
+        const auto cut = p.Of(ents, "POLYLINE", "1");
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_TRUE(cut[0].closed);
+        const double area = CutAreaByGeos(piece) / (m * m);
+        ASSERT_GT(area, 0);
+        EXPECT_NEAR(cut[0].area, area, area * 1e-3);
+        EXPECT_EQ(p.Of(ents, "POLYLINE", "14").size(), piece.HasSeamBoundary() ? 1u : 0u);
+        const auto grain = p.Of(ents, "LINE", "7");
+        ASSERT_EQ(grain.size(), 1u);
+        const Pnt3 shaft = piece.m_Arrows[0].seg2D[1] - piece.m_Arrows[0].seg2D[0];
+        EXPECT_NEAR(std::hypot(grain[0].v[2] - grain[0].v[0], grain[0].v[3] - grain[0].v[1]),
+                    std::hypot(shaft.x, shaft.y) / m, 1e-3);
+        DxfPieceLines marks;
+        CSaveDXF::GetPieceAnnotations(*model->GetUnwrappedMesh(i), marks);
+        EXPECT_EQ(p.Of(ents, "LINE", "4").size(), marks.notches.size());
+        EXPECT_EQ(p.Of(ents, "TEXT", "15").size(), piece.m_Texts.size());
+    }
+
+    // BASIC: the selected pieces only.
+    model->m_SelMeshIdxArr.clear();
+    model->m_SelMeshIdxArr.push_back(0);
+    model->m_SelMeshIdxArr.push_back(n - 1);
+    doc.m_DxfFlavour = "DXF-BASIC";
+    const std::string basic = (home.path() / "bear-basic.dxf").string();
+    ASSERT_TRUE(doc.SaveDxf(CString(basic)));
+    const DxfProbe b = corvane::testing::ProbeDxf(basic);
+    ASSERT_TRUE(b.read) << b.log;
+    EXPECT_EQ(b.auditErrors, 0) << b.log;
+    EXPECT_TRUE(b.blocks.empty());
+    EXPECT_FALSE(b.Of(b.model, "POLYLINE", "1").empty());
+    EXPECT_TRUE(prompts.Messages().empty());
 }
