@@ -112,6 +112,18 @@ public:
     void SetMeshScale();
 
     // DXF export (CWyDocDxf.cpp)
+    // What the export command sets before it asks for the file: the flavour ("DXF-AAMA" or
+    // "DXF-BASIC"), the scale and the unit code (inch files hold inches, the others millimetres).
+    CString m_DxfFlavour = "DXF-AAMA";
+    double m_ExportScale = 1.0;
+    int m_ExportUnit = 1;
+    // Writes the pieces of the design to path in that flavour; false, with nothing written, when a
+    // piece cannot be converted (a message names it) or the file cannot be written.
+    bool SaveDxf(const CString& path);
+    // ".dxf" through SaveDxf; false for any other extension.
+    bool ExportToFile(const CString& path);
+    void OnFileExport();                     // 32878
+    void OnUpdateFileExport(CCmdUI* ui);
 
     // Print and plot (CWyDocPrint.cpp)
 

@@ -1,0 +1,238 @@
+#include "qorb/DxfOutPieces.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace qorb {
+
+namespace {
+
+constexpr double kSame = 0.005;   // polyline points closer than this are one (model units)
+constexpr double kClose = 0.05;   // a loop closes this near its start, as in the loop search
+constexpr double kGapMm = 10.0;   // between two pieces side by side
+constexpr double kTextMm = 5.0;   // height of the file's annotation texts
+
+double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool Finite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The points of one polyline, z dropped; an index outside the point list makes it unusable.
+bool PolylinePoints(const CPLineSeg& seg, const cvector<Pnt3>& pts, cvector<Pnt3>& out) {
+    out.clear();
+    for (int k = 0; k < seg.GetCount(); ++k) {
+        const int i = seg[k];
+        if (i < 0 || i >= int(pts.size()) || !Finite(pts[i])) return false;
+        out.push_back(Pnt3(pts[i].x, pts[i].y, 0));
+    }
+    return true;
+}
+
+void AppendDistinct(cvector<Pnt3>& chain, const Pnt3& p) {
+    if (chain.empty() || Dist(chain.back(), p) >= kSame) chain.push_back(p);
+}
+
+// The polylines of a loop set joined in their order into one closed ring (the repeated start point
+// dropped). False when a polyline does not start where the one before it ended, the ring does not
+// come back to its start, or fewer than three points remain.
+bool JoinLoop(const CPLines& lines, const cvector<Pnt3>& pts, cvector<Pnt3>& ring) {
+    ring.clear();
+    cvector<Pnt3> seg;
+    for (int k = 0; k < lines.GetCount(); ++k) {
+        if (!PolylinePoints(lines[k], pts, seg)) return false;
+        if (seg.empty()) continue;
+        if (!ring.empty() && Dist(ring.back(), seg.front()) >= kClose) return false;
+        for (const Pnt3& p : seg) AppendDistinct(ring, p);
+    }
+    // The loop must come back to its start.
+    if (ring.size() < 4 || Dist(ring.back(), ring.front()) >= kClose) return false;
+    ring.pop_back();
+    return true;
+}
+
+// Chains of consecutive polylines that continue each other (end on the next start), as point lists.
+void Chains(const CPLines& lines, const cvector<Pnt3>& pts, const std::set<int>* skipLines,
+            std::vector<cvector<Pnt3>>& out) {
+    cvector<Pnt3> seg, cur;
+    int curLine = std::numeric_limits<int>::min();
+    auto flush = [&] {
+        if (cur.size() >= 2) out.push_back(cur);
+        cur.clear();
+    };
+    for (int k = 0; k < lines.GetCount(); ++k) {
+        const CPLineSeg& s = lines[k];
+        if (skipLines && skipLines->count(s.GetLineIdx())) continue;
+        if (!PolylinePoints(s, pts, seg) || seg.size() < 2) continue;
+        if (cur.empty() || s.GetLineIdx() != curLine || Dist(cur.back(), seg.front()) >= kSame) flush();
+        curLine = s.GetLineIdx();
+        for (const Pnt3& p : seg) AppendDistinct(cur, p);
+    }
+    flush();
+}
+
+struct Box {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
+    double x1 = -x0, y1 = -x0;
+    void Add(const Pnt3& p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    bool Empty() const { return !(x0 <= x1); }
+};
+
+// Model point to file point: scaled, then moved by the offset (file units).
+struct Place {
+    double f = 1;
+    Pnt3 shift;
+    Pnt3 operator()(const Pnt3& p) const { return Pnt3(p.x * f + shift.x, p.y * f + shift.y, 0); }
+    cvector<Pnt3> operator()(const cvector<Pnt3>& ps) const {
+        cvector<Pnt3> r;
+        r.reserve(ps.size());
+        for (const Pnt3& p : ps) r.push_back((*this)(p));
+        return r;
+    }
+};
+
+std::string_view View(const String& s) { return std::string_view(s.c_str(), std::size_t(s.len())); }
+
+double FileMm(const DxfFileInfo& info) { return info.inch ? 1.0 / 25.4 : 1.0; }
+
+void WriteAnnotations(CDxfOutPut& out, const DxfFileInfo& info) {
+    const String& k = DxfKeyword(kDxfStyleName);
+    const std::string lines[] = {
+        std::string(View(k)) + std::string(View(info.styleName)),
+        std::string(View(DxfKeyword(kDxfSampleSize))) + std::string(View(info.sampleSize)),
+        std::string(View(DxfKeyword(info.inch ? kDxfUnitsInch : kDxfUnitsMetric))),
+        std::string(View(DxfKeyword(kDxfAuthor))),
+        std::string(View(DxfKeyword(kDxfCreateDate))) + info.date,
+        std::string(View(DxfKeyword(kDxfCreateTime))) + info.time,
+    };
+    const double h = kTextMm * FileMm(info);
+    double y = -2 * h;
+    for (const std::string& s : lines) {
+        out.Text("1", Pnt3(0, y, 0), h, s, 0);
+        y -= 1.6 * h;
+    }
+}
+
+}  // namespace
+
+std::string DxfBlockName(int number, const String& name) {
+    std::string r = "P" + std::to_string(number) + "_";
+    for (const char* p = name.c_str(); *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 && c < 0xC0) continue;  // the rest of a character already replaced
+        r += (std::isalnum(c) && c < 0x80) || c == '-' ? char(c) : '_';
+    }
+    return r;
+}
+
+bool WriteAamaDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<DxfPieceLines>& pieces,
+                  int& failedPiece) {
+    failedPiece = -1;
+    out.Reset();
+    if (!std::isfinite(info.factor) || info.factor <= 0) return false;
+    out.WriteHeader();
+    out.BeginSection(kDxfBlocks);
+    std::vector<std::string> names;
+    std::vector<double> widths;
+    for (int i = 0; i < int(pieces.size()); ++i) {
+        const DxfPieceLines& pc = pieces[i];
+        cvector<Pnt3> ring;
+        if (!JoinLoop(pc.bound, pc.boundPts, ring)) {
+            failedPiece = i;
+            return false;
+        }
+        Box box;
+        for (const Pnt3& p : ring) box.Add(p);
+        const Place at{info.factor, Pnt3(-box.x0 * info.factor, -box.y0 * info.factor, 0)};
+        names.push_back(DxfBlockName(i + 1, pc.name));
+        widths.push_back((box.x1 - box.x0) * info.factor);
+
+        out.BeginBlock(names.back(), "1", Pnt3());
+        out.Polyline("1", at(ring), true);
+
+        std::set<int> sewLines;
+        cvector<Pnt3> sewRing;
+        if (pc.sew.GetCount() > 0 && JoinLoop(pc.sew, pc.sewPts, sewRing)) {
+            out.Polyline("14", at(sewRing), true);
+            for (int k = 0; k < pc.sew.GetCount(); ++k) sewLines.insert(pc.sew[k].GetLineIdx());
+        }
+        std::vector<cvector<Pnt3>> chains;
+        Chains(pc.inner, pc.innerPts, &sewLines, chains);
+        Chains(pc.feature, pc.featurePts, nullptr, chains);
+        for (const cvector<Pnt3>& c : chains) {
+            const bool closed = c.size() >= 3 && Dist(c.front(), c.back()) < kSame;
+            cvector<Pnt3> pts = at(c);
+            if (closed) pts.pop_back();
+            out.Polyline("8", pts, closed);
+        }
+        if (pc.hasGrain) out.Line("7", at(pc.grain.from), at(pc.grain.to));
+        for (const DxfSegment& n : pc.notches) out.Line("4", at(n.from), at(n.to));
+        for (const Pnt3& m : pc.marks) out.Point("13", at(m));
+        for (const DxfLabel& l : pc.labels)
+            if (l.text.len() > 0) out.Text("15", at(l.pos), std::fabs(l.height) * info.factor, View(l.text), l.angle);
+        const double h = 3 * FileMm(info);
+        const Pnt3 mid = at(Pnt3(0.5 * (box.x0 + box.x1), 0.5 * (box.y0 + box.y1), 0));
+        out.Text("1", mid, h, "Piece Name: " + std::string(View(pc.name)), 0);
+        out.EndBlock("1");
+    }
+    out.EndSection();
+    out.BeginSection(kDxfEntities);
+    WriteAnnotations(out, info);
+    double x = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out.Insert("1", names[i], Pnt3(x, 0, 0));
+        x += widths[i] + kGapMm * FileMm(info);
+    }
+    out.EndSection();
+    out.EndOfFile();
+    return out.IsGood();
+}
+
+bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<DxfPieceLines>& pieces,
+                   int& failedPiece) {
+    failedPiece = -1;
+    out.Reset();
+    if (!std::isfinite(info.factor) || info.factor <= 0) return false;
+    out.WriteHeader();
+    out.BeginSection(kDxfEntities);
+    double x = 0;
+    for (int i = 0; i < int(pieces.size()); ++i) {
+        const DxfPieceLines& pc = pieces[i];
+        std::vector<std::pair<cvector<Pnt3>, int>> polys;
+        cvector<Pnt3> pts;
+        Box box;
+        for (int k = 0; k < pc.bound.GetCount(); ++k) {
+            if (!PolylinePoints(pc.bound[k], pc.boundPts, pts)) {
+                failedPiece = i;
+                return false;
+            }
+            cvector<Pnt3> kept;
+            for (const Pnt3& p : pts) AppendDistinct(kept, p);
+            if (kept.size() < 2) continue;
+            for (const Pnt3& p : kept) box.Add(p);
+            polys.push_back({kept, pc.bound[k].GetKind()});
+        }
+        if (box.Empty()) {
+            failedPiece = i;
+            return false;
+        }
+        const Place at{info.factor, Pnt3(x - box.x0 * info.factor, -box.y0 * info.factor, 0)};
+        for (auto& [poly, kind] : polys) {
+            const bool outline = kind == 2;
+            const bool closed = outline && poly.size() >= 3 && Dist(poly.front(), poly.back()) < kSame;
+            cvector<Pnt3> placed = at(poly);
+            if (closed) placed.pop_back();
+            out.Polyline(outline ? "1" : "8", placed, closed);
+        }
+        x += (box.x1 - box.x0) * info.factor + kGapMm * FileMm(info);
+    }
+    out.EndSection();
+    out.EndOfFile();
+    return out.IsGood();
+}
+
+}  // namespace qorb
