@@ -1,0 +1,135 @@
+#include "PrintTestSupport.h"
+
+#include "testsupport/QtTestApp.h"
+
+#include <QPrinter>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace printtest {
+
+int Run(const std::vector<std::string>& argv, std::string* out) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::unique_ptr<QPrinter> A4PdfPrinter(const std::string& path) {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(QString::fromStdString(path));
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return p;
+}
+
+bool Gray::DarkNear(int x, int y, int radius) const {
+    for (int v = std::max(0, y - radius); v <= std::min(height - 1, y + radius); ++v)
+        for (int u = std::max(0, x - radius); u <= std::min(width - 1, x + radius); ++u)
+            if (At(u, v) < 128) return true;
+    return false;
+}
+
+bool Gray::Blank() const {
+    for (unsigned char p : pixels)
+        if (p < 128) return false;
+    return true;
+}
+
+Gray ReadPnm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxv = 0;
+    in >> magic >> w >> h >> maxv;
+    in.get();
+    Gray g;
+    if (!in || (magic != "P5" && magic != "P6") || w <= 0 || h <= 0 || maxv != 255) return g;
+    const int channels = magic == "P5" ? 1 : 3;
+    std::vector<unsigned char> raw(size_t(w) * size_t(h) * size_t(channels));
+    in.read(reinterpret_cast<char*>(raw.data()), std::streamsize(raw.size()));
+    if (!in) return g;
+    g.width = w, g.height = h;
+    g.pixels.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < g.pixels.size(); ++i) {
+        int sum = 0;
+        for (int c = 0; c < channels; ++c) sum += raw[i * size_t(channels) + size_t(c)];
+        g.pixels[i] = (unsigned char)(sum / channels);
+    }
+    return g;
+}
+
+std::string Pdf::Info() const {
+    std::string out;
+    return Run({"pdfinfo", m_path}, &out) == 0 ? out : std::string();
+}
+
+int Pdf::Pages() const {
+    const std::string info = Info();
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+namespace {
+// "Page size:      595.276 x 841.89 pts (A4)": the two figures in mm.
+bool PageSize(const std::string& info, double& w, double& h) {
+    const size_t at = info.find("Page size:");
+    if (at == std::string::npos) return false;
+    std::istringstream s(info.substr(at + 10));
+    std::string x;
+    if (!(s >> w >> x >> h)) return false;
+    w *= 25.4 / 72, h *= 25.4 / 72;
+    return true;
+}
+} // namespace
+
+double Pdf::PageWidthMm() const {
+    double w = 0, h = 0;
+    return PageSize(Info(), w, h) ? w : -1;
+}
+
+double Pdf::PageHeightMm() const {
+    double w = 0, h = 0;
+    return PageSize(Info(), w, h) ? h : -1;
+}
+
+std::string Pdf::Text(int page) const {
+    std::string out;
+    const std::string n = std::to_string(page);
+    Run({"pdftotext", "-f", n, "-l", n, m_path, "-"}, &out);
+    return out;
+}
+
+Gray Pdf::Render(int page, int dpi) const {
+    const std::string n = std::to_string(page), prefix = m_path + ".page" + n;
+    if (Run({"pdftoppm", "-gray", "-aa", "no", "-aaVector", "no", "-r", std::to_string(dpi), "-f", n, "-l", n,
+             "-singlefile", m_path, prefix}) != 0)
+        return {};
+    return ReadPnm(prefix + ".pgm");
+}
+
+} // namespace printtest
