@@ -1,0 +1,51 @@
+#include "ui/doc/CWyDoc.h"
+
+#include "sys/SysManager.h"
+
+IMPLEMENT_DYNCREATE(CWyDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
+    ON_COMMAND(57600, OnFileNew)
+    ON_COMMAND(32770, OnProjFileOpen)
+    ON_COMMAND(32771, OnPatternSave)
+    ON_COMMAND(32772, OnPatternSaveas)
+END_MESSAGE_MAP()
+
+CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {
+    docValue = 4.0;
+    LoadSettings();
+    CSysManager* sys = CSysManager::GetInstance();
+    sys->docDestroyed = false;
+    Register();
+    sys->SetGridSize(gridSize * GetUnitScale(), 0);
+    sys->SetUandP(unit, precision, unitName, 0);
+}
+
+CWyDoc::~CWyDoc() {
+    CSysManager* sys = CSysManager::GetInstance();
+    // Another window's document stays registered.
+    if (sys->GetPMDoc() == this) {
+        sys->SetPattern(nullptr);
+        sys->docDestroyed = true;
+    }
+}
+
+void CWyDoc::Register() { CSysManager::GetInstance()->SetPattern(this); }
+
+BOOL CWyDoc::OnNewDocument() {
+    if (CSysManager::GetInstance()->hostCheck != CSysManager::kHostCheckValue) return FALSE;
+    m_State.m_bPointSizeComputed = false;
+    return TRUE;
+}
+
+void CWyDoc::InitialUnitSetting() {
+    CSysManager* sys = CSysManager::GetInstance();
+    if (!sys->IsLegalUnit(0)) return;
+    int u = unit, p = precision;
+    CString name = unitName;
+    sys->GetUnitAndPrecision(u, p, name, 0);
+    unit = u;
+    precision = p;
+    unitName = name;
+    m_State.m_UnitFactor = UnitFactorOf(unit);
+}

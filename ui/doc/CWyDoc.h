@@ -1,0 +1,124 @@
+#pragma once
+// The design document of one design window. It is the document the system manager drives (open, save,
+// close, new, import) and it answers the file commands of its window. What it holds is a DocState; the
+// design file's sections and the pattern template file are written and read by headless functions
+// (DesignSections.h, PatternTemplateFile.h), so this class only binds them to the manager, the views
+// and the prompts.
+#include <memory>
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/ui/Frame.h"
+#include "qorb/Scene.h"
+#include "sys/BaseOperation.h"
+#include "ui/doc/DocState.h"
+
+class CWyFrame;
+class CPatView;
+class CModelView;
+class CLayoutView;
+class CCmdUI;
+
+namespace qorb {
+class ZModel;
+class CToyMesh;
+class CStreamFile;
+}  // namespace qorb
+
+class CWyDoc : public CDocument, public CBaseOperation {
+    DECLARE_DYNCREATE(CWyDoc)
+public:
+    CWyDoc();
+    ~CWyDoc() override;
+
+    // ---- The system manager's side (CBaseOperation) ----
+    // Reads the design sections of folder/fileName (or of the work file "tmp.wy" when the version
+    // counts as compressed) into a new model; the current design is replaced only when that succeeded.
+    bool OnLoadProjData0010(CString& folder, CString& fileName, float version) override;
+    // The line "PAT" and the design sections, ending with "FEND".
+    bool SaveSceneData(qorb::CStreamFile& out) override;
+    bool ClearScene(CString& a, CString& b) override;
+    bool IsSaveNecessary() override;
+    bool IsSaveAsNecessary() override;
+    bool NewProject() override;
+    bool CleanResource() override;
+    bool IsEmpty() override { return !m_State.HasDesign(); }
+
+    BOOL OnNewDocument() override;
+
+    // Makes this document the one the system manager drives (a frame calls it on activation).
+    void Register();
+    // Takes unit and precision from the system manager into the CBaseOperation part.
+    void InitialUnitSetting();
+
+    // ---- State and model accessors ----
+    DocState& State() { return m_State; }
+    const DocState& State() const { return m_State; }
+    qorb::ZModel* GetModel() const { return m_State.m_pModel; }
+    qorb::C3DScene& GetScene() { return *m_pScene; }
+    qorb::CToyMesh* GetUnwrappedMesh(int i) const;
+    int GetUnwrappedMeshSize() const;
+    int GetCurLayerId() const;
+    void SetCurLayerId(int layer);
+    bool IsLayerShow(int layer) const;
+    double GetMeshScale() const { return m_State.m_MeshScale; }
+    void SetMeshScaleForOpenedFile();
+    double& GetPickRange() { return m_State.m_PickRange; }
+    int SplitWindowMode() const { return m_nSplitWindowMode; }
+    static double RatioBetweenUnits(int a, int b) { return ::RatioBetweenUnits(a, b); }
+
+    // Views: null until the frame creates its panes.
+    CWyFrame* m_pFrame = nullptr;
+    CPatView* m_pPatView = nullptr;
+    CModelView* m_pModelView = nullptr;
+    CLayoutView* m_pLayoutView = nullptr;
+    CPatView* GetPatView() const { return m_pPatView; }
+    CModelView* GetModelView() const { return m_pModelView; }
+    int m_nSplitWindowMode = 2;
+
+    // ---- File commands ----
+    void OnFileNew();            // 57600
+    void OnProjFileOpen();       // 32770
+    bool OnProjFileOpenImpl();
+    void OnPatternSave();        // 32771
+    void OnPatternSaveas();      // 32772
+    // Saves the design to path (a ".wy" design, or an ".obj" mesh once the exporter exists).
+    bool SaveDesignAs(const CString& path);
+
+    // ---- Pattern templates (".ptn") ----
+    // Writes the first piece of the edit-piece list as a template into the open stream.
+    bool SavePatternTemplate(qorb::CStreamFile& out);
+    // Reads a template file into piece; node, a and b are not read.
+    bool LoadPatternTemplate(qorb::CToyMesh& piece, const CString& path, qorb::C3DNode* node, int& a, double& b, float scale);
+
+    // ---- Auto-save and colour settings ("Autosave", "DeformColor" in the configuration) ----
+    // What the auto-save dialog gives on OK: both values are kept and written to the configuration.
+    void SetAutoSave(unsigned char flag, int minutes);
+    // The colour-scale window's maximum and minimum colours become the deformation colours.
+    bool SaveColorSetting(COLORREF maximum, COLORREF minimum);
+    // Reads both settings (the constructor does).
+    void LoadSettings();
+
+    // Import (CWyDocImport.cpp)
+
+    // DXF export (CWyDocDxf.cpp)
+
+    // Print and plot (CWyDocPrint.cpp)
+
+protected:
+    // After a model was read: scales, border lines, pattern list, textures, flags.
+    void UpdateOnLoading();
+
+    // Asks "要保存数据吗？" when the design needs saving; false when the user cancelled or the save
+    // failed (the caller stops then).
+    bool OfferToSave();
+    // Takes a design read from a file: the sections' settings and the model (the scene already holds
+    // its textures).
+    void TakeDesign(struct DesignSections& sections, std::unique_ptr<qorb::ZModel> model,
+                    std::unique_ptr<qorb::C3DScene> scene);
+
+    DocState m_State;
+    std::unique_ptr<qorb::C3DScene> m_pScene;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,260 @@
+// The operations the system manager drives, and the file commands of the design window.
+#include <string>
+
+#include "model/ZModel.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "qorb/Stream.h"
+#include "sys/DesignHeader.h"
+#include "sys/ReplaceFile.h"
+#include "sys/SysManager.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/doc/DesignSections.h"
+#include "ui/doc/PatternTemplateFile.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件!";
+const char* const kSaveFailed = "保存数据失败!";
+const char* const kAskSave = "要保存数据吗？";
+
+const char* UnitNameOf(int unit) {
+    switch (unit) {
+    case 1: return "mm";
+    case 2: return "inch";
+    default: return "cm";
+    }
+}
+
+}  // namespace
+
+bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float version) {
+    if (platform::PathLowerExtension(fileName.str()) != ".wy") return false;
+    CSysManager* sys = CSysManager::GetInstance();
+    const std::string source = hemrin::IsCompressedVersion(version)
+                                   ? sys->WorkFile("tmp.wy").str()
+                                   : platform::PathJoin(folder.str(), fileName.str());
+    std::string file;
+    bool missing = false;
+    std::string_view body;
+    DesignSections sections;
+    std::unique_ptr<qorb::ZModel> model;
+    auto scene = std::make_unique<qorb::C3DScene>();
+    SectionReadResult read;
+    if (hemrin::ReadFileContents(platform::NativePath(source), file, missing) && DesignBodyOf(file, body))
+        read = ReadDesignSections(body, sys->asciiFlag == 0, version, CString(".wy"), *scene, sections, model);
+    if (!read.ok || !model) {
+        // The open design stays as it was; the manager closes the scene after a failed load.
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
+    TakeDesign(sections, std::move(model), std::move(scene));
+    return true;
+}
+
+void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
+                        std::unique_ptr<qorb::C3DScene> scene) {
+    m_State.ResetDesign();
+    m_pScene = std::move(scene);
+    m_State.AdoptModel(std::move(model));
+    CSysManager* sys = CSysManager::GetInstance();
+    if (s.hasUnit) {
+        unit = s.unit;
+        precision = s.precision;
+        unitName = UnitNameOf(unit);
+        gridSize = s.grid;
+        // The frame's unit setting on activation takes the manager's view-0 values: keep them in step.
+        sys->SetUandP(unit, precision, unitName, 0);
+        sys->SetGridSize(gridSize * GetUnitScale(), 0);
+        m_State.m_UnitFactor = UnitFactorOf(unit);
+    }
+    m_State.m_bMatProperty = s.matProperty;
+    m_State.m_RenderMode2D = s.renderMode2D;
+    m_State.m_RenderMode3D = s.renderMode3D;
+    m_State.m_ViewCorner[0] = s.viewCorner[0];
+    m_State.m_ViewCorner[1] = s.viewCorner[1];
+    m_State.SetMeshScale(s.meshScale);
+    m_State.m_ExportExtension = s.exportExtension;
+    m_State.m_GrainDown = s.grainDown;
+    m_State.m_bArrowLower = s.arrowLower;
+    m_State.m_bArrowUpper = s.arrowUpper;
+    m_State.m_ArrowStyle = s.arrowLower && s.arrowUpper ? 2 : 1;
+    m_State.m_MaterialId = s.materialId;
+    m_State.m_ModelTree.clear();
+    for (auto& [shown, name] : s.modelTree) m_State.m_ModelTree.push_back({shown, name});
+    m_State.m_CurTexture = s.curTexture;
+    m_State.m_CurTextureFile = s.curTextureFile;
+    for (int i = 0; i < 3; ++i) {
+        m_State.m_CurTextureScale[i] = s.curTextureScale[i];
+        m_State.m_CurTextureOffset[i] = s.curTextureOffset[i];
+    }
+    m_State.m_CurTextureRotation = s.curTextureRotation;
+    qorb::CToyMesh& mesh = m_State.m_pModel->m_Model;
+    mesh.SetMaterialParameters(mesh.GetWeftCons(), mesh.GetWarpCons(), s.maxWeft, s.maxWarp, s.maxDiagonal,
+                               mesh.GetD45Cons(), mesh.GetD135Cons(), CString(s.materialName.c_str()),
+                               mesh.GetWeight(), mesh.GetThickness());
+    mesh.SetMatProperty(s.matProperty);
+    UpdateOnLoading();
+}
+
+void CWyDoc::UpdateOnLoading() {
+    SetMeshScaleForOpenedFile();
+    m_State.SetMeshScale(m_State.m_MeshScale);
+    docValue = m_State.m_SeamWidth;
+    if (qorb::ZModel* model = m_State.m_pModel) model->DeleteXPattern(0);
+    m_State.m_bChanged = 0;
+    m_State.m_Pending.Clear();
+    ClearModify();
+}
+
+void CWyDoc::SetMeshScaleForOpenedFile() {
+    // Without a 3D view the corners stay as the file had them; the view sets them when it fits.
+}
+
+bool CWyDoc::SaveSceneData(qorb::CStreamFile& out) {
+    try {
+        DesignSections s = SectionsOf(m_State, unit, precision, gridSize);
+        if (m_State.m_pModel) return WriteDesignSections(out, s, *m_State.m_pModel, *m_pScene);
+        qorb::ZModel empty;
+        return WriteDesignSections(out, s, empty, *m_pScene);
+    } catch (const qorb::IOException&) {
+        return false;
+    }
+}
+
+bool CWyDoc::ClearScene(CString&, CString&) {
+    m_State.ResetDesign();
+    m_pScene = std::make_unique<qorb::C3DScene>();
+    return true;
+}
+
+bool CWyDoc::IsSaveNecessary() {
+    return m_State.HasDesign() && (modifyCount != 0 || m_State.m_bChanged != 0 || settingsChanged);
+}
+
+bool CWyDoc::IsSaveAsNecessary() { return m_State.HasDesign(); }
+
+bool CWyDoc::NewProject() {
+    CSysManager::GetInstance()->CloseScene(false);
+    return true;
+}
+
+bool CWyDoc::CleanResource() { return true; }
+
+bool CWyDoc::OfferToSave() {
+    CSysManager* sys = CSysManager::GetInstance();
+    if (!sys->IsSaveNecessary()) return true;
+    int answer = AfxMessageBox(kAskSave, MB_YESNOCANCEL);
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
+    CString path = sys->GetFilePath();
+    if (!path.IsEmpty() && platform::PathLowerExtension(path.str()) == ".wy") return SaveDesignAs(path);
+    platform::FileDialogRequest request;
+    request.open = false;
+    request.fileName = sys->GetFileName().str();
+    request.defExt = "wy";
+    request.filter = "WY Files (*.wy)|*.wy||";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    auto chosen = platform::FileDialog(request);
+    // No file chosen: the work is kept and the command stops.
+    if (!chosen) return false;
+    return SaveDesignAs(CString(*chosen));
+}
+
+void CWyDoc::OnFileNew() {
+    if (!OfferToSave()) return;
+    CSysManager* sys = CSysManager::GetInstance();
+    sys->CloseScene(false);
+    sys->NewProject();
+}
+
+void CWyDoc::OnProjFileOpen() { OnProjFileOpenImpl(); }
+
+bool CWyDoc::OnProjFileOpenImpl() {
+    if (!OfferToSave()) return false;
+    platform::FileDialogRequest request;
+    request.open = true;
+    request.filter = "WY Files (*.wy)|*.wy||";
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    auto chosen = platform::FileDialog(request);
+    if (!chosen) return false;
+    // Every failure on that road has shown "无法打开该文件!" once: the manager's for a file it cannot
+    // open or unpack, ours for design data that does not read.
+    return CSysManager::GetInstance()->LoadScene(CString(*chosen));
+}
+
+void CWyDoc::OnPatternSave() {
+    CString path = CSysManager::GetInstance()->GetFilePath();
+    if (path.IsEmpty() || platform::PathLowerExtension(path.str()) != ".wy") {
+        OnPatternSaveas();
+        return;
+    }
+    SaveDesignAs(path);
+}
+
+void CWyDoc::OnPatternSaveas() {
+    CSysManager* sys = CSysManager::GetInstance();
+    sys->SetInformation();
+    platform::FileDialogRequest request;
+    request.open = false;
+    request.fileName = sys->GetFileName().str();
+    request.defExt = "wy";
+    request.filter = "WY Files (*.wy)|*.wy|OBJ Files (*.obj)|*.obj||";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    auto chosen = platform::FileDialog(request);
+    if (!chosen) return;
+    SaveDesignAs(CString(*chosen));
+}
+
+bool CWyDoc::SaveDesignAs(const CString& chosen) {
+    std::string path = chosen.str();
+    std::string ext = platform::PathExtension(platform::PathFileName(path));
+    std::string lower = platform::PathLowerExtension(platform::PathFileName(path));
+    if (lower == ".obj") {
+        // The mesh exchange writer comes with the import and export of meshes.
+        AfxMessageBox(kSaveFailed);
+        return false;
+    }
+    // The container takes ".wy" only: a name without an extension gets it, one typed in capitals is
+    // written in the form it takes.
+    if (ext.empty()) path += ".wy";
+    else if (lower == ".wy" && ext != ".wy") path = path.substr(0, path.size() - ext.size()) + ".wy";
+    else if (lower != ".wy") {
+        AfxMessageBox(kSaveFailed);
+        return false;
+    }
+    if (!CSysManager::GetInstance()->SaveDesignScene(CString(path), false)) return false;
+    m_State.m_bChanged = 0;
+    return true;
+}
+
+bool CWyDoc::SavePatternTemplate(qorb::CStreamFile& out) {
+    const qorb::ZModel* model = m_State.m_pModel;
+    if (!model || m_State.m_EditPieces.empty()) return false;
+    const qorb::CToyMesh* piece = model->GetUnwrappedMesh(m_State.m_EditPieces[0]);
+    if (!piece || m_State.m_EditPieces[0] >= model->GetUnwrappedMeshSize() - 1) return false;
+    try {
+        return WritePatternTemplate(out, *piece, *m_pScene, m_State.m_MeshScale);
+    } catch (const qorb::IOException&) {
+        return false;
+    }
+}
+
+bool CWyDoc::LoadPatternTemplate(qorb::CToyMesh& piece, const CString& path, qorb::C3DNode*, int&, double&,
+                                 float scale) {
+    return ReadPatternTemplate(path.str(), piece, *m_pScene, scale, m_State.m_MeshScale);
+}
+
+qorb::CToyMesh* CWyDoc::GetUnwrappedMesh(int i) const {
+    return m_State.m_pModel ? m_State.m_pModel->GetUnwrappedMesh(i) : nullptr;
+}
+
+int CWyDoc::GetUnwrappedMeshSize() const { return m_State.m_pModel ? m_State.m_pModel->GetUnwrappedMeshSize() : 0; }
+
+int CWyDoc::GetCurLayerId() const { return m_State.m_pModel ? m_State.m_pModel->GetCurLayerId() : -1; }
+
+void CWyDoc::SetCurLayerId(int layer) {
+    if (m_State.m_pModel) m_State.m_pModel->SetCurLayerId(layer);
+}
+
+bool CWyDoc::IsLayerShow(int layer) const { return m_State.m_pModel && m_State.m_pModel->IsLayerShow(layer); }
