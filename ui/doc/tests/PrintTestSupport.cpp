@@ -1,6 +1,5 @@
 #include "PrintTestSupport.h"
 
-#include "testsupport/QtTestApp.h"
 
 #include <QPrinter>
 
