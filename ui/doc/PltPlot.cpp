@@ -9,13 +9,18 @@
 
 #include <cmath>
 
-std::vector<PlotStroke> PlotStrokesOf(const std::vector<const qorb::CPattern*>& patterns, bool inRow) {
+std::vector<PlotStroke> PlotStrokesOf(const std::vector<const qorb::CPattern*>& patterns, bool inRow,
+                                      double unitsPerMm) {
+    const double k = unitsPerMm > 0 ? 1.0 / unitsPerMm : 1.0;
     std::vector<PlotStroke> all;
     double nextX = 0;
     bool first = true;
     for (const qorb::CPattern* p : patterns) {
         if (!p) continue;
         std::vector<PlotStroke> s = PatternStrokes(*p);
+        if (k != 1.0)
+            for (PlotStroke& st : s)
+                for (PlotPoint& q : st.pts) q.x *= k, q.y *= k;
         double box[4];
         if (!StrokesBox(s, box)) continue;
         if (inRow) {

@@ -14,8 +14,10 @@ class CPattern;
 
 inline constexpr const char* kQuarnetKey = "HKEY_CURRENT_USER\\Software\\Drevlin\\Quarnet";
 
-// The strokes of the pieces: at their own places, or side by side in a row 10 mm apart.
-std::vector<PlotStroke> PlotStrokesOf(const std::vector<const qorb::CPattern*>& patterns, bool inRow);
+// The strokes of the pieces in millimetres (their coordinates divided by unitsPerMm, the model's
+// scale): at their own places, or side by side in a row 10 mm apart.
+std::vector<PlotStroke> PlotStrokesOf(const std::vector<const qorb::CPattern*>& patterns, bool inRow,
+                                      double unitsPerMm = 1.0);
 
 // The per-user Quarnet folder (created); empty when it cannot be made.
 std::string QuarnetDir();

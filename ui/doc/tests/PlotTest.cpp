@@ -21,64 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-qorb::CLineArray2D Chain(std::initializer_list<std::pair<double, double>> pts) {
-    qorb::CLineArray2D line;
-    const std::vector<std::pair<double, double>> v(pts);
-    for (size_t i = 1; i < v.size(); ++i)
-        line.segments.push_back(qorb::Pnt4(v[i - 1].first, v[i - 1].second, v[i].first, v[i].second));
-    return line;
-}
-
-// A 100 x 60 mm piece at (x, y) with a notch, a grain line and optionally a seam allowance of 5 mm
-// and a label.
-qorb::CPattern Piece(double x, double y, bool seam, const char* label) {
-    qorb::CPattern p;
-    p.m_LineArr.push_back(Chain({{x, y}, {x + 100, y}, {x + 100, y + 60}}));
-    p.m_LineArr.push_back(Chain({{x + 100, y + 60}, {x, y + 60}, {x, y}}));
-    if (seam) p.m_SeamLines2D.push_back(Chain({{x - 5, y - 5}, {x + 105, y - 5}, {x + 105, y + 65}, {x - 5, y + 65}, {x - 5, y - 5}}));
-    qorb::CNotch2D notch;
-    notch.shape = 1;
-    notch.length = 4;
-    notch.pts[0] = qorb::Pnt3(x + 50, y, 0);
-    notch.pts[1] = qorb::Pnt3(x + 48, y + 3, 0);
-    notch.pts[2] = qorb::Pnt3(x + 52, y + 3, 0);
-    p.m_Notch2D.push_back(notch);
-    qorb::C3DLine grain;
-    grain.cpt[0] = qorb::Pnt3(x + 20, y + 30, 0);
-    grain.cpt[1] = qorb::Pnt3(x + 80, y + 30, 0);
-    p.m_GLines2D.push_back(grain);
-    if (label) {
-        LOGFONTA font{};
-        font.lfHeight = -8;
-        p.m_Texts.push_back(qorb::C2DText(CString(label), qorb::Pnt3(x + 30, y + 40, 0), font, 0, 0, 0, 1, 0));
-    }
-    return p;
-}
-
-struct Hp2xx {
-    int exitCode = -1;
-    long maxX = -1, maxY = -1;
-    QImage image;
-};
-
-Hp2xx RunHp2xx(const std::string& plt) {
-    Hp2xx h;
-    const std::string png = plt + ".png", log = plt + ".log";
-    std::string out;
-    h.exitCode = printtest::Run({"sh", "-c", "exec hp2xx -m png -f \"$1\" \"$2\" 2>\"$3\"", "hp2xx", png, plt, log}, &out);
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(Coordinate range: \((-?\d+), (-?\d+)\) \.\.\. \((-?\d+), (-?\d+)\))"))) {
-        EXPECT_EQ(std::stol(m[1]), 0);
-        EXPECT_EQ(std::stol(m[2]), 0);
-        h.maxX = std::stol(m[3]);
-        h.maxY = std::stol(m[4]);
-    }
-    h.image.load(QString::fromStdString(png));
-    return h;
-}
-
 bool NonBlank(const QImage& img) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -108,14 +50,14 @@ TEST(PlotFile, Hp2xxReadsItAtFortyUnitsPerMillimetre) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const qorb::CPattern a = Piece(300, -50, c.seam, c.label), b = Piece(-80, 20, c.seam, c.label);
+        const qorb::CPattern a = printtest::PatternPiece(300, -50, c.seam, c.label), b = printtest::PatternPiece(-80, 20, c.seam, c.label);
         std::vector<const qorb::CPattern*> list{&a};
         if (c.inRow) list.push_back(&b);
         const std::vector<PlotStroke> strokes = PlotStrokesOf(list, c.inRow);
         const std::string plt = (home.path() / "piece.plt").string();
         ASSERT_TRUE(WriteHpglFile(strokes, plt));
 
-        const Hp2xx h = RunHp2xx(plt);
+        const printtest::Hp2xx h = printtest::RunHp2xx(plt);
         EXPECT_EQ(h.exitCode, 0);
         EXPECT_NEAR(h.maxX, 40 * c.widthMm, 1);
         EXPECT_NEAR(h.maxY, 40 * c.heightMm, 1);
@@ -151,7 +93,7 @@ TEST(PlotFile, LongStrokesAreSplitAndBadPointsBreakThem) {
 TEST(PlotProgram, WithoutAProgramTheFileIsWrittenAndItsPathShown) {
     corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
-    const qorb::CPattern a = Piece(0, 0, true, nullptr);
+    const qorb::CPattern a = printtest::PatternPiece(0, 0, true, nullptr);
     PlotRun run;
     ASSERT_TRUE(PlotToProgram(PlotStrokesOf({&a}, true), &run));
     EXPECT_TRUE(run.written);
@@ -164,7 +106,7 @@ TEST(PlotProgram, WithoutAProgramTheFileIsWrittenAndItsPathShown) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0].find(run.file), std::string::npos);
-    EXPECT_EQ(RunHp2xx(run.file).exitCode, 0);
+    EXPECT_EQ(printtest::RunHp2xx(run.file).exitCode, 0);
     EXPECT_FALSE(platform::RegistryGet(kQuarnetKey, "Path").has_value());  // nothing configured, nothing stored
 }
 
@@ -182,7 +124,7 @@ TEST(PlotProgram, TheProgramGetsOneArgumentInItsFolderAndShellCharactersMeanNoth
     fs::permissions(script, fs::perms::owner_all);
     platform::RegistrySet(kQuarnetKey, "Program", script.string());
 
-    const qorb::CPattern a = Piece(0, 0, false, nullptr);
+    const qorb::CPattern a = printtest::PatternPiece(0, 0, false, nullptr);
     PlotRun run;
     ASSERT_TRUE(PlotToProgram(PlotStrokesOf({&a}, true), &run));
     ASSERT_TRUE(run.started);

@@ -1,9 +1,14 @@
 #include "PrintTestSupport.h"
 
 
+#include "core/pattern/CPattern.h"
+
 #include <QPrinter>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -36,6 +41,59 @@ int Run(const std::vector<std::string>& argv, std::string* out) {
     waitpid(pid, &status, 0);
     if (out) *out = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+namespace {
+qorb::CLineArray2D Chain(std::initializer_list<std::pair<double, double>> pts) {
+    qorb::CLineArray2D line;
+    const std::vector<std::pair<double, double>> v(pts);
+    for (size_t i = 1; i < v.size(); ++i)
+        line.segments.push_back(qorb::Pnt4(v[i - 1].first, v[i - 1].second, v[i].first, v[i].second));
+    return line;
+}
+
+} // namespace
+
+qorb::CPattern PatternPiece(double x, double y, bool seam, const char* label) {
+    qorb::CPattern p;
+    p.m_LineArr.push_back(Chain({{x, y}, {x + 100, y}, {x + 100, y + 60}}));
+    p.m_LineArr.push_back(Chain({{x + 100, y + 60}, {x, y + 60}, {x, y}}));
+    if (seam) p.m_SeamLines2D.push_back(Chain({{x - 5, y - 5}, {x + 105, y - 5}, {x + 105, y + 65}, {x - 5, y + 65}, {x - 5, y - 5}}));
+    qorb::CNotch2D notch;
+    notch.shape = 1;
+    notch.length = 4;
+    notch.pts[0] = qorb::Pnt3(x + 50, y, 0);
+    notch.pts[1] = qorb::Pnt3(x + 48, y + 3, 0);
+    notch.pts[2] = qorb::Pnt3(x + 52, y + 3, 0);
+    p.m_Notch2D.push_back(notch);
+    qorb::C3DLine grain;
+    grain.cpt[0] = qorb::Pnt3(x + 20, y + 30, 0);
+    grain.cpt[1] = qorb::Pnt3(x + 80, y + 30, 0);
+    p.m_GLines2D.push_back(grain);
+    if (label) {
+        LOGFONTA font{};
+        font.lfHeight = -8;
+        p.m_Texts.push_back(qorb::C2DText(CString(label), qorb::Pnt3(x + 30, y + 40, 0), font, 0, 0, 0, 1, 0));
+    }
+    return p;
+}
+
+Hp2xx RunHp2xx(const std::string& plt) {
+    Hp2xx h;
+    const std::string png = plt + ".png", log = plt + ".log";
+    std::string out;
+    h.exitCode = printtest::Run({"sh", "-c", "exec hp2xx -m png -f \"$1\" \"$2\" 2>\"$3\"", "hp2xx", png, plt, log}, &out);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(R"(Coordinate range: \((-?\d+), (-?\d+)\) \.\.\. \((-?\d+), (-?\d+)\))"))) {
+        EXPECT_EQ(std::stol(m[1]), 0);
+        EXPECT_EQ(std::stol(m[2]), 0);
+        h.maxX = std::stol(m[3]);
+        h.maxY = std::stol(m[4]);
+    }
+    h.image.load(QString::fromStdString(png));
+    return h;
 }
 
 std::unique_ptr<QPrinter> A4PdfPrinter(const std::string& path) {

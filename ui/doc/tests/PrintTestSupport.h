@@ -1,11 +1,16 @@
 #pragma once
 // Shared by the printing and plotting tests: outside tools run with an argument vector, PDF files
 // read back through poppler, gray images.
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPrinter;
+namespace qorb {
+class CPattern;
+}
 
 namespace printtest {
 
@@ -41,5 +46,18 @@ private:
     std::string Info() const;
     std::string m_path;
 };
+
+// What hp2xx makes of a plot file: its exit code, the upper corner of the coordinate range it
+// reports (the lower one must be the origin) and the PNG it renders.
+struct Hp2xx {
+    int exitCode = -1;
+    long maxX = -1, maxY = -1;
+    QImage image;
+};
+Hp2xx RunHp2xx(const std::string& plt);
+
+// A 100 x 60 mm piece at (x, y) with a notch and a grain line, optionally a seam allowance of 5 mm
+// and a label.
+qorb::CPattern PatternPiece(double x, double y, bool seam, const char* label);
 
 } // namespace printtest
