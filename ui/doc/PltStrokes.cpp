@@ -16,19 +16,16 @@ constexpr double kArrowAngle = 0.2617993877991494;  // 15 degrees
 
 PlotPoint P(const qorb::Pnt3& p, double dx, double dy) { return PlotPoint{p.x + dx, p.y + dy}; }
 
-// The segments of 2D lines joined into chains where one ends where the next starts.
-void AddLines(const qorb::cvector<qorb::CLineArray2D>& lines, int pen, double dx, double dy,
-              std::vector<PlotStroke>& out) {
-    for (const qorb::CLineArray2D& line : lines) {
-        PlotStroke* open = nullptr;
-        for (const qorb::Pnt4& s : line.segments) {
-            const PlotPoint a{s.x + dx, s.y + dy}, b{s.z + dx, s.w + dy};
-            if (!open || std::abs(open->pts.back().x - a.x) > 1e-9 || std::abs(open->pts.back().y - a.y) > 1e-9) {
-                out.push_back(PlotStroke{pen, {a}});
-                open = &out.back();
-            }
-            open->pts.push_back(b);
+// The segments of a 2D line joined into chains where one ends where the next starts.
+void AddLine(const qorb::CLineArray2D& line, int pen, double dx, double dy, std::vector<PlotStroke>& out) {
+    PlotStroke* open = nullptr;
+    for (const qorb::Pnt4& s : line.segments) {
+        const PlotPoint a{s.x + dx, s.y + dy}, b{s.z + dx, s.w + dy};
+        if (!open || std::abs(open->pts.back().x - a.x) > 1e-9 || std::abs(open->pts.back().y - a.y) > 1e-9) {
+            out.push_back(PlotStroke{pen, {a}});
+            open = &out.back();
         }
+        open->pts.push_back(b);
     }
 }
 
@@ -89,9 +86,11 @@ void AddText(const qorb::C2DText& t, double dx, double dy, std::vector<PlotStrok
 
 std::vector<PlotStroke> PatternStrokes(const qorb::CPattern& p, double dx, double dy) {
     std::vector<PlotStroke> out;
-    const bool seam = !p.m_SeamLines2D.empty();
-    if (seam) AddLines(p.m_SeamLines2D, 1, dx, dy, out);
-    AddLines(p.m_LineArr, seam ? 2 : 1, dx, dy, out);
+    // The seam allowance's lines (of seam-boundary splines) are cut; under them the outline is sewn.
+    const bool seam = p.HasSeamBoundary();
+    for (int i = 0; i < int(p.m_LineArr.size()); ++i)
+        AddLine(p.m_LineArr[i], !seam || p.IsSeamBoundarySpl(i) ? 1 : 2, dx, dy, out);
+    for (const qorb::CLineArray2D& line : p.m_SeamLines2D) AddLine(line, 2, dx, dy, out);
     for (const qorb::CNotch2D& n : p.m_Notch2D) AddNotch(n, dx, dy, out);
     if (!p.m_GLines2D.empty()) AddArrow(p.m_GLines2D[0].cpt[0], p.m_GLines2D[0].cpt[1], p.m_ArrowStyle == 2, dx, dy, out);
     for (const qorb::CGline& a : p.m_Arrows)

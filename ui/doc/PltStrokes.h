@@ -1,8 +1,8 @@
 #pragma once
 // What a pattern piece puts on paper or on the plotter, as strokes in the piece's own millimetres
-// (y up): pen 1 the cut line (the seam allowance when the piece has one, else the outline) and the
-// notches; pen 2 the sewing line under a seam allowance, the grain lines with their heads and the
-// texts (as the outlines of their glyphs). The printouts and the plot file both draw from this.
+// (y up): pen 1 the cut line (the seam allowance's lines when the piece has one, else the outline)
+// and the notches; pen 2 the sewing line under a seam allowance, the seam lines, the grain lines
+// with their heads and the texts (as the outlines of their glyphs). The printouts and the plot file both draw from this.
 #include <vector>
 
 namespace qorb {

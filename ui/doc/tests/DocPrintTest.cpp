@@ -28,7 +28,6 @@ qorb::CPattern ScaledPiece(double x, double y, double m, int meshId) {
             for (qorb::Pnt4& s : l.segments) s = qorb::Pnt4(s.x * m, s.y * m, s.z * m, s.w * m);
     };
     scaleLines(p.m_LineArr);
-    scaleLines(p.m_SeamLines2D);
     for (qorb::CNotch2D& n : p.m_Notch2D) {
         for (qorb::Pnt3& q : n.pts) q = m * q;
         n.length *= m;

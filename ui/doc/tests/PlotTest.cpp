@@ -67,8 +67,14 @@ TEST(PlotFile, Hp2xxReadsItAtFortyUnitsPerMillimetre) {
         const std::string text = HpglText(strokes);
         EXPECT_EQ(text.rfind("IN;\nSP1;\nPU", 0), 0u);
         EXPECT_EQ(text.substr(text.size() - 8), "PU;SP0;\n");
-        // Under a seam allowance the outline is the sewing line of pen 2.
-        EXPECT_EQ(text.find("SP2;") != std::string::npos, true);  // the grain line at least
+        // The outline is cut (pen 1) unless a seam allowance is cut around it: then it is sewn (pen 2).
+        int outlinePen = 0, cutStrokes = 0;
+        for (const PlotStroke& s : PatternStrokes(a)) {
+            if (s.pts.size() == 3 && s.pts[0].x == 300 && s.pts[0].y == -50) outlinePen = s.pen;
+            cutStrokes += s.pen == 1;
+        }
+        EXPECT_EQ(outlinePen, c.seam ? 2 : 1);
+        EXPECT_EQ(cutStrokes, c.seam ? 2 : 3);  // the seam allowance or the two outline lines, and the notch
         if (c.label) EXPECT_GT(Count(text, "PU") - Count(HpglText(PlotStrokesOf({&a}, false)), "PU"), 10);
     }
 }

@@ -56,9 +56,16 @@ qorb::CLineArray2D Chain(std::initializer_list<std::pair<double, double>> pts) {
 
 qorb::CPattern PatternPiece(double x, double y, bool seam, const char* label) {
     qorb::CPattern p;
-    p.m_LineArr.push_back(Chain({{x, y}, {x + 100, y}, {x + 100, y + 60}}));
-    p.m_LineArr.push_back(Chain({{x + 100, y + 60}, {x, y + 60}, {x, y}}));
-    if (seam) p.m_SeamLines2D.push_back(Chain({{x - 5, y - 5}, {x + 105, y - 5}, {x + 105, y + 65}, {x - 5, y + 65}, {x - 5, y - 5}}));
+    // Each 2D line belongs to the spline of the same index; a seam allowance's spline is of mode 2.
+    auto add = [&p](qorb::CLineArray2D line, int generateMd) {
+        qorb::CSpline s;
+        s.SetSplineGenerateMd(generateMd);
+        p.m_SplineVarray.push_back(s);
+        p.m_LineArr.push_back(std::move(line));
+    };
+    add(Chain({{x, y}, {x + 100, y}, {x + 100, y + 60}}), 0);
+    add(Chain({{x + 100, y + 60}, {x, y + 60}, {x, y}}), 0);
+    if (seam) add(Chain({{x - 5, y - 5}, {x + 105, y - 5}, {x + 105, y + 65}, {x - 5, y + 65}, {x - 5, y - 5}}), 2);
     qorb::CNotch2D notch;
     notch.shape = 1;
     notch.length = 4;
