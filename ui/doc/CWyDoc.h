@@ -6,8 +6,10 @@
 // and the prompts.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
+#include "platform/Prompt.h"
 #include "platform/ui/Frame.h"
 #include "qorb/Scene.h"
 #include "sys/BaseOperation.h"
@@ -126,6 +128,26 @@ public:
     void OnUpdateFileExport(CCmdUI* ui);
 
     // Print and plot (CWyDocPrint.cpp)
+    // The pieces a printout or a plot takes: the seam chart's when it is shown, else the laid-out ones
+    // while the layout is shown (both at their places), else the selected pieces (sel) or every piece
+    // on a shown layer, to be set in a row.
+    std::vector<const qorb::CPattern*> GetPrintPatterns(bool sel, bool* atPlaces) const;
+    bool SavePlt(const CString& path);  // the ".plt" export
+    bool PltPrint();                    // 33144: the plot file and the plotting program
+    void Print(bool sel, double scale); // the pattern printout
+    void PrintLayOut();
+    void PrintSeamChart();
+    void OnPrintAll();                  // 33074
+    void OnPrintSel();                  // 32836
+    void OnUpdatePrintpatternAllpattern(CCmdUI* pCmdUI);
+    void OnUpdatePrintSel(CCmdUI* pCmdUI);
+    void OnUpdatePltPrint(CCmdUI* pCmdUI);
+    // A context on the default printer; false when the machine has none.
+    bool GetPrinterDc(class CDC* pDC) const;
+    // The page set-up the printouts start from and keep (the 2D view's page settings).
+    platform::PageSetupRecord m_PrintSetup;
+    int m_nPrintPaperWidth = 21000, m_nPrintPaperHeight = 29700;  // hundredths of a mm
+    bool m_bLayoutShown = false;  // the 2D view shows the layout result
 
 protected:
     // After a model was read: scales, pattern list, flags.

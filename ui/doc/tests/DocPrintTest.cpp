@@ -1,0 +1,163 @@
+// The document's printouts and plots of a design's pieces: which pieces they take, millimetres on
+// paper and on the plotter whatever the model's scale, and the PDF a printout makes.
+#include "ui/doc/CWyDoc.h"
+#include "ui/doc/CPreviewDlg.h"
+#include "ui/doc/CPrint.h"
+
+#include "DocFixture.h"
+#include "PrintTestSupport.h"
+#include "model/ZModel.h"
+#include "platform/CmdTarget.h"
+#include "platform/Prompt.h"
+#include "platform/ui/DC.h"
+#include "testsupport/TestHome.h"
+
+#include <QApplication>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The piece of PatternPiece in model units (millimetres x m).
+qorb::CPattern ScaledPiece(double x, double y, double m, int meshId) {
+    qorb::CPattern p = printtest::PatternPiece(x, y, true, nullptr);
+    auto scaleLines = [m](qorb::cvector<qorb::CLineArray2D>& lines) {
+        for (qorb::CLineArray2D& l : lines)
+            for (qorb::Pnt4& s : l.segments) s = qorb::Pnt4(s.x * m, s.y * m, s.z * m, s.w * m);
+    };
+    scaleLines(p.m_LineArr);
+    for (qorb::CNotch2D& n : p.m_Notch2D) {
+        for (qorb::Pnt3& q : n.pts) q = m * q;
+        n.length *= m;
+    }
+    for (qorb::C3DLine& g : p.m_GLines2D)
+        for (qorb::Pnt3& q : g.cpt) q = m * q;
+    p.m_MeshId = meshId;
+    return p;
+}
+
+struct DocWithPieces {
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    CWyDoc doc;
+    qorb::ZModel* model = nullptr;
+    explicit DocWithPieces(double m) {
+        doc.State().AdoptModel(doctest::SmallDesign());
+        model = doc.GetModel();
+        doc.State().m_MeshScale = m;
+        model->m_XPatterns.push_back(ScaledPiece(0, 0, m, 1));    // the design's piece (mesh id 1)
+        model->m_XPatterns.push_back(ScaledPiece(0, 0, m, 77));   // a pattern of no piece
+        doc.SetTitle("Bear");
+    }
+    std::string Path(const char* name) const { return (home.path() / name).string(); }
+};
+
+// Presses the preview's print button once the preview is up.
+struct PressPrint {
+    QTimer timer;
+    int tries = 0;
+    PressPrint() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
+                dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
+                timer.stop();
+            } else if (++tries > 500 && w) {
+                w->close();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+} // namespace
+
+TEST(DocPlot, ThePlotTakesTheRightPiecesInMillimetres) {
+    DocWithPieces d(2.5);
+    EXPECT_FALSE(d.doc.SavePlt(d.Path("none.plt")));  // nothing selected: no file
+    EXPECT_FALSE(std::filesystem::exists(d.Path("none.plt")));
+
+    struct Case {
+        const char* name;
+        bool seamChart, layout;
+        std::vector<int> edit;
+        double widthMm;
+    } cases[] = {
+        {"one selected piece", false, false, {1}, 110},
+        {"two selected pieces in a row", false, false, {1, 77}, 110 + 10 + 110},
+        {"the seam chart at its places", true, false, {1}, 300 + 110},
+        {"the layout at its places", false, true, {1}, 500 + 110},
+    };
+    d.model->m_SmctPatterns.push_back(ScaledPiece(0, 0, 2.5, 1));
+    d.model->m_SmctPatterns.push_back(ScaledPiece(300, 0, 2.5, 77));
+    d.model->m_LayoutPatterns.push_back(ScaledPiece(0, 0, 2.5, 1));
+    d.model->m_LayoutPatterns.push_back(ScaledPiece(500, 20, 2.5, 77));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.doc.State().m_bSeamChart = c.seamChart;
+        d.doc.m_bLayoutShown = c.layout;
+        d.doc.State().m_EditPieces.clear();
+        for (int id : c.edit) d.doc.State().m_EditPieces.push_back(id);
+        const std::string plt = d.Path("export.plt");
+        ASSERT_TRUE(d.doc.SavePlt(plt.c_str()));
+        const printtest::Hp2xx h = printtest::RunHp2xx(plt);
+        EXPECT_EQ(h.exitCode, 0);
+        EXPECT_NEAR(h.maxX, 40 * c.widthMm, 1);
+        EXPECT_NEAR(h.maxY, 40 * (c.layout ? 90 : 70), 1);
+    }
+
+    // The plot command: tmp.plt in the Quarnet folder, its path told.
+    d.doc.State().m_bSeamChart = 0;
+    d.doc.m_bLayoutShown = false;
+    ASSERT_TRUE(d.doc.PltPrint());
+    const std::string tmp = (d.home.path() / "state" / "Quarnet" / "tmp.plt").string();
+    EXPECT_EQ(printtest::RunHp2xx(tmp).exitCode, 0);
+    ASSERT_FALSE(d.prompts.Messages().empty());
+    EXPECT_NE(d.prompts.Messages().back().find(tmp), std::string::npos);
+}
+
+TEST(DocPrint, UpdateHandlersFollowTheModelAndTheSelection) {
+    DocWithPieces d(1.0);
+    CCmdUI ui;
+    d.doc.OnUpdatePrintSel(&ui);
+    EXPECT_FALSE(ui.m_enabled.value_or(false));
+    d.doc.State().m_EditPieces.push_back(1);
+    d.doc.OnUpdatePrintSel(&ui);
+    EXPECT_TRUE(ui.m_enabled.value_or(false));
+    d.doc.OnUpdatePrintpatternAllpattern(&ui);
+    EXPECT_TRUE(ui.m_enabled.value_or(false));  // the piece lies on layer 0, which is shown
+    d.model->SetLayerHide(0);
+    d.doc.OnUpdatePrintpatternAllpattern(&ui);
+    EXPECT_FALSE(ui.m_enabled.value_or(false));
+    d.doc.OnUpdatePltPrint(&ui);
+    EXPECT_TRUE(ui.m_enabled.value_or(false));
+}
+
+TEST(DocPrint, AllPiecesPrintToPdfOnTheirPageGrid) {
+    DocWithPieces d(2.5);
+    // A second piece 300 mm to the right: the row is 110 + 10 + 110 mm wide, two A4 pages across.
+    d.model->m_XPatterns[1] = ScaledPiece(300, 0, 2.5, 77);
+    const std::string pdf = d.Path("pieces.pdf");
+    platform::PrintAnswer toPdf;
+    toPdf.outputFile = pdf;
+    d.prompts.AnswerPageSetups({std::nullopt});
+    d.prompts.AnswerPrints({toPdf, toPdf});
+    {
+        PressPrint press;
+        d.doc.OnPrintAll();
+    }
+    const printtest::Pdf out(pdf);
+    ASSERT_EQ(out.Pages(), 2);
+    EXPECT_NEAR(out.PageWidthMm(), 210, 0.5);
+    EXPECT_NE(out.Text(2).find("Bear_Page 2"), std::string::npos);
+    // Page 1 at 10 px per mm: the cut line starts at the margin, its top 10 mm down.
+    const printtest::Gray page = out.Render(1, 254);
+    EXPECT_TRUE(page.DarkNear(100, 100 + 350));  // left side of the first piece's seam allowance
+    EXPECT_TRUE(page.DarkNear(100 + 550, 100));  // its top edge
+    EXPECT_EQ(g_pCurPrint, nullptr);
+
+    CDC printer;
+    EXPECT_EQ(d.doc.GetPrinterDc(&printer), !QPrinterInfo::defaultPrinter().isNull());
+}
