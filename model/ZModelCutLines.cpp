@@ -111,6 +111,8 @@ void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
         vVisited[size_t(j)] = 1;
         int continued = -1;  // the edge the previous line of the chain ended on
         for (;;) {
+            // The line takes its id before anything can drop it.
+            const int id = m_CutLine.GetNewId();
             int B = continued;
             if (B < 0) {
                 int e2 = -1;
@@ -128,7 +130,7 @@ void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
             C3DLine line;
             line.type = C3DLine::kBoundary;
             line.layer = 0;
-            line.id = m_CutLine.GetNewId();
+            line.id = id;
             line.cpt[0] = mesh.GetV(j).Co3d();
             line.cf[0] = startFace;
             bool dropped = false;
