@@ -211,7 +211,6 @@ private:
     void CopyFrom(const ZModel& o);  // every member but the piece lists
     void DeleteMeshes();
     void EnsureWorkSlots();
-    bool ReadLayerNames(CStreamBaseI& is, bool modelForm);
     void ResizeLayers(int count);
 
 public:
