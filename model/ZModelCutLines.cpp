@@ -2,6 +2,8 @@
 // lines of a surface spline, a plane line from the boundary, and the barycentric bookkeeping that
 // carries splines and lines through a deformation of the mesh.
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ZModel.h"
@@ -75,6 +77,29 @@ void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
         if (!hasCorner && sharpest >= 0) corner[size_t(sharpest)] = 1;
         s = t + 1;
     }
+
+    // The network may hold these lines already (a design read back from its file): the same line
+    // is not added twice.
+    std::unordered_map<std::uint64_t, std::vector<unsigned>> existing;
+    auto faceKey = [](const C3DLine& l) {
+        return (std::uint64_t(std::uint32_t(l.cf[0])) << 32) | std::uint32_t(l.cf[1]);
+    };
+    for (unsigned i = 0; i < m_CutLine.clines.size(); ++i)
+        if (m_CutLine.clines[i].IsBoundary()) existing[faceKey(m_CutLine.clines[i])].push_back(i);
+    auto alreadyThere = [&](const C3DLine& l) {
+        auto it = existing.find(faceKey(l));
+        if (it == existing.end()) return false;
+        for (unsigned i : it->second) {
+            const C3DLine& o = m_CutLine.clines[i];
+            if (o.edges.size() != l.edges.size() || (o.cpt[0] - l.cpt[0]).GetLength() > 1e-9 ||
+                (o.cpt[1] - l.cpt[1]).GetLength() > 1e-9)
+                continue;
+            bool same = true;
+            for (unsigned k = 0; k < l.edges.size() && same; ++k) same = o.edges[k] == l.edges[k];
+            if (same) return true;
+        }
+        return false;
+    };
 
     // Trace from corner to corner. Corners only ever become visited, so the scan never moves back.
     cvector<int> fanEdges, fanFaces;
@@ -151,8 +176,10 @@ void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
             line.cf[1] = endFace;
             if (!line.ifs.empty() && line.ifs.back() == endFace) line.ifs.pop_back();
             vFace[size_t(G)] = endFace;
-            m_CutLine.AddCLine(line);
-            added = true;
+            if (!alreadyThere(line)) {
+                m_CutLine.AddCLine(line);
+                added = true;
+            }
             if (vVisited[size_t(G)]) break;
             vVisited[size_t(G)] = 1;
             j = G;

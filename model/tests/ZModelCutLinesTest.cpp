@@ -1,8 +1,12 @@
 // Cut lines the design model builds on its mesh: border lines of flat squares and smooth discs, lines
 // of a surface spline with their refusals, a plane line from the boundary, and the ordinary-line test.
 #include <gtest/gtest.h>
+#include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Surface_mesh.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "core/lines/C3DSpline.h"
 #include "core/lines/tests/CutLineFixtures.h"
 #include "core/mesh/tests/MeshFixtures.h"
+#include "core/piece/tests/AnalysisFixtures.h"
 #include "model/ZModel.h"
 
 using qorb::C3DLine;
@@ -87,6 +92,13 @@ TEST(ModelBorderLines, FlatSquareGivesFourLinesCornerToCorner) {
             EXPECT_TRUE(found) << c.x << " " << c.y;
         }
         EXPECT_FALSE(model.IsExistNonBoundAndFeatureCuttingline());
+
+        // Made again (as after reading the design back), the lines already there are not doubled.
+        model.MakeBorderLine(0, 0, 0);
+        EXPECT_EQ(net.GetCLineSize(), 4u);
+        model.GetCutLine().DeleteCLine(2);
+        model.MakeBorderLine(0, 0, 0);
+        EXPECT_EQ(net.GetCLineSize(), 4u) << "the missing side comes back";
     }
 }
 
@@ -129,6 +141,67 @@ TEST(ModelBorderLines, OnlyThePartFromTheFirstIndicesIsBordered) {
         EXPECT_GE(l.cpt[0].x, 10);
         EXPECT_NEAR(l.GetLength(), 3, 1e-9);
     }
+}
+
+TEST(ModelBorderLines, CoverTheBoundaryCgalFindsOnAMeshCutOpen) {
+    const auto soups = analysis_fixtures::CgalMeshes({"elephant.off"});
+    if (soups[0].tris.empty()) GTEST_SKIP() << "CGAL's demo data is not installed";
+    const meshfix::Soup& full = soups[0];
+    // The part below 0.4 of the height: the legs open at the cut, with curved and sharp stretches.
+    double lo = 1e300, hi = -1e300;
+    for (const Pnt3& p : full.pts) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    meshfix::Soup part;
+    part.pts = full.pts;
+    for (const auto& f : full.tris)
+        if ((full.pts[f[0]].y + full.pts[f[1]].y + full.pts[f[2]].y) / 3 < lo + 0.4 * (hi - lo)) part.tris.push_back(f);
+
+    using K = CGAL::Simple_cartesian<double>;
+    using Mesh = CGAL::Surface_mesh<K::Point_3>;
+    Mesh sm;
+    std::vector<Mesh::Vertex_index> vi;
+    for (const Pnt3& p : part.pts) vi.push_back(sm.add_vertex(K::Point_3(p.x, p.y, p.z)));
+    for (const auto& f : part.tris) ASSERT_NE(sm.add_face(vi[f[0]], vi[f[1]], vi[f[2]]), Mesh::null_face());
+    std::vector<Mesh::Halfedge_index> cycles;
+    CGAL::Polygon_mesh_processing::extract_boundary_cycles(sm, std::back_inserter(cycles));
+    ASSERT_GE(cycles.size(), 2u);
+    std::set<int> cgalVerts;
+    double cgalLength = 0;
+    for (auto h : cycles)
+        for (auto e : CGAL::halfedges_around_face(h, sm)) {
+            cgalVerts.insert(int(sm.target(e)));
+            cgalLength += std::sqrt(CGAL::squared_distance(sm.point(sm.source(e)), sm.point(sm.target(e))));
+        }
+
+    ZModel model;
+    const ZBaseMesh mesh = meshfix::Build(part);
+    SetMesh(model, mesh);
+    model.MakeBorderLine(0, 0, 0);
+    const qorb::CSeamLine& net = model.GetCutLine();
+    ASSERT_GE(net.GetCLineSize(), cycles.size());
+    std::map<std::vector<double>, int> byPosition;
+    for (int v = 0; v < mesh.GetVSize(); ++v) {
+        const Pnt3& p = mesh.GetV(v).Co3d();
+        byPosition[{p.x, p.y, p.z}] = v;
+    }
+    auto vertexAt = [&](const Pnt3& p) {
+        auto it = byPosition.find({p.x, p.y, p.z});
+        return it == byPosition.end() ? -1 : it->second;
+    };
+    std::set<int> ours;
+    double length = 0;
+    for (unsigned i = 0; i < net.GetCLineSize(); ++i) {
+        const C3DLine& l = net.GetCLine(i);
+        length += l.GetLength();
+        for (int e = 0; e < 2; ++e) ours.insert(vertexAt(l.cpt[e]));
+        for (const Pnt3& q : l.ipts) ours.insert(vertexAt(q));
+        ExpectAlongBoundary(mesh, l);
+    }
+    // Every boundary vertex passed, nothing else, and every boundary edge walked once.
+    EXPECT_EQ(ours, cgalVerts);
+    EXPECT_NEAR(length, cgalLength, 1e-9 * cgalLength);
 }
 
 TEST(ModelSplineLines, AddedOnceThenRefusedAsDuplicate) {
@@ -237,7 +310,8 @@ TEST(ModelPlaneLine, FromTheBoundaryOnlyAndWithinItsCrossingRules) {
         ZModel model;
         const ZBaseMesh ball = meshfix::Build(meshfix::CubeSphere(4));
         SetMesh(model, ball);
-        const Pnt3 inFace0 = (ball.GetV(ball.GetF(0).p(0)).Co3d() + ball.GetV(ball.GetF(0).p(1)).Co3d() + ball.GetV(ball.GetF(0).p(2)).Co3d()) / 3.0;
+        const qorb::ZFace& f0 = ball.GetF(0);
+        const Pnt3 inFace0 = (ball.GetV(f0.p(0)).Co3d() + ball.GetV(f0.p(1)).Co3d() + ball.GetV(f0.p(2)).Co3d()) / 3.0;
         EXPECT_FALSE(model.CreateLineFromBoundary(0, inFace0, Pnt3(0.3, 1, 0.2).Normalize(),
                                                   C3DLine::kCuttingLine, 0));
         EXPECT_EQ(model.GetCutLine().GetCLineSize(), 0u);
