@@ -28,11 +28,15 @@ inline std::unique_ptr<qorb::ZModel> SmallDesign() {
     const qorb::Pnt3 tet[4] = {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}, {0, 0, 40}};
     const int tetFaces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
     AddTriangleMesh(model->m_Model, tet, 4, tetFaces, 4);
+    // As the mesh reader leaves it, so that a design read back writes the same bytes.
+    model->m_Model.ComputeNormals(false, true);
 
     auto* piece = new qorb::CToyMesh;
     const qorb::Pnt3 tri[3] = {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}};
     const int triFace[1][3] = {{0, 1, 2}};
     AddTriangleMesh(*piece, tri, 3, triFace, 1);
+    piece->ComputeNormals(false, true);
+    piece->SetUnwrappedFlag(true);
     piece->m_MeshId = 1;
     qorb::CSpline a, b;
     a.AddCtrlPt(qorb::Pnt3(0, 0, 0));
@@ -50,8 +54,9 @@ inline std::unique_ptr<qorb::ZModel> SmallDesign() {
     qorb::CLineArray2D line;
     line.segments.push_back(qorb::Pnt4(5, 5, 20, 5));
     piece->m_LineArr.push_back(line);
-    model->AddOneUnwrappedMesh(piece);
-    model->AddOneRefinedMesh(new qorb::CToyMesh(*piece));
+    // Pieces go in front of the work slot.
+    model->InsertOneRefinedMesh(model->GetRefinedMeshSize() - 1, new qorb::CToyMesh(*piece));
+    model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, piece);
     return model;
 }
 

@@ -1,0 +1,383 @@
+// The document on the system manager's roads: save, open, truncated files, what needs saving, the
+// file commands, pattern templates and the document's settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "model/ZModel.h"
+#include "platform/CmdTarget.h"
+#include "platform/Prompt.h"
+#include "qorb/ImageIO.h"
+#include "qorb/Stream.h"
+#include "qorb/Texture.h"
+#include "sys/InitialFileInfo.h"
+#include "sys/SysManager.h"
+#include "testsupport/QtTestApp.h"
+#include "testsupport/TestHome.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/doc/tests/DocFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+// The design data of a saved file, unpacked by the stock bzip2 tool.
+std::string UnpackedBody(const fs::path& file, const fs::path& work) {
+    const std::string bytes = ReadAll(file);
+    std::size_t led = bytes.find("\nLED ");
+    if (led == std::string::npos) return std::string();
+    std::size_t start = bytes.find('\n', led + 1) + 1;
+    WriteAll(work / "body.bz2", bytes.substr(start));
+    const std::string cmd = "bzip2 -dc '" + (work / "body.bz2").string() + "' > '" + (work / "body").string() + "'";
+    if (std::system(cmd.c_str()) != 0) return std::string();
+    return ReadAll(work / "body");
+}
+
+// Save As shows the design information dialog first: close it with Escape when it opens.
+void CancelNextDialog() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+}
+
+class DocFileTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        doc.reset();
+        delete CSysManager::GetInstance();
+    }
+    // A design in the document as an import leaves it: nothing to save until something changes.
+    void LoadSmallDesign() {
+        doc->State().AdoptModel(doctest::SmallDesign());
+        doc->ClearModify();
+    }
+
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    std::unique_ptr<CWyDoc> doc = std::make_unique<CWyDoc>();
+    CSysManager* sm = CSysManager::GetInstance();
+    fs::path dir = home.path();
+};
+
+}  // namespace
+
+TEST_F(DocFileTest, SaveAndOpenRoundTrip) {
+    struct Case {
+        int unit;
+        double scale;
+        unsigned char gran;
+        int rd2d, rd3d;
+    } cases[] = {{0, 1.0, 0, 0, 0}, {1, 2.5, 1, 2, 1}, {2, 2.5, 0, 1, 2}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << " scale " << c.scale << " gran " << int(c.gran));
+        CString a, b;
+        doc->ClearScene(a, b);
+        LoadSmallDesign();
+        doc->unit = c.unit;
+        doc->precision = 3;
+        doc->gridSize = 4.5;
+        doc->State().SetMeshScale(c.scale);
+        doc->State().m_GrainDown = c.gran;
+        doc->State().m_RenderMode2D = c.rd2d;
+        doc->State().m_RenderMode3D = c.rd3d;
+        doc->State().m_bChanged = 1;
+        const fs::path first = dir / ("design" + std::to_string(n) + ".wy");
+        const fs::path second = dir / ("again" + std::to_string(n++) + ".wy");
+        ASSERT_TRUE(doc->SaveDesignAs(CString(first.string())));
+        EXPECT_FALSE(doc->IsSaveNecessary());
+
+        const std::string body = UnpackedBody(first, dir);
+        ASSERT_GT(body.size(), 13u);
+        EXPECT_EQ(body.compare(0, 9, "PAT\nUNIT "), 0);
+        EXPECT_EQ(body.substr(body.size() - 4), "FEND");
+
+        doc->ClearScene(a, b);
+        doc->unit = 0;
+        ASSERT_TRUE(sm->LoadScene(CString(first.string())));
+        ASSERT_TRUE(doc->GetModel());
+        EXPECT_EQ(doc->unit, c.unit);
+        EXPECT_EQ(doc->precision, 3);
+        EXPECT_EQ(doc->gridSize, 4.5);
+        EXPECT_EQ(doc->GetMeshScale(), c.scale);
+        EXPECT_EQ(doc->State().m_SeamWidth, 4.0 * c.scale);
+        EXPECT_EQ(doc->State().m_GrainDown, c.gran);
+        EXPECT_EQ(doc->State().m_RenderMode2D, c.rd2d);
+        EXPECT_EQ(doc->State().m_RenderMode3D, c.rd3d);
+        int u = -1, p = -1;
+        CString name;
+        sm->GetUnitAndPrecision(u, p, name, 0);
+        EXPECT_EQ(u, c.unit);
+        EXPECT_EQ(doc->GetUnwrappedMeshSize(), 2);
+        EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetSplineSize(), 2);
+        EXPECT_FALSE(doc->IsSaveNecessary());
+
+        // What opened saves to the same design data, and over itself to the same file.
+        const std::string saved = ReadAll(first);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(second.string())));
+        EXPECT_TRUE(UnpackedBody(second, dir) == body);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(first.string())));
+        EXPECT_TRUE(ReadAll(first) == saved);
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(DocFileTest, EveryTruncationOfASavedDesignFailsCleanly) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path saved = dir / "small.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    const std::string bytes = ReadAll(saved);
+    const fs::path cut = dir / "cut.wy";
+    prompts.Clear();
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        WriteAll(cut, bytes.substr(0, n));
+        ASSERT_FALSE(sm->LoadScene(CString(cut.string()))) << "cut at " << n;
+        ASSERT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"}) << "cut at " << n;
+        prompts.Clear();
+        ASSERT_EQ(doc->GetModel(), nullptr) << "cut at " << n;
+        ASSERT_FALSE(sm->IsFileHeld());
+    }
+    // The whole file still opens.
+    WriteAll(cut, bytes);
+    EXPECT_TRUE(sm->LoadScene(CString(cut.string())));
+    EXPECT_TRUE(doc->GetModel());
+}
+
+TEST_F(DocFileTest, WhatNeedsSaving) {
+    struct Case {
+        const char* name;
+        bool model, mesh;
+        int modify;
+        bool settings, changed;
+        bool save, saveAs;
+    } cases[] = {
+        {"empty document", false, false, 0, false, false, false, false},
+        {"empty model, one undo step", true, false, 1, false, false, false, false},
+        {"fresh import", true, true, 0, false, false, false, true},
+        {"after one undo step", true, true, 1, false, false, true, true},
+        {"after a unit change", true, true, 0, true, false, true, true},
+        {"after an edit", true, true, 0, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString a, b;
+        doc->ClearScene(a, b);
+        doc->ClearModify();
+        if (c.model) {
+            qorb::ZModel* m = doc->State().NewModel();
+            if (c.mesh) *m = *doctest::SmallDesign();
+            if (c.mesh) m->ClearUnwrappedMesh(true);  // an imported mesh: no pieces, no cut lines
+        }
+        doc->modifyCount = c.modify;
+        doc->settingsChanged = c.settings;
+        doc->State().m_bChanged = c.changed;
+        EXPECT_EQ(doc->IsSaveNecessary(), c.save);
+        EXPECT_EQ(doc->IsSaveAsNecessary(), c.saveAs);
+    }
+    // Save As of a just-imported mesh writes the file.
+    const fs::path path = dir / "imported.wy";
+    EXPECT_TRUE(doc->SaveDesignAs(CString(path.string())));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(DocFileTest, SaveAsNames) {
+    LoadSmallDesign();
+    struct Case {
+        const char* typed;
+        const char* written;  // null: refused with the message
+    } cases[] = {{"plain", "plain.wy"}, {"caps.WY", "caps.wy"}, {"mesh.obj", nullptr}, {"notes.txt", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.Clear();
+        doc->State().m_bChanged = 1;
+        bool ok = doc->SaveDesignAs(CString((dir / c.typed).string()));
+        EXPECT_EQ(ok, c.written != nullptr);
+        if (c.written) EXPECT_TRUE(fs::exists(dir / c.written));
+        else EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"保存数据失败!"});
+        EXPECT_FALSE(fs::exists(dir / c.typed) && !c.written);
+    }
+}
+
+TEST_F(DocFileTest, FileCommands) {
+    const fs::path saved = dir / "cmd.wy";
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    // New: Cancel keeps the design, No drops it.
+    prompts.AnswerMessages({IDCANCEL});
+    EXPECT_TRUE(platform::ExecuteCommand(doc.get(), 57600));
+    EXPECT_TRUE(doc->GetModel());
+    prompts.AnswerMessages({IDYES});
+    prompts.AnswerFiles({std::nullopt});  // Yes, then no file chosen: nothing is lost
+    platform::ExecuteCommand(doc.get(), 57600);
+    EXPECT_TRUE(doc->GetModel());
+    // Save (32771) without a file asks for one (save as, 32772).
+    prompts.AnswerFiles({saved.string()});
+    CancelNextDialog();
+    platform::ExecuteCommand(doc.get(), 32771);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(doc->IsSaveNecessary());
+    prompts.AnswerMessages({IDNO});
+    platform::ExecuteCommand(doc.get(), 57600);
+    EXPECT_EQ(doc->GetModel(), nullptr);
+    // Open (32770).
+    prompts.Clear();
+    prompts.AnswerFiles({saved.string()});
+    platform::ExecuteCommand(doc.get(), 32770);
+    ASSERT_TRUE(doc->GetModel());
+    EXPECT_EQ(doc->GetUnwrappedMeshSize(), 2);
+    EXPECT_EQ(sm->GetFilePath(), CString(saved.string()));
+    // Save with a current file writes it again without asking.
+    doc->State().m_bChanged = 1;
+    fs::remove(saved);
+    prompts.Clear();
+    platform::ExecuteCommand(doc.get(), 32771);
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).empty());
+}
+
+TEST_F(DocFileTest, PatternTemplates) {
+    LoadSmallDesign();
+    doc->State().SetMeshScale(2.0);
+    doc->State().m_EditPieces.push_back(0);
+    const fs::path ptn = dir / "piece.ptn";
+    {
+        qorb::CStreamFile out;
+        ASSERT_TRUE(out.open(ptn.string().c_str(), qorb::CStreamFile::modeWrite));
+        EXPECT_TRUE(doc->SavePatternTemplate(out));
+        EXPECT_TRUE(out.close());
+    }
+    const std::string bytes = ReadAll(ptn);
+    EXPECT_EQ(bytes.compare(0, 7, "PATN 2\n"), 0);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "FEND");
+
+    // Into a design at scale 1: the same size in millimetres.
+    doc->State().SetMeshScale(1.0);
+    qorb::CToyMesh piece;
+    int a = 0;
+    double b = 0;
+    ASSERT_TRUE(doc->LoadPatternTemplate(piece, CString(ptn.string()), nullptr, a, b, 1.0f));
+    const qorb::CToyMesh& source = *doc->GetUnwrappedMesh(0);
+    ASSERT_EQ(piece.GetSplineSize(), 2);
+    EXPECT_EQ(piece.GetSpline(0).GetCtrlPt(1).x, source.GetSpline(0).GetCtrlPt(1).x / 2);
+    EXPECT_EQ(piece.GetSpline(0).GetCtrlPt(2).y, source.GetSpline(0).GetCtrlPt(2).y / 2);
+    EXPECT_EQ(piece.GetSpline(0).GetMagnitudeOfTangent(0, 1), source.GetSpline(0).GetMagnitudeOfTangent(0, 1) / 2);
+    EXPECT_EQ(piece.GetSpline(0).m_dStartSeamWidth, 2);
+    ASSERT_EQ(piece.GetLineSize(), 1);
+    EXPECT_EQ(piece.GetLine(0).segments[0].z, 10);
+    // At the scale it came from nothing changes.
+    doc->State().SetMeshScale(2.0);
+    qorb::CToyMesh same;
+    ASSERT_TRUE(doc->LoadPatternTemplate(same, CString(ptn.string()), nullptr, a, b, 1.0f));
+    EXPECT_EQ(same.GetSpline(0).GetCtrlPt(1).x, source.GetSpline(0).GetCtrlPt(1).x);
+
+    // Without the trailer, or cut anywhere: refused, the piece untouched.
+    const fs::path cut = dir / "cut.ptn";
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        WriteAll(cut, bytes.substr(0, n));
+        qorb::CToyMesh kept(source);
+        ASSERT_FALSE(doc->LoadPatternTemplate(kept, CString(cut.string()), nullptr, a, b, 1.0f)) << n;
+        ASSERT_EQ(kept.GetSplineSize(), 2);
+        ASSERT_EQ(kept.GetVSize(), source.GetVSize());
+    }
+    // An old template without a scale on its first line reads as it is.
+    std::string old = bytes;
+    old.replace(0, 7, "PATN\n");
+    WriteAll(cut, old);
+    qorb::CToyMesh plain;
+    doc->State().SetMeshScale(1.0);
+    ASSERT_TRUE(doc->LoadPatternTemplate(plain, CString(cut.string()), nullptr, a, b, 1.0f));
+    EXPECT_EQ(plain.GetSpline(0).GetCtrlPt(1).x, source.GetSpline(0).GetCtrlPt(1).x);
+}
+
+TEST_F(DocFileTest, AutoSaveAndDeformColours) {
+    doc->ApplyAutoSave(1, 35);
+    EXPECT_TRUE(doc->StoreDeformColors(RGB(0x12, 0x34, 0x56), RGB(1, 2, 3)));
+    EXPECT_EQ(_WYConfigure.GetValue("StretchColor", "DeformColor"), CString("563412"));
+    EXPECT_EQ(_WYConfigure.GetValue("CompressColor", "DeformColor"), CString("030201"));
+    EXPECT_EQ(_WYConfigure.GetValue("SaveFlag", "Autosave"), CString("1"));
+    EXPECT_EQ(_WYConfigure.GetValue("TimeSpace", "Autosave"), CString("35"));
+    CWyDoc other;
+    EXPECT_EQ(other.State().m_bAutoSave, 1);
+    EXPECT_EQ(other.State().m_AutoSaveMinutes, 35);
+    const int colours[6] = {0x12, 0x34, 0x56, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(other.State().m_DeformColor[i], colours[i]) << i;
+    // A value nobody could have written falls back to the default.
+    _WYConfigure.SetValue("TimeSpace", "soon", "Autosave");
+    CWyDoc third;
+    EXPECT_EQ(third.State().m_AutoSaveMinutes, 20);
+}
+
+TEST_F(DocFileTest, PieceTexturesFoundBesideTheDesign) {
+    LoadSmallDesign();
+    // Two pieces on one image beside the design, one on a file that is nowhere.
+    qorb::ZModel* model = doc->GetModel();
+    model->InsertOneUnwrappedMesh(1, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->InsertOneUnwrappedMesh(2, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->GetUnwrappedMesh(0)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(1)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(2)->SetTexFileName("gone.png");
+    qorb::CImagePixel image;
+    image.SetSize(6, 4);
+    {
+        qorb::CStreamFile out;
+        ASSERT_TRUE(out.open((dir / "fur.png").string().c_str(), qorb::CStreamFile::modeWrite));
+        ASSERT_TRUE(qorb::PNGImage(image).Write(out));
+        ASSERT_TRUE(out.close());
+    }
+    doc->State().m_bChanged = 1;
+    const fs::path path = dir / "textured.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(path.string())));
+    ASSERT_TRUE(sm->LoadScene(CString(path.string())));
+    ASSERT_EQ(doc->GetScene().GetTextureCount(), 1u);
+    EXPECT_EQ(doc->GetScene().GetTexture(0)->GetImage().GetWidth(), 6u);
+    EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(1)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexIdx(), -1);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexFileName(), qorb::String("gone.png"));
+}
+
+TEST_F(DocFileTest, RegistrationOfTwoDocuments) {
+    // The constructor hands its unit defaults to the manager: 10 cm of grid are 100 mm.
+    EXPECT_EQ(sm->GetGridSize(0), 100.0);
+    int u = -1, p = -1;
+    CString name;
+    sm->GetUnitAndPrecision(u, p, name, 0);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(name, CString("cm"));
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+
+    // A second window's document takes over; closing the first leaves the second registered.
+    auto second = std::make_unique<CWyDoc>();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    doc->Register();
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+    second->Register();
+    doc.reset();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    EXPECT_FALSE(sm->docDestroyed);
+    second.reset();
+    EXPECT_EQ(sm->GetPMDoc(), nullptr);
+    EXPECT_TRUE(sm->docDestroyed);
+}
