@@ -65,6 +65,7 @@ void AddPolarSurface(TriMesh& m, int part, int rings, int sectors, const Pnt3& s
         }
     for (int j = 0; j < sectors; ++j) m.f.push_back({north, at(rings - 1, j), at(rings - 1, j + 1)});
     m.part.resize(m.f.size(), part);
+    for (size_t i = m.source.size(); i < m.f.size(); ++i) m.source.push_back(int(i));
     if (SignedVolume(m, part) < 0)
         for (size_t i = first; i < m.f.size(); ++i) std::swap(m.f[i][1], m.f[i][2]);
 }
@@ -144,10 +145,11 @@ TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::funct
     auto sign = [&](int v) { return dist[v] > 0 ? 1 : (dist[v] < 0 ? -1 : 0); };
     for (size_t i = 0; i < m.f.size(); ++i) {
         std::array<int, 3> f = m.f[i];
-        const int part = m.part[i];
+        const int part = m.part[i], source = m.source[i];
         auto add = [&](int a, int b, int c) {
             out.f.push_back({a, b, c});
             out.part.push_back(part);
+            out.source.push_back(source);
         };
         int pos = 0, neg = 0;
         for (int v : f) {
@@ -159,12 +161,13 @@ TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::funct
             continue;
         }
         // Turn the corners (keeping their order) so that the odd one is first: the one on the
-        // plane, else the one alone on its side.
-        auto odd = [&](int k) {
-            const int a = sign(f[k]), b = sign(f[(k + 1) % 3]), c = sign(f[(k + 2) % 3]);
-            return a == 0 || (a != b && a != c);
-        };
-        while (!odd(0)) std::rotate(f.begin(), f.begin() + 1, f.end());
+        // plane (the other two are then on either side), else the one alone on its side.
+        int odd = -1;
+        for (int k = 0; k < 3 && odd < 0; ++k)
+            if (sign(f[k]) == 0) odd = k;
+        for (int k = 0; k < 3 && odd < 0; ++k)
+            if (sign(f[k]) != sign(f[(k + 1) % 3]) && sign(f[k]) != sign(f[(k + 2) % 3])) odd = k;
+        std::rotate(f.begin(), f.begin() + odd, f.end());
         const int a = f[0], b = f[1], c = f[2];
         if (sign(a) == 0) {
             const int p = mid(b, c);
@@ -180,7 +183,7 @@ TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::funct
     return out;
 }
 
-qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces) {
+qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource) {
     qorb::ZBaseMesh out;
     std::vector<int> index(m.v.size(), -1);
     for (int fi : faces) {
@@ -197,6 +200,7 @@ qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces) {
             ids[k] = index[v];
         }
         face.SetVertex(ids[0], ids[1], ids[2]);
+        if (withSource) face.sourceFaceId = m.source[fi];
         out.SetF(face);
     }
     out.CreateEdgeInfoOfMesh();

@@ -15,7 +15,7 @@ Pnt3 Centroid(const TriMesh& m, int f) { return (m.v[m.f[f][0]] + m.v[m.f[f][1]]
 qorb::ZBaseMesh ToMesh(const TriMesh& m) {
     std::vector<int> all(m.f.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
-    return ExtractFaces(m, all);
+    return ExtractFaces(m, all, false);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ Toy BuildToy() {
         std::vector<int> faces;
         for (int f = 0; f < int(split.f.size()); ++f)
             if (split.part[f] == d.part && d.holds(Centroid(split, f), neck)) faces.push_back(f);
-        qorb::ZBaseMesh mesh = ExtractFaces(split, faces);
+        qorb::ZBaseMesh mesh = ExtractFaces(split, faces, true);
         if (std::string e = FlattenPiece(mesh); !e.empty()) throw std::runtime_error(std::string(d.name) + ": " + e);
         qorb::CToyMesh piece(mesh);
         piece.m_MeshId = int(toy.pieces.size());

@@ -15,11 +15,13 @@
 
 namespace bear {
 
-// A triangle list with the part each face belongs to (0 body and head, 1 left ear, 2 right ear).
+// A triangle list with the part each face belongs to (0 body and head, 1 left ear, 2 right ear) and
+// the face of the unsplit surface it lies in.
 struct TriMesh {
     std::vector<qorb::Pnt3> v;
     std::vector<std::array<int, 3>> f;
     std::vector<int> part;
+    std::vector<int> source;
 };
 
 enum Part { kTorso = 0, kLeftEar = 1, kRightEar = 2 };
@@ -44,8 +46,9 @@ TriMesh BuildSurface(const Shape& s);
 // others stay. Points within 1e-9 of the plane count as on it. Orientation and parts are kept.
 TriMesh SplitByPlane(const TriMesh& m, const qorb::Pnt3& n, double d, const std::function<bool(int)>& cut);
 
-// The mesh of the listed faces with their vertices renumbered, edges and normals built.
-qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces);
+// The mesh of the listed faces with their vertices renumbered, edges and normals built; with
+// withSource each face names the face of the unsplit surface it came from.
+qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource);
 
 // The cut lines on the model mesh: the neck and the two ear rims as plane sections, the centre seams
 // of the torso and the head as geodesic lines. Empty string on success, else what failed.

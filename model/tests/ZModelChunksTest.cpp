@@ -276,6 +276,30 @@ TEST_P(ChunkModes, RepeatedPieceChunkReplacesTheFirst) {
     EXPECT_EQ(back.GetRefinedMeshSize(), 3);
 }
 
+// A refined mesh that fails to read (its result is not looked at) is kept as far as it was read, with
+// nothing in it left unset: the model copies cleanly.
+TEST(ZModelChunks, RefinedMeshCutShortCopiesCleanly) {
+    ZModel m;
+    AddPieces(m, {1});
+    CToyMesh* refined = m.GetRefined3DMesh(0);
+    refined->m_SplineVarray.push_back(refined->m_SplineVarray[0]);
+    refined->m_SplineVarray.push_back(refined->m_SplineVarray[0]);
+    refined->m_SplBoundFlags.resize(3, true);
+    std::string bytes = Write(m, true);
+    const std::size_t flags = bytes.find("SBFG 3\n1 1 1", bytes.find("REMS "));
+    ASSERT_NE(flags, std::string::npos);
+    bytes.replace(flags, 13, "SBFG 5\n1 x 1");  // more flags than splines, the second no bool
+    ZModel back;
+    ASSERT_TRUE(Read(back, bytes, true));
+    ZModel copy(back);
+    const CToyMesh* r = copy.GetRefined3DMesh(0);
+    ASSERT_EQ(r->m_SplBoundFlags.size(), 5u);
+    // The bytes themselves: an unset bool may still test false.
+    const auto byte = [&](int i) { return reinterpret_cast<const unsigned char&>(r->m_SplBoundFlags[i]); };
+    EXPECT_EQ(byte(0), 1);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(byte(i), 0) << i;
+}
+
 // A refined-mesh count that differs from the piece count: the refined meshes become copies.
 TEST_P(ChunkModes, RefinedCountMismatchIsMadeUp) {
     const bool text = GetParam();

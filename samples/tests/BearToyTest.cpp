@@ -117,6 +117,7 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
     m.v = {Pnt3(0, 0, 0), Pnt3(2, 0, 0), Pnt3(0, 2, 0), Pnt3(2, 2, 0)};
     m.f = {{0, 1, 2}, {1, 3, 2}};
     m.part = {0, 0};
+    m.source = {0, 1};
     struct Case {
         const char* name;
         double d;
@@ -128,7 +129,6 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
         {"through a corner", 0.0, true, 2, 4},  // only corners on the plane: nothing splits
         {"missing", 5.0, true, 2, 4},
         {"not asked", 1.0, false, 2, 4},
-        {"corner and opposite edge", 2.0 - 2.0, true, 2, 4},
     };
     for (const Case& c : cases) {
         const bear::TriMesh out = bear::SplitByPlane(m, Pnt3(1, 0, 0), c.d, [&](int) { return c.cut; });
@@ -148,16 +148,24 @@ TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
         }
         EXPECT_NEAR(area, 4.0, 1e-12) << c.name;
     }
-    // A vertex on the plane with the other two on either side: two faces through it.
-    bear::TriMesh t;
-    t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
-    t.f = {{0, 1, 2}};
-    t.part = {7};
-    const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
-    ASSERT_EQ(out.f.size(), 2u);
-    EXPECT_EQ(out.part, std::vector<int>({7, 7}));
-    EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
-    EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
+    // A vertex on the plane with the other two on either side: two faces through it, wherever the
+    // vertex comes in the face.
+    for (int first = 0; first < 3; ++first) {
+        bear::TriMesh t;
+        t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
+        t.f = {{first, (first + 1) % 3, (first + 2) % 3}};
+        t.part = {7};
+        t.source = {3};
+        const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
+        ASSERT_EQ(out.f.size(), 2u) << first;
+        ASSERT_EQ(out.v.size(), 4u) << first;
+        EXPECT_EQ(out.part, std::vector<int>({7, 7}));
+        EXPECT_EQ(out.source, std::vector<int>({3, 3}));
+        EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
+        EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
+        for (const auto& f : out.f)
+            EXPECT_NEAR(Cross(out.v[f[1]] - out.v[f[0]], out.v[f[2]] - out.v[f[0]]).z, 2.0, 1e-12) << first;
+    }
 }
 
 TEST(BearCutLines, SectionsAndGeodesicsLieInTheirPlanes) {
@@ -198,6 +206,18 @@ TEST(BearPieces, FlattenedOutlinesWithSeamAllowanceNotchesGrainAndName) {
         // The flattening keeps the area and turns no face over.
         EXPECT_NEAR(t.Get2DArea() / t.Get3DArea(), 1.0, 1e-9);
         for (int f = 0; f < t.GetFSize(); ++f) EXPECT_GT(t.Get2DFaceArea(f), 0) << f;
+        // Each face lies in the model face it names.
+        for (int f = 0; f < t.GetFSize(); ++f) {
+            const int src = t.GetF(f).sourceFaceId;
+            ASSERT_TRUE(src >= 0 && src < toy.model.GetFSize()) << f;
+            const ZFace& F = toy.model.GetF(src);
+            const Pnt3 a = toy.model.GetV(F.GetIndex(0)).Co3d();
+            const Pnt3 n = Cross(toy.model.GetV(F.GetIndex(1)).Co3d() - a, toy.model.GetV(F.GetIndex(2)).Co3d() - a).Normalize();
+            for (int k = 0; k < 3; ++k) {
+                const Pnt3 d = t.GetV(t.GetF(f).GetIndex(k)).Co3d() - a;
+                EXPECT_NEAR(d.x * n.x + d.y * n.y + d.z * n.z, 0, 1e-9) << f;
+            }
+        }
 
         const Segs outline = LinesOf(t, false), seam = LinesOf(t, true);
         ASSERT_GT(outline.s.size(), 10u);
