@@ -159,7 +159,9 @@ TEST(PieceRecord, RobustnessTable) {
         CToyMesh p;
         EXPECT_EQ(Read(p, bytes, true, sc.scene), c.ok) << c.what;
         EXPECT_EQ(p.IsRecordDamaged(), c.damaged) << c.what;
-        if (c.ok && c.damaged) EXPECT_EQ(p.m_TexFileName, String("a.bmp")) << c.what;
+        if (c.ok && c.damaged) {
+            EXPECT_EQ(p.m_TexFileName, String("a.bmp")) << c.what;
+        }
     }
 }
 
