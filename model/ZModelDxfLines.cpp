@@ -2,17 +2,8 @@
 // lines, one entry of each list per converted piece.
 #include "core/pattern/CZMesh2DXF.h"
 #include "model/ZModel.h"
-#include "platform/Prompt.h"
 
 namespace qorb {
-
-namespace {
-
-void ReportFailedConversion() {
-    platform::MessageBox("无法保存DXF文件！可能是因为纸样的边界发生自相交的情况。", nullptr, MB_OK);
-}
-
-}  // namespace
 
 bool ZModel::ConvertSubmesh2Lines(bool bSeam, bool bBoth) {
     const bool basic = m_DxfFlavour == "DXF-BASIC";
@@ -42,10 +33,8 @@ bool ZModel::ConvertSubmesh2Lines(bool bSeam, bool bBoth) {
         const bool converted = basic ? converter.ConvertSplineAndSeamBoundary2Plines(bSeam)
                                      : converter.ConvertBoundaryline2Plines(bSeam, bBoth) &&
                                            converter.ConvertFeatureLine2Plines();
-        if (!converted) {
-            ReportFailedConversion();
-            return false;
-        }
+        // No message here: the DXF writer, the caller, names the piece that failed.
+        if (!converted) return false;
     }
     return true;
 }

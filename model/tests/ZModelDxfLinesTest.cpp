@@ -18,8 +18,6 @@ using qorb::ZModel;
 
 namespace {
 
-const char* const kFailedMessage = "无法保存DXF文件！可能是因为纸样的边界发生自相交的情况。";
-
 // A piece whose outline is one closed line through the points, with a feature line along the
 // bottom of its one triangle.
 CToyMesh* Piece(std::vector<Pnt3> outline) {
@@ -120,7 +118,8 @@ TEST(ModelDxfLines, BasicConvertsTheSelectedPiecesOnly) {
     EXPECT_EQ(model.m_DxfFeaLines[0].GetCount(), 0);
 }
 
-TEST(ModelDxfLines, FailedConversionIsReportedAndKeepsTheEarlierPieces) {
+// The DXF writer names the piece that failed in its own message: the conversion itself stays quiet.
+TEST(ModelDxfLines, FailedConversionKeepsTheEarlierPiecesQuietly) {
     struct Case {
         const char* name;
         const char* flavour;
@@ -141,8 +140,7 @@ TEST(ModelDxfLines, FailedConversionIsReportedAndKeepsTheEarlierPieces) {
         }
         platform::PromptRecorder prompts;
         EXPECT_FALSE(model.ConvertSubmesh2Lines(false, false));
-        ASSERT_EQ(prompts.Messages().size(), 1u);
-        EXPECT_EQ(prompts.Messages()[0], kFailedMessage);
+        EXPECT_TRUE(prompts.Messages().empty());
         ASSERT_EQ(Sizes(model, 3), 3u);
         EXPECT_GT(model.m_DxfBoundLines[0].GetCount(), 0);
         EXPECT_EQ(model.m_DxfBoundLines[2].GetCount(), 0);

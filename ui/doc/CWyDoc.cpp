@@ -9,6 +9,8 @@ BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
     ON_COMMAND(32770, OnProjFileOpen)
     ON_COMMAND(32771, OnPatternSave)
     ON_COMMAND(32772, OnPatternSaveas)
+    ON_COMMAND(32878, OnFileExport)
+    ON_UPDATE_COMMAND_UI(32878, OnUpdateFileExport)
 END_MESSAGE_MAP()
 
 CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {

@@ -10,6 +10,7 @@
 #include "sys/DesignHeader.h"
 #include "sys/ReplaceFile.h"
 #include "sys/SysManager.h"
+#include "ui/doc/CDataIO.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DesignSections.h"
 #include "ui/doc/PatternTemplateFile.h"
@@ -145,7 +146,10 @@ void CWyDoc::UpdateOnLoading() {
     SetMeshScaleForOpenedFile();
     m_State.SetMeshScale(m_State.m_MeshScale);
     docValue = m_State.m_SeamWidth;
-    if (qorb::ZModel* model = m_State.m_pModel) model->DeleteXPattern(0);
+    if (qorb::ZModel* model = m_State.m_pModel) {
+        model->MakeBorderLine(0, 0, 0);
+        model->DeleteXPattern(0);
+    }
     m_State.m_bChanged = 0;
     m_State.m_Pending.Clear();
     ClearModify();
@@ -255,9 +259,13 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
     std::string ext = platform::PathExtension(platform::PathFileName(path));
     std::string lower = platform::PathLowerExtension(platform::PathFileName(path));
     if (lower == ".obj") {
-        // The mesh exchange writer comes with the import and export of meshes.
-        AfxMessageBox(kSaveFailed);
-        return false;
+        // The model mesh alone, in millimetres; the design itself is not saved.
+        qorb::ZModel* model = m_State.m_pModel;
+        if (!model) {
+            AfxMessageBox(kSaveFailed);
+            return false;
+        }
+        return CDataIO::GetInstance()->WriteObj(CString(path), model->Get3DMesh(), m_State.m_MeshScale);
     }
     // The container takes ".wy" only: a name without an extension gets it, one typed in capitals is
     // written in the form it takes.

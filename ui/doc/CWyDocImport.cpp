@@ -39,7 +39,7 @@ bool CWyDoc::ImportFile(CString path) {
     // The file read: from here the new design replaces the old one.
     m_State.ResetDesign();
     m_pScene = std::move(scene);
-    m_State.AdoptModel(std::move(model));
+    m_State.AdoptModel(std::move(model))->MakeBorderLine(0, 0, 0);
     SetMeshScale();
     docValue = m_State.m_SeamWidth;
     m_State.m_bChanged = 0;

@@ -262,7 +262,7 @@ TEST(CWyDocDxf, ExportCommandWritesTheChosenDxfInMillimetres) {
 
     const std::string path = (home.path() / "Export.DXF").string();
     prompts.AnswerFiles({path, (home.path() / "x.txt").string()});
-    doc.OnFileExport();
+    EXPECT_TRUE(platform::ExecuteCommand(&doc, 32878));  // routed through the document's command map
     const auto dialogs = prompts.EventsOf(platform::PromptRecorder::Event::FileDialog);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].file.title, "输出");

@@ -206,7 +206,7 @@ TEST_F(DocFileTest, SaveAsNames) {
     struct Case {
         const char* typed;
         const char* written;  // null: refused with the message
-    } cases[] = {{"plain", "plain.wy"}, {"caps.WY", "caps.wy"}, {"mesh.obj", nullptr}, {"notes.txt", nullptr}};
+    } cases[] = {{"plain", "plain.wy"}, {"caps.WY", "caps.wy"}, {"mesh.obj", "mesh.obj"}, {"notes.txt", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         prompts.Clear();
