@@ -20,10 +20,10 @@
 TEST(SampleDesign, PrintsToPdfAndPlotsToHpgl) {
     const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    CSysManager* sys = CSysManager::GetInstance();  // its work folder outside the private home
     corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
     CWyDoc doc;
-    CSysManager* sys = CSysManager::GetInstance();
     ASSERT_TRUE(sys->LoadScene(CString(sample)));
     sys->ClearCurFile();
     qorb::ZModel* model = doc.GetModel();
