@@ -95,9 +95,10 @@ public:
 
     // ---- Auto-save and colour settings ("Autosave", "DeformColor" in the configuration) ----
     // What the auto-save dialog gives on OK: both values are kept and written to the configuration.
-    void SetAutoSave(unsigned char flag, int minutes);
-    // The colour-scale window's maximum and minimum colours become the deformation colours.
-    bool SaveColorSetting(COLORREF maximum, COLORREF minimum);
+    void ApplyAutoSave(unsigned char flag, int minutes);
+    // The colour-scale window's maximum and minimum colours become the deformation colours, kept and
+    // written to the configuration.
+    bool StoreDeformColors(COLORREF maximum, COLORREF minimum);
     // Reads both settings (the constructor does).
     void LoadSettings();
 
@@ -128,8 +129,11 @@ public:
     bool m_bLayoutShown = false;  // the 2D view shows the layout result
 
 protected:
-    // After a model was read: scales, border lines, pattern list, textures, flags.
+    // After a model was read: scales, pattern list, flags.
     void UpdateOnLoading();
+    // Finds the image of every piece's texture file (as stored, in the design's folder, then in the
+    // "Data/Texture" folder), loads it into the scene once per file and sets the pieces' indices.
+    void LoadPieceTextures(const std::string& designFolder);
 
     // Asks "要保存数据吗？" when the design needs saving; false when the user cancelled or the save
     // failed (the caller stops then).
@@ -137,7 +141,7 @@ protected:
     // Takes a design read from a file: the sections' settings and the model (the scene already holds
     // its textures).
     void TakeDesign(struct DesignSections& sections, std::unique_ptr<qorb::ZModel> model,
-                    std::unique_ptr<qorb::C3DScene> scene);
+                    std::unique_ptr<qorb::C3DScene> scene, const std::string& designFolder);
 
     DocState m_State;
     std::unique_ptr<qorb::C3DScene> m_pScene;

@@ -1,10 +1,12 @@
 // The operations the system manager drives, and the file commands of the design window.
+#include <cstdio>
 #include <string>
 
 #include "model/ZModel.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "qorb/Stream.h"
+#include "qorb/Texture.h"
 #include "sys/DesignHeader.h"
 #include "sys/ReplaceFile.h"
 #include "sys/SysManager.h"
@@ -29,7 +31,10 @@ const char* UnitNameOf(int unit) {
 }  // namespace
 
 bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float version) {
-    if (platform::PathLowerExtension(fileName.str()) != ".wy") return false;
+    if (platform::PathLowerExtension(fileName.str()) != ".wy") {
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
     CSysManager* sys = CSysManager::GetInstance();
     const std::string source = hemrin::IsCompressedVersion(version)
                                    ? sys->WorkFile("tmp.wy").str()
@@ -48,12 +53,12 @@ bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float versio
         AfxMessageBox(kCannotOpen);
         return false;
     }
-    TakeDesign(sections, std::move(model), std::move(scene));
+    TakeDesign(sections, std::move(model), std::move(scene), folder.str());
     return true;
 }
 
 void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
-                        std::unique_ptr<qorb::C3DScene> scene) {
+                        std::unique_ptr<qorb::C3DScene> scene, const std::string& designFolder) {
     m_State.ResetDesign();
     m_pScene = std::move(scene);
     m_State.AdoptModel(std::move(model));
@@ -94,7 +99,46 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
                                mesh.GetD45Cons(), mesh.GetD135Cons(), CString(s.materialName.c_str()),
                                mesh.GetWeight(), mesh.GetThickness());
     mesh.SetMatProperty(s.matProperty);
+    LoadPieceTextures(designFolder);
     UpdateOnLoading();
+}
+
+void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
+    qorb::ZModel* model = m_State.m_pModel;
+    if (!model) return;
+    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i) {
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        const std::string stored = piece->GetTexFileName().str();
+        piece->SetTexIdx(-1);
+        if (stored.empty()) continue;
+        const std::string name = platform::PathFileName(stored);
+        std::string found;
+        for (const std::string& candidate :
+             {stored, platform::PathJoin(designFolder, name), platform::FindDataPath("Data/Texture/" + name)}) {
+            if (candidate.empty()) continue;
+            if (std::FILE* f = std::fopen(platform::NativePath(candidate).c_str(), "rb")) {
+                std::fclose(f);
+                found = candidate;
+                break;
+            }
+        }
+        // A texture that cannot be found leaves the piece without one; its name stays for the next save.
+        if (found.empty()) continue;
+        int index = -1;
+        for (unsigned t = 0; t < m_pScene->GetTextureCount(); ++t)
+            if (m_pScene->GetTexture(int(t))->GetName() == qorb::String(found.c_str())) index = int(t);
+        if (index < 0) {
+            unsigned t = m_pScene->CreateTexture();
+            qorb::Texture* texture = m_pScene->GetTexture(int(t));
+            texture->SetName(found.c_str());
+            if (!texture->Reload(true)) {
+                m_pScene->DeleteTexture(t);
+                continue;
+            }
+            index = int(t);
+        }
+        piece->SetTexIdx(index);
+    }
 }
 
 void CWyDoc::UpdateOnLoading() {

@@ -54,14 +54,14 @@ void CWyDoc::LoadSettings() {
     }
 }
 
-void CWyDoc::SetAutoSave(unsigned char flag, int minutes) {
+void CWyDoc::ApplyAutoSave(unsigned char flag, int minutes) {
     m_State.m_bAutoSave = flag ? 1 : 0;
     m_State.m_AutoSaveMinutes = minutes;
     _WYConfigure.SetValue("SaveFlag", CString(std::to_string(int(m_State.m_bAutoSave))), "Autosave");
     _WYConfigure.SetValue("TimeSpace", CString(std::to_string(minutes)), "Autosave");
 }
 
-bool CWyDoc::SaveColorSetting(COLORREF maximum, COLORREF minimum) {
+bool CWyDoc::StoreDeformColors(COLORREF maximum, COLORREF minimum) {
     int* d = m_State.m_DeformColor;
     d[0] = GetRValue(maximum);
     d[1] = GetGValue(maximum);

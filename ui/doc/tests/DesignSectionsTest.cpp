@@ -229,3 +229,28 @@ TEST(DesignSections, OlderModelTagAndBodyOfWorkFile) {
     EXPECT_FALSE(DesignBodyOf("Corvane Design File\nVER 3\n", found));
     EXPECT_FALSE(DesignBodyOf(std::string(3000, 'x') + "\nLED \n", found));
 }
+
+TEST(DesignSections, TextFormReads) {
+    // A design whose header says its data is text ("ASCI 1").
+    DesignSections s = SampleSections();
+    s.curTexture = 1;
+    s.curTextureFile = "fur.png";
+    qorb::CmemStream out;
+    out.SetAsciiMode(true);
+    qorb::C3DScene scene;
+    ASSERT_TRUE(WriteDesignSections(out, s, *doctest::SmallDesign(), scene));
+    DesignSections back;
+    std::unique_ptr<qorb::ZModel> model;
+    SectionReadResult r = ReadDesignSections(Bytes(out), false, 3.0f, CString(".wy"), scene, back, model);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.resyncs, 0);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetUnwrappedMeshSize(), 2);
+    EXPECT_EQ(back.unit, 1);
+    EXPECT_EQ(back.grid, 5.5);
+    EXPECT_EQ(back.meshScale, 2.5);
+    EXPECT_EQ(back.grainDown, 1);
+    EXPECT_EQ(back.materialName, qorb::String("毛绒"));
+    EXPECT_EQ(back.curTextureFile, qorb::String("fur.png"));
+    EXPECT_EQ(back.viewCorner[0].x, -400);
+}

@@ -15,7 +15,9 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "qorb/ImageIO.h"
 #include "qorb/Stream.h"
+#include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
 #include "testsupport/QtTestApp.h"
@@ -128,10 +130,14 @@ TEST_F(DocFileTest, SaveAndOpenRoundTrip) {
         EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetSplineSize(), 2);
         EXPECT_FALSE(doc->IsSaveNecessary());
 
-        // What opened saves to the same design data.
+        // What opened saves to the same design data, and over itself to the same file.
+        const std::string saved = ReadAll(first);
         doc->State().m_bChanged = 1;
         ASSERT_TRUE(doc->SaveDesignAs(CString(second.string())));
         EXPECT_TRUE(UnpackedBody(second, dir) == body);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(first.string())));
+        EXPECT_TRUE(ReadAll(first) == saved);
     }
     EXPECT_TRUE(prompts.Messages().empty());
 }
@@ -305,8 +311,8 @@ TEST_F(DocFileTest, PatternTemplates) {
 }
 
 TEST_F(DocFileTest, AutoSaveAndDeformColours) {
-    doc->SetAutoSave(1, 35);
-    EXPECT_TRUE(doc->SaveColorSetting(RGB(0x12, 0x34, 0x56), RGB(1, 2, 3)));
+    doc->ApplyAutoSave(1, 35);
+    EXPECT_TRUE(doc->StoreDeformColors(RGB(0x12, 0x34, 0x56), RGB(1, 2, 3)));
     EXPECT_EQ(_WYConfigure.GetValue("StretchColor", "DeformColor"), CString("563412"));
     EXPECT_EQ(_WYConfigure.GetValue("CompressColor", "DeformColor"), CString("030201"));
     EXPECT_EQ(_WYConfigure.GetValue("SaveFlag", "Autosave"), CString("1"));
@@ -320,4 +326,84 @@ TEST_F(DocFileTest, AutoSaveAndDeformColours) {
     _WYConfigure.SetValue("TimeSpace", "soon", "Autosave");
     CWyDoc third;
     EXPECT_EQ(third.State().m_AutoSaveMinutes, 20);
+}
+
+TEST_F(DocFileTest, PieceTexturesFoundBesideTheDesign) {
+    LoadSmallDesign();
+    // Two pieces on one image beside the design, one on a file that is nowhere.
+    qorb::ZModel* model = doc->GetModel();
+    model->InsertOneUnwrappedMesh(1, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->InsertOneUnwrappedMesh(2, new qorb::CToyMesh(*model->GetUnwrappedMesh(0)));
+    model->GetUnwrappedMesh(0)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(1)->SetTexFileName("fur.png");
+    model->GetUnwrappedMesh(2)->SetTexFileName("gone.png");
+    qorb::CImagePixel image;
+    image.SetSize(6, 4);
+    {
+        qorb::CStreamFile out;
+        ASSERT_TRUE(out.open((dir / "fur.png").string().c_str(), qorb::CStreamFile::modeWrite));
+        ASSERT_TRUE(qorb::PNGImage(image).Write(out));
+        ASSERT_TRUE(out.close());
+    }
+    doc->State().m_bChanged = 1;
+    const fs::path path = dir / "textured.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(path.string())));
+    ASSERT_TRUE(sm->LoadScene(CString(path.string())));
+    ASSERT_EQ(doc->GetScene().GetTextureCount(), 1u);
+    EXPECT_EQ(doc->GetScene().GetTexture(0)->GetImage().GetWidth(), 6u);
+    EXPECT_EQ(doc->GetUnwrappedMesh(0)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(1)->GetTexIdx(), 0);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexIdx(), -1);
+    EXPECT_EQ(doc->GetUnwrappedMesh(2)->GetTexFileName(), qorb::String("gone.png"));
+}
+
+TEST_F(DocFileTest, RegistrationOfTwoDocuments) {
+    // The constructor hands its unit defaults to the manager: 10 cm of grid are 100 mm.
+    EXPECT_EQ(sm->GetGridSize(0), 100.0);
+    int u = -1, p = -1;
+    CString name;
+    sm->GetUnitAndPrecision(u, p, name, 0);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(name, CString("cm"));
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+
+    // A second window's document takes over; closing the first leaves the second registered.
+    auto second = std::make_unique<CWyDoc>();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    doc->Register();
+    EXPECT_EQ(sm->GetPMDoc(), doc.get());
+    second->Register();
+    doc.reset();
+    EXPECT_EQ(sm->GetPMDoc(), second.get());
+    EXPECT_FALSE(sm->docDestroyed);
+    second.reset();
+    EXPECT_EQ(sm->GetPMDoc(), nullptr);
+    EXPECT_TRUE(sm->docDestroyed);
+}
+
+TEST_F(DocFileTest, OnlyDesignFilesOpen) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path saved = dir / "real.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    // The same bytes under another extension are no design to open.
+    fs::copy_file(saved, dir / "real.txt");
+    prompts.Clear();
+    EXPECT_FALSE(sm->LoadScene(CString((dir / "real.txt").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+    // Our own check, for data that is not packed: the same message, once.
+    const std::string body = UnpackedBody(saved, dir);
+    std::string plain = ReadAll(saved);
+    plain = plain.substr(0, plain.find("\nLED ") + 6) + body;
+    plain.replace(plain.find("VER 3"), 5, "VER 1");
+    WriteAll(dir / "plain.txt", plain);
+    prompts.Clear();
+    EXPECT_FALSE(sm->LoadScene(CString((dir / "plain.txt").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+    EXPECT_EQ(doc->GetModel(), nullptr);
+    // Under its own extension the same plain data opens.
+    WriteAll(dir / "plain.wy", plain);
+    EXPECT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
+    EXPECT_TRUE(doc->GetModel());
 }
