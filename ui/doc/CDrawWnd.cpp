@@ -202,3 +202,10 @@ void CDrawWnd::OnLButtonDblClk(UINT, CPoint point) {
     UpdateScrollBars();
     Invalidate();
 }
+
+BOOL CDrawWnd::OnMouseWheel(UINT, short zDelta, CPoint) {
+    if (zDelta == 0) return FALSE;
+    UpdateScrollBars();
+    OnVScroll(zDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    return TRUE;
+}

@@ -31,6 +31,8 @@ public:
     void OnPaint() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The wheel scrolls by lines.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
     struct ScrollBar {
         bool shown = false;

@@ -89,12 +89,15 @@ void CPrint::Flush() {
 void CPrint::FitPrinter(CDC& printerDC) const {
     QPrinter* p = printerDC.GetPrinter();
     if (!p) return;
-    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    if (p->outputFormat() != QPrinter::PdfFormat) return;
+    // The page set-up the user accepted (in the preview) holds for the printer too; a PDF file takes
+    // the job's paper when there was none.
     const bool fromSetup = m_psd.hasDevice && m_psd.paperSize.cx > 0 && m_psd.paperSize.cy > 0;
+    const bool pdf = p->outputFormat() == QPrinter::PdfFormat;
     const int w = fromSetup ? m_psd.paperSize.cx : m_nPaperWidth, h = fromSetup ? m_psd.paperSize.cy : m_nPaperHeight;
-    if (w > 0 && h > 0) p->setPageSize(QPageSize(QSizeF(w / 100.0, h / 100.0), QPageSize::Millimeter));
+    if ((fromSetup || pdf) && w > 0 && h > 0)
+        p->setPageSize(QPageSize(QSizeF(w / 100.0, h / 100.0), QPageSize::Millimeter));
     if (fromSetup) p->setPageOrientation(m_psd.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void CPrint::ComputePages(CDC* pPrinterDC, CPrintInfo* pInfo) {

@@ -130,7 +130,8 @@ public:
     void DrawPage(CDC* pDC, CPrintInfo* pInfo, CDC* pPrinterDC = nullptr);
 
     // The job's margins are the only ones: the printer keeps none of its own beyond what it cannot
-    // print. A PDF printer has no paper either: it takes the page set-up's paper, else the job's.
+    // print. An accepted page set-up gives paper and orientation; a PDF printer without one takes the
+    // job's paper.
     void FitPrinter(CDC& printerDC) const;
 
     std::vector<std::unique_ptr<CGraphObject>> m_objects;

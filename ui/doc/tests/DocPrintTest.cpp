@@ -10,6 +10,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DC.h"
+#include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
 
 #include <QApplication>
@@ -39,6 +40,9 @@ qorb::CPattern ScaledPiece(double x, double y, double m, int meshId) {
 }
 
 struct DocWithPieces {
+    // The system manager keeps the work folder it found first: it must not lie in the private home
+    // below, which goes away with the test.
+    CSysManager* sys = CSysManager::GetInstance();
     corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
     CWyDoc doc;

@@ -103,6 +103,29 @@ TEST(PrintPreview, PagesAndZoomStepThroughTheirRanges) {
     EXPECT_EQ(p.Canvas().m_fZoom, 1.0f);
 }
 
+TEST(PrintPreview, ScrollingStaysWithinTheContentAndKeysActOnlyOnOverflow) {
+    Job j(1, 1);
+    Preview p(j);
+    CDrawWnd& c = p.Canvas();
+    p.dlg.OnKeyDown(VK_DOWN, 1, 0);  // the page fits: keys do nothing
+    EXPECT_EQ(c.m_nOffsetY, 0);
+    p.dlg.OnZoomIn();
+    p.dlg.OnZoomIn();  // twice the height of the window
+    ASSERT_TRUE(c.m_vScroll.shown);
+    p.dlg.OnKeyDown(VK_DOWN, 1, 0);
+    EXPECT_EQ(c.m_nOffsetY, -10);
+    c.OnVScroll(SB_LINEUP, 0);
+    c.OnVScroll(SB_LINEUP, 0);  // not above the top
+    EXPECT_EQ(c.m_nOffsetY, 0);
+    const int contentH = c.m_nPageH + 2 * c.m_nGapV;
+    for (int i = 0; i < 10; ++i) c.OnVScroll(SB_PAGEDOWN, 0);
+    EXPECT_EQ(c.m_nOffsetY, 600 - contentH);  // the bottom of the content at the bottom of the window
+    c.OnMouseWheel(0, 120, CPoint());
+    EXPECT_EQ(c.m_nOffsetY, 600 - contentH + 10);
+    c.OnVScroll(SB_THUMBTRACK, c.m_vScroll.min);  // the thumb at the top
+    EXPECT_EQ(c.m_nOffsetY, 0);
+}
+
 TEST(PrintPreview, DoubleClickShowsThatPageAloneAndAgainTheGrid) {
     Job j(2, 2);
     Preview p(j);
