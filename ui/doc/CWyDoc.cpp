@@ -11,6 +11,12 @@ BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
     ON_COMMAND(32772, OnPatternSaveas)
     ON_COMMAND(32878, OnFileExport)
     ON_UPDATE_COMMAND_UI(32878, OnUpdateFileExport)
+    ON_COMMAND(33074, OnPrintAll)
+    ON_UPDATE_COMMAND_UI(33074, OnUpdatePrintpatternAllpattern)
+    ON_COMMAND(32836, OnPrintSel)
+    ON_UPDATE_COMMAND_UI(32836, OnUpdatePrintSel)
+    ON_COMMAND(33144, PltPrint)
+    ON_UPDATE_COMMAND_UI(33144, OnUpdatePltPrint)
 END_MESSAGE_MAP()
 
 CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {

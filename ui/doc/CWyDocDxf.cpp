@@ -63,7 +63,8 @@ bool CWyDoc::ExportToFile(const CString& path) {
         CWaitCursor wait;
         return SaveDxf(path);
     }
-    return false;  // ".plt" goes to the plot writer
+    if (ext == ".plt") return SavePlt(path);
+    return false;
 }
 
 void CWyDoc::OnFileExport() {
