@@ -143,6 +143,10 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
     // Pieces or refined meshes: count N (the work slot included), N - 1 records, then the work slot.
     // False when a piece fails (the lists are then emptied); refined meshes are not checked.
     auto readMeshes = [&](cvector<CToyMesh*>& list, bool pieces) {
+        // A repeated chunk replaces the earlier one, as every other list chunk does: the work slot of
+        // the first must not become a piece.
+        for (CToyMesh* mesh : list) delete mesh;
+        list.clear();
         r.blank();
         const int n = r.value<int>();
         if (n > 1) r.check_count(n - 1, kMinRecordBytes);
@@ -278,7 +282,8 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
                         ReportLayerNameTooLong();
                         return fail();
                     }
-                    r.check_count(length, 1);
+                    if (length < 0) r.check_count(length, 1);
+                    is.require(std::uint64_t(length), "layer name");
                     if (binary) {
                         is >> m_LayerNames[j];
                         r.separator();
@@ -385,6 +390,8 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
         if (binary) is.read(&c, 1);
     };
     auto readMeshes = [&](cvector<CToyMesh*>& list) {
+        for (CToyMesh* mesh : list) delete mesh;
+        list.clear();
         const int n = r.value<int>();
         if (n > 1) r.check_count(n - 1, kMinRecordBytes);
         for (int j = 0; j + 1 < n; ++j) {
@@ -447,8 +454,9 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
                         FinishPieceLists(*this);
                         return false;
                     }
-                    r.check_count(length, 1);
+                    if (length < 0) r.check_count(length, 1);
                     skipByte();
+                    is.require(std::uint64_t(length), "layer name");
                     m_LayerNames[j] = ReadDiskBytes(is, std::uint64_t(length));
                     skipByte();
                 }

@@ -410,7 +410,7 @@ bool CToyMesh::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString 
                 m_SplBoundFlags.resize(m_SplineVarray.size(), false);
             } else if (r.is("SBFG")) {
                 r.blank();
-                m_SplBoundFlags.resize(r.count<int>(1));
+                m_SplBoundFlags.resize(r.count<int>(1), false);  // a read cut short leaves no flag unset
                 for (unsigned i = 0; i < m_SplBoundFlags.size(); ++i) {
                     bool b = false;
                     r.value(b);

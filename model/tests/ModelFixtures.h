@@ -9,12 +9,13 @@ using namespace qorb;
 using piece_fixtures::Grid;
 using piece_fixtures::Spline;
 
-// A flattened piece of n x 1 squares with the given id and layer and one outline spline.
+// A flattened piece (its refined mesh is not flattened) of n x 1 squares with the given id and layer and one outline spline.
 inline CToyMesh* Piece(int id, int layer = 0, int n = 1) {
     auto* p = new CToyMesh(Grid(n, 1));
     p->ComputeNormals(false, true);  // what the piece reader rebuilds
     p->m_MeshId = id;
     p->SetUnwrappedMeshLayerId(layer);
+    p->SetUnwrappedFlag(true);
     p->m_SplineVarray.push_back(Spline({Pnt3(0, 0, 0), Pnt3(n, 0, 0), Pnt3(n, 1, 0)}));
     return p;
 }
@@ -23,7 +24,9 @@ inline CToyMesh* Piece(int id, int layer = 0, int n = 1) {
 inline void AddPieces(ZModel& m, std::initializer_list<int> ids) {
     for (int id : ids) {
         m.InsertOneUnwrappedMesh(m.GetUnwrappedMeshSize() - 1, Piece(id));
-        m.InsertOneRefinedMesh(m.GetRefinedMeshSize() - 1, Piece(id));
+        CToyMesh* refined = Piece(id);
+        refined->SetUnwrappedFlag(false);
+        m.InsertOneRefinedMesh(m.GetRefinedMeshSize() - 1, refined);
     }
 }
 

@@ -1,0 +1,174 @@
+// The model section of the design file: writing and reading a design of 20 pieces with 1 000 000
+// faces in all through the chunk writer and reader into a memory stream, against writing and reading
+// the same values (positions, normals, faces of every piece) straight through a memory stream in the
+// same run. Counters: time per face of both and "ratio", chunks over raw (it should stay below 1.5),
+// and "ratio_to_pieces", chunks over the 20 piece records written and read alone.
+// A second benchmark reports the memory of the mesh-operation history for a 100 000-face piece: one
+// record and the full history the model keeps.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "model/ZModel.h"
+#include "qorb/Scene.h"
+#include "qorb/Stream.h"
+
+namespace {
+
+using namespace qorb;
+
+// A grid of about `faces` triangles, gently curved so the normals vary.
+CToyMesh* GridPiece(int faces, int id) {
+    int n = 1;
+    while (2 * n * n < faces) ++n;
+    auto* t = new CToyMesh();
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            ZVert v;
+            v.Co3d() = Pnt3(i, j, 0.001 * (i * i + j * j));
+            v.Co2d() = Pnt3(i, j, 0);
+            v.Normal() = Pnt3(0, 0, 1);
+            t->SetV(v);
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            ZFace f1, f2;
+            f1.SetVertex(a, b, c);
+            f2.SetVertex(a, c, d);
+            t->SetF(f1);
+            t->SetF(f2);
+        }
+    t->m_MeshId = id;
+    return t;
+}
+
+constexpr int kPieces = 20;
+constexpr int kFaces = 1000000;
+
+const ZModel& Design() {
+    static const std::unique_ptr<ZModel> m = [] {
+        auto d = std::make_unique<ZModel>();
+        for (int i = 0; i < kPieces; ++i) {
+            d->InsertOneUnwrappedMesh(i, GridPiece(kFaces / kPieces, i + 1));
+            d->InsertOneRefinedMesh(i, new CToyMesh());
+        }
+        return d;
+    }();
+    return *m;
+}
+
+double Seconds(auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ModelChunksVsRaw(benchmark::State& state) {
+    const bool text = state.range(0) != 0;
+    const ZModel& design = Design();
+    long faces = 0;
+    for (int i = 0; i < kPieces; ++i) faces += design.GetUnwrappedMesh(i)->GetFSize();
+    C3DScene scene;
+    double chunks = 0, pieces = 0, raw = 0;
+    for (auto _ : state) {
+        // The 20 piece records alone, for what the chunks add around them.
+        pieces += Seconds([&] {
+            CmemStream s(1u << 20);
+            s.SetAsciiMode(text);
+            for (int p = 0; p < kPieces; ++p) design.GetUnwrappedMesh(p)->SaveWY(s, scene);
+            std::vector<CToyMesh> back(kPieces);
+            for (CToyMesh& piece : back)
+                if (!piece.LoadWY(s, scene, 3.0f, ".wy", !text)) state.SkipWithError("a piece did not read back");
+        });
+        chunks += Seconds([&] {
+            CmemStream s(1u << 20);
+            s.SetAsciiMode(text);
+            design.SaveWY(s, scene);
+            ZModel back;
+            if (!back.LoadWY(s, scene, 3.0f, ".wy", !text) || back.GetUnwrappedMeshSize() != kPieces + 1)
+                state.SkipWithError("the design did not read back");
+        });
+        raw += Seconds([&] {
+            CmemStream s(1u << 20);
+            s.SetAsciiMode(text);
+            for (int p = 0; p < kPieces; ++p) {
+                const CToyMesh& piece = *design.GetUnwrappedMesh(p);
+                for (const ZVert& v : piece.m_vertices) s << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
+                for (const ZVert& v : piece.m_vertices) s << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
+                for (const ZFace& f : piece.m_faces)
+                    s << f.GetIndex(0) << " " << f.GetIndex(1) << " " << f.GetIndex(2) << " " << f.GetSubMeshID() << "\n";
+            }
+            char c;
+            auto sep = [&] {
+                if (!text) s >> c;
+            };
+            // Every piece's values stay in memory, as a read design does.
+            std::vector<cvector<ZVert>> allVerts(kPieces);
+            std::vector<cvector<ZFace>> allFaces(kPieces);
+            for (int p = 0; p < kPieces; ++p) {
+                const CToyMesh& piece = *design.GetUnwrappedMesh(p);
+                cvector<ZVert>& verts = allVerts[p];
+                cvector<ZFace>& fs = allFaces[p];
+                verts.resize(piece.m_vertices.size());
+                fs.resize(piece.m_faces.size());
+                for (ZVert& v : verts) {
+                    s >> v.Co3d().x; sep(); s >> v.Co3d().y; sep(); s >> v.Co3d().z; sep();
+                }
+                for (ZVert& v : verts) {
+                    s >> v.Normal().x; sep(); s >> v.Normal().y; sep(); s >> v.Normal().z; sep();
+                }
+                for (ZFace& f : fs) {
+                    int x[4];
+                    for (int& k : x) { s >> k; sep(); }
+                    f.SetVertex(x[0], x[1], x[2]);
+                }
+                benchmark::DoNotOptimize(fs[0]);
+            }
+        });
+    }
+    const double n = double(state.iterations());
+    state.counters["chunks_ns_per_face"] = chunks / n / double(faces) * 1e9;
+    state.counters["raw_ns_per_face"] = raw / n / double(faces) * 1e9;
+    state.counters["pieces_ns_per_face"] = pieces / n / double(faces) * 1e9;
+    state.counters["ratio"] = chunks / raw;
+    state.counters["ratio_to_pieces"] = chunks / pieces;
+}
+BENCHMARK(BM_ModelChunksVsRaw)->Arg(0)->Arg(1)->ArgNames({"text"})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+// One record of a 100 000-face piece (the piece and its refined mesh copied), then the history after
+// more records than it keeps: it holds m_MaxMeshOps records and no more.
+void BM_HistoryMemory(benchmark::State& state) {
+    std::unique_ptr<CToyMesh> piece(GridPiece(100000, 1));
+    piece->CreateEdgeInfoOfMesh();
+    double perRecord = 0, full = 0, kept = 0;
+    for (auto _ : state) {
+        ZModel m;
+        CMeshInfo info;
+        info.m_OpCodes.push_back(1);
+        info.m_MeshCopies.push_back(*piece);
+        info.m_RefinedCopies.push_back(*piece);
+        const std::size_t before = HeapInUse();
+        m.RecordMeshOps(info);
+        perRecord = double(HeapInUse() - before);
+        for (int i = 0; i < m.m_MaxMeshOps + 4; ++i) m.RecordMeshOps(info);
+        full = double(HeapInUse() - before);
+        kept = double(m.m_MeshOps.size());
+    }
+    state.counters["record_MB"] = perRecord / 1e6;
+    state.counters["history_MB"] = full / 1e6;
+    state.counters["records_kept"] = kept;
+    state.counters["faces"] = double(piece->GetFSize());
+}
+BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
