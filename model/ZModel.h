@@ -18,6 +18,7 @@
 #include "core/lines/C3DSpline.h"
 #include "core/lines/CSeamLine.h"
 #include "core/mesh/ZBaseMesh.h"
+#include "core/pattern/CGxTemplate.h"
 #include "core/pattern/CPattern.h"
 #include "core/piece/CToyMesh.h"
 #include "model/CMeshInfo.h"
@@ -331,6 +332,25 @@ public:
     // fail or are fewer than two.
     bool GetOnOrderIntersBetweenPlaneAndMesh(Pnt3 point, Pnt3 normal, CToyMesh& piece, cvector<Pnt3>& pts,
                                              cvector<int>& edges);
+    // The pattern-line records (one per segment of the cut lines but the central and base feature
+    // lines, as face paths on the model mesh) and the spline records of the template; true.
+    bool EncodeGxTemplate(CGxTemplate& t);
+    // net becomes one line per segment of the model's lines, linked; true.
+    bool GetNewCutlinesForGxTemplate(CSeamLine& net);
+    // The cut lines and surface splines become the template's. False, with both as they were, when
+    // a face path names a face the mesh lacks or two consecutive faces share no edge, or a spline's
+    // line is missing.
+    bool DecodeGxTemplateOfCutlines(CGxTemplate& t);
+    // One segment record into line and its new segment (appended to the line); false when the path
+    // has fewer than two entries, names a missing face or two consecutive faces share no edge.
+    bool DecodeGxTemplateOneCutline(CPtnLineInfo& r, C3DLine& line, CNewCline& seg);
+    // One state per design piece: 2 for a piece without cut lines or with a line whose faces do not
+    // follow each other on the model mesh, 0 for one whose lines name a line the model lacks, else 1.
+    // 1 when no piece fails (also without pieces), else the state of the last piece that failed.
+    int CheckUnwrappedMeshValForTpl(cvector<int>& states) const;
+    // Every piece's texture coordinates side by side along u (gaps of 0.1), each centred on v = 0,
+    // into out. False without a design piece.
+    bool MergeUnwrappedMeshUV(CToyMesh& out, double size);
 };
 
 }  // namespace qorb

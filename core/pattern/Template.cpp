@@ -201,11 +201,19 @@ bool Template::Load(CStreamBaseI& is, int, int, int, bool formB) {
     if (is.eof()) return true;
     char tag[4];
     auto pieces = [&](cvector<CToyMesh>& list, const char* what) {
-        const std::uint32_t n = Count(is, 4, what);
-        cvector<CToyMesh> read(n);
-        for (std::uint32_t i = 0; i + 1 < n; ++i) read[i].Load(is, scene);
+        // A piece takes at least its "PROP" and "XXOK"; the list grows as pieces are read, so a
+        // damaged count cannot claim memory the stream does not back.
+        int n = 0;
+        is >> n;
+        if (n > 1) CheckCount(is, n - 1, is.ascii() ? 1 : 8, what);
+        else CheckCount(is, n, 1, what);
+        cvector<CToyMesh> read;
+        for (int i = 0; i + 1 < n; ++i) {
+            read.push_back(CToyMesh());
+            read.back().Load(is, scene);
+        }
         // The last entry is the empty slot; a count of 0 still leaves one.
-        if (read.size() == 0) read.push_back(CToyMesh());
+        read.push_back(CToyMesh());
         list = std::move(read);
     };
     for (;;) {
@@ -231,12 +239,14 @@ bool Template::Load(CStreamBaseI& is, int, int, int, bool formB) {
         else if (Is(tag, "RFMS")) pieces(m_RefMeshes, "reference pieces");
         else if (Is(tag, "FTSP")) {
             const std::uint32_t n = Count(is, 4, "fit splines");
-            cvector<C3DSpline> splines(n);
+            cvector<C3DSpline> splines;
             for (std::uint32_t i = 0; i < n; ++i) {
-                if (formB) splines[i].LoadForTp_B(is);
-                else if (version) splines[i].LoadSplTp(is);
-                else splines[i].Load(is);
-                splines[i].SetID(int(i));
+                splines.push_back(C3DSpline());
+                C3DSpline& s = splines.back();
+                if (formB) s.LoadForTp_B(is);
+                else if (version) s.LoadSplTp(is);
+                else s.Load(is);
+                s.SetID(int(i));
             }
             m_FitSplines = std::move(splines);
         } else if (Is(tag, "OKOK")) return true;
