@@ -166,7 +166,7 @@ bool CToyMesh::SaveWY(CStreamBaseO& os, C3DScene& scene) const {
     const std::string disk = ToDisk(m_TexFileName.view());
     os << "TXNM " << int(disk.size()) << " ";
     if (os.ascii())
-        os << m_TexFileName.c_str();
+        os.write(disk.data(), unsigned(disk.size()));  // exactly the bytes counted, a zero byte included
     else
         os << m_TexFileName;
     os << "\n";

@@ -300,6 +300,20 @@ TEST(ZModelChunks, RefinedMeshCutShortCopiesCleanly) {
     for (int i = 1; i < 5; ++i) EXPECT_EQ(byte(i), 0) << i;
 }
 
+// A piece texture name read from a damaged file may hold a zero byte: in text mode it is written as
+// the bytes its length counts, so the section still reads back.
+TEST(ZModelChunks, TextureNameWithZeroByteReadsBack) {
+    ZModel m;
+    AddPieces(m, {1});
+    m.GetUnwrappedMesh(0)->SetTexFileName(String("ab\0c.bmp", 8));
+    const std::string bytes = Write(m, true);
+    ZModel back;
+    ASSERT_TRUE(Read(back, bytes, true));
+    EXPECT_EQ(back.GetUnwrappedMesh(0)->GetTexFileName().len(), 8);
+    EXPECT_EQ(back.GetUnwrappedMeshSize(), 2);
+    EXPECT_TRUE(SameBytes(Write(back, true), bytes));
+}
+
 // A refined-mesh count that differs from the piece count: the refined meshes become copies.
 TEST_P(ChunkModes, RefinedCountMismatchIsMadeUp) {
     const bool text = GetParam();

@@ -31,7 +31,10 @@ const char* UnitNameOf(int unit) {
 }  // namespace
 
 bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float version) {
-    if (platform::PathLowerExtension(fileName.str()) != ".wy") return false;
+    if (platform::PathLowerExtension(fileName.str()) != ".wy") {
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
     CSysManager* sys = CSysManager::GetInstance();
     const std::string source = hemrin::IsCompressedVersion(version)
                                    ? sys->WorkFile("tmp.wy").str()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "model/ZModel.h"
@@ -363,7 +364,8 @@ SectionReadResult ReadDesignSections(std::string_view body, bool binary, float v
             bool ok = false;
             try {
                 ok = read->LoadWY(s, scene, version, ext, binary);
-            } catch (const qorb::IOException&) {
+            } catch (const std::exception&) {
+                // Cut short, damaged, or more than memory holds: the design does not open.
                 ok = false;
             }
             if (!ok) return r;
@@ -388,6 +390,8 @@ SectionReadResult ReadDesignSections(std::string_view body, bool binary, float v
             why = bad.why;
         } catch (const qorb::IOException&) {
             why = "section cut short";
+        } catch (const std::exception&) {
+            why = "section unreadable";
         }
         pos = resync(pos + 1, why);
     }

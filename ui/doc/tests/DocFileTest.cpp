@@ -381,3 +381,29 @@ TEST_F(DocFileTest, RegistrationOfTwoDocuments) {
     EXPECT_EQ(sm->GetPMDoc(), nullptr);
     EXPECT_TRUE(sm->docDestroyed);
 }
+
+TEST_F(DocFileTest, OnlyDesignFilesOpen) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path saved = dir / "real.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    // The same bytes under another extension are no design to open.
+    fs::copy_file(saved, dir / "real.txt");
+    prompts.Clear();
+    EXPECT_FALSE(sm->LoadScene(CString((dir / "real.txt").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+    // Our own check, for data that is not packed: the same message, once.
+    const std::string body = UnpackedBody(saved, dir);
+    std::string plain = ReadAll(saved);
+    plain = plain.substr(0, plain.find("\nLED ") + 6) + body;
+    plain.replace(plain.find("VER 3"), 5, "VER 1");
+    WriteAll(dir / "plain.txt", plain);
+    prompts.Clear();
+    EXPECT_FALSE(sm->LoadScene(CString((dir / "plain.txt").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+    EXPECT_EQ(doc->GetModel(), nullptr);
+    // Under its own extension the same plain data opens.
+    WriteAll(dir / "plain.wy", plain);
+    EXPECT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
+    EXPECT_TRUE(doc->GetModel());
+}
