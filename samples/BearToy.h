@@ -13,6 +13,10 @@
 #include "core/piece/CToyMesh.h"
 #include "qorb/Pnt.h"
 
+namespace qorb {
+class ZModel;
+}
+
 namespace bear {
 
 // A triangle list with the part each face belongs to (0 body and head, 1 left ear, 2 right ear) and
@@ -74,21 +78,9 @@ struct Toy {
 // The whole toy; throws std::runtime_error naming the step that failed.
 Toy BuildToy();
 
-}  // namespace bear
-
-namespace qorb {
-class ZModel;
-}
-
-namespace bear {
-
 // The design model of the toy: its model mesh and cut lines, each piece with its refined mesh (the
 // piece itself) and one pattern per piece laid out in a row.
 std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy);
-
-}  // namespace bear
-
-namespace bear {
 
 // Writes the design through the document and the system manager's design-file road, as the
 // program's "save as" does. Empty string on success, else what failed.
