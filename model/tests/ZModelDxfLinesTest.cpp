@@ -165,7 +165,7 @@ TEST(ModelDxfLines, FlagsReachEveryConverter) {
     // Without bit 1 no AAMA outline can be made.
     model.m_DxfFlags = 4;
     EXPECT_FALSE(model.ConvertSubmesh2Lines(false, false));
-    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST(ModelDxfLines, NothingToConvertAndOtherDialects) {
