@@ -95,6 +95,18 @@ void Star(CToyMesh& m, int n, int lines) {
     }
 }
 
+// One face whose flattened corners are (0, 0), (100, 0) and (0, 100).
+void OneFlatFace(CToyMesh& m) {
+    for (Pnt3 p : {Pnt3(0, 0, 0), Pnt3(100, 0, 0), Pnt3(0, 100, 0)}) {
+        qorb::ZVert v;
+        v.Co2d() = p;
+        m.SetV(v);
+    }
+    qorb::ZFace f;
+    f.SetVertex(0, 1, 2);
+    m.SetF(f);
+}
+
 }  // namespace
 
 TEST(CZMesh2DXF, AamaLoopsOfSquaresAndStars) {
@@ -222,14 +234,7 @@ TEST(CZMesh2DXF, BasicPolylinesAndNotchCuts) {
 
 TEST(CZMesh2DXF, FeatureSegmentsAreShortened) {
     CToyMesh m;
-    for (Pnt3 p : {Pnt3(0, 0, 0), Pnt3(100, 0, 0), Pnt3(0, 100, 0)}) {
-        qorb::ZVert v;
-        v.Co2d() = p;
-        m.SetV(v);
-    }
-    qorb::ZFace f;
-    f.SetVertex(0, 1, 2);
-    m.SetF(f);
+    OneFlatFace(m);
     // Points at x 0, 4 and 24 along the first edge: segments of length 4 and 20.
     for (double x : {0.0, 4.0, 24.0}) {
         m.m_FeaLinePts.faceIds.push_back(0);
@@ -269,14 +274,7 @@ TEST(CZMesh2DXF, AamaTieBetweenEqualCosinesTakesTheLowerLine) {
 
 TEST(CZMesh2DXF, BasicArrowsGrainLinesAndNotchMarks) {
     CToyMesh m;
-    for (Pnt3 p : {Pnt3(0, 0, 0), Pnt3(100, 0, 0), Pnt3(0, 100, 0)}) {
-        qorb::ZVert v;
-        v.Co2d() = p;
-        m.SetV(v);
-    }
-    qorb::ZFace f;
-    f.SetVertex(0, 1, 2);
-    m.SetF(f);
+    OneFlatFace(m);
     AddLine(m, {Pnt3(0, 0, 0), Pnt3(100, 0, 0)});
     qorb::CGline arrow;  // from (10, 40) down to (10, 20); barb length 1.8 * 5
     for (Pnt3 p : {Pnt3(10, 20, 0), Pnt3(10, 40, 0), Pnt3(0, 0, 0), Pnt3(0, 5, 0)}) arrow.seg2D.push_back(p);
