@@ -337,9 +337,9 @@ public:
     bool EncodeGxTemplate(CGxTemplate& t);
     // net becomes one line per segment of the model's lines, linked; true.
     bool GetNewCutlinesForGxTemplate(CSeamLine& net);
-    // The cut lines and surface splines become the template's. False, with both as they were, when
-    // a face path names a face the mesh lacks or two consecutive faces share no edge, or a spline's
-    // line is missing.
+    // The cut lines and surface splines become the template's, and the segments are rebuilt from
+    // them. False, with both as they were, when a face path names a face the mesh lacks or two
+    // consecutive faces share no edge, or a spline's line is missing.
     bool DecodeGxTemplateOfCutlines(CGxTemplate& t);
     // One segment record into line and its new segment (appended to the line); false when the path
     // has fewer than two entries, names a missing face or two consecutive faces share no edge.

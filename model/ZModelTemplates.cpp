@@ -217,6 +217,7 @@ bool ZModel::DecodeGxTemplateOfCutlines(CGxTemplate& t) {
     }
     m_CutLine = std::move(net);
     m_FitSplines = std::move(splines);
+    CreateNewCline();
     return true;
 }
 

@@ -92,6 +92,7 @@ TEST(ModelTemplates, EncodeThenDecodeKeepsTheLines) {
     ASSERT_EQ(d.m_FitSplines[0].size(), 2);  // an open spline takes its last line's end too
     EXPECT_PNT_NEAR(d.m_FitSplines[0].GetCtrlPt(1), Pnt3(0.2, 0.6, 0), 1e-12);
     EXPECT_EQ(d.m_FitSplines[0].GetLayerIndex(), 2);
+    EXPECT_EQ(d.m_NewClines.size(), 3u) << "the segments are rebuilt from the decoded lines";
 }
 
 TEST(ModelTemplates, PathOverFacesThatDoNotMeetFailsAndChangesNothing) {
