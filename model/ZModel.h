@@ -337,13 +337,18 @@ public:
     bool EncodeGxTemplate(CGxTemplate& t);
     // net becomes one line per segment of the model's lines, linked; true.
     bool GetNewCutlinesForGxTemplate(CSeamLine& net);
-    // The cut lines and surface splines become the template's. False, with both as they were, when
-    // a face path names a face the mesh lacks or two consecutive faces share no edge, or a spline's
-    // line is missing.
+    // The cut lines and surface splines become the template's, and the segments are rebuilt from
+    // them. False, with both as they were, when a face path names a face the mesh lacks or two
+    // consecutive faces share no edge, or a spline's line is missing.
     bool DecodeGxTemplateOfCutlines(CGxTemplate& t);
     // One segment record into line and its new segment (appended to the line); false when the path
     // has fewer than two entries, names a missing face or two consecutive faces share no edge.
     bool DecodeGxTemplateOneCutline(CPtnLineInfo& r, C3DLine& line, CNewCline& seg);
+    // Lays the current layer's lines again on the current mesh: the lines of its surface splines
+    // (but plane-cut ones) sampled anew, its cutting lines and cut-line darts cut anew in the plane
+    // through their ends. Only lines without crossings change, and only when the new path crosses
+    // no line; the others keep their path. flags: one false per cut line.
+    void RecreateLinesForTemplate(cvector<bool>& flags);
     // One state per design piece: 2 for a piece without cut lines or with a line whose faces do not
     // follow each other on the model mesh, 0 for one whose lines name a line the model lacks, else 1.
     // 1 when no piece fails (also without pieces), else the state of the last piece that failed.

@@ -3,6 +3,7 @@
 // coordinates of all pieces merged into one mesh.
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "model/ZModel.h"
 
@@ -38,6 +39,25 @@ void AddEndCrossing(C3DLine& line, int fatherId) {
     line.AddInterPt(line.cpt[1]);
     line.SetInterClineId(fatherId);
     line.Setinterpinfid(line.cf[1]);
+}
+
+bool HasCrossings(const C3DLine& l) { return !l.interp.empty() || !l.interClineIds.empty(); }
+
+// Keeps the ends; what lay between them (and where it sat on the old mesh) goes.
+void EmptyPath(C3DLine& l) {
+    l.ipts.clear();
+    l.ifs.clear();
+    l.edges.clear();
+    l.iptBary.clear();
+    l.interpBary.clear();
+    l.baryCenterCoors.clear();
+    l.cptBary[0] = l.cptBary[1] = Pnt3();
+}
+
+void TakeInnerPath(C3DLine& to, const C3DLine& from) {
+    to.ipts = from.ipts;
+    to.ifs = from.ifs;
+    to.edges = from.edges;
 }
 
 }  // namespace
@@ -217,7 +237,95 @@ bool ZModel::DecodeGxTemplateOfCutlines(CGxTemplate& t) {
     }
     m_CutLine = std::move(net);
     m_FitSplines = std::move(splines);
+    CreateNewCline();
     return true;
+}
+
+void ZModel::RecreateLinesForTemplate(cvector<bool>& flags) {
+    const int layer = m_CurLayerId;
+    flags = cvector<bool>(m_CutLine.GetCLineSize(), false);
+    CSeamLine copy = m_CutLine;
+
+    // Spline lines: sampled again along their spline on the current mesh.
+    for (C3DSpline& s : m_FitSplines) {
+        if (s.GetLayerIndex() != layer || s.IsCuttingPlaneMethod()) continue;
+        struct Emptied {
+            int place;  // in the spline's line list, which is also the order of its generated lines
+            unsigned index;
+            C3DLine before;
+        };
+        std::vector<Emptied> emptied;
+        for (int j = 0; j < s.GetCLineSize(); ++j) {
+            const int idx = copy.GetClineIdBySplId(s.GetCLineId(j));
+            if (idx < 0) continue;
+            C3DLine& l = copy.GetCLine(unsigned(idx));
+            if (HasCrossings(l)) continue;
+            emptied.push_back({j, unsigned(idx), l});
+            EmptyPath(l);
+            l.layer = -1;  // out of the way of its own replacement's crossing search
+        }
+        if (emptied.empty()) continue;
+        const int n = s.GetCtrlPtCount();
+        cvector<C3DLine> fresh;
+        const bool made = s.CreateCtrlFacesAndCtrlPtsOf3DSplClines(m_Model, 0, s.GetMode() < 4 ? n - 1 : 0) &&
+                          s.GenerateClinesByCtrlPtsAndCtrlFaces2(m_Model, copy, fresh, s.IsDartSpl());
+        for (const Emptied& e : emptied) {
+            C3DLine& l = copy.GetCLine(e.index);
+            bool replaced = false;
+            if (made && e.place < int(fresh.size())) {
+                C3DLine& g = fresh[e.place];
+                g.id = copy.GetNewId();
+                copy.ComputeInterPointsWith(g, &m_Model, true);
+                if (HasCrossings(g)) {
+                    copy.DeleteInterInfo(g.id);
+                } else {
+                    l.cpt[0] = g.cpt[0], l.cf[0] = g.cf[0];
+                    l.cpt[1] = g.cpt[1], l.cf[1] = g.cf[1];
+                    TakeInnerPath(l, g);
+                    replaced = true;
+                }
+            }
+            // A line that cannot be laid again keeps the path it had rather than none.
+            if (!replaced) l = e.before;
+            l.layer = layer;
+        }
+    }
+    m_CutLine = std::move(copy);
+
+    // Straight cutting lines and cut-line darts: cut again in the plane through their ends.
+    for (unsigned i = 0; i < m_CutLine.GetCLineSize(); ++i) {
+        const C3DLine old = m_CutLine.GetCLine(i);
+        if (old.layer != layer || HasCrossings(old) || !(old.IsCuttingLine() || old.IsClineDart())) continue;
+        const Pnt3 N = old.norm;
+        if (!(N.GetLength() > 0.01)) continue;
+        const Pnt3 d = old.cpt[0] - old.cpt[1];
+        const Pnt3 a = d.Cross(N);
+        if (a.SquareMagnitude() < 1e-8) continue;
+        const Pnt3 along = a.Normalize();  // in the plane, across the chord
+        const Pnt3 plane = along.Cross(d).Normalize();
+        // Emptied, the old path neither meets the new cut nor counts as the same line.
+        EmptyPath(m_CutLine.GetCLine(i));
+        int endFace = old.cf[1];
+        Pnt3 endPt = old.cpt[1];
+        bool exists = false;
+        const unsigned count = m_CutLine.GetCLineSize();
+        // A view direction across the plane's normal makes the cut lie in exactly that plane.
+        const bool made = m_CutLine.CreateStraightLine(along, &m_Model, old.cf[0], old.cpt[0], endFace, endPt,
+                                                       old.cpt[1], plane, old.type, layer, exists);
+        bool replaced = false;
+        if (made && m_CutLine.GetCLineSize() == count + 1) {
+            const C3DLine& cut = m_CutLine.GetCLine(count);
+            // A cut that left the mesh before the old end would no longer join the line's neighbours.
+            if (!HasCrossings(cut) && cut.cf[1] == old.cf[1]) {
+                C3DLine& l = m_CutLine.GetCLine(i);
+                TakeInnerPath(l, cut);
+                l.layer = layer;
+                replaced = true;
+            }
+            m_CutLine.DeleteCLine(count);  // its id leaves the other lines' crossings with it
+        }
+        if (!replaced) m_CutLine.GetCLine(i) = old;
+    }
 }
 
 int ZModel::CheckUnwrappedMeshValForTpl(cvector<int>& states) const {
