@@ -198,7 +198,7 @@ PromptRecorder::PromptRecorder() {
             m_messageAnswers.pop_front();
         }
         if (!IsMessageAnswerValid(r.flags, answer)) answer = DefaultMessageAnswer(r.flags);
-        Event e{Event::Message, r.text, r.caption, r.flags, answer, {}};
+        Event e{Event::Message, r.text, r.caption, r.flags, answer, {}, {}, {}};
         m_events.push_back(std::move(e));
         return answer;
     });
@@ -208,7 +208,7 @@ PromptRecorder::PromptRecorder() {
             answer = m_fileAnswers.front();
             m_fileAnswers.pop_front();
         }
-        Event e{Event::FileDialog, r.fileName, r.title, r.flags, answer ? 1 : 0, r};
+        Event e{Event::FileDialog, r.fileName, r.title, r.flags, answer ? 1 : 0, r, {}, {}};
         m_events.push_back(std::move(e));
         return answer;
     });
@@ -218,7 +218,7 @@ PromptRecorder::PromptRecorder() {
             answer = m_colorAnswers.front();
             m_colorAnswers.pop_front();
         }
-        Event e{Event::Color, {}, {}, r.fullOpen ? 1u : 0u, answer ? int(*answer) : -1, {}};
+        Event e{Event::Color, {}, {}, r.fullOpen ? 1u : 0u, answer ? int(*answer) : -1, {}, {}, {}};
         m_events.push_back(std::move(e));
         return answer;
     });
@@ -243,13 +243,13 @@ PromptRecorder::PromptRecorder() {
         return answer;
     });
     m_oldWait = SetWaitCursorHandler([this](bool on) {
-        m_events.push_back(Event{Event::WaitCursor, {}, {}, 0, on ? 1 : 0, {}});
+        m_events.push_back(Event{Event::WaitCursor, {}, {}, 0, on ? 1 : 0, {}, {}, {}});
     });
     m_oldProgress = SetProgressHandler([this](int percent) {
-        m_events.push_back(Event{Event::Progress, {}, {}, 0, percent, {}});
+        m_events.push_back(Event{Event::Progress, {}, {}, 0, percent, {}, {}, {}});
     });
     m_oldTitle = SetTitleHandler([this](const std::string& title) {
-        m_events.push_back(Event{Event::Title, title, {}, 0, 0, {}});
+        m_events.push_back(Event{Event::Title, title, {}, 0, 0, {}, {}, {}});
     });
 }
 

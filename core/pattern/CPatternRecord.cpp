@@ -154,7 +154,8 @@ bool CPattern::LoadV100(CStreamBaseI& is, float version, CString name) {
                 for (CLineArray2D& l : lines) Need(r, l.LoadV100(is, version, name), "a 2D line");
             } else if (r.is("ISSMB")) {
                 r.blank();
-                unsigned n = r.count<int>(1);
+                // Packed flags: one byte each, no separator between them.
+                unsigned n = r.count<int>(1, 0);
                 m_SplBoundFlags.resize(n);
                 // The older form packs the flags without separators; one character follows the last.
                 for (unsigned i = 0; i < n; ++i) {

@@ -386,6 +386,12 @@ public:
     bool ObtainBoundLpSplIdx(cvector<cvector<int>>& loops);
     cvector<int> GetBoundarySearchIdx(int spline, int end) const;
     bool GetSplinesLoopRecursion(cvector<int>& states, int spline, int end, int key, int keyEnd) const;
+    // Two further loop searches. GetOuterBoundarySplineIdx leaves out the seam-allowance splines and
+    // walks the links from the leftmost spline with an explicit stack; true when it found a loop.
+    // GetOuterBoundarySplineIdx_Old orders the given selection into one chain of linked splines; false
+    // (selection unchanged) when the selection crosses itself or the chain breaks.
+    bool GetOuterBoundarySplineIdx(cvector<cvector<int>>& loops) const;
+    bool GetOuterBoundarySplineIdx_Old(cvector<int>& selection) const;
     // Outline loop and validity check (CToyMeshOutline.cpp). Ends meet closer than 0.02. GetOutLoop
     // appends the outer chain counter-clockwise, closed, z = 0; an outer chain that does not close
     // fails with "纸样的边界连接不正确！请修改后再更新。". CheckBoundaryValidity writes m_LoopId (outer

@@ -72,7 +72,7 @@ String FileNameOnly(const String& name, bool& changed) {
 
 void FillPaintQuads(CToyMesh& m) {
     TexPaint& p = m.m_TexPaint;
-    if (p.m_ImageTextures.empty() || p.m_nTexWidth <= 0) return;
+    if (p.m_nTexWidth <= 0) return;
     const double W = p.m_nTexWidth, S = p.m_nBlockWidth;
     const int faces = m.GetFSize() < int(p.m_FaceRecords.size()) ? m.GetFSize() : int(p.m_FaceRecords.size());
     for (int j = 0; j < faces; ++j) {
@@ -95,6 +95,22 @@ bool FacesValid(const ZBaseMesh& m) {
         for (int k = 0; k < 3; ++k)
             if (f.GetIndex(k) < 0 || f.GetIndex(k) >= nv) return false;
     return true;
+}
+
+// The ids of traces, face points, marks, notches and arrows that name the piece's own vertices,
+// edges and faces (edges built).
+bool MeshIdsValid(const CToyMesh& m) {
+    for (const CNotch3D& n : m.m_Notch3D)
+        if (!n.CheckMeshIds(m)) return false;
+    for (const CMarkPoint& k : m.m_MarkPts)
+        if (!k.CheckMeshIds(m)) return false;
+    for (const CGline& a : m.m_Arrows)
+        if (!a.CheckMeshIds(m)) return false;
+    for (const _clineInformIn2D& t : m.m_ClineInfo2D)
+        if (!CheckMeshIds(t, m)) return false;
+    for (const _clineInformIn2D& t : m.m_LineInfo2D)
+        if (!CheckMeshIds(t, m)) return false;
+    return m.m_FeaLinePts.CheckMeshIds(m);
 }
 
 }  // namespace piecerec
@@ -553,11 +569,17 @@ bool FinishRead(CToyMesh& m, const cvector<int>* mfin, bool designForm) {
         return false;
     }
     m.CreateEdgeInfoOfMesh();
+    // Every later walk indexes the piece's mesh by these ids: one out of range is damage.
+    if (!MeshIdsValid(m)) {
+        m.m_bRecordDamaged = true;
+        return false;
+    }
     m.ComputeNormals(false, true);
     m.DetectAndAdjustNormal(false, nullptr);
     if (!designForm) return true;
     m.SetBoundaryFlag(0, 0, 0);
-    FillPaintQuads(m);
+    // The design form has quads only where it has paint images.
+    if (!m.m_TexPaint.m_ImageTextures.empty()) FillPaintQuads(m);
     if (RepairPencilFaces(m, m.m_PencilLines)) m.m_bRecordDamaged = true;
     m.m_edgeLengthsInitialised = false;
     m.m_meanValid = false;

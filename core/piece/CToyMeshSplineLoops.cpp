@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/geometry/Distance.h"
+#include "core/geometry/Intersect.h"
 #include "core/geometry/Polygon.h"
 #include "core/piece/CToyMesh.h"
 #include "core/piece/SplineEndIndex.h"
@@ -204,6 +205,140 @@ bool CToyMesh::GetBoundLines(cvector<cvector<int>>& loops) {
     if (largest > 0) std::swap(found[0], found[largest]);
     if (!found.empty()) std::reverse(found[0].begin(), found[0].end());
     for (cvector<int>& l : found) loops.push_back(l);
+    return true;
+}
+
+namespace {
+
+// The end of s (0 first, 1 last) that meets P, -1 when neither does.
+int EndAt(const CSpline& s, const Pnt3& P) {
+    if (s.size() == 0) return -1;
+    if (Is2PtsVeryNear(s.p(0), P)) return 0;
+    if (Is2PtsVeryNear(s.pBack(), P)) return 1;
+    return -1;
+}
+
+const Pnt3& EndPoint(const CSpline& s, int end) { return end == 0 ? s.p(0) : s.pBack(); }
+
+}  // namespace
+
+bool CToyMesh::GetOuterBoundarySplineIdx(cvector<cvector<int>>& loops) const {
+    const int n = GetSplineSize();
+    cvector<int> states(n, 0);
+    int others = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_SplineVarray[i].GetSplineGenerateMd() == 2)
+            states[i] = 1;
+        else
+            ++others;
+    }
+    if (others == 1) {
+        // One outline spline: it must be the first, closed by itself, and its line must not cross itself.
+        if (states[0] != 0 || !ClosedByItself(m_SplineVarray[0])) return false;
+        if (GetLineSize() > 0) {
+            const cvector<Pnt4>& seg = m_LineArr[0].segments;
+            const int m = int(seg.size());
+            for (int a = 0; a < m; ++a)
+                for (int b = a + 2; b < m; ++b) {
+                    if (a == 0 && b == m - 1) continue;  // the closing joint
+                    const Pnt3 a0(seg[a].x, seg[a].y, 0), a1(seg[a].z, seg[a].w, 0);
+                    const Pnt3 b0(seg[b].x, seg[b].y, 0), b1(seg[b].z, seg[b].w, 0);
+                    if (Is2LinesIntersectIn2D(a0, a1, b0, b1)) return false;
+                }
+        }
+        cvector<int> loop;
+        loop.push_back(0);
+        loops.push_back(loop);
+        return true;
+    }
+    struct Frame {
+        int spline;
+        int entered;  // the end by which the walk came in
+        cvector<int> linked;
+        int next;
+    };
+    cvector<char> onStack(n, 0);
+    bool any = false;
+    for (int start = GetStartSearchSplineIdx(states); start != -1; start = GetStartSearchSplineIdx(states)) {
+        if (ClosedByItself(m_SplineVarray[start])) {
+            states[start] = 2;
+            cvector<int> loop;
+            loop.push_back(start);
+            loops.push_back(loop);
+            any = true;
+            continue;
+        }
+        std::vector<Frame> stack;
+        stack.push_back({start, 0, GetBoundarySearchIdx(start, 1), 0});
+        onStack[start] = 1;
+        bool closed = false;
+        while (!stack.empty() && !closed) {
+            Frame& f = stack.back();
+            if (f.next >= int(f.linked.size())) {
+                // A dead end: no linked spline leads on from here.
+                states[f.spline] = 1;
+                onStack[f.spline] = 0;
+                stack.pop_back();
+                continue;
+            }
+            const int s = f.linked[f.next++];
+            const int e = EndAt(m_SplineVarray[s], EndPoint(m_SplineVarray[f.spline], 1 - f.entered));
+            if (e == -1) continue;
+            if (s == start && e == 0 && stack.size() > 1) {
+                closed = true;
+                break;
+            }
+            if (states[s] != 0 || onStack[s] || int(stack.size()) >= kMaxChain) continue;
+            onStack[s] = 1;
+            stack.push_back({s, e, GetBoundarySearchIdx(s, 1 - e), 0});
+        }
+        if (!closed) {
+            states[start] = 1;
+            continue;
+        }
+        cvector<int> loop;
+        for (const Frame& f : stack) {
+            states[f.spline] = 2;
+            onStack[f.spline] = 0;
+            loop.push_back(f.spline);
+        }
+        loops.push_back(loop);
+        any = true;
+    }
+    return any;
+}
+
+bool CToyMesh::GetOuterBoundarySplineIdx_Old(cvector<int>& selection) const {
+    if (IsSeledSplinesIntered(selection)) return false;
+    // Only the selected splines take part in the start search.
+    cvector<int> visited(GetSplineSize(), 1);
+    for (int i : selection) visited[i] = 0;
+    int last = GetStartSearchSplineIdx(visited);
+    if (last == -1) return false;
+    cvector<int> left;
+    for (int i : selection)
+        if (i != last && std::find(left.begin(), left.end(), i) == left.end()) left.push_back(i);
+    cvector<int> chain;
+    chain.push_back(last);
+    int freeEnd = 1;
+    while (!left.empty()) {
+        const cvector<int> linked = GetLinkedSplines(last, freeEnd == 1);
+        int next = -1, nextEnd = -1;
+        for (int s : linked) {
+            auto it = std::find(left.begin(), left.end(), s);
+            if (it == left.end()) continue;
+            nextEnd = EndAt(m_SplineVarray[s], EndPoint(m_SplineVarray[last], freeEnd));
+            if (nextEnd == -1) continue;
+            next = s;
+            left.erase(it);
+            break;
+        }
+        if (next == -1) return false;
+        chain.push_back(next);
+        last = next;
+        freeEnd = 1 - nextEnd;
+    }
+    selection = chain;
     return true;
 }
 

@@ -174,7 +174,9 @@ TEST(Spline, LengthOfHardCurvesIsQuickAndBounded) {
             s.AddTangent(Pnt3(0, 1, 0), c.magnitude, c.magnitude);
         }
         double len = s.GetTotalLength();
-        if (!std::isnan(c.length)) EXPECT_NEAR(len, c.length, 1e-6 * c.length);  // the points themselves round at 1e-13
+        if (!std::isnan(c.length)) {
+            EXPECT_NEAR(len, c.length, 1e-6 * c.length);  // the points themselves round at 1e-13
+        }
         s.GetPointByLength(len / 2);
     }
     // A point made not finite through the reference the edits cannot guard.

@@ -61,7 +61,9 @@ TEST(ExactSweep, NoPathCases) {
         CDsweepExact sweep;
         EXPECT_EQ(sweep.Run(m, c.from, c.to, c.bound), c.found) << c.from << " -> " << c.to;
         EXPECT_TRUE(sweep.Points().empty());
-        if (c.found && c.from != c.to) EXPECT_NEAR(sweep.Length(), std::sqrt(2.0), 1e-12);
+        if (c.found && c.from != c.to) {
+            EXPECT_NEAR(sweep.Length(), std::sqrt(2.0), 1e-12);
+        }
     }
 }
 

@@ -164,7 +164,9 @@ void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPer
             EXPECT_NEAR(len, sweep.GetShortestPathLength(), 1e-9 * (1 + len));
             EXPECT_GE(sweep.GetShortestPathLength(), p.exact * (1 - 1e-9));
             EXPECT_LE(sweep.GetShortestPathLength(), edgePath * (1 + 1e-9));
-            if (tight) EXPECT_NEAR(sweep.GetShortestPathLength(), p.exact, 1e-5 * p.exact);
+            if (tight) {
+                EXPECT_NEAR(sweep.GetShortestPathLength(), p.exact, 1e-5 * p.exact);
+            }
             sweepStats.Add(sweep.GetShortestPathLength(), p.exact);
         }
 

@@ -146,7 +146,9 @@ TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     driver.SetData(&m, from, to);
     driver.DoDSweep(exact.GetShortestPathLength() * 0.99);
     EXPECT_NE(driver.GetPathResult(), CDsweepMmp::kExact);
-    if (driver.IsSweepSuccess()) EXPECT_GE(driver.GetShortestPathLength(), exact.GetShortestPathLength() * (1 - 1e-9));
+    if (driver.IsSweepSuccess()) {
+        EXPECT_GE(driver.GetShortestPathLength(), exact.GetShortestPathLength() * (1 - 1e-9));
+    }
 }
 
 TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {

@@ -21,7 +21,7 @@ CPattern Outline() {
     return p;
 }
 
-void White(Scene& s) {
+void White(Scene&) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

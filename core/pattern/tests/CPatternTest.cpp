@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/piece/CToyMesh.h"
@@ -162,6 +164,52 @@ TEST(CPatternRecord, TagsInAnyOrderAndDamage) {
     CPattern q;
     EXPECT_FALSE(q.Load(s, scene));
     EXPECT_EQ(s.tell(), 0u);
+}
+
+// A version-1.00 record laid out byte by byte: binary values, each followed by one character, the
+// spline flags packed without separators.
+TEST(CPatternRecord, HandMadeVersion100Record) {
+    auto i32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto f64 = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+    // The spline's older form: 4-byte tags, values without separators, "SEND" and one character.
+    std::string spline = "SMOD" + i32(1) + "SCPT" + i32(3);
+    for (double v : {0.0, 0.0, 0.0, 8.0, 0.0, 0.0, 8.0, 6.0, 0.0}) spline += f64(v);
+    spline += "SEND\n";
+    const std::string record = std::string("BEGIN\n") + "MSIDX " + i32(7) + "\n" + "BSPLN " + i32(1) + "\n" +
+                               spline +
+                               "BLINE " + i32(0) + "\n" + "ISSMB " + i32(3) + "\n" + std::string("\x01\x00\x01", 3) +
+                               "\n" + "ENDXP\n" + "after";
+    CmemStream s;
+    s.SetAsciiMode(false);
+    s.write(record.data(), unsigned(record.size()));
+    CPattern p;
+    ASSERT_TRUE(p.LoadV100(s, 1.0f, CString(".wy")));
+    EXPECT_FALSE(s.damaged());
+    EXPECT_EQ(p.m_MeshId, 7);
+    ASSERT_EQ(p.GetSplineSize(), 1);
+    ASSERT_EQ(p.m_SplineVarray[0].GetCtrlPtCount(), 3);
+    EXPECT_EQ(p.m_SplineVarray[0].p(2).y, 6);
+    ASSERT_EQ(p.m_SplBoundFlags.size(), 3u);
+    EXPECT_TRUE(p.m_SplBoundFlags[0]);
+    EXPECT_FALSE(p.m_SplBoundFlags[1]);
+    EXPECT_TRUE(p.m_SplBoundFlags[2]);
+    // The reader stops after the end tag's character.
+    char rest[5] = {};
+    EXPECT_EQ(s.read(rest, 5), 5u);
+    EXPECT_EQ(std::string(rest, 5), "after");
+
+    // Cut inside the flags: fails; cut before the end tag: what was read stays, the stream is damaged.
+    const std::size_t flags = record.find("ISSMB");
+    for (const auto& [cut, ok] : {std::pair<std::size_t, bool>{flags + 12, false}, {record.find("ENDXP"), true}}) {
+        CmemStream t;
+        t.SetAsciiMode(false);
+        t.write(record.data(), unsigned(cut));
+        CPattern q;
+        EXPECT_EQ(q.LoadV100(t, 1.0f, CString(".wy")), ok) << cut;
+        if (ok) {
+            EXPECT_TRUE(t.damaged());
+        }
+    }
 }
 
 TEST(CPattern, BoxAndPicking) {

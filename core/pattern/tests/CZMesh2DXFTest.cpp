@@ -245,3 +245,77 @@ TEST(CZMesh2DXF, FeatureSegmentsAreShortened) {
     EXPECT_NEAR(s.p2[s.l2[1][0]].x, 5.5, 1e-9);
     EXPECT_NEAR(s.p2[s.l2[1][1]].x, 22.5, 1e-9);
 }
+
+TEST(CZMesh2DXF, AamaTieBetweenEqualCosinesTakesTheLowerLine) {
+    // The right side twice, as line 1 and line 4: at (10, 0) both continue alike.
+    CToyMesh m;
+    AddLine(m, {Pnt3(0, 0, 0), Pnt3(10, 0, 0)});
+    AddLine(m, {Pnt3(10, 0, 0), Pnt3(10, 10, 0)});
+    AddLine(m, {Pnt3(10, 10, 0), Pnt3(0, 10, 0)});
+    AddLine(m, {Pnt3(0, 10, 0), Pnt3(0, 0, 0)});
+    AddLine(m, {Pnt3(10, 0, 0), Pnt3(10, 10, 0)});
+    const auto before = AllSegs(m);
+    CZMesh2DXF c(m);
+    Sets s;
+    s.Attach(c);
+    ASSERT_TRUE(c.ConvertBoundaryline2Plines(false, false));
+    ASSERT_EQ(s.l1.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(s.l1[i].GetLineIdx(), 4) << i;
+    // The copy the loop passed over is an unused segment.
+    ASSERT_EQ(s.l3.GetCount(), 1);
+    EXPECT_EQ(s.l3[0].GetLineIdx(), 4);
+    EXPECT_TRUE(Same(AllSegs(m), before));
+}
+
+TEST(CZMesh2DXF, BasicArrowsGrainLinesAndNotchMarks) {
+    CToyMesh m;
+    for (Pnt3 p : {Pnt3(0, 0, 0), Pnt3(100, 0, 0), Pnt3(0, 100, 0)}) {
+        qorb::ZVert v;
+        v.Co2d() = p;
+        m.SetV(v);
+    }
+    qorb::ZFace f;
+    f.SetVertex(0, 1, 2);
+    m.SetF(f);
+    AddLine(m, {Pnt3(0, 0, 0), Pnt3(100, 0, 0)});
+    qorb::CGline arrow;  // from (10, 40) down to (10, 20); barb length 1.8 * 5
+    for (Pnt3 p : {Pnt3(10, 20, 0), Pnt3(10, 40, 0), Pnt3(0, 0, 0), Pnt3(0, 5, 0)}) arrow.seg2D.push_back(p);
+    m.m_Arrows.push_back(arrow);
+    qorb::C3DLine grain;  // from (50, 10) up to (50, 60); barb length 0.2 * 50
+    grain.cpt[0] = Pnt3(50, 10, 0);
+    grain.cpt[1] = Pnt3(50, 60, 0);
+    m.m_GLines2D.push_back(grain);
+    qorb::CNotch3D notch;  // figure points (10, 10), (30, 10), (10, 30) in face 0
+    for (int k = 0; k < 3; ++k) notch.faces[k] = 0;
+    notch.bary[0] = Pnt3(0.8, 0.1, 0.1);
+    notch.bary[1] = Pnt3(0.6, 0.3, 0.1);
+    notch.bary[2] = Pnt3(0.6, 0.1, 0.3);
+    m.m_Notch3D.push_back(notch);
+
+    CZMesh2DXF c(m);
+    Sets s;
+    s.Attach(c);
+    ASSERT_TRUE(c.ConvertSplineAndSeamBoundary2Plines(false));
+    ASSERT_EQ(s.l1.GetCount(), 4);  // the outline line, then arrow, grain line, notch mark
+    auto pt = [&](int line, int k) { return s.p1[s.l1[line][k]]; };
+    const double s12 = std::sin(0.20943951023931953), c12 = std::cos(0.20943951023931953);
+    const double ka = double(1.8f) * 5, kg = double(0.2f) * 50;
+    const struct {
+        const char* what;
+        int line;
+        std::vector<Pnt3> want;
+    } cases[] = {
+        {"arrow: tail, tip, barb", 1, {Pnt3(10, 40, 0), Pnt3(10, 20, 0), Pnt3(10 + ka * s12, 20 + ka * c12, 0)}},
+        {"grain line: start, end, barb", 2, {Pnt3(50, 10, 0), Pnt3(50, 60, 0), Pnt3(50 - kg * s12, 60 - kg * c12, 0)}},
+        {"notch mark through its tip", 3, {Pnt3(17, 17, 0), Pnt3(10, 10, 0), Pnt3(3, 3, 0)}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(s.l1[k.line].GetCount(), int(k.want.size()));
+        EXPECT_EQ(s.l1[k.line].GetKind(), 0);
+        for (int i = 0; i < int(k.want.size()); ++i) {
+            const Pnt3 got = pt(k.line, i);
+            EXPECT_NEAR((got - k.want[i]).GetLength(), 0, 1e-9) << i;
+        }
+    }
+}

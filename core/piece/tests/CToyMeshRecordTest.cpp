@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/piece/CToyMesh.h"
 #include "core/piece/tests/PieceFixtures.h"
@@ -158,7 +159,40 @@ TEST(PieceRecord, RobustnessTable) {
         CToyMesh p;
         EXPECT_EQ(Read(p, bytes, true, sc.scene), c.ok) << c.what;
         EXPECT_EQ(p.IsRecordDamaged(), c.damaged) << c.what;
-        if (c.ok && c.damaged) EXPECT_EQ(p.m_TexFileName, String("a.bmp")) << c.what;
+        if (c.ok && c.damaged) {
+            EXPECT_EQ(p.m_TexFileName, String("a.bmp")) << c.what;
+        }
+    }
+}
+
+// An id that names no vertex, edge or face of the piece fails the read, flagged: walks index by them.
+TEST(PieceRecord, IdsBeyondThePieceFailTheRead) {
+    Scene sc;
+    struct Case {
+        const char* what;
+        void (*spoil)(CToyMesh&);
+    };
+    const Case cases[] = {
+        {"notch face", [](CToyMesh& p) { p.m_Notch3D[0].faces[1] = p.GetFSize(); }},
+        {"mark face", [](CToyMesh& p) { p.m_MarkPts[0].face = p.GetFSize() + 5; }},
+        {"arrow end face", [](CToyMesh& p) { p.m_Arrows[0].endFaces[1] = p.GetFSize(); }},
+        {"trace vertex", [](CToyMesh& p) { p.m_ClineInfo2D[0].vertexIds.push_back(p.GetVSize()); }},
+        {"trace edge", [](CToyMesh& p) { p.m_LineInfo2D[0].edgeIds.push_back(1000000); }},
+        {"feature face point", [](CToyMesh& p) { p.m_FeaLinePts.faceIds[0] = -7; }},
+    };
+    for (bool text : {true, false}) {
+        CToyMesh good = FilledPiece();
+        CToyMesh back;
+        ASSERT_TRUE(Read(back, Write(good, text, sc.scene), text, sc.scene));
+        EXPECT_FALSE(back.IsRecordDamaged());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CToyMesh piece = FilledPiece();
+            c.spoil(piece);
+            CToyMesh p;
+            EXPECT_FALSE(Read(p, Write(piece, text, sc.scene), text, sc.scene));
+            EXPECT_TRUE(p.IsRecordDamaged());
+        }
     }
 }
 
@@ -311,6 +345,117 @@ TEST(PieceExchange, VersionsUpTo11999ReadAndLaterOnesAreRefused) {
     s.write(bad.data(), unsigned(bad.size()));
     CToyMesh p;
     EXPECT_FALSE(p.LoadKQ(s, sc.scene, 11999, "x.kq", false));
+}
+
+TEST(PieceExchange, TexturePaintGetsItsQuadsAndAFailingPaintReaderFailsThePiece) {
+    Scene sc;
+    const std::string paint =
+        "TEXPAT \nTPTWTH 512\nTPBWTH 16\nTPBSZE 32\nTPNIMG 1\nTPFINF 1\n32 64 1 0\nTPEND \n";
+    std::string b = ExchangePiece();
+    b.insert(b.find("MSEND"), paint);
+    CmemStream s;
+    s.write(b.data(), unsigned(b.size()));
+    CToyMesh p;
+    ASSERT_TRUE(p.LoadKQ(s, sc.scene, 11999, "x.kq", false));
+    ASSERT_EQ(p.m_TexPaint.m_FaceRecords.size(), 1u);
+    const _TexPaintRecord& r = p.m_TexPaint.m_FaceRecords[0];
+    EXPECT_EQ(r.x, 32);
+    EXPECT_EQ(r.y, 64);
+    // The quads lie in the face's block of the paint texture, and the paint geometry is the face's.
+    for (const auto& quad : r.uv)
+        for (const Pnt2& c : quad) {
+            EXPECT_GE(c.x, 0.0);
+            EXPECT_LE(c.x, 1.0);
+        }
+    EXPECT_NE(r.uv[0][2].x, r.uv[0][0].x);
+    EXPECT_PNT_NEAR(r.corners[1], Pnt3(1, 0, 0), 1e-12);
+    EXPECT_PNT_NEAR(r.centroid, Pnt3(1.0 / 3, 1.0 / 3, 0), 1e-12);
+
+    // A paint block the reader refuses fails the piece, flagged.
+    std::string bad = ExchangePiece();
+    bad.insert(bad.find("MSEND"), "TEXPAT \nTPFINF -1\nTPEND \n");
+    CmemStream s2;
+    s2.write(bad.data(), unsigned(bad.size()));
+    CToyMesh q;
+    EXPECT_FALSE(q.LoadKQ(s2, sc.scene, 11999, "x.kq", false));
+    EXPECT_TRUE(q.IsRecordDamaged());
+}
+
+TEST(PieceRecord, PerVertexOriginalIdsAndSplineFlagOrder) {
+    Scene sc;
+    CToyMesh src(Grid(1, 1));
+    src.m_bUnwrapped = true;
+    const std::string good = Write(src, true, sc.scene);
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        return bytes;
+    };
+    // As many values as vertices (and a different face count): the older per-vertex form.
+    CToyMesh perVertex;
+    ASSERT_TRUE(Read(perVertex, edited("MFIN 2\n-1 -1 ", "MFIN 4\n5 6 7 8 "), true, sc.scene));
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(perVertex.GetV(v).sourceIndex, 5 + v) << v;
+    EXPECT_EQ(perVertex.GetF(0).sourceFaceId, -1);
+    CToyMesh perFace;
+    ASSERT_TRUE(Read(perFace, edited("MFIN 2\n-1 -1 ", "MFIN 2\n3 4 "), true, sc.scene));
+    EXPECT_EQ(perFace.GetF(0).sourceFaceId, 3);
+    EXPECT_EQ(perFace.GetF(1).sourceFaceId, 4);
+
+    // Three splines with flags; then the flags written before the splines, and fewer of them.
+    CToyMesh withSplines(Grid(1, 1));
+    withSplines.m_bUnwrapped = true;
+    for (int k = 0; k < 3; ++k)
+        withSplines.m_SplineVarray.push_back(piece_fixtures::Spline({Pnt3(k, 0, 0), Pnt3(k + 1, 0, 0)}));
+    withSplines.m_SplBoundFlags = cvector<bool>(3, false);
+    withSplines.m_SplBoundFlags[0] = withSplines.m_SplBoundFlags[2] = true;
+    const std::string t = Write(withSplines, true, sc.scene);
+    const std::size_t spln = t.find("SPLN "), sbfg = t.find("SBFG "), scld = t.find("SCLD");
+    ASSERT_TRUE(spln < sbfg && sbfg < scld);
+    const std::string splines = t.substr(spln, sbfg - spln), flags = t.substr(sbfg, scld - sbfg);
+    const std::string head = t.substr(0, spln), tail = t.substr(scld);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<bool> want;
+    } cases[] = {
+        {"splines, then their flags", t, {true, false, true}},
+        {"flags first", head + flags + splines + tail, {true, false, true}},
+        {"two flags first", head + "SBFG 2\n1 1 " + splines + tail, {true, true, false}},
+        {"splines without flags", head + splines + tail, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CToyMesh p;
+        ASSERT_TRUE(Read(p, c.bytes, true, sc.scene));
+        ASSERT_EQ(p.m_SplBoundFlags.size(), c.want.size());
+        for (unsigned k = 0; k < c.want.size(); ++k) EXPECT_EQ(bool(p.m_SplBoundFlags[k]), c.want[k]) << k;
+    }
+}
+
+TEST(PieceTemplate, TextModeTakesLinesUnderEitherTag) {
+    Scene sc;
+    CToyMesh piece;
+    piece.m_SplineVarray.push_back(piece_fixtures::Spline({Pnt3(0, 0, 0), Pnt3(1, 0, 0)}));
+    piece.m_SplBoundFlags = cvector<bool>(1, false);
+    piece.m_LineArr.resize(2);
+    for (bool text : {true, false}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        CmemStream s;
+        s.SetAsciiMode(text);
+        ASSERT_TRUE(piece.SavePtnTemplate(s, sc.scene));
+        std::string b = Bytes(s);
+        const std::size_t at = b.find("SGLN");
+        ASSERT_NE(at, std::string::npos);
+        b.replace(at, 4, "BGLN");
+        CmemStream in;
+        in.write(b.data(), unsigned(b.size()));
+        CToyMesh back;
+        ASSERT_TRUE(back.LoadPtnTemplate(in, sc.scene, 1.0f, "t.ptn", !text));
+        // Binary templates know only "SGLN": the group is passed over.
+        EXPECT_EQ(back.m_LineArr.size(), text ? 2u : 0u);
+    }
 }
 
 }  // namespace

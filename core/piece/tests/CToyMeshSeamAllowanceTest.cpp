@@ -440,3 +440,41 @@ TEST(SeamAllowanceOracle, AgreesWithClipperMitreAndSquare) {
     }
 }
 #endif
+
+TEST(SeamAllowance, TidyingClosesTheChainAndCutsOffACrossedLoop) {
+    auto seg = [](double x0, double y0, double x1, double y1) {
+        return ExSpline(Spline({Pnt3(x0, y0, 0), Pnt3(x1, y1, 0)}));
+    };
+    // The sides of a square of side 10, each pulled back 1 from the corners: the joints close at them.
+    CToyMesh gaps;
+    gaps.m_SeamBoundSpls.push_back(seg(1, 0, 9, 0));
+    gaps.m_SeamBoundSpls.push_back(seg(10, 1, 10, 9));
+    gaps.m_SeamBoundSpls.push_back(seg(9, 10, 1, 10));
+    gaps.m_SeamBoundSpls.push_back(seg(0, 9, 0, 1));
+    gaps.PostCreateSeamBoudnary(0.5);
+    ASSERT_EQ(gaps.m_SeamBoundSpls.size(), 4u);
+    const Pnt3 corners[] = {Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(10, 10, 0), Pnt3(0, 10, 0)};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_PNT_NEAR(gaps.m_SeamBoundSpls[i].p(0), corners[i], 1e-9);
+        EXPECT_PNT_NEAR(gaps.m_SeamBoundSpls[i].pBack(), corners[(i + 1) % 4], 1e-9);
+    }
+
+    // Splines 1 and 3 cross at (10, 6): spline 2 and the little loop it closes are dropped.
+    CToyMesh loop;
+    loop.m_SeamBoundSpls.push_back(seg(0, 0, 10, 0));
+    loop.m_SeamBoundSpls.push_back(seg(10, 0, 10, 10));
+    loop.m_SeamBoundSpls.push_back(seg(10, 10, 12, 8));
+    loop.m_SeamBoundSpls.push_back(seg(12, 8, 8, 4));
+    loop.m_SeamBoundSpls.push_back(seg(8, 4, 0, 4));
+    loop.m_SeamBoundSpls.push_back(seg(0, 4, 0, 0));
+    loop.PostCreateSeamBoudnary(0);
+    ASSERT_EQ(loop.m_SeamBoundSpls.size(), 5u);
+    EXPECT_PNT_NEAR(loop.m_SeamBoundSpls[1].pBack(), Pnt3(10, 6, 0), 1e-9);
+    EXPECT_PNT_NEAR(loop.m_SeamBoundSpls[2].p(0), Pnt3(10, 6, 0), 1e-9);
+    EXPECT_PNT_NEAR(loop.m_SeamBoundSpls[2].pBack(), Pnt3(8, 4, 0), 1e-9);
+
+    CToyMesh none;  // nothing to tidy
+    none.PostCreateSeamBoudnary(0);
+    EXPECT_EQ(none.m_SeamBoundSpls.size(), 0u);
+}
