@@ -2,6 +2,7 @@
 #include "core/mesh/ZBaseMesh.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -99,64 +100,58 @@ void ZBaseMesh::clear() {
 }
 
 namespace {
-// Open-addressing table from an undirected vertex pair to its edge id: the lookup the per-vertex
-// neighbour lists gave, in constant time whatever a vertex's degree.
-class EdgeTable {
-public:
-    explicit EdgeTable(size_t expected) {
-        size_t cap = 16;
-        while (cap < expected * 2) cap <<= 1;
-        m_keys.assign(cap, kEmpty);
-        m_vals.resize(cap);
-        m_mask = cap - 1;
-    }
-    // Edge id of the pair, or -1; on -1 the slot is reserved for `id`.
-    int FindOrInsert(int a, int b, int id) {
-        uint64_t key = Key(a, b);
-        size_t i = Hash(key) & m_mask;
-        while (m_keys[i] != kEmpty) {
-            if (m_keys[i] == key) return m_vals[i];
-            i = (i + 1) & m_mask;
-        }
-        m_keys[i] = key;
-        m_vals[i] = id;
-        if (++m_count * 2 > m_keys.size()) Grow();
-        return -1;
-    }
-
-private:
-    static constexpr uint64_t kEmpty = ~uint64_t(0);
-    static uint64_t Key(int a, int b) {
-        uint32_t lo = uint32_t(a < b ? a : b), hi = uint32_t(a < b ? b : a);
-        return (uint64_t(lo) << 32) | hi;
-    }
-    static size_t Hash(uint64_t k) {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdULL;
-        k ^= k >> 33;
-        return size_t(k);
-    }
-    void Grow() {
-        std::vector<uint64_t> keys;
-        std::vector<int> vals;
-        keys.swap(m_keys);
-        vals.swap(m_vals);
-        m_keys.assign(keys.size() * 2, kEmpty);
-        m_vals.resize(keys.size() * 2);
-        m_mask = m_keys.size() - 1;
-        for (size_t j = 0; j < keys.size(); ++j) {
-            if (keys[j] == kEmpty) continue;
-            size_t i = Hash(keys[j]) & m_mask;
-            while (m_keys[i] != kEmpty) i = (i + 1) & m_mask;
-            m_keys[i] = keys[j];
-            m_vals[i] = vals[j];
+// For every corner slot h = 3 * face + i (the side from corner i to corner i + 1), the first slot in
+// face order with the same unordered vertex pair: h itself when the side is new. The slots are
+// bucketed by their lower vertex and each bucket sorted by (upper vertex, slot), so the work stays
+// near linear whatever a vertex's degree, and meshes stored in order are walked in order.
+std::vector<int> FirstSideOfPair(const cvector<ZFace>& faces, int V) {
+    const int F = int(faces.size());
+    const size_t H = size_t(F) * 3;
+    auto lower = [&](size_t h, int& hi) {
+        const ZFace& face = faces[int(h / 3)];
+        const int i = int(h % 3);
+        const int a = face.GetIndex(i), b = face.GetIndex((i + 1) % 3);
+        hi = a < b ? b : a;
+        return a < b ? a : b;
+    };
+    std::vector<unsigned> start(size_t(V) + 1, 0);
+    int hi = 0;
+    for (size_t h = 0; h < H; ++h) ++start[size_t(lower(h, hi)) + 1];
+    for (size_t v = 0; v < size_t(V); ++v) start[v + 1] += start[v];
+    // (upper vertex, slot) per bucket, filled in slot order.
+    std::vector<uint64_t> bucket(H);
+    {
+        std::vector<unsigned> fill(start.begin(), start.end() - 1);
+        for (size_t h = 0; h < H; ++h) {
+            const int lo = lower(h, hi);
+            bucket[fill[size_t(lo)]++] = (uint64_t(uint32_t(hi)) << 32) | uint32_t(h);
         }
     }
-    std::vector<uint64_t> m_keys;
-    std::vector<int> m_vals;
-    size_t m_mask = 0;
-    size_t m_count = 0;
-};
+    std::vector<int> first(H);
+    for (size_t v = 0; v < size_t(V); ++v) {
+        uint64_t* b = bucket.data() + start[v];
+        uint64_t* e = bucket.data() + start[v + 1];
+        if (e - b > 1) {
+            // Small buckets are the rule: insertion sort; a high-degree vertex gets a real sort.
+            if (e - b <= 32) {
+                for (uint64_t* p = b + 1; p < e; ++p) {
+                    const uint64_t x = *p;
+                    uint64_t* q = p;
+                    for (; q > b && q[-1] > x; --q) *q = q[-1];
+                    *q = x;
+                }
+            } else {
+                std::sort(b, e);
+            }
+        }
+        for (uint64_t* p = b; p < e;) {
+            const uint32_t key = uint32_t(*p >> 32);
+            const int head = int(uint32_t(*p));
+            for (; p < e && uint32_t(*p >> 32) == key; ++p) first[size_t(uint32_t(*p))] = head;
+        }
+    }
+    return first;
+}
 
 // Appends f unless it is already listed. Faces are handled in order, so f can only be the last entry.
 inline void AddFaceOnce(ZVert& v, int f) {
@@ -180,13 +175,21 @@ void ZBaseMesh::CreateEdgeInfoOfMesh() {
     for (int v = 0; v < V; ++v) m_vertices[v].FastInit();
     for (int f = 0; f < F; ++f) m_faces[f].FastInit();
 
-    EdgeTable table(size_t(F) * 3 / 2 + 16);
+    // Edge ids go to pairs in the order they first appear; a later side of a pair finds the id its
+    // first side was given, kept in that side's entry.
+    std::vector<int> first = FirstSideOfPair(m_faces, V);
     for (int f = 0; f < F; ++f) {
         ZFace& face = m_faces[f];
         for (int i = 0; i < 3; ++i) {
             int a = face.GetIndex(i), b = face.GetIndex((i + 1) % 3);
             int id = GetESize();
-            int e = table.FindOrInsert(a, b, id);
+            const size_t h = size_t(f) * 3 + size_t(i);
+            const size_t h0 = size_t(first[h]);
+            int e = -1;
+            if (h0 == h)
+                first[h] = -1 - id;
+            else
+                e = -1 - first[h0];
             if (e < 0) {
                 ZEdge edge;
                 edge.SetIndex(a, b);

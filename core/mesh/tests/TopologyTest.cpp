@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -179,6 +180,47 @@ TEST(MeshTopology, SeparateShellsAreNotConnected) {
     EXPECT_FALSE(m.Check2PtsOnSameMesh(0, Pnt3(), 2, Pnt3()));
     cvector<int> loops;
     EXPECT_EQ(m.GetLoopNum(loops, 0, 0), 2);
+}
+
+// Edge ids follow the first appearance of each vertex pair in face order, whatever the degree of a
+// vertex and however many faces share a pair; checked against a plain search over the edges so far.
+TEST(MeshTopology, EdgeNumberingOnFanAndSharedSides) {
+    const int n = 40;  // vertex 0 touches far more sides than a regular mesh
+    ZBaseMesh m;
+    m.SetVSize(n + 3);
+    std::vector<std::array<int, 3>> tris;
+    for (int k = 0; k < n; ++k) tris.push_back({0, 1 + (k * 7) % n, 1 + (k * 7 + 1) % n});
+    tris.push_back({1, 2, n + 1});  // a third face on side 1-2
+    tris.push_back({n + 2, 2, 1});
+    tris.push_back({0, 0, n + 2});  // a side from a vertex to itself
+    m.SetFSize(int(tris.size()));
+    for (int f = 0; f < int(tris.size()); ++f) m.GetF(f).SetVertex(tris[f][0], tris[f][1], tris[f][2]);
+    m.CreateEdgeInfoOfMesh();
+
+    std::vector<std::array<int, 4>> edges;  // ends, first face, last other face
+    std::vector<std::array<int, 3>> refs(tris.size());
+    for (int f = 0; f < int(tris.size()); ++f)
+        for (int i = 0; i < 3; ++i) {
+            const int a = tris[f][i], b = tris[f][(i + 1) % 3];
+            int e = 0;
+            while (e < int(edges.size()) && !((edges[e][0] == a && edges[e][1] == b) || (edges[e][0] == b && edges[e][1] == a)))
+                ++e;
+            if (e == int(edges.size()))
+                edges.push_back({a, b, f, -1});
+            else
+                edges[e][3] = f;
+            refs[f][i] = e;
+        }
+    ASSERT_EQ(m.GetESize(), int(edges.size()));
+    for (int e = 0; e < m.GetESize(); ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(m.GetE(e).GetIndex(0), edges[e][0]);
+        EXPECT_EQ(m.GetE(e).GetIndex(1), edges[e][1]);
+        EXPECT_EQ(m.GetE(e).GetFIdx(0), edges[e][2]);
+        EXPECT_EQ(m.GetE(e).GetFIdx(1), edges[e][3]);
+    }
+    for (int f = 0; f < int(tris.size()); ++f)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.GetF(f).GetEdgeRef(i), refs[f][i]) << f << " " << i;
 }
 
 TEST(MeshTopology, EmptyAndInvalidFaceLists) {
