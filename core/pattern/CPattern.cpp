@@ -354,7 +354,10 @@ void CPattern::Calculate2DCoordinate() {
         const cvector<cvector<Pnt3>>& table = m_BaryTables[t];
         if (unsigned(e) >= table.size() || unsigned(k) >= table[e].size()) return;
         const Pnt3& b = table[e][k];
-        p = b.x * m_LocPts[0] + b.y * m_LocPts[1] + b.z * m_LocPts[2];
+        const Pnt3 q = b.x * m_LocPts[0] + b.y * m_LocPts[1] + b.z * m_LocPts[2];
+        // A triangle too large for its weights (they overflow) leaves the point where it is: a point
+        // that is not finite could not be written and read back.
+        if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) p = q;
     });
     m_bBoxValid = false;
 }

@@ -282,6 +282,22 @@ TEST(CPattern, ReplacingFollowsTheTriangleAndSurvivesShrunkLists) {
     EXPECT_EQ(shrunk.m_LineArr[0].segments.size(), 1u);
 }
 
+// A reference triangle so large that its weights overflow must not turn the points into NaN: such a
+// pattern could be saved but never read again.
+TEST(CPattern, HugeTriangleLeavesThePointsWhereTheyAre) {
+    CPattern p = Square();
+    p.m_LocPts[0] = Pnt3(-5e187, -5e187, -5e187);
+    ASSERT_TRUE(p.Calculate2DBaryCoordinate());
+    const Pnt3 before = p.m_SplineVarray[0].p(2);
+    p.Calculate2DCoordinate();
+    EXPECT_EQ(p.m_SplineVarray[0].p(2).x, before.x);
+    CmemStream s;
+    s.SetAsciiMode(false);
+    p.Save(s);
+    CPattern back;
+    EXPECT_TRUE(back.LoadWY(s, 1.0f, CString(".wy"), true));
+}
+
 TEST(CPattern, BuiltFromAPiece) {
     qorb::CToyMesh m;
     m.m_MeshId = 12;
