@@ -36,6 +36,7 @@ class CStreamBaseO;
 class CStreamBaseI;
 class C3DScene;
 class CMesh;
+class TagReader;
 
 // One segment of a cut line between two of its crossings: the line's own segment record.
 using CNewCline = _SubClineInfo;
@@ -213,6 +214,7 @@ private:
     void DeleteMeshes();
     void EnsureWorkSlots();
     void ResizeLayers(int count);
+    void ReadLayerStates(TagReader& r);
 
 public:
     // ==== members, in declaration order ====

@@ -58,6 +58,27 @@ void ZModel::ResizeLayers(int count) {
     m_LayersCount = int(n);
 }
 
+// "LAYE" in both forms: the count and current layer, then a shown flag and a colour per layer.
+void ZModel::ReadLayerStates(TagReader& r) {
+    const int count = r.value<int>();
+    m_CurLayerId = r.value<int>();
+    const std::uint32_t n = r.check_count(count, 5, 2);
+    ResizeLayers(int(n));
+    if (m_LayerNames.size() != n) {
+        m_LayerNames.clear();
+        m_LayerNames.resize(n);
+        for (std::uint32_t j = 0; j < n; ++j) m_LayerNames[j] = DefaultLayerName(int(j));
+    }
+    for (std::uint32_t j = 0; j < n; ++j) {
+        bool show = false;
+        unsigned long colour = 0;
+        r.value(show);
+        r.value(colour);
+        m_LayerShow[j] = show;
+        m_LayerColors[j] = colour;
+    }
+}
+
 // After a read, whatever its outcome: the piece list ends with its work slot and the refined list is
 // as long as the piece list (when it is not, it becomes copies of the pieces).
 static void FinishPieceLists(ZModel& m) {
@@ -254,23 +275,7 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
                 r.value(m_CurvatureMin);
             } else if (r.is("LAYE")) {
                 r.blank();
-                const int count = r.value<int>();
-                m_CurLayerId = r.value<int>();
-                const std::uint32_t n = r.check_count(count, 5, 2);
-                ResizeLayers(int(n));
-                if (m_LayerNames.size() != n) {
-                    m_LayerNames.clear();
-                    m_LayerNames.resize(n);
-                    for (std::uint32_t j = 0; j < n; ++j) m_LayerNames[j] = DefaultLayerName(int(j));
-                }
-                for (std::uint32_t j = 0; j < n; ++j) {
-                    bool show = false;
-                    unsigned long colour = 0;
-                    r.value(show);
-                    r.value(colour);
-                    m_LayerShow[j] = show;
-                    m_LayerColors[j] = colour;
-                }
+                ReadLayerStates(r);
             } else if (r.is("LAYT")) {
                 r.blank();
                 const std::uint32_t n = r.count<int>(binary ? 9 : 1, 2);
@@ -425,23 +430,7 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
                 r.value(m_CurvatureMax);
                 r.value(m_CurvatureMin);
             } else if (r.is("LAYE")) {
-                const int count = r.value<int>();
-                m_CurLayerId = r.value<int>();
-                const std::uint32_t n = r.check_count(count, 5, 2);
-                ResizeLayers(int(n));
-                if (m_LayerNames.size() != n) {
-                    m_LayerNames.clear();
-                    m_LayerNames.resize(n);
-                    for (std::uint32_t j = 0; j < n; ++j) m_LayerNames[j] = DefaultLayerName(int(j));
-                }
-                for (std::uint32_t j = 0; j < n; ++j) {
-                    bool show = false;
-                    unsigned long colour = 0;
-                    r.value(show);
-                    r.value(colour);
-                    m_LayerShow[j] = show;
-                    m_LayerColors[j] = colour;
-                }
+                ReadLayerStates(r);
             } else if (r.is("LAYT")) {
                 const std::uint32_t n = r.count<int>(4, 1);
                 skipByte();

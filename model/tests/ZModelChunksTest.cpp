@@ -101,7 +101,9 @@ TEST_P(ChunkModes, DesignRoundTripsByteForByte) {
     const bool text = GetParam();
     auto m = Design();
     const std::string first = Write(*m, text);
-    if (text) EXPECT_NE(first.find("EPMS 4\n"), std::string::npos);
+    if (text) {
+        EXPECT_NE(first.find("EPMS 4\n"), std::string::npos);
+    }
     ZModel back;
     bool damaged = true;
     ASSERT_TRUE(Read(back, first, text, 3.0f, &damaged));
@@ -144,7 +146,9 @@ TEST_P(ChunkModes, ModelWithOnlyTheWorkSlot) {
     const bool text = GetParam();
     ZModel m;
     const std::string bytes = Write(m, text);
-    if (text) EXPECT_NE(bytes.find("EPMS 1\n"), std::string::npos);
+    if (text) {
+        EXPECT_NE(bytes.find("EPMS 1\n"), std::string::npos);
+    }
     ZModel back;
     ASSERT_TRUE(Read(back, bytes, text));
     EXPECT_EQ(back.GetUnwrappedMeshSize(), 1);

@@ -36,7 +36,9 @@ bool Same(const Pnt3& a, const Pnt3& b, double tol = 1e-9) { return (a - b).GetL
 // inner edge at that vertex, and the faces between run one fewer than the edge points.
 void ExpectAlongBoundary(const ZBaseMesh& m, const C3DLine& l) {
     ASSERT_EQ(l.GetedgesCount(), l.GetiptCount());
-    if (l.GetiptCount() > 0) EXPECT_EQ(l.GetifsCount(), l.GetiptCount() - 1);
+    if (l.GetiptCount() > 0) {
+        EXPECT_EQ(l.GetifsCount(), l.GetiptCount() - 1);
+    }
     for (int k = 0; k < l.GetiptCount(); ++k) {
         const qorb::ZEdge& e = m.GetE(l.edges[k]);
         EXPECT_EQ(e.GetAdjFCount(), 2) << "edge point " << k;
