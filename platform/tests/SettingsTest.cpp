@@ -199,20 +199,20 @@ TEST(Settings, LargeFileIsIndexedAndReadOncePerChange) {
         EXPECT_EQ(f.Get("HKEY_CURRENT_USER\\Software\\S5", "b"), "y");
         EXPECT_EQ(f.Names("HKEY_CURRENT_USER\\Software\\S5").size(), 2u);
     });
-    // Linear, not quadratic: a quarter of the sections takes about a quarter of the time (a linear
-    // search per section made it a sixteenth). Wall time alone would depend on the machine's load.
+    // Linear, not quadratic: a sixteenth of the sections takes about a sixteenth of the time (a linear
+    // search per section made it 1/256). The wide margin keeps a busy machine from deciding it.
     std::string quarter;
-    for (int i = 0; i < kSections / 4; ++i)
+    for (int i = 0; i < kSections / 16; ++i)
         quarter += "[HKEY_CURRENT_USER\\Software\\S" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\nB=x\n";
     const std::string quarterPath = path + ".quarter";
     WriteFile(quarterPath, quarter);
     auto loadTime = [&](const std::string& file) {
         double best = 1e9;
-        for (int run = 0; run < 2; ++run)
+        for (int run = 0; run < 5; ++run)
             best = std::min(best, seconds([&] { SettingsFile f(file); ASSERT_TRUE(f.Load()); }));
         return best;
     };
-    EXPECT_LT(loadTime(path), 8 * loadTime(quarterPath));
+    EXPECT_LT(loadTime(path), 64 * loadTime(quarterPath));
     std::remove(quarterPath.c_str());
 
     std::this_thread::sleep_for(std::chrono::milliseconds(80));  // past the file time's tick
