@@ -43,6 +43,14 @@ void WritePoint(CStreamBaseO& os, const Pnt3& p) {
     os << p.x << " " << p.y << " " << p.z << "\n";
 }
 
+// A nested piece record that failed leaves ids naming vertices, edges or faces the piece lacks, and
+// every later walk would index by them: an empty piece keeps its place in the list instead, so the
+// pieces and refined meshes stay paired, and the stream is marked damaged.
+void DropDamagedMesh(CStreamBaseI& is, std::unique_ptr<CToyMesh>& mesh) {
+    mesh = std::make_unique<CToyMesh>();
+    is.mark_damaged();
+}
+
 void ReportLayerNameTooLong() {
     platform::MessageBox("读入层失败！层的数目太多了。", nullptr, MB_OK);
 }
@@ -179,6 +187,8 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
             auto mesh = std::make_unique<CToyMesh>();
             const bool ok = mesh->LoadWY(is, scene, version, name, binary);
             if (pieces && !ok) return false;
+            // A refined mesh that failed holds ids naming parts it lacks: an empty one keeps its place.
+            if (!ok) DropDamagedMesh(is, mesh);
             if (pieces) mesh->SetUnwrappedFlag(true);
             list.push_back(mesh.get());
             mesh.release();
@@ -405,7 +415,7 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
                 break;
             }
             auto mesh = std::make_unique<CToyMesh>();
-            mesh->Load(is, scene);
+            if (!mesh->Load(is, scene)) DropDamagedMesh(is, mesh);
             list.push_back(mesh.get());
             mesh.release();
         }

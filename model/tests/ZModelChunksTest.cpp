@@ -280,11 +280,12 @@ TEST_P(ChunkModes, RepeatedPieceChunkReplacesTheFirst) {
     EXPECT_EQ(back.GetRefinedMeshSize(), 3);
 }
 
-// A refined mesh that fails to read (its result is not looked at) is kept as far as it was read, with
-// nothing in it left unset: the model copies cleanly.
-TEST(ZModelChunks, RefinedMeshCutShortCopiesCleanly) {
+// A refined mesh that fails to read (its result is not looked at) is not kept half read, with ids
+// naming what it lacks: an empty mesh takes its place, the pieces and refined meshes stay paired, the
+// stream is marked damaged and the model copies and writes cleanly.
+TEST(ZModelChunks, FailedRefinedMeshLeavesAnEmptyOne) {
     ZModel m;
-    AddPieces(m, {1});
+    AddPieces(m, {1, 2});
     CToyMesh* refined = m.GetRefined3DMesh(0);
     refined->m_SplineVarray.push_back(refined->m_SplineVarray[0]);
     refined->m_SplineVarray.push_back(refined->m_SplineVarray[0]);
@@ -294,14 +295,18 @@ TEST(ZModelChunks, RefinedMeshCutShortCopiesCleanly) {
     ASSERT_NE(flags, std::string::npos);
     bytes.replace(flags, 13, "SBFG 5\n1 x 1");  // more flags than splines, the second no bool
     ZModel back;
-    ASSERT_TRUE(Read(back, bytes, true));
+    bool damaged = false;
+    ASSERT_TRUE(Read(back, bytes, true, 3.0f, &damaged));
+    EXPECT_TRUE(damaged);
+    ASSERT_EQ(back.GetRefinedMeshSize(), back.GetUnwrappedMeshSize());
+    EXPECT_EQ(back.GetRefined3DMesh(0)->GetVSize(), 0);
+    EXPECT_EQ(back.GetUnwrappedMesh(0)->m_MeshId, 1);
     ZModel copy(back);
-    const CToyMesh* r = copy.GetRefined3DMesh(0);
-    ASSERT_EQ(r->m_SplBoundFlags.size(), 5u);
-    // The bytes themselves: an unset bool may still test false.
-    const auto byte = [&](int i) { return reinterpret_cast<const unsigned char&>(r->m_SplBoundFlags[i]); };
-    EXPECT_EQ(byte(0), 1);
-    for (int i = 1; i < 5; ++i) EXPECT_EQ(byte(i), 0) << i;
+    const std::string once = Write(copy, true);
+    ZModel again;
+    ASSERT_TRUE(Read(again, once, true, 3.0f, &damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_TRUE(SameBytes(Write(again, true), once));
 }
 
 // A piece texture name read from a damaged file may hold a zero byte: in text mode it is written as
@@ -417,6 +422,38 @@ TEST(ZModelChunks, ModelFormRoundTrip) {
     ASSERT_TRUE(back.Save(once, scene));
     ZModel twice;
     ASSERT_TRUE(twice.Load(once, scene));
+    CmemStream again;
+    ASSERT_TRUE(twice.Save(again, scene));
+    EXPECT_TRUE(SameBytes(Bytes(again), Bytes(once)));
+}
+
+// The 3D-model form keeps no piece half read either (its piece results are not looked at): a piece
+// whose feature points name faces it lacks becomes an empty piece in its place, and what the model
+// then writes reads back and writes the same again.
+TEST(ZModelChunks, ModelFormDropsAPieceThatFailsToRead) {
+    ZModel m;
+    AddPieces(m, {1, 2});
+    C3DScene scene;
+    CmemStream s;
+    ASSERT_TRUE(m.Save(s, scene));
+    ZModel good;
+    ASSERT_TRUE(good.Load(s, scene));
+    ASSERT_GT(good.GetUnwrappedMesh(0)->GetFSize(), 0);
+    good.GetUnwrappedMesh(0)->GetF(0).SetVertex(0, 1, 99);  // a face naming a missing vertex
+    CmemStream bad;
+    ASSERT_TRUE(good.Save(bad, scene));
+    ZModel back;
+    ASSERT_TRUE(back.Load(bad, scene));
+    EXPECT_TRUE(bad.damaged());
+    ASSERT_EQ(back.GetUnwrappedMeshSize(), 3);
+    ASSERT_EQ(back.GetRefinedMeshSize(), 3);
+    EXPECT_EQ(back.GetUnwrappedMesh(0)->GetVSize(), 0);
+    EXPECT_EQ(back.GetUnwrappedMesh(1)->GetFSize(), good.GetUnwrappedMesh(1)->GetFSize());
+    CmemStream once;
+    ASSERT_TRUE(back.Save(once, scene));
+    ZModel twice;
+    ASSERT_TRUE(twice.Load(once, scene));
+    EXPECT_FALSE(once.damaged());
     CmemStream again;
     ASSERT_TRUE(twice.Save(again, scene));
     EXPECT_TRUE(SameBytes(Bytes(again), Bytes(once)));
