@@ -104,28 +104,26 @@ namespace {
 // face order with the same unordered vertex pair: h itself when the side is new. The slots are
 // bucketed by their lower vertex and each bucket sorted by (upper vertex, slot), so the work stays
 // near linear whatever a vertex's degree, and meshes stored in order are walked in order.
-std::vector<int> FirstSideOfPair(const cvector<ZFace>& faces, int V) {
-    const int F = int(faces.size());
-    const size_t H = size_t(F) * 3;
-    auto lower = [&](size_t h, int& hi) {
-        const ZFace& face = faces[int(h / 3)];
-        const int i = int(h % 3);
-        const int a = face.GetIndex(i), b = face.GetIndex((i + 1) % 3);
-        hi = a < b ? b : a;
-        return a < b ? a : b;
-    };
+// `corners` holds the three corners of every face in order.
+std::vector<int> FirstSideOfPair(const std::vector<int>& corners, int V) {
+    const size_t H = corners.size();
     std::vector<unsigned> start(size_t(V) + 1, 0);
-    int hi = 0;
-    for (size_t h = 0; h < H; ++h) ++start[size_t(lower(h, hi)) + 1];
+    for (size_t f = 0; f < H; f += 3)
+        for (size_t i = 0; i < 3; ++i) {
+            const int a = corners[f + i], b = corners[f + (i == 2 ? 0 : i + 1)];
+            ++start[size_t(a < b ? a : b) + 1];
+        }
     for (size_t v = 0; v < size_t(V); ++v) start[v + 1] += start[v];
     // (upper vertex, slot) per bucket, filled in slot order.
     std::vector<uint64_t> bucket(H);
     {
         std::vector<unsigned> fill(start.begin(), start.end() - 1);
-        for (size_t h = 0; h < H; ++h) {
-            const int lo = lower(h, hi);
-            bucket[fill[size_t(lo)]++] = (uint64_t(uint32_t(hi)) << 32) | uint32_t(h);
-        }
+        for (size_t f = 0; f < H; f += 3)
+            for (size_t i = 0; i < 3; ++i) {
+                const int a = corners[f + i], b = corners[f + (i == 2 ? 0 : i + 1)];
+                const int lo = a < b ? a : b, hi = a < b ? b : a;
+                bucket[fill[size_t(lo)]++] = (uint64_t(uint32_t(hi)) << 32) | uint32_t(f + i);
+            }
     }
     std::vector<int> first(H);
     for (size_t v = 0; v < size_t(V); ++v) {
@@ -163,27 +161,31 @@ inline void AddFaceOnce(ZVert& v, int f) {
 void ZBaseMesh::CreateEdgeInfoOfMesh() {
     const int V = GetVSize(), F = GetFSize();
     if (F == 0 || V == 0) return;
+    // The corners once, compactly: the passes below walk them instead of the wide face records.
+    std::vector<int> corners(size_t(F) * 3);
     for (int f = 0; f < F; ++f)
         for (int i = 0; i < 3; ++i) {
             int c = m_faces[f].GetIndex(i);
             if (c < 0 || c >= V)
                 throw std::out_of_range("face " + std::to_string(f) + " has corner " + std::to_string(c) +
                                         ", not a vertex of a mesh of " + std::to_string(V) + " vertices");
+            corners[size_t(f) * 3 + size_t(i)] = c;
         }
     m_edges.resetsize();
     m_edges.reserve(unsigned(V) + unsigned(F) + 98u);
     for (int v = 0; v < V; ++v) m_vertices[v].FastInit();
-    for (int f = 0; f < F; ++f) m_faces[f].FastInit();
 
     // Edge ids go to pairs in the order they first appear; a later side of a pair finds the id its
     // first side was given, kept in that side's entry.
-    std::vector<int> first = FirstSideOfPair(m_faces, V);
+    std::vector<int> first = FirstSideOfPair(corners, V);
     for (int f = 0; f < F; ++f) {
         ZFace& face = m_faces[f];
+        // Only earlier faces are looked up below, so each face is reset when its turn comes.
+        face.FastInit();
         for (int i = 0; i < 3; ++i) {
-            int a = face.GetIndex(i), b = face.GetIndex((i + 1) % 3);
-            int id = GetESize();
             const size_t h = size_t(f) * 3 + size_t(i);
+            const int a = corners[h], b = corners[size_t(f) * 3 + size_t(i == 2 ? 0 : i + 1)];
+            const int id = GetESize();
             const size_t h0 = size_t(first[h]);
             int e = -1;
             if (h0 == h)
@@ -208,10 +210,10 @@ void ZBaseMesh::CreateEdgeInfoOfMesh() {
                 face.SetEdgeRef(i, e);
                 int g = edge.GetFIdx(0);
                 face.SetAdjacent(i, g);
-                ZFace& first = m_faces[g];
+                ZFace& firstFace = m_faces[g];
                 for (int k = 0; k < 3; ++k)
-                    if (first.GetEdgeRef(k) == e) {
-                        first.SetAdjacent(k, f);
+                    if (firstFace.GetEdgeRef(k) == e) {
+                        firstFace.SetAdjacent(k, f);
                         break;
                     }
             }
