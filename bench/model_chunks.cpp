@@ -2,7 +2,10 @@
 // faces in all through the chunk writer and reader into a memory stream, against writing and reading
 // the same values (positions, normals, faces of every piece) straight through a memory stream in the
 // same run. Counters: time per face of both and "ratio", chunks over raw (it should stay below 1.5),
-// and "ratio_to_pieces", chunks over the 20 piece records written and read alone.
+// and "ratio_to_pieces", chunks over the 20 piece records written and read alone. The program keeps
+// freed memory for reuse and so does this benchmark; under the C library's default the readers pay
+// again for the fresh pages of every read's mesh records, which weighs on the chunks' extra records
+// (edges, adjacency) more than on the raw values.
 // A second benchmark reports the memory of the mesh-operation history for a 100 000-face piece: one
 // record and the full history the model keeps.
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "model/ZModel.h"
+#include "platform/MemoryReuse.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
 
@@ -73,62 +77,70 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
     long faces = 0;
     for (int i = 0; i < kPieces; ++i) faces += design.GetUnwrappedMesh(i)->GetFSize();
     C3DScene scene;
+    // The 20 piece records alone, for what the chunks add around them.
+    const auto piecesAlone = [&] {
+        CmemStream s(1u << 20);
+        s.SetAsciiMode(text);
+        for (int p = 0; p < kPieces; ++p) design.GetUnwrappedMesh(p)->SaveWY(s, scene);
+        std::vector<CToyMesh> back(kPieces);
+        for (CToyMesh& piece : back)
+            if (!piece.LoadWY(s, scene, 3.0f, ".wy", !text)) state.SkipWithError("a piece did not read back");
+    };
+    const auto chunkSection = [&] {
+        CmemStream s(1u << 20);
+        s.SetAsciiMode(text);
+        design.SaveWY(s, scene);
+        ZModel back;
+        if (!back.LoadWY(s, scene, 3.0f, ".wy", !text) || back.GetUnwrappedMeshSize() != kPieces + 1)
+            state.SkipWithError("the design did not read back");
+    };
+    const auto rawValues = [&] {
+        CmemStream s(1u << 20);
+        s.SetAsciiMode(text);
+        for (int p = 0; p < kPieces; ++p) {
+            const CToyMesh& piece = *design.GetUnwrappedMesh(p);
+            for (const ZVert& v : piece.m_vertices) s << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
+            for (const ZVert& v : piece.m_vertices) s << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
+            for (const ZFace& f : piece.m_faces)
+                s << f.GetIndex(0) << " " << f.GetIndex(1) << " " << f.GetIndex(2) << " " << f.GetSubMeshID() << "\n";
+        }
+        char c;
+        auto sep = [&] {
+            if (!text) s >> c;
+        };
+        // Every piece's values stay in memory, as a read design does.
+        std::vector<cvector<ZVert>> allVerts(kPieces);
+        std::vector<cvector<ZFace>> allFaces(kPieces);
+        for (int p = 0; p < kPieces; ++p) {
+            const CToyMesh& piece = *design.GetUnwrappedMesh(p);
+            cvector<ZVert>& verts = allVerts[p];
+            cvector<ZFace>& fs = allFaces[p];
+            verts.resize(piece.m_vertices.size());
+            fs.resize(piece.m_faces.size());
+            for (ZVert& v : verts) {
+                s >> v.Co3d().x; sep(); s >> v.Co3d().y; sep(); s >> v.Co3d().z; sep();
+            }
+            for (ZVert& v : verts) {
+                s >> v.Normal().x; sep(); s >> v.Normal().y; sep(); s >> v.Normal().z; sep();
+            }
+            for (ZFace& f : fs) {
+                int x[4];
+                for (int& k : x) { s >> k; sep(); }
+                f.SetVertex(x[0], x[1], x[2]);
+            }
+            benchmark::DoNotOptimize(fs[0]);
+        }
+    };
+    // One untimed round first: the first touch of a few hundred megabytes of fresh pages is the
+    // kernel's cost, not the readers', and it would fall on whichever runs first.
+    piecesAlone();
+    chunkSection();
+    rawValues();
     double chunks = 0, pieces = 0, raw = 0;
     for (auto _ : state) {
-        // The 20 piece records alone, for what the chunks add around them.
-        pieces += Seconds([&] {
-            CmemStream s(1u << 20);
-            s.SetAsciiMode(text);
-            for (int p = 0; p < kPieces; ++p) design.GetUnwrappedMesh(p)->SaveWY(s, scene);
-            std::vector<CToyMesh> back(kPieces);
-            for (CToyMesh& piece : back)
-                if (!piece.LoadWY(s, scene, 3.0f, ".wy", !text)) state.SkipWithError("a piece did not read back");
-        });
-        chunks += Seconds([&] {
-            CmemStream s(1u << 20);
-            s.SetAsciiMode(text);
-            design.SaveWY(s, scene);
-            ZModel back;
-            if (!back.LoadWY(s, scene, 3.0f, ".wy", !text) || back.GetUnwrappedMeshSize() != kPieces + 1)
-                state.SkipWithError("the design did not read back");
-        });
-        raw += Seconds([&] {
-            CmemStream s(1u << 20);
-            s.SetAsciiMode(text);
-            for (int p = 0; p < kPieces; ++p) {
-                const CToyMesh& piece = *design.GetUnwrappedMesh(p);
-                for (const ZVert& v : piece.m_vertices) s << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
-                for (const ZVert& v : piece.m_vertices) s << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
-                for (const ZFace& f : piece.m_faces)
-                    s << f.GetIndex(0) << " " << f.GetIndex(1) << " " << f.GetIndex(2) << " " << f.GetSubMeshID() << "\n";
-            }
-            char c;
-            auto sep = [&] {
-                if (!text) s >> c;
-            };
-            // Every piece's values stay in memory, as a read design does.
-            std::vector<cvector<ZVert>> allVerts(kPieces);
-            std::vector<cvector<ZFace>> allFaces(kPieces);
-            for (int p = 0; p < kPieces; ++p) {
-                const CToyMesh& piece = *design.GetUnwrappedMesh(p);
-                cvector<ZVert>& verts = allVerts[p];
-                cvector<ZFace>& fs = allFaces[p];
-                verts.resize(piece.m_vertices.size());
-                fs.resize(piece.m_faces.size());
-                for (ZVert& v : verts) {
-                    s >> v.Co3d().x; sep(); s >> v.Co3d().y; sep(); s >> v.Co3d().z; sep();
-                }
-                for (ZVert& v : verts) {
-                    s >> v.Normal().x; sep(); s >> v.Normal().y; sep(); s >> v.Normal().z; sep();
-                }
-                for (ZFace& f : fs) {
-                    int x[4];
-                    for (int& k : x) { s >> k; sep(); }
-                    f.SetVertex(x[0], x[1], x[2]);
-                }
-                benchmark::DoNotOptimize(fs[0]);
-            }
-        });
+        chunks += Seconds(chunkSection);
+        pieces += Seconds(piecesAlone);
+        raw += Seconds(rawValues);
     }
     const double n = double(state.iterations());
     state.counters["chunks_ns_per_face"] = chunks / n / double(faces) * 1e9;
@@ -137,7 +149,7 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
     state.counters["ratio"] = chunks / raw;
     state.counters["ratio_to_pieces"] = chunks / pieces;
 }
-BENCHMARK(BM_ModelChunksVsRaw)->Arg(0)->Arg(1)->ArgNames({"text"})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ModelChunksVsRaw)->Arg(0)->Arg(1)->ArgNames({"text"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::size_t HeapInUse() {
     return mallinfo2().uordblks + mallinfo2().hblkhd;
@@ -171,4 +183,13 @@ BENCHMARK(BM_HistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With the allocator setting the program starts with (its application object makes it): freed mesh
+// records stay with the process for the next read.
+int main(int argc, char** argv) {
+    platform::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/KeyState.h"
+#include "platform/MemoryReuse.h"
 #include "platform/ui/Frame.h"
 
 #include <QAbstractButton>
@@ -670,7 +671,11 @@ bool CWnd::HandleEvent(QEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
-CWinApp::CWinApp(LPCSTR lpszAppName) : m_pszAppName(lpszAppName ? lpszAppName : "") { g_app = this; }
+// The application object is made before main runs: the earliest point for the allocator setting.
+CWinApp::CWinApp(LPCSTR lpszAppName) : m_pszAppName(lpszAppName ? lpszAppName : "") {
+    g_app = this;
+    platform::KeepFreedMemoryForReuse();
+}
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
