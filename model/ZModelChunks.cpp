@@ -51,6 +51,22 @@ void DropDamagedMesh(CStreamBaseI& is, std::unique_ptr<CToyMesh>& mesh) {
     is.mark_damaged();
 }
 
+// A layer name as it is written: no longer on disk than the readers take, or the design would not
+// open again. Such a name comes from a damaged file (each malformed byte reads as a replacement
+// character, four bytes when written) or from a very long name; it loses characters at its end.
+String LayerNameOnDisk(const String& name) {
+    std::string_view v = name.view();
+    constexpr std::size_t limit = ZModel::kMaxLayerNameLength;
+    if (DiskLength(v) <= limit) return name;
+    // Every character takes at least one byte on disk, so at most `limit` of them can stay.
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < v.size() && chars < limit; ++chars)
+        do ++end; while (end < v.size() && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80);
+    while (end > 0 && DiskLength(v.substr(0, end)) > limit)
+        do --end; while (end > 0 && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80);
+    return String(v.substr(0, end));
+}
+
 void ReportLayerNameTooLong() {
     platform::MessageBox("读入层失败！层的数目太多了。", nullptr, MB_OK);
 }
@@ -140,7 +156,7 @@ bool ZModel::SaveWY(CStreamBaseO& os, C3DScene& scene) const {
     }
     os << "LAYT " << layers << "\n";
     for (int j = 0; j < layers; ++j) {
-        const String name = j < int(m_LayerNames.size()) ? m_LayerNames[j] : DefaultLayerName(j);
+        const String name = LayerNameOnDisk(j < int(m_LayerNames.size()) ? m_LayerNames[j] : DefaultLayerName(j));
         os << int(DiskLength(name.view())) << " " << name << "\n";
     }
     os << "LAYD " << m_DefaultLayer << "\n";
@@ -383,7 +399,7 @@ bool ZModel::Save(CStreamBaseO& os, C3DScene& scene) {
     }
     os << "LAYT" << layers << "\n";
     for (int j = 0; j < layers; ++j) {
-        const String name = j < int(m_LayerNames.size()) ? m_LayerNames[j] : DefaultLayerName(j);
+        const String name = LayerNameOnDisk(j < int(m_LayerNames.size()) ? m_LayerNames[j] : DefaultLayerName(j));
         os << int(DiskLength(name.view())) << " ";
         WriteDiskBytes(os, name.view());
         os << "\n";

@@ -3,10 +3,12 @@
 // counts and sections cut short.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "model/tests/ModelFixtures.h"
 #include "platform/Prompt.h"
+#include "qorb/DiskText.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
 
@@ -43,6 +45,20 @@ bool Read(ZModel& m, const std::string& bytes, bool text, float version = 3.0f, 
     const bool ok = m.LoadWY(s, scene, version, ".wy", !text);
     if (damaged) *damaged = s.damaged();
     return ok;
+}
+
+// One name of the LAYT chunk as the section holds it: its disk length, a blank and the bytes (in
+// binary mode the bytes as a counted string), then a newline.
+std::string LayerNameBlock(const std::string& disk, bool text) {
+    if (text) return std::to_string(disk.size()) + " " + disk + "\n";
+    std::string b;
+    const auto put = [&](std::uint32_t x) {
+        for (int k = 0; k < 4; ++k) b += char((x >> (8 * k)) & 0xFF);
+    };
+    put(std::uint32_t(disk.size()));
+    b += ' ';
+    put(std::uint32_t(disk.size()));
+    return b + disk + "\n";
 }
 
 C3DSpline SurfaceSpline(int id) {
@@ -177,19 +193,59 @@ TEST_P(ChunkModes, LayerNameLengthLimit) {
     platform::PromptRecorder prompts;
     ZModel m;
     AddPieces(m, {1});
-    m.m_LayerNames[0] = String(std::string(2047, 'a'));
+    m.m_LayerNames[0] = String("Q");
+    const std::string bytes = Write(m, text);
+    const std::size_t at = bytes.find(LayerNameBlock("Q", text), bytes.find("LAYT "));
+    ASSERT_NE(at, std::string::npos);
+    const auto withName = [&](const std::string& disk) {
+        std::string b = bytes;
+        return b.replace(at, LayerNameBlock("Q", text).size(), LayerNameBlock(disk, text));
+    };
     ZModel back;
-    ASSERT_TRUE(Read(back, Write(m, text), text));
+    ASSERT_TRUE(Read(back, withName(std::string(2047, 'a')), text));
     EXPECT_EQ(back.m_LayerNames[0].len(), 2047);
     EXPECT_TRUE(prompts.Messages().empty());
 
-    m.m_LayerNames[0] = String(std::string(2048, 'a'));
     ZModel failed;
-    EXPECT_FALSE(Read(failed, Write(m, text), text));
+    EXPECT_FALSE(Read(failed, withName(std::string(2048, 'a')), text));
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages()[0], "读入层失败！层的数目太多了。");
     EXPECT_EQ(failed.GetUnwrappedMeshSize(), failed.GetRefinedMeshSize());
     EXPECT_GE(failed.GetUnwrappedMeshSize(), 1);
+}
+
+// The writer never writes a name the reader refuses: a longer name, or one read from malformed bytes
+// (each becomes a replacement character of four bytes on disk), loses its end and the design still
+// opens; a Chinese character is not cut in half.
+TEST_P(ChunkModes, LayerNamesAreWrittenWithinTheLimit) {
+    const bool text = GetParam();
+    platform::PromptRecorder prompts;
+    ZModel m;
+    AddPieces(m, {1});
+    m.m_LayerNames[0] = String(std::string(3000, 'a'));
+    ZModel back;
+    ASSERT_TRUE(Read(back, Write(m, text), text));
+    EXPECT_EQ(back.m_LayerNames[0], String(std::string(2047, 'a')));
+
+    std::string chinese = "a";
+    for (int i = 0; i < 1100; ++i) chinese += "层";  // two bytes each on disk
+    m.m_LayerNames[0] = String(chinese);
+    ZModel cut;
+    ASSERT_TRUE(Read(cut, Write(m, text), text));
+    EXPECT_EQ(cut.m_LayerNames[0], String(chinese.substr(0, 1 + 3 * 1023)));
+
+    m.m_LayerNames[0] = String("Q");
+    std::string bytes = Write(m, text);
+    const std::size_t at = bytes.find(LayerNameBlock("Q", text), bytes.find("LAYT "));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, LayerNameBlock("Q", text).size(), LayerNameBlock(std::string(2046, '\xFF'), text));
+    ZModel damaged;
+    ASSERT_TRUE(Read(damaged, bytes, text));
+    const std::string once = Write(damaged, text);
+    ZModel again;
+    ASSERT_TRUE(Read(again, once, text));
+    EXPECT_TRUE(SameBytes(Write(again, text), once));
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 // LAYE names the layers when the names do not match its count; LAYT after it replaces the names and
@@ -457,4 +513,31 @@ TEST(ZModelChunks, ModelFormDropsAPieceThatFailsToRead) {
     CmemStream again;
     ASSERT_TRUE(twice.Save(again, scene));
     EXPECT_TRUE(SameBytes(Bytes(again), Bytes(once)));
+}
+
+// The 3D-model form writes its layer names within the readers' limit too: a name read from malformed
+// bytes, longer once written, still reads back.
+TEST(ZModelChunks, ModelFormLayerNameFromMalformedBytesReadsBack) {
+    ZModel m;
+    m.m_LayerNames[0] = String("Q");
+    C3DScene scene;
+    CmemStream s;
+    ASSERT_TRUE(m.Save(s, scene));
+    std::string bytes = Bytes(s);
+    const std::string q = std::string("\x01\0\0\0 Q\n", 7);
+    const std::size_t at = bytes.find(q, bytes.find("LAYT"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, q.size(), std::string("\xFE\x07\0\0 ", 5) + std::string(2046, '\xFF') + "\n");
+    CmemStream damaged;
+    damaged.write(bytes.data(), unsigned(bytes.size()));
+    ZModel back;
+    ASSERT_TRUE(back.Load(damaged, scene));
+    CmemStream once;
+    ASSERT_TRUE(back.Save(once, scene));
+    ZModel again;
+    ASSERT_TRUE(again.Load(once, scene));
+    const std::string_view kept = again.m_LayerNames[0].view();
+    EXPECT_EQ(back.m_LayerNames[0].view().substr(0, kept.size()), kept);
+    EXPECT_LE(DiskLength(kept), std::uint32_t(ZModel::kMaxLayerNameLength));
+    EXPECT_GT(kept.size(), 0u);
 }
