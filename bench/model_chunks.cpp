@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/RawMeshValues.h"
 #include "model/ZModel.h"
 #include "platform/MemoryReuse.h"
 #include "qorb/Scene.h"
@@ -97,38 +98,13 @@ void BM_ModelChunksVsRaw(benchmark::State& state) {
     const auto rawValues = [&] {
         CmemStream s(1u << 20);
         s.SetAsciiMode(text);
-        for (int p = 0; p < kPieces; ++p) {
-            const CToyMesh& piece = *design.GetUnwrappedMesh(p);
-            for (const ZVert& v : piece.m_vertices) s << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
-            for (const ZVert& v : piece.m_vertices) s << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
-            for (const ZFace& f : piece.m_faces)
-                s << f.GetIndex(0) << " " << f.GetIndex(1) << " " << f.GetIndex(2) << " " << f.GetSubMeshID() << "\n";
-        }
-        char c;
-        auto sep = [&] {
-            if (!text) s >> c;
-        };
+        for (int p = 0; p < kPieces; ++p) bench_raw::WriteValues(s, *design.GetUnwrappedMesh(p));
         // Every piece's values stay in memory, as a read design does.
         std::vector<cvector<ZVert>> allVerts(kPieces);
         std::vector<cvector<ZFace>> allFaces(kPieces);
         for (int p = 0; p < kPieces; ++p) {
-            const CToyMesh& piece = *design.GetUnwrappedMesh(p);
-            cvector<ZVert>& verts = allVerts[p];
-            cvector<ZFace>& fs = allFaces[p];
-            verts.resize(piece.m_vertices.size());
-            fs.resize(piece.m_faces.size());
-            for (ZVert& v : verts) {
-                s >> v.Co3d().x; sep(); s >> v.Co3d().y; sep(); s >> v.Co3d().z; sep();
-            }
-            for (ZVert& v : verts) {
-                s >> v.Normal().x; sep(); s >> v.Normal().y; sep(); s >> v.Normal().z; sep();
-            }
-            for (ZFace& f : fs) {
-                int x[4];
-                for (int& k : x) { s >> k; sep(); }
-                f.SetVertex(x[0], x[1], x[2]);
-            }
-            benchmark::DoNotOptimize(fs[0]);
+            bench_raw::ReadValues(s, text, *design.GetUnwrappedMesh(p), allVerts[p], allFaces[p]);
+            benchmark::DoNotOptimize(allFaces[p][0]);
         }
     };
     // One untimed round first: the first touch of a few hundred megabytes of fresh pages is the

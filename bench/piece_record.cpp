@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/RawMeshValues.h"
 #include "core/piece/CToyMesh.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
@@ -73,32 +74,14 @@ void BM_PieceRecordVsRaw(benchmark::State& state) {
             {
                 CStreamFile out(path.c_str(), CStreamFile::modeWrite);
                 out.SetAsciiMode(text);
-                for (const ZVert& v : piece.m_vertices) out << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
-                for (const ZVert& v : piece.m_vertices)
-                    out << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
-                for (const ZFace& f : piece.m_faces)
-                    out << f.GetIndex(0) << " " << f.GetIndex(1) << " " << f.GetIndex(2) << " " << f.GetSubMeshID() << "\n";
+                bench_raw::WriteValues(out, piece);
                 out.close();
             }
             CStreamFile in(path.c_str(), CStreamFile::modeRead);
             in.SetAsciiMode(text);
-            cvector<ZVert> verts(piece.m_vertices.size());
-            cvector<ZFace> faces(piece.m_faces.size());
-            char c;
-            auto sep = [&] {
-                if (!text) in >> c;
-            };
-            for (ZVert& v : verts) {
-                in >> v.Co3d().x; sep(); in >> v.Co3d().y; sep(); in >> v.Co3d().z; sep();
-            }
-            for (ZVert& v : verts) {
-                in >> v.Normal().x; sep(); in >> v.Normal().y; sep(); in >> v.Normal().z; sep();
-            }
-            for (ZFace& f : faces) {
-                int x[4];
-                for (int& k : x) { in >> k; sep(); }
-                f.SetVertex(x[0], x[1], x[2]);
-            }
+            cvector<ZVert> verts;
+            cvector<ZFace> faces;
+            bench_raw::ReadValues(in, text, piece, verts, faces);
             benchmark::DoNotOptimize(faces[0]);
         });
     }
