@@ -7,7 +7,10 @@
 
 namespace bench_raw {
 
-inline void WriteValues(qorb::CStreamBaseO& s, const qorb::CToyMesh& piece) {
+// The stream's own type (not its base) as the records' callers have it, so nothing is left virtual that
+// need not be.
+template <class Out>
+void WriteValues(Out& s, const qorb::CToyMesh& piece) {
     for (const qorb::ZVert& v : piece.m_vertices) s << v.Co3d().x << " " << v.Co3d().y << " " << v.Co3d().z << "\n";
     for (const qorb::ZVert& v : piece.m_vertices)
         s << v.Normal().x << " " << v.Normal().y << " " << v.Normal().z << "\n";
@@ -17,8 +20,9 @@ inline void WriteValues(qorb::CStreamBaseO& s, const qorb::CToyMesh& piece) {
 
 // Reads what WriteValues wrote into arrays as long as the piece's; binary mode passes over the
 // separators one byte each.
-inline void ReadValues(qorb::CStreamBaseI& s, bool text, const qorb::CToyMesh& piece, qorb::cvector<qorb::ZVert>& verts,
-                       qorb::cvector<qorb::ZFace>& faces) {
+template <class In>
+void ReadValues(In& s, bool text, const qorb::CToyMesh& piece, qorb::cvector<qorb::ZVert>& verts,
+                qorb::cvector<qorb::ZFace>& faces) {
     char c;
     const auto sep = [&] {
         if (!text) s >> c;
