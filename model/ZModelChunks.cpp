@@ -39,16 +39,38 @@ void SkipLine(CStreamBaseI& is) {
         if (is.read(&c, 1) != 1) return;
 }
 
-void WritePoint(CStreamBaseO& os, const Pnt3& p) {
-    os << p.x << " " << p.y << " " << p.z << "\n";
+// A list chunk of pieces or refined meshes: count N (the work slot included), N - 1 records, then the
+// work slot. A repeated chunk replaces the earlier one, as every other list chunk does: the work slot
+// of the first must not become a piece. `read` reads one record into a new mesh. When a record fails,
+// the read returns false at once if `failureEndsTheRead`; otherwise the half-read mesh would keep ids
+// naming parts it lacks, and every later walk indexes by them, so an empty mesh takes its place (the
+// pieces and refined meshes stay paired) and the stream is marked damaged.
+template <class ReadOne>
+bool ReadMeshList(TagReader& r, CStreamBaseI& is, cvector<CToyMesh*>& list, bool failureEndsTheRead, ReadOne read) {
+    for (CToyMesh* mesh : list) delete mesh;
+    list.clear();
+    const int n = r.value<int>();
+    if (n > 1) r.check_count(n - 1, kMinRecordBytes);
+    for (int j = 0; j + 1 < n; ++j) {
+        if (is.eof()) {
+            is.mark_damaged();
+            break;
+        }
+        auto mesh = std::make_unique<CToyMesh>();
+        if (!read(*mesh)) {
+            if (failureEndsTheRead) return false;
+            mesh = std::make_unique<CToyMesh>();
+            is.mark_damaged();
+        }
+        list.push_back(mesh.get());
+        mesh.release();
+    }
+    list.push_back(new CToyMesh());
+    return true;
 }
 
-// A nested piece record that failed leaves ids naming vertices, edges or faces the piece lacks, and
-// every later walk would index by them: an empty piece keeps its place in the list instead, so the
-// pieces and refined meshes stay paired, and the stream is marked damaged.
-void DropDamagedMesh(CStreamBaseI& is, std::unique_ptr<CToyMesh>& mesh) {
-    mesh = std::make_unique<CToyMesh>();
-    is.mark_damaged();
+void WritePoint(CStreamBaseO& os, const Pnt3& p) {
+    os << p.x << " " << p.y << " " << p.z << "\n";
 }
 
 // A layer name as it is written: no longer on disk than the readers take, or the design would not
@@ -185,32 +207,14 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
     is.SetAsciiMode(!binary);
     TagReader r(is, binary);
 
-    // Pieces or refined meshes: count N (the work slot included), N - 1 records, then the work slot.
-    // False when a piece fails (the lists are then emptied); refined meshes are not checked.
+    // False when a piece fails (the caller then empties the list); refined meshes are not checked.
     auto readMeshes = [&](cvector<CToyMesh*>& list, bool pieces) {
-        // A repeated chunk replaces the earlier one, as every other list chunk does: the work slot of
-        // the first must not become a piece.
-        for (CToyMesh* mesh : list) delete mesh;
-        list.clear();
         r.blank();
-        const int n = r.value<int>();
-        if (n > 1) r.check_count(n - 1, kMinRecordBytes);
-        for (int j = 0; j + 1 < n; ++j) {
-            if (is.eof()) {
-                is.mark_damaged();
-                break;
-            }
-            auto mesh = std::make_unique<CToyMesh>();
-            const bool ok = mesh->LoadWY(is, scene, version, name, binary);
-            if (pieces && !ok) return false;
-            // A refined mesh that failed holds ids naming parts it lacks: an empty one keeps its place.
-            if (!ok) DropDamagedMesh(is, mesh);
-            if (pieces) mesh->SetUnwrappedFlag(true);
-            list.push_back(mesh.get());
-            mesh.release();
-        }
-        list.push_back(new CToyMesh());
-        return true;
+        return ReadMeshList(r, is, list, pieces, [&](CToyMesh& mesh) {
+            if (!mesh.LoadWY(is, scene, version, name, binary)) return false;
+            if (pieces) mesh.SetUnwrappedFlag(true);
+            return true;
+        });
     };
     // A pattern list: count, then the records; false (the list emptied) when one fails.
     auto readPatterns = [&](cvector<CPattern>& list) {
@@ -420,22 +424,9 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
         char c;
         if (binary) is.read(&c, 1);
     };
+    // The form's piece results are not looked at.
     auto readMeshes = [&](cvector<CToyMesh*>& list) {
-        for (CToyMesh* mesh : list) delete mesh;
-        list.clear();
-        const int n = r.value<int>();
-        if (n > 1) r.check_count(n - 1, kMinRecordBytes);
-        for (int j = 0; j + 1 < n; ++j) {
-            if (is.eof()) {
-                is.mark_damaged();
-                break;
-            }
-            auto mesh = std::make_unique<CToyMesh>();
-            if (!mesh->Load(is, scene)) DropDamagedMesh(is, mesh);
-            list.push_back(mesh.get());
-            mesh.release();
-        }
-        list.push_back(new CToyMesh());
+        ReadMeshList(r, is, list, false, [&](CToyMesh& mesh) { return mesh.Load(is, scene); });
     };
     try {
         while (r.next("TEND")) {
