@@ -11,11 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
-#include "bench/RawMeshValues.h"
+#include "bench/MeshRecordBench.h"
 #include "model/ZModel.h"
 #include "platform/MemoryReuse.h"
 #include "qorb/Scene.h"
@@ -24,32 +23,8 @@
 namespace {
 
 using namespace qorb;
-
-// A grid of about `faces` triangles, gently curved so the normals vary.
-CToyMesh* GridPiece(int faces, int id) {
-    int n = 1;
-    while (2 * n * n < faces) ++n;
-    auto* t = new CToyMesh();
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            ZVert v;
-            v.Co3d() = Pnt3(i, j, 0.001 * (i * i + j * j));
-            v.Co2d() = Pnt3(i, j, 0);
-            v.Normal() = Pnt3(0, 0, 1);
-            t->SetV(v);
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-            ZFace f1, f2;
-            f1.SetVertex(a, b, c);
-            f2.SetVertex(a, c, d);
-            t->SetF(f1);
-            t->SetF(f2);
-        }
-    t->m_MeshId = id;
-    return t;
-}
+using bench_raw::CurvedGrid;
+using bench_raw::Seconds;
 
 constexpr int kPieces = 20;
 constexpr int kFaces = 1000000;
@@ -58,18 +33,12 @@ const ZModel& Design() {
     static const std::unique_ptr<ZModel> m = [] {
         auto d = std::make_unique<ZModel>();
         for (int i = 0; i < kPieces; ++i) {
-            d->InsertOneUnwrappedMesh(i, GridPiece(kFaces / kPieces, i + 1));
+            d->InsertOneUnwrappedMesh(i, CurvedGrid(kFaces / kPieces, i + 1).release());
             d->InsertOneRefinedMesh(i, new CToyMesh());
         }
         return d;
     }();
     return *m;
-}
-
-double Seconds(auto&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_ModelChunksVsRaw(benchmark::State& state) {
@@ -134,7 +103,7 @@ std::size_t HeapInUse() {
 // One record of a 100 000-face piece (the piece and its refined mesh copied), then the history after
 // more records than it keeps: it holds m_MaxMeshOps records and no more.
 void BM_HistoryMemory(benchmark::State& state) {
-    std::unique_ptr<CToyMesh> piece(GridPiece(100000, 1));
+    const std::unique_ptr<CToyMesh> piece = CurvedGrid(100000, 1);
     piece->CreateEdgeInfoOfMesh();
     double perRecord = 0, full = 0, kept = 0;
     for (auto _ : state) {
