@@ -6,18 +6,14 @@
 #include <CGAL/Surface_mesh.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/mesh/tests/MeshFixtures.h"
 #include "model/ZModel.h"
+#include "testsupport/CgalDemoData.h"
 #include "testsupport/TestHome.h"
-
-extern char** environ;
 
 using namespace qorb;
 namespace fs = std::filesystem;
@@ -27,20 +23,6 @@ namespace {
 using K = CGAL::Simple_cartesian<double>;
 using SM = CGAL::Surface_mesh<K::Point_3>;
 using Polyline = std::vector<K::Point_3>;
-
-const char kCgalData[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
-
-bool Extract(const fs::path& into, const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"tar", "-xzf", kCgalData, "-C", into.string()};
-    for (const std::string& f : files) args.push_back("data/meshes/" + f);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -72,16 +54,16 @@ double Nearest(const Pnt3& p, const std::vector<Pnt3>& set) {
 }  // namespace
 
 TEST(PlaneCutOracle, BoundaryCrossingsAgreeWithCgalSlicer) {
-    if (!fs::exists(kCgalData)) GTEST_SKIP() << "libcgal-demo is not installed";
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
     corvane::testing::ScopedHome home;
     const std::vector<std::string> files = {"elephant.off", "bunny00.off"};
-    ASSERT_TRUE(Extract(home.path(), files));
+    ASSERT_TRUE(corvane::testing::ExtractCgalDemoMeshes(home.path(), files));
     int compared = 0;
     for (const std::string& f : files) {
         double size = 0;
         Pnt3 centre;
         const Pnt3 cut = Pnt3(0.2, 1, 0.1).Normalize();
-        meshfix::Soup s = CutOpen(meshfix::ReadOff((home.path() / "data/meshes" / f).string()), cut, size, centre);
+        meshfix::Soup s = CutOpen(meshfix::ReadOff((corvane::testing::CgalDemoMesh(home.path(), f)).string()), cut, size, centre);
         ASSERT_FALSE(s.tris.empty()) << f;
         CToyMesh piece(meshfix::Build(s));
         SM sm;

@@ -6,8 +6,6 @@
 #include <CGAL/Simple_cartesian.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +17,7 @@
 #include <vector>
 
 #include "render/PickCull.h"
-
-extern char** environ;
+#include "testsupport/CgalDemoData.h"
 
 using qorb::Pnt3;
 namespace fs = std::filesystem;
@@ -43,21 +40,13 @@ struct Mesh {
 
 // The bunny from the demo data archive, unpacked into a folder of the test's own.
 bool LoadBunny(Mesh& m) {
-    const char archive[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
-    if (!fs::exists(archive)) return false;
+    if (!corvane::testing::HaveCgalDemoData()) return false;
     const fs::path dir = fs::temp_directory_path() / ("corvane-bunny-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> args = {"tar", "-xzf", archive, "-C", dir.string(), "data/meshes/bunny00.off"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    int status = 0;
-    const bool ok = posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) == 0 &&
-                    waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ok = corvane::testing::ExtractCgalDemoMeshes(dir, {"bunny00.off"});
     bool read = false;
     if (ok) {
-        std::ifstream in(dir / "data/meshes/bunny00.off");
+        std::ifstream in(corvane::testing::CgalDemoMesh(dir, "bunny00.off"));
         std::string head;
         int nv = 0, nf = 0, ne = 0;
         if (in >> head >> nv >> nf >> ne && head == "OFF" && nv > 0 && nf > 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // Meshes made in code for the geodesic tests and benchmark, and a reader of the public OFF meshes.
 #include "core/mesh/ZBaseMesh.h"
+#include "testsupport/CgalDemoData.h"
+#include "testsupport/TestHome.h"
 
 #include <array>
 #include <cmath>
@@ -179,19 +181,10 @@ inline Soup ReadOff(const std::string& path) {
 
 // A mesh of CGAL's demo data, read out of the Debian package's archive (empty when not installed).
 inline Soup ReadCgalDemoOff(const std::string& name) {
-    const char* archive = "/usr/share/doc/libcgal-demo/data.tar.gz";
-    std::ifstream probe(archive);
-    if (!probe) return {};
-    std::string cmd = std::string("tar -xzOf ") + archive + " data/meshes/" + name + ".off 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-    std::istringstream in(text);
-    return ReadOffText(in);
+    if (!corvane::testing::HaveCgalDemoData()) return {};
+    corvane::testing::ScopedHome home;
+    if (!corvane::testing::ExtractCgalDemoMeshes(home.path(), {name + ".off"})) return {};
+    return ReadOff(corvane::testing::CgalDemoMesh(home.path(), name + ".off").string());
 }
 
 // OFF mesh of the assimp-testmodels package (empty when not installed).

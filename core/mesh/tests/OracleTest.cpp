@@ -3,6 +3,7 @@
 #include "core/mesh/NameLists.h"
 #include "core/mesh/ZBaseMesh.h"
 #include "core/mesh/tests/MeshFixtures.h"
+#include "testsupport/CgalDemoData.h"
 #include "testsupport/TestHome.h"
 
 #include <CGAL/Simple_cartesian.h>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +22,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using namespace qorb;
 namespace fs = std::filesystem;
 
@@ -32,19 +29,7 @@ namespace {
 using Kernel = CGAL::Simple_cartesian<double>;
 using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
 
-const char kCgalData[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
 const char kAssimpModels[] = "/usr/share/assimp/models/OBJ";
-
-// Runs a program with an argument vector (no shell); true when it exits with 0.
-bool RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Counts {
     int vertices, edges, faces, boundaryLoops;
@@ -77,17 +62,15 @@ Counts OurCounts(const meshfix::Soup& s) {
 } // namespace
 
 TEST(MeshOracle, TopologyAgreesWithCgalSurfaceMesh) {
-    if (!fs::exists(kCgalData)) GTEST_SKIP() << "libcgal-demo is not installed";
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
     corvane::testing::ScopedHome home;
     const std::vector<std::string> files = {"elephant.off",      "elephant-with-holes.off", "double-torus-example.off",
                                             "3torus.off",        "cube-ouvert.off",         "corner_tris_with_hole.off",
                                             "blobby_3cc.off"};
-    std::vector<std::string> args = {"tar", "-xzf", kCgalData, "-C", home.path().string()};
-    for (const std::string& f : files) args.push_back("data/meshes/" + f);
-    ASSERT_TRUE(RunProgram(args));
+    ASSERT_TRUE(corvane::testing::ExtractCgalDemoMeshes(home.path(), files));
     int withBoundary = 0, closed = 0;
     for (const std::string& f : files) {
-        meshfix::Soup s = meshfix::ReadOff((home.path() / "data/meshes" / f).string());
+        meshfix::Soup s = meshfix::ReadOff(corvane::testing::CgalDemoMesh(home.path(), f).string());
         ASSERT_FALSE(s.tris.empty()) << f;
         bool manifold = false;
         Counts want = CgalCounts(s, manifold);

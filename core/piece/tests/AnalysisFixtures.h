@@ -1,9 +1,6 @@
 #pragma once
 // Pieces for the analysis tests: loose edges without faces, grids whose pattern is a linear map of
 // the model, and the public OFF meshes of CGAL's demo data.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,9 +9,8 @@
 
 #include "core/mesh/tests/MeshFixtures.h"
 #include "core/piece/CToyMesh.h"
+#include "testsupport/CgalDemoData.h"
 #include "testsupport/TestHome.h"
-
-extern char** environ;
 
 namespace analysis_fixtures {
 
@@ -79,24 +75,15 @@ inline CToyMesh Grid(int n, int m, std::function<Pnt3(const Pnt3&)> map = nullpt
 
 inline bool Finite(double x) { return std::isfinite(x); }
 
-constexpr char kCgalData[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
-
 // The named meshes of CGAL's demo data, unpacked into a private folder; empty soups when the
 // package is not installed.
 inline std::vector<meshfix::Soup> CgalMeshes(const std::vector<std::string>& names) {
     std::vector<meshfix::Soup> out(names.size());
-    if (!std::filesystem::exists(kCgalData)) return out;
+    if (!corvane::testing::HaveCgalDemoData()) return out;
     corvane::testing::ScopedHome home;
-    std::vector<std::string> args = {"tar", "-xzf", kCgalData, "-C", home.path().string()};
-    for (const std::string& n : names) args.push_back("data/meshes/" + n);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    int status = 0;
-    if (posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) != 0) return out;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return out;
-    for (size_t i = 0; i < names.size(); ++i) out[i] = meshfix::ReadOff((home.path() / "data/meshes" / names[i]).string());
+    if (!corvane::testing::ExtractCgalDemoMeshes(home.path(), names)) return out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out[i] = meshfix::ReadOff(corvane::testing::CgalDemoMesh(home.path(), names[i]).string());
     return out;
 }
 

@@ -1,5 +1,6 @@
 // Plane sections of public meshes (CGAL's demo data) against CGAL's Polygon_mesh_slicer.
 #include "core/slice/tests/SliceFixtures.h"
+#include "testsupport/CgalDemoData.h"
 #include "testsupport/TestHome.h"
 
 #include <CGAL/Polygon_mesh_slicer.h>
@@ -7,14 +8,9 @@
 #include <CGAL/Surface_mesh.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace slicefix;
 namespace fs = std::filesystem;
@@ -23,20 +19,6 @@ namespace {
 using K = CGAL::Simple_cartesian<double>;
 using SM = CGAL::Surface_mesh<K::Point_3>;
 using Polyline = std::vector<K::Point_3>;
-
-const char kCgalData[] = "/usr/share/doc/libcgal-demo/data.tar.gz";
-
-bool Extract(const fs::path& into, const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"tar", "-xzf", kCgalData, "-C", into.string()};
-    for (const std::string& f : files) args.push_back("data/meshes/" + f);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 SM ToCgal(const Soup& s) {
     SM sm;
@@ -91,13 +73,13 @@ Sliced Slice(const fs::path& file, const Pnt3& tilt) {
 } // namespace
 
 TEST(SliceOracle, ClosedMeshSectionsAgreeWithCgal) {
-    if (!fs::exists(kCgalData)) GTEST_SKIP() << "libcgal-demo is not installed";
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
     corvane::testing::ScopedHome home;
     const std::vector<std::string> files = {"elephant.off", "double-torus-example.off", "3torus.off"};
-    ASSERT_TRUE(Extract(home.path(), files));
+    ASSERT_TRUE(corvane::testing::ExtractCgalDemoMeshes(home.path(), files));
     for (const std::string& f : files) {
         for (const Pnt3& tilt : {Pnt3(0.1, 0.2, 1), Pnt3(1, 0.15, -0.1)}) {
-            Sliced r = Slice(home.path() / "data/meshes" / f, tilt);
+            Sliced r = Slice(corvane::testing::CgalDemoMesh(home.path(), f), tilt);
             ASSERT_FALSE(r.polylines.empty()) << f;
             const double tol = 1e-9 * r.size;
 
@@ -156,14 +138,14 @@ TEST(SliceOracle, ClosedMeshSectionsAgreeWithCgal) {
 }
 
 TEST(SliceOracle, OpenMeshSectionsAgreeWithCgal) {
-    if (!fs::exists(kCgalData)) GTEST_SKIP() << "libcgal-demo is not installed";
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
     corvane::testing::ScopedHome home;
     const std::vector<std::string> files = {"elephant-with-holes.off", "cube-ouvert.off"};
-    ASSERT_TRUE(Extract(home.path(), files));
+    ASSERT_TRUE(corvane::testing::ExtractCgalDemoMeshes(home.path(), files));
     int openPieces = 0;
     for (const std::string& f : files) {
         for (const Pnt3& tilt : {Pnt3(0.1, 0.2, 1), Pnt3(1, 0.15, -0.1), Pnt3(0.2, 1, 0.1)}) {
-            Sliced r = Slice(home.path() / "data/meshes" / f, tilt);
+            Sliced r = Slice(corvane::testing::CgalDemoMesh(home.path(), f), tilt);
             std::vector<Polyline> open;
             for (const Polyline& pl : r.polylines)
                 if (pl.front() != pl.back()) open.push_back(pl);

@@ -7,6 +7,7 @@
 #include "MeshOracle.h"
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
+#include "testsupport/CgalDemoData.h"
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/ObjReader.h"
 #include "ui/doc/ObjWriter.h"
@@ -204,16 +205,14 @@ TEST(ObjOutside, AssimpExportOfAPlyImportsWithItsMeasures) {
 
 // Meshes nobody here wrote: the CGAL demo data (triangles, quads, colours), converted by assimp.
 TEST(ObjOutside, CgalDemoMeshesImportWithAssimpsMeasures) {
-    const fs::path archive = "/usr/share/doc/libcgal-demo/data.tar.gz";
-    ASSERT_TRUE(fs::exists(archive)) << "libcgal-demo is not installed";
+    ASSERT_TRUE(corvane::testing::HaveCgalDemoData()) << "libcgal-demo is not installed";
     const fs::path dir = Home() / "cgal";
     fs::create_directories(dir);
     for (const char* name : {"elephant.off", "torus_quad.off", "cube_quad.off", "3torus.off"}) {
         SCOPED_TRACE(name);
         std::string log;
-        ASSERT_EQ(meshoracle::Run("tar xzf " + meshoracle::Quote(archive) + " -C " + meshoracle::Quote(dir) +
-                                  " data/meshes/" + name, &log), 0) << log;
-        const fs::path off = dir / "data/meshes" / name;
+        ASSERT_TRUE(corvane::testing::ExtractCgalDemoMeshes(dir, {name}));
+        const fs::path off = corvane::testing::CgalDemoMesh(dir, name);
         const fs::path obj = fs::path(off).replace_extension(".obj");
         ASSERT_EQ(meshoracle::Run("assimp export " + meshoracle::Quote(off) + " " + meshoracle::Quote(obj), &log), 0)
             << log;
