@@ -1,6 +1,7 @@
 #pragma once
 // Pieces for the analysis tests: loose edges without faces, grids whose pattern is a linear map of
 // the model, and the public OFF meshes of CGAL's demo data.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -85,6 +86,26 @@ inline std::vector<meshfix::Soup> CgalMeshes(const std::vector<std::string>& nam
     for (size_t i = 0; i < names.size(); ++i)
         out[i] = meshfix::ReadOff(corvane::testing::CgalDemoMesh(home.path(), names[i]).string());
     return out;
+}
+
+// CGAL's elephant cut open: its faces whose centre lies below 0.4 of its height, the legs open at the
+// cut, with curved and sharp stretches of boundary (all the points kept). Empty when the demo data is
+// not installed.
+inline meshfix::Soup CgalElephantCutOpen() {
+    const std::vector<meshfix::Soup> soups = CgalMeshes({"elephant.off"});
+    const meshfix::Soup& full = soups[0];
+    meshfix::Soup part;
+    if (full.tris.empty()) return part;
+    double lo = 1e300, hi = -1e300;
+    for (const Pnt3& p : full.pts) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    const double cut = lo + 0.4 * (hi - lo);
+    part.pts = full.pts;
+    for (const auto& f : full.tris)
+        if ((full.pts[f[0]].y + full.pts[f[1]].y + full.pts[f[2]].y) / 3 < cut) part.tris.push_back(f);
+    return part;
 }
 
 }  // namespace analysis_fixtures

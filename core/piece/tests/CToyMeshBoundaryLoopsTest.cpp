@@ -96,20 +96,8 @@ TEST(BoundaryLoops, SquareRingAndNoBoundary) {
 }
 
 TEST(BoundaryLoops, AgreeWithCgalOnAMeshCutOpen) {
-    const auto soups = analysis_fixtures::CgalMeshes({"elephant.off"});
-    if (soups[0].tris.empty()) GTEST_SKIP() << "CGAL's demo data is not installed";
-    const meshfix::Soup& full = soups[0];
-    // Cut by the plane y = mid-height: the part below keeps the legs open at the cut.
-    double lo = 1e300, hi = -1e300;
-    for (const Pnt3& p : full.pts) {
-        lo = std::min(lo, p.y);
-        hi = std::max(hi, p.y);
-    }
-    const double cut = lo + 0.4 * (hi - lo);
-    meshfix::Soup part;
-    part.pts = full.pts;
-    for (const auto& f : full.tris)
-        if ((full.pts[f[0]].y + full.pts[f[1]].y + full.pts[f[2]].y) / 3 < cut) part.tris.push_back(f);
+    const meshfix::Soup part = analysis_fixtures::CgalElephantCutOpen();
+    if (part.tris.empty()) GTEST_SKIP() << "CGAL's demo data is not installed";
 
     using K = CGAL::Simple_cartesian<double>;
     using Mesh = CGAL::Surface_mesh<K::Point_3>;
