@@ -15,6 +15,7 @@
 #include "sys/BaseOperation.h"
 #include "ui/doc/DocState.h"
 
+class CDocWindows;
 class CWyFrame;
 class CPatView;
 class CModelView;
@@ -77,6 +78,18 @@ public:
     CPatView* GetPatView() const { return m_pPatView; }
     CModelView* GetModelView() const { return m_pModelView; }
     int m_nSplitWindowMode = 2;
+    // The window the frame shows this document in (CDocWindows.h); null until the frame sets it, and
+    // while it is null the calls below do nothing (false).
+    CDocWindows* m_pWindows = nullptr;
+    bool IsModelViewActive() const;
+    bool IsPatViewActive() const;
+    void SetModelViewActive();
+    void SetPatViewActive();
+    void OnShowTexturetoolbar();
+    // The displacement d on a piece as a displacement of its texture coordinates (the pattern position
+    // over the whole model texture length, y turned over); false without a model or with a texture
+    // length below 1.
+    bool ConvertXYDisToUVDis(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3& uv) const;
 
     // ---- File commands ----
     void OnFileNew();            // 57600
