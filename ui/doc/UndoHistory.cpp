@@ -57,13 +57,15 @@ void ReleasePieces(PiecesSlot& slot, bool owned) {
 }
 
 // Whether the codes of a step may be undone or redone in this split-window mode: the first code that
-// belongs to neither view's list decides at once.
+// is on neither list decides at once (the 2D notch, text, button-hole and dart codes are on none).
 bool Allowed(const qorb::cvector<int>& codes, int splitMode) {
     if (codes.empty()) return false;
     for (int code : codes) {
         if (code == 2) {
             if (splitMode == 1) return false;
-        } else if (PaneOf(code) == Pane::pattern || code == 25 || code == 26) {
+        } else if ((code >= 21 && code <= 26 && code != 24) || code == 33 || code == 34 || code == 36 ||
+                   code == 37 || code == 39 || code == 40 || code == 41 || code == 42 ||
+                   (code >= 44 && code <= 46)) {
             if (splitMode == 0) return false;
         } else {
             return true;
