@@ -49,6 +49,20 @@ TEST_F(UndoRing, TwentyFirstStepReusesTheOldestAndDeletesItsRemovedPieces) {
     EXPECT_EQ(history.GetRedoDepth(), 20);
 }
 
+// Overwriting a removal step whose piece vector was empty must not release the pieces of a newer
+// removal (each step keeps its own pieces slot).
+TEST_F(UndoRing, EmptyRemovalLeavesANewerRemovalsPieces) {
+    AddPieces({1, 5});
+    history.Record(42, nullptr, nullptr);  // nothing removed
+    RecordRemove({5});
+    for (int i = 2; i < 21; ++i) RecordButtonHoles(57, {1}, float(i));
+    EXPECT_EQ(history.GetUndoDepth(), 20);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(PieceIds(), std::vector<int>({1, 5}));
+    EXPECT_EQ(PieceWithId(5)->GetVSize(), 3);
+    EXPECT_FALSE(history.CanUndo());
+}
+
 TEST_F(UndoRing, RecordingAfterUndosDropsTheRedoStepsAndTheirAddedPieces) {
     AddPieces({1});
     RecordAdd({5});
