@@ -76,6 +76,7 @@ void CDsweepMmpPtPath::ProveExact(bool useLimit) {
 }
 
 void CDsweepMmpPtPath::RunRoads(bool useLimit) {
+    MeasureUnit();
     if (UsesDirectRoad(m_edgePathVertices)) {
         m_depthCap = -1;
         m_road = kRoadDirect;

@@ -193,6 +193,36 @@ TEST(SweepBehaviour, ExactSweepFirstRoadsOnlyBelowTheGeodesic) {
     }
 }
 
+TEST(SweepBehaviour, RoadsAnswerAlikeAtEveryScaleAndPlace) {
+    // Every tolerance of the roads is relative to the mesh: the copies scaled and moved take the
+    // same roads to the same paths (up to scale).
+    ZBaseMesh m = geofix::Build(geofix::Sphere(10, 1.0, 0.08));
+    const struct {
+        double scale;
+        Pnt3 shift;
+    } copies[] = {{1e-3, Pnt3(0, 0, 0)}, {1e3, Pnt3(0, 0, 0)}, {1, Pnt3(1e3, -2e3, 5e2)}};
+    int found = 0;
+    for (int to = 7; to < m.GetVSize(); to += 53) {
+        RoadsFirstDriver base;
+        base.SetData(&m, 0, to);
+        base.DoDSweep();
+        found += base.IsRoadPathFound();
+        for (const auto& c : copies) {
+            SCOPED_TRACE(testing::Message() << "0 -> " << to << " scale " << c.scale);
+            ZBaseMesh copy = m;
+            for (int v = 0; v < copy.GetVSize(); ++v) copy.GetV(v).Co3d() = copy.GetV(v).Co3d() * c.scale + c.shift;
+            RoadsFirstDriver driver;
+            driver.SetData(&copy, 0, to);
+            driver.DoDSweep();
+            EXPECT_EQ(driver.GetRoad(), base.GetRoad());
+            EXPECT_EQ(driver.IsRoadPathFound(), base.IsRoadPathFound());
+            EXPECT_NEAR(driver.GetShortestPathLength() / c.scale, base.GetShortestPathLength(),
+                        1e-9 * base.GetShortestPathLength());
+        }
+    }
+    EXPECT_GT(found, 5);
+}
+
 TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {
     // The driver hands its edge path to the sweeps it runs: they must end exactly as if each had
     // searched the edge graph itself.
