@@ -6,7 +6,7 @@
 // runs by lower bounds of whole paths (window distance plus the straight distance on), and the sweep
 // ends once the smallest of them is no shorter than the best arrival.
 //
-// The point-to-point driver runs it wherever its faster roads end without a proven path.
+// The point-to-point driver runs it first, on every pair.
 #include "core/mesh/ZBaseMesh.h"
 #include "qorb/cvector.h"
 
