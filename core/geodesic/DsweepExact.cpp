@@ -161,8 +161,23 @@ bool CDsweepExact::KeptPart(const EdgeLight& a, const EdgeLight& b, bool sameSou
     keepHi = a.hi;
     const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
     if (!(hi > lo)) return true;
-    auto Da = [&](double u) { return a.sigma + std::hypot(u - a.x, a.y); };
-    auto Db = [&](double u) { return b.sigma + std::hypot(u - b.x, b.y); };
+    auto Da = [&](double u) { return a.sigma + std::sqrt((u - a.x) * (u - a.x) + a.y * a.y); };
+    auto Db = [&](double u) { return b.sigma + std::sqrt((u - b.x) * (u - b.x) + b.y * b.y); };
+    {
+        // Most pairs are decided by the ranges of their distances over the overlap (each convex,
+        // its least at the source's foot): one farther throughout, or nearer throughout.
+        const double a0 = Da(lo), a1 = Da(hi), b0 = Db(lo), b1 = Db(hi);
+        const double aMin = a.x > lo && a.x < hi ? a.sigma + a.y : std::min(a0, a1), aMax = std::max(a0, a1);
+        const double bMin = b.x > lo && b.x < hi ? b.sigma + b.y : std::min(b0, b1), bMax = std::max(b0, b1);
+        if (bMin > aMax * (1 + 2 * kMargin)) return true;
+        if (bMax < aMin * (1 - 2 * kMargin)) {
+            keepLo = kInf;
+            keepHi = -kInf;
+            if (lo > a.lo) keepLo = a.lo, keepHi = lo;
+            if (a.hi > hi) keepLo = std::min(keepLo, hi), keepHi = a.hi;
+            return keepHi > keepLo;
+        }
+    }
     // Where the two distances meet: roots of the squared equation (which may add roots, never
     // loses one); between them one light is nearer throughout. Measured from b's foot, v = u - b.x,
     // the equation is (2 dx v + n)^2 = 4 k^2 (v^2 + yb^2), whose discriminant factors as
