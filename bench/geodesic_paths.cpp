@@ -1,10 +1,11 @@
-// Point-to-point geodesics on two public scanned meshes (CGAL's demo bear, about 28 000 faces, and
-// refined elephant, about 89 000, both as InitMesh scales them) and on a rippled sphere of 10 000
-// faces: median and 90th-percentile time per path of the driver (what a cut line costs), of the
-// uncapped exact sweep alone, of the edge-graph path, and of CGAL's exact algorithm, in one run.
-// CGAL builds its whole sequence tree per source (tens of seconds at 89 000 faces), so it runs on
-// the first 20 pairs of each mesh. Times are wall-clock; the CPU time of the thread is printed
-// beside them, since a busy machine inflates the former.
+// Point-to-point geodesics on four public scanned meshes (CGAL's demo bull, about 12 000 faces,
+// lion head, about 17 000, bear, about 28 000, and refined elephant, about 89 000, all as InitMesh
+// scales them) and on a rippled sphere of 10 000 faces: median and 90th-percentile time per path of
+// the driver (what a cut line costs), of the uncapped exact sweep alone, of the edge-graph path, and
+// of CGAL's exact algorithm, in one run. CGAL builds its whole sequence tree per source (tens of
+// seconds at 89 000 faces), so it runs on the first pairs of each mesh only, and the ratios compare
+// the driver and the sweep with it on those same pairs. Times are wall-clock; the CPU time of the
+// thread is printed beside them, since a busy machine inflates the former.
 #include "core/geodesic/DsweepExact.h"
 #include "core/geodesic/DsweepMmp.h"
 #include "core/geodesic/DsweepMmpPtPath.h"
@@ -35,8 +36,10 @@ struct Problem {
     std::vector<std::pair<int, int>> pairs;
 };
 
-// Mesh ids: 0 the rippled sphere, 1 the bear, 2 the refined elephant.
-const char* MeshName(int id) { return id == 0 ? "rippled sphere" : id == 1 ? "bear" : "refined elephant"; }
+// Mesh ids: 0 the rippled sphere, then CGAL's demo meshes by their file names.
+const char* const kMeshFiles[] = {"", "bear", "refined_elephant", "bull", "lion-head"};
+const char* const kMeshNames[] = {"rippled sphere", "bear", "refined elephant", "bull", "lion head"};
+const char* MeshName(int id) { return kMeshNames[id]; }
 
 // The mesh with 100 random pairs.
 Problem& Get(int id) {
@@ -50,7 +53,7 @@ Problem& Get(int id) {
         while (12 * (n + 1) * (n + 1) <= 10000) ++n;
         p.mesh = geofix::Build(geofix::Sphere(n, 100.0, 0.08));
     } else {
-        p.mesh = geofix::BuildLoaded(geofix::ReadCgalDemoOff(id == 1 ? "bear" : "refined_elephant"));
+        p.mesh = geofix::BuildLoaded(geofix::ReadCgalDemoOff(kMeshFiles[id]));
     }
     if (p.mesh.GetVSize() == 0) return p;
     std::mt19937 rng(20240611);
@@ -76,7 +79,19 @@ double ThreadCpuMs() {
 
 struct Timing {
     double wall = 0, cpu = 0, wall90 = 0, cpu90 = 0;
+    std::vector<double> wallPerPair, cpuPerPair;
 };
+
+Timing Summarize(std::vector<double> wall, std::vector<double> cpu) {
+    return {Median(wall), Median(cpu), Quantile(wall, 0.9), Quantile(cpu, 0.9), std::move(wall), std::move(cpu)};
+}
+
+// The same figures over the first `count` pairs only.
+Timing FirstPairs(const Timing& t, size_t count) {
+    const size_t n = std::min(count, t.wallPerPair.size());
+    return Summarize(std::vector<double>(t.wallPerPair.begin(), t.wallPerPair.begin() + long(n)),
+                     std::vector<double>(t.cpuPerPair.begin(), t.cpuPerPair.begin() + long(n)));
+}
 
 template <class F>
 Timing MedianMs(const Problem& p, size_t count, F run) {
@@ -88,7 +103,7 @@ Timing MedianMs(const Problem& p, size_t count, F run) {
         cpu.push_back(ThreadCpuMs() - c0);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    return {Median(wall), Median(cpu), Quantile(wall, 0.9), Quantile(cpu, 0.9)};
+    return Summarize(std::move(wall), std::move(cpu));
 }
 
 std::map<std::string, Timing> g_results;
@@ -102,19 +117,17 @@ void Report(benchmark::State& state, const std::string& key, Timing t) {
     g_results[key] = t;
 }
 
-size_t CgalPairs(int) { return 20; }
+// CGAL's pairs: 20 on the refined elephant, 40 elsewhere.
+size_t CgalPairs(int id) { return id == 2 ? 20 : 40; }
 
 void BM_ExactDriver(benchmark::State& state) {
     Problem& p = Get(int(state.range(0)));
     int found = 0, exact = 0;
     std::map<int, int> roads;
-    std::vector<double> reverseWindows, forwardWindows, exactWindows;
-    int improved = 0;
+    std::vector<double> exactWindows;
     for (auto _ : state) {
-        found = exact = improved = 0;
+        found = exact = 0;
         roads.clear();
-        reverseWindows.clear();
-        forwardWindows.clear();
         exactWindows.clear();
         Timing t = MedianMs(p, p.pairs.size(), [&](int a, int b) {
             CDsweepMmpPtPath d;
@@ -123,25 +136,20 @@ void BM_ExactDriver(benchmark::State& state) {
             found += d.IsSweepSuccess();
             exact += d.GetPathResult() == CDsweepMmp::kExact;
             ++roads[d.GetRoad()];
-            if (d.GetRoad() >= CDsweepMmpPtPath::kRoadGuided) reverseWindows.push_back(d.GetReverseSweep().GetPropagateWnd());
-            forwardWindows.push_back(d.GetPropagateWnd());
             exactWindows.push_back(d.GetExactSweepWindows());
-            improved += d.IsExactSweepImproved();
         });
         Report(state, "exact/" + std::to_string(state.range(0)), t);
     }
     state.counters["found"] = found;
     state.counters["exact"] = exact;
-    // Where the windows go: propagations per pass, and which road each pair took.
-    char buf[400];
+    char buf[300];
     std::snprintf(buf, sizeof buf,
-                  "found %d/%zu (exact %d, %d shortened by the exact sweep); roads direct %d, guided %d, reverse "
-                  "only %d, forward after failed reverse %d, gave up %d; median windows: forward %.0f, reverse %.0f, "
-                  "exact sweep %.0f",
-                  found, p.pairs.size(), exact, improved, roads[CDsweepMmpPtPath::kRoadDirect],
-                  roads[CDsweepMmpPtPath::kRoadGuided], roads[CDsweepMmpPtPath::kRoadReverseOnly],
-                  roads[CDsweepMmpPtPath::kRoadReverseFailedForward], roads[CDsweepMmpPtPath::kRoadGaveUp],
-                  Median(forwardWindows), Median(reverseWindows), Median(exactWindows));
+                  "found %d/%zu (exact %d); answered by the exact sweep alone %d, by the roads %d; median windows of "
+                  "the exact sweep %.0f",
+                  found, p.pairs.size(), exact, roads[CDsweepMmpPtPath::kRoadExact],
+                  int(p.pairs.size()) - roads[CDsweepMmpPtPath::kRoadExact] - roads[CDsweepMmpPtPath::kRoadAdjacent] -
+                      roads[CDsweepMmpPtPath::kRoadNone],
+                  Median(exactWindows));
     g_driverSummary[int(state.range(0))] = buf;
 }
 
@@ -197,10 +205,10 @@ void BM_CgalExact(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ExactDriver)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExactSweepAlone)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdgePath)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalExact)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactDriver)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSweepAlone)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgePath)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalExact)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -210,10 +218,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nms per path, wall (thread CPU): median / 90th percentile\n");
-    for (int id : {1, 2, 0}) {
+    for (int id : {3, 4, 1, 2, 0}) {
         auto get = [&](const char* k) {
             auto it = g_results.find(std::string(k) + "/" + std::to_string(id));
-            return it == g_results.end() ? Timing{-1, -1, -1, -1} : it->second;
+            return it == g_results.end() ? Timing{-1, -1, -1, -1, {}, {}} : it->second;
         };
         std::printf("%s (%d faces)\n", MeshName(id), Get(id).mesh.GetFSize());
         const char* rows[][2] = {{"exact", "driver"}, {"alone", "exact sweep alone"}, {"edge", "edge path"}, {"cgal", "CGAL exact"}};
@@ -224,8 +232,15 @@ int main(int argc, char** argv) {
                         std::string(r[0]) == "cgal" ? (" on the first " + std::to_string(g_cgalPairs[id]) + " pairs").c_str()
                                                     : "");
         }
-        Timing d = get("exact"), c = get("cgal");
-        if (d.wall > 0 && c.wall > 0) std::printf("    driver median / CGAL median: 1/%.0f (CPU 1/%.0f)\n", c.wall / d.wall, c.cpu / d.cpu);
+        // Against CGAL on the pairs CGAL ran.
+        const Timing c = get("cgal");
+        for (auto& r : {std::pair<const char*, const char*>{"exact", "driver"}, {"alone", "exact sweep"}}) {
+            const Timing full = get(r.first);
+            if (full.wall < 0 || c.wall <= 0) continue;
+            const Timing d = FirstPairs(full, size_t(g_cgalPairs[id]));
+            std::printf("    %-11s / CGAL on its %d pairs: median 1/%.0f (CPU 1/%.0f), 90th percentile 1/%.0f (CPU 1/%.0f)\n",
+                        r.second, g_cgalPairs[id], c.wall / d.wall, c.cpu / d.cpu, c.wall90 / d.wall90, c.cpu90 / d.cpu90);
+        }
         if (g_driverSummary.count(id)) std::printf("    %s\n", g_driverSummary[id].c_str());
     }
     return 0;

@@ -155,75 +155,113 @@ void CDsweepExact::Offer(int v, double d, int window, const Pnt2& at, bool onEdg
     }
 }
 
-bool CDsweepExact::CutBy(Window& a, const Window& b) const {
-    // Both in the edge's own frame: distance u from its first vertex, each source at (x, |y|).
-    const qorb::ZEdge& e = m_mesh->GetE(a.edge);
-    const double L = dist(P(e.GetIndex(0)), P(e.GetIndex(1)));
-    if (!(L > 0)) return true;
-    auto frame = [&](const Window& w, double& x, double& y, double& lo, double& hi) {
-        const Pnt2 d = unit(sub(w.B, w.A)), r = sub(w.S, w.A);
-        x = dot(r, d);
-        y = std::fabs(cross(d, r));
-        const bool flip = w.vA != e.GetIndex(0);
-        if (flip) x = L - x;
-        lo = (flip ? 1 - w.t1 : w.t0) * L;
-        hi = (flip ? 1 - w.t0 : w.t1) * L;
-        return flip;
-    };
-    double x1, y1, a0, a1, x2, y2, b0, b1;
-    const bool flipA = frame(a, x1, y1, a0, a1);
-    frame(b, x2, y2, b0, b1);
-    const double lo = std::max(a0, b0), hi = std::min(a1, b1);
+bool CDsweepExact::KeptPart(const EdgeLight& a, const EdgeLight& b, bool sameSource, double& keepLo,
+                            double& keepHi) {
+    keepLo = a.lo;
+    keepHi = a.hi;
+    const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
     if (!(hi > lo)) return true;
-    auto Da = [&](double u) { return a.sigma + std::sqrt((u - x1) * (u - x1) + y1 * y1); };
-    auto Db = [&](double u) { return b.sigma + std::sqrt((u - x2) * (u - x2) + y2 * y2); };
+    auto Da = [&](double u) { return a.sigma + std::sqrt((u - a.x) * (u - a.x) + a.y * a.y); };
+    auto Db = [&](double u) { return b.sigma + std::sqrt((u - b.x) * (u - b.x) + b.y * b.y); };
+    {
+        // Most pairs are decided by the ranges of their distances over the overlap (each convex,
+        // its least at the source's foot): one farther throughout, or nearer throughout.
+        const double a0 = Da(lo), a1 = Da(hi), b0 = Db(lo), b1 = Db(hi);
+        const double aMin = a.x > lo && a.x < hi ? a.sigma + a.y : std::min(a0, a1), aMax = std::max(a0, a1);
+        const double bMin = b.x > lo && b.x < hi ? b.sigma + b.y : std::min(b0, b1), bMax = std::max(b0, b1);
+        if (bMin > aMax * (1 + 2 * kMargin)) return true;
+        if (bMax < aMin * (1 - 2 * kMargin)) {
+            keepLo = kInf;
+            keepHi = -kInf;
+            if (lo > a.lo) keepLo = a.lo, keepHi = lo;
+            if (a.hi > hi) keepLo = std::min(keepLo, hi), keepHi = a.hi;
+            return keepHi > keepLo;
+        }
+    }
     // Where the two distances meet: roots of the squared equation (which may add roots, never
-    // loses one); between them one window is nearer throughout.
+    // loses one); between them one light is nearer throughout. Measured from b's foot, v = u - b.x,
+    // the equation is (2 dx v + n)^2 = 4 k^2 (v^2 + yb^2), whose discriminant factors as
+    // 4 k^2 (n^2 + 4 yb^2 (dx^2 - k^2)): equal source distances (k = 0) make it exactly zero, a
+    // double root on the bisector, instead of a rounding-sized negative value that loses the cut.
     double cuts[4] = {lo, lo, lo, hi};
     int n = 1;
     {
-        const double k = b.sigma - a.sigma, r1 = x1 * x1 + y1 * y1, r2 = x2 * x2 + y2 * y2;
-        const double m0 = r1 - r2 - k * k, dx = x2 - x1;
-        const double A = 4 * dx * dx - 4 * k * k, B = 4 * dx * m0 + 8 * k * k * x2, C = m0 * m0 - 4 * k * k * r2;
+        const double k = b.sigma - a.sigma, dx = b.x - a.x;
+        const double nn = dx * dx + (a.y - b.y) * (a.y + b.y) - k * k;
+        const double qa = (dx - k) * (dx + k), qb = dx * nn;
+        const double qc = (nn - 2 * std::fabs(k) * b.y) * (nn + 2 * std::fabs(k) * b.y);
+        // qa v^2 + qb v + qc / 4 = 0, with qb^2 - qa qc = k^2 e.
+        const double t1 = nn * nn, t2 = 4 * b.y * b.y * qa;
+        double e = t1 + t2;
+        // Negative only within rounding of its terms: a tangent touch, taken as one.
+        if (e < 0 && e >= -1e-12 * (t1 + std::fabs(t2))) e = 0;
         double roots[2];
         int nr = 0;
-        const double scale = std::fabs(B) * L + std::fabs(C) + std::fabs(A) * L * L;
-        if (std::fabs(A) * L * L <= 1e-13 * scale) {
-            if (std::fabs(B) * L > 1e-13 * scale) roots[nr++] = -C / B;
-        } else {
-            const double disc = B * B - 4 * A * C;
-            if (disc >= 0) {
-                const double q = -0.5 * (B + (B >= 0 ? 1 : -1) * std::sqrt(disc));
-                roots[nr++] = q / A;
-                if (q != 0) roots[nr++] = C / q;
+        if (e >= 0) {
+            const double s = std::fabs(k) * std::sqrt(e);
+            const double q = -(qb + (qb >= 0 ? s : -s));
+            if (q != 0) {
+                if (qa != 0) roots[nr++] = q / (2 * qa);
+                roots[nr++] = qc / (2 * q);
+            } else if (qa != 0 && -qc / qa >= 0) {
+                const double r = std::sqrt(-qc / qa) / 2;
+                roots[nr++] = -r;
+                roots[nr++] = r;
             }
         }
         std::sort(roots, roots + nr);
-        for (int i = 0; i < nr; ++i)
-            if (roots[i] > lo && roots[i] < hi) cuts[n++] = roots[i];
+        for (int i = 0; i < nr; ++i) {
+            const double u = roots[i] + b.x;
+            if (u > lo && u < hi) cuts[n++] = u;
+        }
         cuts[n++] = hi;
     }
-    // The parts of [a0, a1] left to a: outside the overlap, and inside it where b is not nearer.
-    double keepLo = kInf, keepHi = -kInf;
+    // The parts of a's interval left to it: outside the overlap, and inside it where b is not
+    // nearer.
+    keepLo = kInf;
+    keepHi = -kInf;
     auto keep = [&](double u0, double u1) {
         if (!(u1 > u0)) return;
         keepLo = std::min(keepLo, u0);
         keepHi = std::max(keepHi, u1);
     };
-    keep(a0, lo);
-    keep(hi, a1);
-    const bool same = a.source == b.source;
+    keep(a.lo, lo);
+    keep(hi, a.hi);
     for (int i = 0; i + 1 < n; ++i) {
         const double m = (cuts[i] + cuts[i + 1]) / 2;
         const double da = Da(m), db = Db(m);
         // b nearer by more than rounding; the same light from the same source counts as nearer.
-        const bool cut = db < da * (1 - kMargin) || (same && std::fabs(db - da) <= kMargin * da &&
-                                                     std::fabs(Db(cuts[i]) - Da(cuts[i])) <= kMargin * da &&
-                                                     std::fabs(Db(cuts[i + 1]) - Da(cuts[i + 1])) <= kMargin * da);
+        const bool cut = db < da * (1 - kMargin) ||
+                         (sameSource && std::fabs(db - da) <= kMargin * da &&
+                          std::fabs(Db(cuts[i]) - Da(cuts[i])) <= kMargin * da &&
+                          std::fabs(Db(cuts[i + 1]) - Da(cuts[i + 1])) <= kMargin * da);
         if (!cut) keep(cuts[i], cuts[i + 1]);
     }
-    if (!(keepHi > keepLo)) return false;
-    if (keepLo <= a0 && keepHi >= a1) return true;
+    return keepHi > keepLo;
+}
+
+bool CDsweepExact::CutBy(Window& a, const Window& b) const {
+    // Both in the edge's own frame: distance u from its first vertex, each source at (x, |y|).
+    const qorb::ZEdge& e = m_mesh->GetE(a.edge);
+    const double L = dist(P(e.GetIndex(0)), P(e.GetIndex(1)));
+    if (!(L > 0)) return true;
+    auto frame = [&](const Window& w, EdgeLight& l) {
+        const Pnt2 d = unit(sub(w.B, w.A)), r = sub(w.S, w.A);
+        l.x = dot(r, d);
+        l.y = std::fabs(cross(d, r));
+        l.sigma = w.sigma;
+        const bool flip = w.vA != e.GetIndex(0);
+        if (flip) l.x = L - l.x;
+        l.lo = (flip ? 1 - w.t1 : w.t0) * L;
+        l.hi = (flip ? 1 - w.t0 : w.t1) * L;
+        return flip;
+    };
+    EdgeLight la, lb;
+    const bool flipA = frame(a, la);
+    frame(b, lb);
+    double keepLo, keepHi;
+    if (!KeptPart(la, lb, a.source == b.source, keepLo, keepHi)) return false;
+    if (keepLo <= la.lo && keepHi >= la.hi) return true;
     const double t0 = keepLo / L, t1 = keepHi / L;
     if (flipA) {
         a.t0 = std::max(a.t0, 1 - t1);

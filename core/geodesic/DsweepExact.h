@@ -6,7 +6,7 @@
 // runs by lower bounds of whole paths (window distance plus the straight distance on), and the sweep
 // ends once the smallest of them is no shorter than the best arrival.
 //
-// The point-to-point driver runs it wherever its faster roads end without a proven path.
+// The point-to-point driver runs it first, on every pair.
 #include "core/mesh/ZBaseMesh.h"
 #include "qorb/cvector.h"
 
@@ -30,6 +30,17 @@ public:
     double Length() const { return m_length; }
     // Windows made by the last run (a measure of its work).
     int Windows() const { return m_windowCount; }
+
+    // One window's light on an edge, in the edge's own frame: u runs along the edge from its first
+    // vertex, the (pseudo-)source stands at (x, y) with y >= 0 and its own distance sigma, and the
+    // light covers [lo, hi] of u.
+    struct EdgeLight {
+        double x, y, sigma, lo, hi;
+    };
+    // The part of a's interval where b is not nearer by more than rounding (the hull of what is
+    // left, or all of it outside the overlap); false when nothing is left. Light of one source
+    // (`sameSource`) that b gives just as near counts as nearer.
+    static bool KeptPart(const EdgeLight& a, const EdgeLight& b, bool sameSource, double& keepLo, double& keepHi);
 
 private:
     struct Window {

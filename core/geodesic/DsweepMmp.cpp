@@ -241,8 +241,19 @@ bool CDsweepMmp::BeginSweep(double limit, bool useLimit) {
     return true;
 }
 
+void CDsweepMmp::MeasureUnit() {
+    Pnt3 lo = P3(0), hi = lo;
+    for (int v = 1; v < m_mesh->GetVSize(); ++v) {
+        lo = qorb::Min(lo, P3(v));
+        hi = qorb::Max(hi, P3(v));
+    }
+    m_unit = (hi - lo).GetLength() / 1000;
+    if (!(m_unit > 0)) m_unit = 1;
+}
+
 void CDsweepMmp::DoDSweep() {
     if (!BeginSweep(0, false)) return;
+    MeasureUnit();
     FillSaddleTable();
     const int n = m_edgePathVertices;
     m_depthCap = (n <= 30 && (1 << n) <= 2000) ? -1 : 1;
@@ -255,6 +266,7 @@ void CDsweepMmp::DoDSweep() {
 
 void CDsweepMmp::DoDSweep(double limit) {
     if (!BeginSweep(limit, true)) return;
+    MeasureUnit();
     FillSaddleTable();
     const int n = m_edgePathVertices;
     m_depthCap = (n <= 30 && (1 << n) <= 2000) ? -1 : 1;
@@ -753,7 +765,7 @@ bool CDsweepMmp::IsWindowNodeContain(const MMPNode* a, const MMPNode* b) const {
     double xb = same ? x : L - x;
     Pnt2 Sa = add(Bw.E0, add(mul(ub, xb), mul(nb, y)));
     // The same source in the same place holds the same distances: no pencil test needed.
-    if (IsTwoPointCoincident(Sa, Bw.S)) return true;
+    if (IsTwoPointCoincident(Sa, Bw.S, m_unit)) return true;
     return IsPointInWindowPencil2D(Bw.S, lerp(Bw.E0, Bw.E1, Bw.b0), lerp(Bw.E0, Bw.E1, Bw.b1), Sa);
 }
 
@@ -945,7 +957,7 @@ bool CDsweepMmp::IntersectOverlapWindow(OpenList& open, MMPNode* wn, MMPNode* on
     bool ok = ComputeEqualPointOf2Window(wEarly ? so : sw, late->key.offset, wEarly ? sw : so, early->key.offset,
                                          lo * L, hi * L, x);
     double p = x / L;
-    ok = ok && p > lo && p < hi && std::fabs(De(p) - Dl(p)) <= 1e-9 * (1 + De(p));
+    ok = ok && p > lo && p < hi && std::fabs(De(p) - Dl(p)) <= 1e-9 * De(p);
     if (!ok) {
         // Squaring admits false roots and loses digits near double roots; the sign change between lo
         // and hi brackets the crossing, so halve it instead.

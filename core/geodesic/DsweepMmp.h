@@ -154,7 +154,8 @@ public:
                                       const qorb::Pnt2& d, double& t);
     static bool IntersectLine2Line(const qorb::Pnt2& a, const qorb::Pnt2& b, const qorb::Pnt2& c,
                                    const qorb::Pnt2& d, qorb::Pnt2& out);
-    static bool IsTwoPointCoincident(const qorb::Pnt2& a, const qorb::Pnt2& b);
+    // `unit`: the length the 1e-6 is counted in (the sweeps pass their mesh's, see m_unit).
+    static bool IsTwoPointCoincident(const qorb::Pnt2& a, const qorb::Pnt2& b, double unit = 1);
     static bool IsPointInWindowPencil2D(const qorb::Pnt2& s, const qorb::Pnt2& a, const qorb::Pnt2& b,
                                         const qorb::Pnt2& p);
     static bool IsPointAboveWindowPencilHorizon2D(const qorb::Pnt2& p, const qorb::Pnt2& a, const qorb::Pnt2& b,
@@ -201,6 +202,8 @@ protected:
     void ClearPath();
     // Common head of both DoDSweep forms: false when the sweep is already finished.
     bool BeginSweep(double limit, bool useLimit);
+    // Sets m_unit from the mesh (a begun sweep's).
+    void MeasureUnit();
     void FillSaddleTable();
     // After FillSaddleTable: the angle sums and boundary tests another sweep over the same mesh
     // has already made (the driver's passes meet the same vertices).
@@ -294,6 +297,10 @@ protected:
     qorb::Pnt2 m_firstPts[3];
     MMPEntity* m_targetWindow = nullptr;
     double m_bound = 0;
+    // The length the tolerances in lengths are counted in: a thousandth of the mesh's size, so they
+    // hold as written on a mesh of the size the program loads (InitMesh gives heights of 300 to
+    // 3000) and scale with any other.
+    double m_unit = 1;
     // Per vertex: 0 plain, 1 saddle or boundary, 2 not yet known (filled on first use).
     mutable std::vector<unsigned char> m_saddleTable;
     mutable std::vector<double> m_angleSum;

@@ -18,10 +18,46 @@ CDsweepMmpPtPath::AfterReverse CDsweepMmpPtPath::DecideAfterReverse(bool reverse
 void CDsweepMmpPtPath::Run(double limit, bool useLimit) {
     m_exactWindows = 0;
     m_exactImproved = false;
-    RunRoads(limit, useLimit);
+    m_roadFound = false;
+    m_road = kRoadNone;
+    if (!BeginSweep(limit, useLimit)) {
+        if (m_found) m_road = m_from == m_to ? kRoadSameVertex : kRoadAdjacent;
+        return;
+    }
+    if (m_exactFirst) {
+        // The uncapped exact sweep answers every pair on its own, in a fraction of the roads' time
+        // (their pruning rests on estimates, so whatever they find needs that sweep anyway). The
+        // roads run only where it finds nothing: under a limit below the geodesic, where what
+        // they fall back on is not claimed exact.
+        if (TakeExactBelow(m_bound > 0 ? m_bound : m_edgePathLength)) {
+            m_result = kExact;
+            m_road = kRoadExact;
+            return;
+        }
+        RunRoads(useLimit);
+        KeepNoLongerThanEdgePath();
+        m_roadFound = m_found;
+        if (m_found && useLimit && m_bound < m_edgePathLength) m_result = kApproximate;
+        return;
+    }
+    RunRoads(useLimit);
     KeepNoLongerThanEdgePath();
     m_roadFound = m_found;
     ProveExact(useLimit);
+}
+
+bool CDsweepMmpPtPath::TakeExactBelow(double bound) {
+    CDsweepExact exact;
+    const bool found = exact.Run(*m_mesh, m_from, m_to, bound * (1 + 1e-9));
+    m_exactWindows = exact.Windows();
+    if (!found || (m_found && !(exact.Length() < m_pathLength))) return false;
+    m_pathPoints = exact.Points();
+    m_edgeV1 = exact.EdgeV1();
+    m_edgeV2 = exact.EdgeV2();
+    m_faceIds = exact.Faces();
+    m_found = true;
+    ComputePathLength();
+    return true;
 }
 
 void CDsweepMmpPtPath::ProveExact(bool useLimit) {
@@ -35,28 +71,12 @@ void CDsweepMmpPtPath::ProveExact(bool useLimit) {
     // Under a limit below that, finding nothing shows only that no path is shorter than the limit.
     const bool limited = useLimit && m_bound > 0 && m_bound < bound;
     if (limited) bound = m_bound;
-    bound *= 1 + 1e-9;
-    CDsweepExact exact;
-    const bool shorter = exact.Run(*m_mesh, m_from, m_to, bound);
-    m_exactWindows = exact.Windows();
-    if (shorter && (!m_found || exact.Length() < m_pathLength)) {
-        m_pathPoints = exact.Points();
-        m_edgeV1 = exact.EdgeV1();
-        m_edgeV2 = exact.EdgeV2();
-        m_faceIds = exact.Faces();
-        m_found = true;
-        m_exactImproved = true;
-        ComputePathLength();
-    }
+    m_exactImproved = TakeExactBelow(bound);
     if (m_found && (m_exactImproved || !limited)) m_result = kExact;
 }
 
-void CDsweepMmpPtPath::RunRoads(double limit, bool useLimit) {
-    m_road = kRoadNone;
-    if (!BeginSweep(limit, useLimit)) {
-        if (m_found) m_road = m_from == m_to ? kRoadSameVertex : kRoadAdjacent;
-        return;
-    }
+void CDsweepMmpPtPath::RunRoads(bool useLimit) {
+    MeasureUnit();
     if (UsesDirectRoad(m_edgePathVertices)) {
         m_depthCap = -1;
         m_road = kRoadDirect;

@@ -3,10 +3,10 @@
 // sweep for short edge paths; otherwise an approximate reverse sweep from the target whose windows
 // guide a pruned forward sweep, with fallbacks when a sweep fails or grows too large.
 //
-// The roads are the fast first attempt; an uncapped exact sweep bounded by what they found then
-// either finds a shorter path or shows there is none, so every pair of vertices on one part of the
-// mesh gets its exact geodesic. After a sweep, GetPathResult says whether the path is exact or absent
-// (different parts of the mesh, or nothing within the limit of DoDSweep(limit)).
+// The uncapped exact sweep runs first and answers every pair of vertices on one part of the mesh
+// with its exact geodesic; the roads run only where it finds nothing (under a limit below the
+// geodesic). After a sweep, GetPathResult says whether the path is exact or absent (different parts
+// of the mesh, or nothing within the limit of DoDSweep(limit)).
 #include "core/geodesic/DsweepMmp.h"
 #include "core/geodesic/ShortestPathMmp.h"
 
@@ -22,6 +22,7 @@ public:
         kRoadReverseOnly,         // reverse sweep too large to guide: its own path, if shorter
         kRoadReverseFailedForward,  // reverse sweep failed but stayed small: forward sweep
         kRoadGaveUp,              // reverse sweep failed and grew too large
+        kRoadExact,               // the uncapped exact sweep alone
     };
     // What follows a reverse sweep.
     enum AfterReverse { kGuide, kUseReverse, kForwardFallback, kGiveUp };
@@ -48,8 +49,8 @@ public:
     static AfterReverse DecideAfterReverse(bool reverseFound, int reverseWindows);
 
     Road GetRoad() const { return m_road; }
-    // The uncapped exact sweep that follows the roads: its windows, and whether it found a shorter
-    // path than theirs (or the only one).
+    // The uncapped exact sweep (first, or after the roads): its windows, and whether, run after
+    // them, it found a shorter path than theirs (or the only one).
     int GetExactSweepWindows() const { return m_exactWindows; }
     bool IsExactSweepImproved() const { return m_exactImproved; }
     // Whether the roads themselves ended with a path.
@@ -60,6 +61,10 @@ public:
     bool GetReverseDistance(int e, double t, int vA, double& d) const;
 
 protected:
+    // False: the roads first and the exact sweep after them, as a check of what they found (their
+    // own tests run them so).
+    bool m_exactFirst = true;
+
     MMPNode* InsertNode(WindowTable& table, OpenList& open, MMPNode* parent, int propagate,
                         const MMPDistanceTuple3& tuple, const MMPEntityTuple& window) override;
     using CDsweepMmp::InsertNode;
@@ -67,7 +72,9 @@ protected:
 
 private:
     void Run(double limit, bool useLimit);
-    void RunRoads(double limit, bool useLimit);
+    void RunRoads(bool useLimit);
+    // The exact sweep's path, when it finds one shorter than `bound` and than the path held.
+    bool TakeExactBelow(double bound);
     void TakeReversePath();
     void ForwardFallback(bool useLimit);
     void ProveExact(bool useLimit);

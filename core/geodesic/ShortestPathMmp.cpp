@@ -139,7 +139,7 @@ bool CShortestPathMmp::MergeWindow(WindowTable& table, OpenList& open, MMPNode*&
         const Pnt2 X = add(a.E0, add(mul(u, x), mul(n, std::sqrt(y2))));
         if (Direction(X, a.E0, a.E1) != a.side) continue;
         auto D = [&](double t) { return sigma + dist(X, lerp(a.E0, a.E1, t)); };
-        if (!(std::fabs(D(pa) - Da) < 0.01 && std::fabs(D(pb) - Db) < 0.01)) continue;
+        if (!(std::fabs(D(pa) - Da) < 0.01 * m_unit && std::fabs(D(pb) - Db) < 0.01 * m_unit)) continue;
         const double ef = first->mergeError + std::fabs(D(f.b1) - atF);
         const double es = second->mergeError + std::fabs(D(s.b0) - atS);
         if (!(ef <= 0.1 * first->Key() && es <= 0.1 * second->Key())) continue;

@@ -79,7 +79,8 @@ Pnt3 CDsweepMmp::ProjectPointToLine(const Pnt3& a, const Pnt3& b, const Pnt3& p,
 }
 
 double CDsweepMmp::PointOnLineSegmentParmater(const Pnt2& a, const Pnt2& b, const Pnt2& p) {
-    if (std::fabs(b.x - a.x) <= 1e-6) {
+    // Tolerances relative to the segment, here and below, so that they hold at every scale.
+    if (std::fabs(b.x - a.x) <= 1e-6 * dist(a, b)) {
         double dy = b.y - a.y;
         return dy != 0 ? (p.y - a.y) / dy : 0;
     }
@@ -182,7 +183,7 @@ Pnt3 CDsweepMmp::Cross(const Pnt2& a, const Pnt2& b) { return Pnt3(0, 0, cross(a
 bool CDsweepMmp::IntersectLine2LineSeg(const Pnt2& a, const Pnt2& b, const Pnt2& c, const Pnt2& d, double& t) {
     Pnt2 ab = sub(b, a);
     double den = cross(ab, sub(d, c));
-    if (std::fabs(den) <= 1e-6) return false;
+    if (std::fabs(den) <= 1e-6 * len(ab) * dist(c, d)) return false;
     t = cross(ab, sub(a, c)) / den;
     return t >= -1e-6 && t <= 1.000001;
 }
@@ -190,13 +191,13 @@ bool CDsweepMmp::IntersectLine2LineSeg(const Pnt2& a, const Pnt2& b, const Pnt2&
 bool CDsweepMmp::IntersectLine2Line(const Pnt2& a, const Pnt2& b, const Pnt2& c, const Pnt2& d, Pnt2& out) {
     Pnt2 ab = sub(b, a);
     double den = cross(ab, sub(d, c));
-    if (std::fabs(den) <= 1e-6) return false;
+    if (std::fabs(den) <= 1e-6 * len(ab) * dist(c, d)) return false;
     double t = cross(ab, sub(a, c)) / den;
     out = lerp(c, d, t);
     return true;
 }
 
-bool CDsweepMmp::IsTwoPointCoincident(const Pnt2& a, const Pnt2& b) { return dist(a, b) <= 1e-6; }
+bool CDsweepMmp::IsTwoPointCoincident(const Pnt2& a, const Pnt2& b, double unit) { return dist(a, b) <= 1e-6 * unit; }
 
 bool CDsweepMmp::IsPointInWindowPencil2D(const Pnt2& s, const Pnt2& a, const Pnt2& b, const Pnt2& p) {
     Pnt2 sp = sub(p, s);
@@ -227,6 +228,8 @@ bool CDsweepMmp::ComputeEqualPointOf2Window(const Pnt2& s1, double sigma1, const
     double B = 2 * ds2 * s1.x + (s1.x - s2.x) * K;
     double C = K * K / 4 - ds2 * r1;
     double disc = B * B - 4 * A * C;
+    // Equal source distances make it zero, which rounding may take below: a double root.
+    if (disc < 0 && disc >= -1e-12 * (B * B + std::fabs(4 * A * C))) disc = 0;
     if (disc < 0) return false;
     if (A == 0) {
         if (B == 0) return false;

@@ -99,3 +99,102 @@ TEST(ExactSweep, AroundTheCornersOfAHole) {
         EXPECT_TRUE(corner) << p[0] << " -> " << p[1];
     }
 }
+
+namespace {
+using Light = CDsweepExact::EdgeLight;
+
+struct Kept {
+    bool left;
+    double lo, hi;
+};
+
+// The hull of what is left to a where b is not nearer, found by sampling and bisection: a check
+// independent of the root formulas. Without an overlap, a is left as it is.
+Kept KeptBySampling(const Light& a, const Light& b) {
+    // The source distances apart first: large ones would round the difference away.
+    auto diff = [&](double u) { return (b.sigma - a.sigma) + (std::hypot(u - b.x, b.y) - std::hypot(u - a.x, a.y)); };
+    const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+    double keepLo = kInf, keepHi = -kInf;
+    auto keep = [&](double u0, double u1) {
+        if (u1 > u0) keepLo = std::min(keepLo, u0), keepHi = std::max(keepHi, u1);
+    };
+    if (!(hi > lo)) return {true, a.lo, a.hi};
+    keep(a.lo, lo);
+    keep(hi, a.hi);
+    const int n = 20000;
+    auto at = [&](int i) { return lo + (hi - lo) * i / n; };
+    for (int i = 0; i < n; ++i) {
+        double u0 = at(i), u1 = at(i + 1);
+        const bool k0 = diff(u0) >= 0, k1 = diff(u1) >= 0;
+        if (k0 && k1) keep(u0, u1);
+        else if (k0 != k1) {
+            // The crossing, to rounding.
+            for (int j = 0; j < 100; ++j) {
+                const double m = (u0 + u1) / 2;
+                ((diff(m) >= 0) == k0 ? u0 : u1) = m;
+            }
+            if (k0) keep(at(i), u0);
+            else keep(u1, at(i + 1));
+        }
+    }
+    return {keepHi > keepLo, keepLo, keepHi};
+}
+} // namespace
+
+TEST(ExactSweep, OverlapCutsInDegenerateCases) {
+    // On an edge of length 1, in the edge's frame: a and b as (x, y, sigma, lo, hi).
+    struct Case {
+        const char* name;
+        Light a, b;
+        bool sameSource;
+    } cases[] = {
+        // Equal source distances: the bisector cuts the edge, a linear equation.
+        {"equal distances, mirrored", {0.2, 0.3, 1, 0, 1}, {0.8, 0.3, 1, 0, 1}, false},
+        {"equal distances, apart in height", {0.2, 0.1, 1, 0, 1}, {0.7, 0.4, 1, 0, 1}, false},
+        {"equal distances, one source's light around a vertex", {0.35, 0.2, 0.6, 0.1, 0.9}, {0.45, 0.25, 0.6, 0.2, 1}, true},
+        {"equal distances, sources nearly level", {0.5 - 1e-7, 0.3, 0, 0, 1}, {0.5 + 1e-7, 0.3, 0, 0, 1}, false},
+        // A source on the edge's line: light along the edge.
+        {"source on the line", {-0.5, 0, 0, 0, 1}, {0.5, 0.4, 0.1, 0, 1}, false},
+        {"both sources on the line", {-0.5, 0, 0, 0, 1}, {1.5, 0, 0, 0, 1}, false},
+        {"source on the edge itself", {0.3, 0, 0.2, 0, 1}, {0.6, 0.5, 0.1, 0, 1}, false},
+        // Windows of zero width, and windows that do not overlap.
+        {"zero-width cutter", {0.2, 0.3, 0, 0, 1}, {0.4, 0.1, 0, 0.5, 0.5}, false},
+        {"zero-width window", {0.2, 0.3, 0, 0.5, 0.5}, {0.4, 0.1, 0, 0, 1}, false},
+        {"apart", {0.2, 0.3, 0, 0, 0.4}, {0.4, 0.1, 0, 0.6, 1}, false},
+        // The difference of source distances equal to the distance of the sources along the edge
+        // (no quadratic term), and just below it.
+        {"no quadratic term", {0, 0.5, 0, 0, 1}, {1, 0.5, 1, 0, 1}, false},
+        {"nearly no quadratic term", {0, 0.5, 0, 0, 1}, {1, 0.5, 0.9, 0, 1}, false},
+        // A general crossing, one window nearer everywhere, and the same light twice.
+        {"general", {0.2, 0.3, 0, 0, 1}, {0.9, 0.2, 0.1, 0, 1}, false},
+        {"b nearer everywhere", {0.5, 0.8, 0.2, 0.2, 0.8}, {0.5, 0.1, 0, 0, 1}, false},
+        {"same light, same source", {0.5, 0.3, 0.1, 0.2, 0.7}, {0.5, 0.3, 0.1, 0, 1}, true},
+        {"same light, other source", {0.5, 0.3, 0.1, 0.2, 0.7}, {0.5, 0.3, 0.1, 0, 1}, false},
+    };
+    // Each case on an edge of length 1, 1e-4 and 1e4, and with both source distances far larger
+    // than the edge (the rounding of a path long before it reaches this edge).
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e-4, 1e4}) {
+            for (double offset : {0.0, 1e3}) {
+                SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale) + " offset " +
+                             std::to_string(offset));
+                auto scaled = [&](Light l) {
+                    return Light{l.x * scale, l.y * scale, (l.sigma + offset) * scale, l.lo * scale, l.hi * scale};
+                };
+                const Light a = scaled(c.a), b = scaled(c.b);
+                double lo = 0, hi = 0;
+                const bool left = CDsweepExact::KeptPart(a, b, c.sameSource, lo, hi);
+                if (c.sameSource && std::string(c.name).find("same light") == 0) {
+                    // Just as near throughout: the light of one source goes once.
+                    EXPECT_FALSE(left);
+                    continue;
+                }
+                const Kept want = KeptBySampling(a, b);
+                ASSERT_EQ(left, want.left);
+                if (!left) continue;
+                EXPECT_NEAR(lo, want.lo, 1e-9 * scale);
+                EXPECT_NEAR(hi, want.hi, 1e-9 * scale);
+            }
+        }
+    }
+}

@@ -89,23 +89,20 @@ double MeshSize(const ZBaseMesh& m) {
     return (hi - lo).GetLength();
 }
 
-// Pairs whose roads ended without a path, and pairs the exact sweep after them shortened.
-int g_roadsWithoutPath = 0, g_shortened = 0;
-
 // The driver on one pair, its path checked; the length, or -1 without a path.
 double DriverLength(ZBaseMesh& m, int from, int to, double eps) {
     CDsweepMmpPtPath driver;
     driver.CleanData();
     driver.SetData(&m, from, to);
     driver.DoDSweep();
-    g_roadsWithoutPath += !driver.IsRoadPathFound() && driver.IsSweepSuccess();
-    g_shortened += driver.IsExactSweepImproved();
     if (!driver.IsSweepSuccess()) {
         EXPECT_EQ(driver.GetShortestPathLength(), 0);
         EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kNoPath);
         return -1;
     }
     EXPECT_EQ(driver.GetPathResult(), CDsweepMmp::kExact);
+    // The exact sweep alone answers every pair (the ends of one edge need no sweep).
+    EXPECT_TRUE(driver.GetRoad() == CDsweepMmpPtPath::kRoadExact || driver.GetRoad() == CDsweepMmpPtPath::kRoadAdjacent);
     const double len = CheckPath(m, from, to, driver.GetShortestPathPoint(), driver.GetShortestPathEdgeV1ID(),
                                  driver.GetShortestPathEdgeV2ID(), driver.GetShortestPathFaceID(), eps);
     EXPECT_NEAR(len, driver.GetShortestPathLength(), 1e-9 * (1 + len));
@@ -173,7 +170,7 @@ void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPer
         const double len = DriverLength(m, p.from, p.to, eps);
         EXPECT_GT(len, 0) << "no path";
         if (len < 0) continue;
-        EXPECT_NEAR(len, p.exact, 1e-6 * p.exact);
+        EXPECT_NEAR(len, p.exact, 1e-9 * p.exact);
         EXPECT_LE(len, edgePath * (1 + 1e-9));
         driverStats.Add(len, p.exact);
     }
@@ -182,50 +179,80 @@ void CompareWithCgal(const char* name, ZBaseMesh& m, int sources, int targetsPer
                 driverStats.exactWithin1e6, driverStats.pairs, driverStats.worst);
 }
 
+// The mesh copies every scanned mesh is also checked on: the geodesics scale with the mesh and
+// do not move with it, so CGAL's lengths on the mesh as loaded serve for all of them.
+struct MeshCopy {
+    const char* name;
+    double scale;
+    Pnt3 shift;
+};
+const MeshCopy kCopies[] = {
+    {"as loaded", 1, Pnt3(0, 0, 0)},
+    {"x1000", 1000, Pnt3(0, 0, 0)},
+    {"x0.001", 0.001, Pnt3(0, 0, 0)},
+    {"shifted", 1, Pnt3(1e3, -2e3, 5e2)},
+};
+
+// Seeds of the random pairs of every scanned mesh. The sanitizer build, some ten times slower,
+// runs the first of them; the optimized build all three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kSeeds[] = {11};
+#else
+constexpr unsigned kSeeds[] = {11, 12, 13};
+#endif
+
 // A public scanned mesh as the program loads it: the driver against CGAL on `sources` x
-// `targetsPerSource` random pairs, then the same pairs on the mesh moved by (0.1, 0.2, 0.3) and
-// scaled by 1000.
+// `targetsPerSource` random pairs per seed (and `extra` pairs named by their vertices), on the mesh
+// and on its scaled and moved copies; every length within 1e-9 of CGAL's.
 void ScannedAgainstCgal(const char* name, const geofix::Soup& soup, int sources, int targetsPerSource,
-                        size_t minConnected = 100) {
+                        size_t minConnected = 30, const std::vector<std::pair<int, int>>& extra = {}) {
     ZBaseMesh m = geofix::BuildLoaded(soup);
     ASSERT_GT(m.GetFSize(), 0) << name;
-    const double eps = 1e-9 * (1 + MeshSize(m));
-    const std::vector<Pair> pairs = CgalPairs(m, sources, targetsPerSource, 11);
-    ASSERT_GE(pairs.size(), 100u);
-    std::vector<double> lengths;
-    Stats stats;
-    size_t connected = 0;
+    std::vector<Pair> pairs;
+    for (unsigned seed : kSeeds) {
+        const std::vector<Pair> some = CgalPairs(m, sources, targetsPerSource, seed);
+        pairs.insert(pairs.end(), some.begin(), some.end());
+    }
+    for (const auto& [from, to] : extra) {
+        const std::vector<double> exact = cgal_oracle::Geodesics(m, from, {to});
+        ASSERT_EQ(exact.size(), 1u) << "CGAL refused the mesh";
+        pairs.push_back({from, to, exact[0]});
+    }
+    ASSERT_GE(pairs.size(), size_t(sources * targetsPerSource));
+    // Which pairs lie on one part of the mesh.
+    std::vector<bool> joined;
     for (const Pair& p : pairs) {
-        SCOPED_TRACE(std::string(name) + " " + std::to_string(p.from) + " -> " + std::to_string(p.to));
         CShortestPath sp(&m, p.from, p.to);
         sp.DoDSweep();
-        const double len = DriverLength(m, p.from, p.to, eps);
-        lengths.push_back(len);
-        if (!sp.IsSweepSuccess()) {
-            // Different parts of the mesh: no geodesic, and none claimed.
-            EXPECT_LT(len, 0);
-            continue;
+        joined.push_back(sp.IsSweepSuccess());
+    }
+    for (const MeshCopy& copy : kCopies) {
+        ZBaseMesh c = m;
+        for (int v = 0; v < c.GetVSize(); ++v) c.GetV(v).Co3d() = c.GetV(v).Co3d() * copy.scale + copy.shift;
+        const double eps = 1e-9 * (MeshSize(c) + copy.shift.GetLength());
+        Stats stats;
+        size_t connected = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const Pair& p = pairs[i];
+            SCOPED_TRACE(std::string(name) + " " + copy.name + " " + std::to_string(p.from) + " -> " +
+                         std::to_string(p.to));
+            const double len = DriverLength(c, p.from, p.to, eps);
+            if (!joined[i]) {
+                // Different parts of the mesh: no geodesic, and none claimed.
+                ASSERT_LT(len, 0);
+                continue;
+            }
+            ASSERT_GT(len, 0) << "no path";
+            ++connected;
+            if (p.exact < 0) continue;  // CGAL split the mesh at a vertex joining two sheets: no oracle
+            const double exact = p.exact * copy.scale;
+            ASSERT_NEAR(len, exact, 1e-9 * exact);
+            stats.Add(len, exact);
         }
-        ASSERT_GT(len, 0) << "no path";
-        ++connected;
-        if (p.exact < 0) continue;  // CGAL split the mesh at a vertex joining two sheets: no oracle
-        EXPECT_GE(len, p.exact * (1 - 1e-9));
-        EXPECT_LE(len, p.exact * 1.001);
-        stats.Add(len, p.exact);
+        EXPECT_GE(connected, minConnected) << name << ": pairs on one part of the mesh";
+        std::printf("%s %s (%d faces): %d pairs within 1e-9 of CGAL, worst %+.2e\n", name, copy.name, m.GetFSize(),
+                    stats.pairs, stats.worst);
     }
-    EXPECT_GE(stats.exactWithin1e6, 0.99 * stats.pairs) << name;
-    EXPECT_GE(connected, minConnected) << name << ": pairs on one part of the mesh";
-
-    ZBaseMesh moved = m;
-    for (int v = 0; v < moved.GetVSize(); ++v) moved.GetV(v).Co3d() = (moved.GetV(v).Co3d() + Pnt3(0.1, 0.2, 0.3)) * 1000.0;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        if (lengths[i] < 0) continue;
-        SCOPED_TRACE(std::string(name) + " moved " + std::to_string(pairs[i].from) + " -> " + std::to_string(pairs[i].to));
-        const double len = DriverLength(moved, pairs[i].from, pairs[i].to, 1000 * eps);
-        EXPECT_NEAR(len / 1000, lengths[i], 1e-9 * lengths[i]);
-    }
-    std::printf("%s (%d faces): %d/%d within 1e-6 of CGAL, worst +%.2e\n", name, m.GetFSize(), stats.exactWithin1e6,
-                stats.pairs, stats.worst);
 }
 
 } // namespace
@@ -268,23 +295,20 @@ TEST(GeodesicOracle, SaddleRichMeshes) {
 // Public scanned meshes of different sizes from three sources, each as InitMesh scales it. The
 // assimp model is glued from pieces of mixed orientation, joined at single vertices in places.
 TEST(GeodesicOracle, ScannedMeshes) {
-    g_roadsWithoutPath = g_shortened = 0;
     geofix::Soup bunny = geofix::ReadBunny();
     ASSERT_FALSE(bunny.tris.empty()) << "test data bunny.off missing";
-    ScannedAgainstCgal("bunny", bunny, 10, 10);
+    ScannedAgainstCgal("bunny", bunny, 4, 10);
     geofix::Soup wuson = geofix::ReadAssimpOff("Wuson");
     if (wuson.tris.empty()) GTEST_SKIP() << "assimp-testmodels not installed";
-    // Several parts: more pairs, for about a hundred on one part.
-    ScannedAgainstCgal("wuson", wuson, 10, 16, 90);
+    // Several parts: more targets, for enough pairs on one part.
+    ScannedAgainstCgal("wuson", wuson, 4, 16, 25);
     geofix::Soup head = geofix::ReadCgalDemoOff("head");
     if (head.tris.empty()) GTEST_SKIP() << "libcgal-demo data not installed";
-    ScannedAgainstCgal("head", head, 10, 10);
-    ScannedAgainstCgal("elephant", geofix::ReadCgalDemoOff("elephant"), 10, 10);
+    ScannedAgainstCgal("head", head, 4, 10);
+    ScannedAgainstCgal("elephant", geofix::ReadCgalDemoOff("elephant"), 4, 10);
+    // Equal source distances on one edge (a source's light passing a vertex on both sides) once
+    // gave this pair a path 2.3e-6 too long.
+    ScannedAgainstCgal("bull", geofix::ReadCgalDemoOff("bull"), 4, 10, 30, {{2509, 5608}, {5608, 2509}});
     // CGAL builds its whole sequence tree per source: few sources, many targets on the large mesh.
-    ScannedAgainstCgal("homer", geofix::ReadCgalDemoOff("homer"), 4, 25);
-    // The pairs include roads that gave up or came back longer: the exact sweep after them is what
-    // gave those pairs their paths.
-    std::printf("roads without a path: %d, paths shortened by the exact sweep: %d\n", g_roadsWithoutPath, g_shortened);
-    EXPECT_GT(g_roadsWithoutPath, 0);
-    EXPECT_GT(g_shortened, 0);
+    ScannedAgainstCgal("homer", geofix::ReadCgalDemoOff("homer"), 2, 20);
 }

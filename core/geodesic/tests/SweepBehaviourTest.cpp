@@ -1,5 +1,6 @@
 // Roads of the driver, the discard rule, the saddle threshold, window merging, and the vertex
 // distance functions.
+#include "core/geodesic/DsweepExact.h"
 #include "core/geodesic/DsweepMmp.h"
 #include "core/geodesic/DsweepMmpPtPath.h"
 #include "core/geodesic/ShortestPath.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using qorb::Pnt2;
@@ -40,6 +42,12 @@ public:
     WindowTable m_table;
     OpenList m_open;
     MMPNode* m_closed = nullptr;
+};
+
+// The driver with its roads first and the exact sweep after them, as a check of what they found.
+class RoadsFirstDriver : public CDsweepMmpPtPath {
+public:
+    RoadsFirstDriver() { m_exactFirst = false; }
 };
 
 geofix::Soup TwoParts() {
@@ -109,7 +117,7 @@ TEST(SweepBehaviour, EdgePathOfTenVerticesTakesTheDirectRoadElevenTheReverse) {
         CShortestPath sp(&m, 0, k);
         sp.DoDSweep();
         ASSERT_EQ(int(sp.GetShortestPath().size()), k + 1);
-        CDsweepMmpPtPath driver;
+        RoadsFirstDriver driver;
         driver.SetData(&m, 0, k);
         driver.DoDSweep();
         EXPECT_EQ(driver.GetRoad(), k == 9 ? CDsweepMmpPtPath::kRoadDirect : CDsweepMmpPtPath::kRoadGuided);
@@ -133,7 +141,7 @@ TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     ASSERT_GT(int(sp.GetShortestPath().size()), 10);
     const double limit = (exact.GetShortestPathLength() + sp.GetShortestPathLength()) / 2;
     ASSERT_LT(limit, sp.GetShortestPathLength());
-    CDsweepMmpPtPath driver;
+    RoadsFirstDriver driver;
     driver.SetData(&m, from, to);
     driver.DoDSweep(limit);
     EXPECT_EQ(driver.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
@@ -151,6 +159,70 @@ TEST(SweepBehaviour, LimitBelowTheEdgePathBoundsBothPasses) {
     }
 }
 
+TEST(SweepBehaviour, ExactSweepFirstRoadsOnlyBelowTheGeodesic) {
+    ZBaseMesh m = geofix::Build(geofix::Torus(48, 20));
+    const int from = 3, to = 500;
+    CDsweepExact alone;
+    ASSERT_TRUE(alone.Run(m, from, to, std::numeric_limits<double>::infinity()));
+    const double geodesic = alone.Length();
+    struct Case {
+        bool useLimit;
+        double limit;
+        bool exact;  // answered by the exact sweep alone, and claimed exact
+    } cases[] = {
+        {false, 0, true},
+        {true, geodesic * 1.01, true},   // the limit between the geodesic and the edge path
+        {true, geodesic * 100, true},    // above the edge path
+        {true, geodesic * 0.99, false},  // below the geodesic: the roads, not claimed exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        CDsweepMmpPtPath driver;
+        driver.SetData(&m, from, to);
+        if (c.useLimit) driver.DoDSweep(c.limit);
+        else driver.DoDSweep();
+        EXPECT_EQ(driver.GetRoad() == CDsweepMmpPtPath::kRoadExact, c.exact);
+        EXPECT_EQ(driver.GetPathResult() == CDsweepMmp::kExact, c.exact);
+        EXPECT_GT(driver.GetExactSweepWindows(), 0);
+        if (c.exact) {
+            EXPECT_NEAR(driver.GetShortestPathLength(), geodesic, 1e-12 * geodesic);
+            EXPECT_EQ(driver.GetShortestPathPoint().size(), alone.Points().size());
+        } else if (driver.IsSweepSuccess()) {
+            EXPECT_GE(driver.GetShortestPathLength(), geodesic * (1 - 1e-9));
+        }
+    }
+}
+
+TEST(SweepBehaviour, RoadsAnswerAlikeAtEveryScaleAndPlace) {
+    // Every tolerance of the roads is relative to the mesh: the copies scaled and moved take the
+    // same roads to the same paths (up to scale).
+    ZBaseMesh m = geofix::Build(geofix::Sphere(10, 1.0, 0.08));
+    const struct {
+        double scale;
+        Pnt3 shift;
+    } copies[] = {{1e-3, Pnt3(0, 0, 0)}, {1e3, Pnt3(0, 0, 0)}, {1, Pnt3(1e3, -2e3, 5e2)}};
+    int found = 0;
+    for (int to = 7; to < m.GetVSize(); to += 53) {
+        RoadsFirstDriver base;
+        base.SetData(&m, 0, to);
+        base.DoDSweep();
+        found += base.IsRoadPathFound();
+        for (const auto& c : copies) {
+            SCOPED_TRACE(testing::Message() << "0 -> " << to << " scale " << c.scale);
+            ZBaseMesh copy = m;
+            for (int v = 0; v < copy.GetVSize(); ++v) copy.GetV(v).Co3d() = copy.GetV(v).Co3d() * c.scale + c.shift;
+            RoadsFirstDriver driver;
+            driver.SetData(&copy, 0, to);
+            driver.DoDSweep();
+            EXPECT_EQ(driver.GetRoad(), base.GetRoad());
+            EXPECT_EQ(driver.IsRoadPathFound(), base.IsRoadPathFound());
+            EXPECT_NEAR(driver.GetShortestPathLength() / c.scale, base.GetShortestPathLength(),
+                        1e-9 * base.GetShortestPathLength());
+        }
+    }
+    EXPECT_GT(found, 5);
+}
+
 TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {
     // The driver hands its edge path to the sweeps it runs: they must end exactly as if each had
     // searched the edge graph itself.
@@ -159,7 +231,7 @@ TEST(SweepBehaviour, NestedSweepsMatchStandaloneSweeps) {
     int guided = 0, direct = 0;
     for (int to = 5; to < m.GetVSize(); to += 37) {
         const int from = 1;
-        CDsweepMmpPtPath driver;
+        RoadsFirstDriver driver;
         driver.SetData(&m, from, to);
         driver.DoDSweep();
         if (driver.GetRoad() == CDsweepMmpPtPath::kRoadGuided) {
@@ -429,7 +501,7 @@ public:
 
 TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
     ZBaseMesh m = geofix::Build(geofix::Sphere(8, 1.0, 0.08));
-    CDsweepMmpPtPath driver;
+    RoadsFirstDriver driver;
     driver.SetData(&m, 0, m.GetVSize() / 2);
     driver.DoDSweep();
     ASSERT_EQ(driver.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
@@ -449,7 +521,7 @@ TEST(SweepBehaviour, ReversePassCoversWhatTheGuidedPassMayReach) {
 
 namespace {
 // The driver whose forward pass runs by the straight lower bound alone.
-class UnguidedDriver : public CDsweepMmpPtPath {
+class UnguidedDriver : public RoadsFirstDriver {
 public:
     UnguidedDriver() { m_guided = false; }
 };
@@ -459,7 +531,7 @@ TEST(SweepBehaviour, GuidedPassTakesTheEstimatedWayFirst) {
     // A smooth sphere: no saddle vertices, so every pass is exact and all must agree.
     ZBaseMesh m = geofix::Build(geofix::Sphere(14));
     for (int to : {m.GetVSize() / 2, m.GetVSize() / 3}) {
-        CDsweepMmpPtPath guided;
+        RoadsFirstDriver guided;
         guided.SetData(&m, 0, to);
         guided.DoDSweep();
         ASSERT_EQ(guided.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
@@ -483,7 +555,7 @@ TEST(SweepBehaviour, GuidedPassThatDoesNotConfirmItsEstimatesGoesOnByTheStraight
     // On a smooth sphere the reverse pass's merged windows leave its path a little long, and the
     // guided pass, ending by its estimates, beats it.
     ZBaseMesh sphere = geofix::Build(geofix::Sphere(14));
-    CDsweepMmpPtPath guided;
+    RoadsFirstDriver guided;
     guided.SetData(&sphere, 0, sphere.GetVSize() / 2);
     guided.DoDSweep();
     ASSERT_EQ(guided.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
@@ -493,7 +565,7 @@ TEST(SweepBehaviour, GuidedPassThatDoesNotConfirmItsEstimatesGoesOnByTheStraight
     // beat it, so its estimates are not shown to hold and it goes on until the straight bounds
     // leave nothing open that could be shorter.
     ZBaseMesh flat = geofix::Build(geofix::Grid(24, 4));
-    CDsweepMmpPtPath check;
+    RoadsFirstDriver check;
     check.SetData(&flat, 0, 24);
     check.DoDSweep();
     ASSERT_EQ(check.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
@@ -503,7 +575,7 @@ TEST(SweepBehaviour, GuidedPassThatDoesNotConfirmItsEstimatesGoesOnByTheStraight
     // thousandth: the guided pass finds it, and since the estimates were shown wrong it goes on
     // by the straight bounds before it ends.
     ZBaseMesh torus = geofix::Build(geofix::Torus(48, 20));
-    CDsweepMmpPtPath around;
+    RoadsFirstDriver around;
     around.SetData(&torus, 694, 253);
     around.DoDSweep();
     ASSERT_EQ(around.GetRoad(), CDsweepMmpPtPath::kRoadGuided);
