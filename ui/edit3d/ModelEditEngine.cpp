@@ -19,14 +19,18 @@ void CModelEditEngine::Init(CWyDoc* pDoc, CModelView* pView) {
     m_patchMesh.clear();
 }
 
+qorb::CToyMesh* CModelEditEngine::GetPiece(int index) const {
+    if (!m_pDoc || !IsPieceIndex(index, m_pDoc->GetUnwrappedMeshSize())) return nullptr;
+    return m_pDoc->GetUnwrappedMesh(index);
+}
+
 void CModelEditEngine::InitNotchIds() {
     m_lastNotch2DId = -1;
     m_lastNotch3DId = -1;
     if (!m_pDoc || !m_pDoc->GetModel()) return;
-    // The last entry of the piece list is the work slot, no piece.
     const int n = m_pDoc->GetUnwrappedMeshSize();
-    for (int i = 0; i + 1 < n; ++i) {
-        const qorb::CToyMesh* piece = m_pDoc->GetUnwrappedMesh(i);
+    for (int i = 0; IsPieceIndex(i, n); ++i) {
+        const qorb::CToyMesh* piece = GetPiece(i);
         if (!piece) continue;
         for (const qorb::CNotch3D& notch : piece->m_Notch3D) {
             m_lastNotch2DId = std::max(m_lastNotch2DId, notch.markId);

@@ -36,6 +36,11 @@ public:
     // Both counters from the largest mark and group ids of the design's pieces (-1 without any).
     void InitNotchIds();
 
+    // A piece index names a piece when it lies in 0 .. entries - 2: the last entry of the piece list is
+    // the work slot. The piece of such an index, else null (also without a design).
+    static bool IsPieceIndex(int index, int entries) { return index >= 0 && index <= entries - 2; }
+    qorb::CToyMesh* GetPiece(int index) const;
+
     CWyDoc* GetDoc() const { return m_pDoc; }
     CModelView* GetView() const { return m_pView; }
 
