@@ -92,6 +92,7 @@ public:
     void ClearSelection();
     void BeginNewLine() { m_bFirstPoint = true; }
     void SetLButtonDown(bool down) { m_bLButtonDown = down; }
+    bool IsLButtonDown() const { return m_bLButtonDown; }
     bool IsMeasureMode() const;
     bool IsTexturePlaceMode() const;
     bool IsViewNavMode() const;
