@@ -15,6 +15,7 @@
 #include "sys/BaseOperation.h"
 #include "ui/doc/DocState.h"
 
+class CDocWindows;
 class CWyFrame;
 class CPatView;
 class CModelView;
@@ -80,6 +81,18 @@ public:
     // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
     // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
     void BindViewsToDesign();
+    // The window the frame shows this document in (CDocWindows.h); null until the frame sets it, and
+    // while it is null the calls below do nothing (false).
+    CDocWindows* m_pWindows = nullptr;
+    bool IsModelViewActive() const;
+    bool IsPatViewActive() const;
+    void SetModelViewActive();
+    void SetPatViewActive();
+    void OnShowTexturetoolbar();
+    // The displacement d on a piece as a displacement of its texture coordinates (the pattern position
+    // over the whole model texture length, y turned over); false without a model or with a texture
+    // length below 1.
+    bool ConvertXYDisToUVDis(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3& uv) const;
 
     // ---- File commands ----
     void OnFileNew();            // 57600
