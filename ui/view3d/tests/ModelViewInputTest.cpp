@@ -427,3 +427,29 @@ TEST_F(ModelViewInput, ShiftIsTrackedAndWithoutADesignClicksDoNothing) {
     w.Click(Qt::RightButton, QPoint(50, 60));
     EXPECT_EQ(v.GetToolMode(), 1);
 }
+
+TEST_F(ModelViewInput, ReleasingAnArrowKeyWithASelectedMarkRecordsOneMarkStep) {
+    qorb::ZModel* model = w.doc.GetModel();
+    CModelEditEngine& e = v.GetEditEngine();
+    // Without a selected mark the keys record nothing.
+    w.Press(Qt::Key_Left);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 0);
+
+    model->SetSelUnwrappedMeshIdx(0);
+    w.doc.State().m_nSelMark = 0;
+    w.Key(QEvent::KeyPress, Qt::Key_Up);
+    w.Key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 0, 0, true);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 0);
+    w.Key(QEvent::KeyRelease, Qt::Key_Up);
+    ASSERT_EQ(e.m_undo.GetUndoDepth(), 1);
+    const qorb::cvector<int> codes = e.m_undo.GetStepCodes(e.m_undo.GetCurrentStep());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0], 17);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+    EXPECT_TRUE(w.doc.State().m_Pending.m_MarkBackups.empty());
+
+    // A current piece that names the work slot is no piece: nothing is recorded.
+    model->SetSelUnwrappedMeshIdx(model->GetUnwrappedMeshSize() - 1);
+    w.Press(Qt::Key_Down);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 1);
+}
