@@ -539,7 +539,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) {
         SetWindowText(reinterpret_cast<LPCSTR>(lParam));
         return 1;
@@ -548,7 +548,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
         OnClose();
         return 0;
     }
-    return 0;
+    // Mouse messages sent or posted by our own code reach the handlers as the real ones do.
+    const CPoint pt(short(LOWORD(lParam)), short(HIWORD(lParam)));
+    const UINT flags = UINT(wParam);
+    switch (message) {
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(flags, pt); return 0;
+    case WM_MBUTTONDOWN: OnMButtonDown(flags, pt); return 0;
+    case WM_MBUTTONUP: OnMButtonUp(flags, pt); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(flags, pt); return 0;
+    default: return 0;
+    }
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
