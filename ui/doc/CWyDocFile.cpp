@@ -102,6 +102,13 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
     mesh.SetMatProperty(s.matProperty);
     LoadPieceTextures(designFolder);
     UpdateOnLoading();
+    ShowArrivedDesign(true);
+}
+
+void CWyDoc::ShowArrivedDesign(bool loaded) {
+    if (!m_pModelViewHooks) return;
+    if (loaded && m_State.m_pModel) m_pModelViewHooks->TakeLayerColors(m_State.m_pModel->GetLayersColorVarray());
+    m_pModelViewHooks->ZoomToModel();
 }
 
 void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
