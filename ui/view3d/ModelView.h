@@ -63,6 +63,9 @@ enum {
     TOOL_TEXTURE_COPY = 52,
 };
 
+// One coordinate of the status bar at a precision of 1 to 4 decimals (empty for any other).
+CString FormatStatusCoordinate(double v, int precision);
+
 class CModelView : public CGLView {
     DECLARE_DYNCREATE(CModelView)
 public:
@@ -310,6 +313,10 @@ public:
     void OnViewBottom() { SetStandardView(5); }
     void OnViewAxonometric();
     void ZoomToModel();
+    // The cursor's position in the display unit in the status bar's panes 2 to 4.
+    void ShowStatusCoords(CPoint p);
+    void ShowStatusCoordinateInfo(const CPoint& point) override;
+    using CGLView::ShowStatusCoordinateInfo;
     // The surface buffers are out of date: the mesh or the faces' visibility changed.
     void InvalidateSurface() { m_Surface.Buffers().Invalidate(); }
     CModelSurface& GetSurface() { return m_Surface; }

@@ -1,7 +1,11 @@
-// The camera of the 3D view: the standard views and fitting the model into the pane.
+// The camera of the 3D view: the standard views, fitting the model into the pane and the cursor's
+// position in the status bar.
 #include <cmath>
+#include <cstdio>
 
 #include "model/ZModel.h"
+#include "platform/ui/Frame.h"
+#include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
@@ -78,3 +82,32 @@ void CModelView::ZoomToModel() {
     m_ModelCentre = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
     Render();
 }
+
+CString FormatStatusCoordinate(double v, int precision) {
+    static const char* const kFormats[] = {"%.1f", "%.2f", "%.3f", "%.4f"};
+    static const double kThresholds[] = {0.1, 0.01, 0.001, 0.0001};
+    if (precision < 1 || precision > 4) return CString();
+    // Below one unit of the last decimal the number is 0, never -0.0.
+    if (std::fabs(v) < kThresholds[precision - 1]) v = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, kFormats[precision - 1], v);
+    return CString(buf);
+}
+
+void CModelView::ShowStatusCoords(CPoint p) {
+    CWyDoc* doc = GetDoc();
+    if (!doc || !m_pStatusBar) return;
+    m_gl.BeginScene();
+    SetProjection();
+    Pnt3 q = m_gl.Conv2Dto3D(p.x, p.y, Pnt3(0, 0, 0));
+    m_gl.EndScene();
+    const double divisor = doc->GetUnitScale() * doc->GetMeshScale();
+    const double v[3] = {q.x / divisor, q.y / divisor, q.z / divisor};
+    const char* axes[3] = {"x:", "y:", "z:"};
+    for (int i = 0; i < 3; ++i) {
+        m_pStatusBar->SetPaneInfo(i + 2, 0, 0, 60);
+        m_pStatusBar->SetPaneText(i + 2, (CString(axes[i]) + FormatStatusCoordinate(v[i], doc->precision)).GetString());
+    }
+}
+
+void CModelView::ShowStatusCoordinateInfo(const CPoint& point) { ShowStatusCoords(point); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ protected:
         return *m;
     }
 
+    // The system manager first, so that its work folder lies outside the private home.
+    CSysManager* sys = CSysManager::GetInstance();
     corvane::testing::ScopedHome home;
     CWnd top;
     CWyDoc doc;
@@ -264,6 +267,50 @@ TEST_F(ModelViewFrameTest, ColoursAreWrittenWhenTheViewGoes) {
     view.reset();
     EXPECT_EQ(_WYConfigure.GetValue("Model", "ModelViewColor"), "00FFFF");
     EXPECT_EQ(_WYConfigure.GetValue("Background", "ModelViewColor"), "3C2814");
+}
+
+TEST(StatusCoordinates, Formats) {
+    struct Case {
+        double v;
+        int precision;
+        const char* text;
+    } cases[] = {{-0.04, 1, "0.0"},   {-0.04, 2, "-0.04"}, {12.3456, 3, "12.346"}, {-0.00009, 4, "0.0000"},
+                 {0.5, 0, ""},        {0.5, 5, ""},        {-3.25, 1, "-3.2"}};
+    for (const Case& k : cases) EXPECT_EQ(FormatStatusCoordinate(k.v, k.precision), k.text) << k.v << " " << k.precision;
+}
+
+TEST_F(ModelViewFrameTest, StatusCoordinatesAgreeWithGluUnProject) {
+    SphereModel();
+    view->ZoomToModel();
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&top));
+    const UINT ids[5] = {0, 0, 0, 0, 0};
+    ASSERT_TRUE(bar.SetIndicators(ids, 5));
+    view->SetStatusBar(&bar);
+    doc.unit = 1;  // millimetres
+    doc.precision = 3;
+    doc.State().m_MeshScale = 2.0;
+    const CPoint at(123, 77);
+    view->ShowStatusCoords(at);
+    // The window point unprojected on the plane through the origin, in the frame's projection.
+    Cgl& gl = view->GetGL();
+    gl.BeginScene();
+    view->SetProjection();
+    double M[16], P[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, M);
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gl.EndScene();
+    double x, y, z, ox, oy, oz;
+    gluProject(0, 0, 0, M, P, vp, &ox, &oy, &oz);
+    gluUnProject(at.x, H - at.y, oz, M, P, vp, &x, &y, &z);
+    char expected[3][64];
+    std::snprintf(expected[0], 64, "x:%.3f", x / 2);
+    std::snprintf(expected[1], 64, "y:%.3f", y / 2);
+    std::snprintf(expected[2], 64, "z:%.3f", std::fabs(z / 2) < 0.001 ? 0.0 : z / 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bar.GetPaneText(i + 2), expected[i]) << i;
+    view->SetStatusBar(nullptr);
 }
 
 } // namespace
