@@ -374,22 +374,53 @@ TEST_F(ModelViewInput, AClickMakesThePaneActiveAndTheWheelZoomsOnlyTheActivePane
 }
 
 TEST_F(ModelViewInput, InputMethodKeyGivesTheViewCommandOfItsScanCode) {
+    // Each letter does what its view command does; zoom all is the frame's command.
     const struct {
         quint32 scan;
         UINT command;  // 0: none
-    } rows[] = {{0x2E, 32831}, {0x21, 32788}, {0x30, 32819}, {0x26, 32824}, {0x13, 32825},
-                {0x16, 32821}, {0x19, 32872}, {0x14, 0},     {0x1E, 0}};
+        bool frames;   // answered by the frame rather than the view
+    } rows[] = {{0x2E, 32831, true}, {0x21, 32788, false}, {0x30, 32819, false}, {0x26, 32824, false},
+                {0x13, 32825, false}, {0x16, 32821, false}, {0x19, 32872, false}, {0x14, 0, false},
+                {0x1E, 0, false}};
+    qorb::C3DNode& node = v.GetNavigationNode();
+    auto scramble = [&] {
+        node.SetIdentity();
+        node.Rotate(&node, qorb::Pnt3(0, 1, 0), 0.3);
+        node.Rotate(nullptr, qorb::Pnt3(1, 0, 0), -0.2);
+    };
+    auto same = [](const qorb::MatX4& a, const qorb::MatX4& b) {
+        for (int i = 0; i < 16; ++i)
+            if (std::abs(a.m[i] - b.m[i]) > 1e-12) return false;
+        return true;
+    };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.scan);
+        qorb::MatX4 byCommand;
+        if (r.command && !r.frames) {
+            scramble();
+            v.SendMessage(WM_COMMAND, r.command, 0);
+            byCommand = node.GetGlobalMatrix();
+        }
+        scramble();
+        const qorb::MatX4 start = node.GetGlobalMatrix();
         w.frame.commands.clear();
         w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
+        const qorb::MatX4 afterPress = node.GetGlobalMatrix();
         // Held down: the repeats carry the repeat flag and do nothing.
+        scramble();
         w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY, true);
+        EXPECT_TRUE(same(node.GetGlobalMatrix(), start));
         w.Key(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
-        if (r.command) {
+        if (r.frames) {
             EXPECT_EQ(w.frame.commands, std::vector<UINT>{r.command});
         } else {
             EXPECT_TRUE(w.frame.commands.empty());
+            if (r.command) {
+                EXPECT_TRUE(same(afterPress, byCommand));
+                EXPECT_FALSE(same(afterPress, start));
+            } else {
+                EXPECT_TRUE(same(afterPress, start));
+            }
         }
     }
 }
