@@ -102,6 +102,14 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
     mesh.SetMatProperty(s.matProperty);
     LoadPieceTextures(designFolder);
     UpdateOnLoading();
+    BindViewsToDesign();
+    ShowArrivedDesign(true);
+}
+
+void CWyDoc::ShowArrivedDesign(bool loaded) {
+    if (!m_pModelViewHooks) return;
+    if (loaded && m_State.m_pModel) m_pModelViewHooks->TakeLayerColors(m_State.m_pModel->GetLayersColorVarray());
+    m_pModelViewHooks->ZoomToModel();
 }
 
 void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
@@ -171,8 +179,10 @@ bool CWyDoc::SaveSceneData(qorb::CStreamFile& out) {
 }
 
 bool CWyDoc::ClearScene(CString&, CString&) {
+    if (m_pModelViewHooks) m_pModelViewHooks->ClearScene();
     m_State.ResetDesign();
     m_pScene = std::make_unique<qorb::C3DScene>();
+    BindViewsToDesign();
     return true;
 }
 
