@@ -6,6 +6,7 @@
 #include "core/piece/CToyMesh.h"
 #include "qorb/Pnt.h"
 #include "qorb/cvector.h"
+#include "ui/doc/UndoHistory.h"
 
 class CWyDoc;
 class CModelView;
@@ -22,9 +23,9 @@ public:
     // counters are kept.
     void Init(CWyDoc* pDoc, CModelView* pView);
 
-    // Records one undo step (code, or -1 with a code list in pCodes) and raises the document's
-    // modify counter when the history took the step. Returns 1 for a recorded step, 0 otherwise.
-    int RecordUndo(int code, void* pIds, void* pCodes);
+    // Records one undo step (code, or -1 with the codes of codes) for the pieces of ids, and raises
+    // the document's modify counter when the history took the step. 1 for a recorded step, else 0.
+    int RecordUndo(int code, const qorb::cvector<int>* ids, const qorb::cvector<int>* codes = nullptr);
     // Take back (or repeat) the last step that fits the active pane; nothing when there is none.
     void UnDo();
     void ReDo();
@@ -35,10 +36,16 @@ public:
     // Both counters from the largest mark and group ids of the design's pieces (-1 without any).
     void InitNotchIds();
 
+    // A piece index names a piece when it lies in 0 .. entries - 2: the last entry of the piece list is
+    // the work slot. The piece of such an index, else null (also without a design).
+    static bool IsPieceIndex(int index, int entries) { return index >= 0 && index <= entries - 2; }
+    qorb::CToyMesh* GetPiece(int index) const;
+
     CWyDoc* GetDoc() const { return m_pDoc; }
     CModelView* GetView() const { return m_pView; }
 
     // ---- members in their order ----
+    CUndoHistory m_undo;                           // the design's one history, shared by both views
     qorb::CToyMesh m_patchMesh;                    // the patch the patch and arrow tools work on
     double m_pickDist = 10.0;                      // side of the pick square in pixels
     qorb::cvector<int> m_pickedFaces;              // model faces under the cursor, from the last face pick

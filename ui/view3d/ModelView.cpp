@@ -19,7 +19,6 @@ constexpr double kDefaultColorScaleRange = 100.0;
 CModelView::CModelView() {
     m_bShowRuler = true;
     m_bShowGrid = false;
-    m_DocHooks.view = this;
     LoadViewSettings();
     InitViewData();
 }
@@ -189,7 +188,6 @@ void CModelView::OnDestroy() {
         m_Surface.Buffers().Release();
         m_gl.EndScene();
     }
-    if (doc && doc->m_pModelViewHooks == &m_DocHooks) doc->m_pModelViewHooks = nullptr;
     CGLView::OnDestroy();
 }
 

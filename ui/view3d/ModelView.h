@@ -11,7 +11,6 @@
 #include "qorb/cvector.h"
 #include "render/GLView.h"
 #include "render/OpenGLText.h"
-#include "ui/doc/ModelViewHooks.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view3d/ModelSurface.h"
 #include "ui/view3d/ModelViewColors.h"
@@ -98,6 +97,7 @@ public:
     void ClearSelection();
     void BeginNewLine() { m_bFirstPoint = true; }
     void SetLButtonDown(bool down) { m_bLButtonDown = down; }
+    bool IsLButtonDown() const { return m_bLButtonDown; }
     bool IsMeasureMode() const;
     bool IsTexturePlaceMode() const;
     bool IsViewNavMode() const;
@@ -271,7 +271,6 @@ public:
 
     // ==== drawing, colours, display commands, navigation (ModelViewRender.cpp, ModelViewColors.cpp,
     // ModelViewCommands.cpp, ModelViewNavigation.cpp, ModelViewGrid.cpp) ====
-    void OnInitialUpdate() override;
     // One complete frame: background, model surface, markers; presented at the end.
     void Render() override;
     // The model surface in a render mode (0 wire, 1 shaded, 2 and 3 transparent).
@@ -345,12 +344,6 @@ protected:
     // Makes this view the active pane of its frame (a click arrived while another pane was).
     void ActivateAsPane();
 
-    // The view's side of a design's arrival at the document.
-    struct DocHooks : CModelViewHooks {
-        CModelView* view = nullptr;
-        void ZoomToModel() override { view->ZoomToModel(); }
-        void TakeLayerColors(const qorb::cvector<unsigned long>& colors) override;
-    } m_DocHooks;
     CModelSurface m_Surface;
     DECLARE_MESSAGE_MAP()
 };

@@ -610,6 +610,18 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     } else if (nChar == VK_SHIFT) {
         m_bShiftDown = false;
     }
+    CWyDoc* doc = GetDoc();
+    const bool arrow = nChar == VK_LEFT || nChar == VK_UP || nChar == VK_RIGHT || nChar == VK_DOWN;
+    if (arrow && model && doc->State().m_nSelMark >= 0) {
+        // The release of an arrow key ends one move of the selected mark: one undo step.
+        if (qorb::CToyMesh* piece = m_EditEngine.GetPiece(model->GetSelUnwrappedMeshIdx())) {
+            doc->State().m_Pending.m_MarkBackups.push_back(piece->m_MarkPts);
+            qorb::cvector<int> ids;
+            ids.push_back(piece->m_MeshId);
+            m_EditEngine.RecordUndo(17, &ids);
+        }
+        m_bKeyMoveRestart = true;
+    }
     if (model) UpdateLayoutPatterns();
     CGLView::OnKeyUp(nChar, nRepCnt, nFlags);
 }

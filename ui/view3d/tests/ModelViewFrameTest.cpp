@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(top.Create(nullptr, "view", 0, CRect(0, 0, W, H), nullptr, 0));
         view = std::make_unique<CModelView>();
         view->SetDocument(&doc);
+        doc.m_pModelView = view.get();
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, W, H), &top, 1));
         top.ShowWindow(SW_SHOW);
         view->SendMessage(WM_INITIALUPDATE);
@@ -68,6 +69,7 @@ protected:
         view->m_bShowRuler = false;
     }
     void TearDown() override {
+        doc.m_pModelView = nullptr;
         if (view) view->DestroyWindow();
         view.reset();
     }
@@ -263,6 +265,7 @@ TEST_F(ModelViewFrameTest, SnapMarkerIsRememberedButHiddenWithAlt) {
 
 TEST_F(ModelViewFrameTest, ColoursAreWrittenWhenTheViewGoes) {
     view->m_Colors.crModel = RGB(255, 255, 0);
+    doc.m_pModelView = nullptr;
     view->DestroyWindow();
     view.reset();
     EXPECT_EQ(_WYConfigure.GetValue("Model", "ModelViewColor"), "00FFFF");

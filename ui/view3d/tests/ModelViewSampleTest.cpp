@@ -134,6 +134,7 @@ struct SampleWindow {
             top.GetSafeWidget()->setGeometry(0, 0, W, H);
         }
         view->SetDocument(&doc);
+        doc.m_pModelView = view.get();
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, W, H), &top, 1)) return false;
         view->SendMessage(WM_INITIALUPDATE);
         top.ShowWindow(SW_SHOW);
@@ -147,6 +148,7 @@ struct SampleWindow {
         return ok;
     }
     ~SampleWindow() {
+        doc.m_pModelView = nullptr;
         view->DestroyWindow();
         view.reset();
     }
