@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -289,6 +290,23 @@ TEST_F(ModelViewFrameTest, BackgroundImageShowsInItsRectangle) {
     view->m_bShowBgImage = false;
     view->Render();
     EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+}
+
+TEST_F(ModelViewFrameTest, AnImportFitsTheView) {
+    // A square of 300 x 100 in x and y.
+    const std::string file = (home.path() / "plate.obj").string();
+    {
+        std::ofstream obj(file);
+        obj << "v 0 0 0\nv 300 0 0\nv 300 100 0\nv 0 100 0\nf 1 2 3\nf 1 3 4\n";
+    }
+    view->SetViewSize(1234);
+    ASSERT_TRUE(doc.ImportFile(CString(file)));
+    // The import scales the mesh into the view's corners; the fit then follows its box.
+    qorb::ZModel* model = doc.GetModel();
+    ASSERT_NE(model, nullptr);
+    const double* b = model->m_ModelBox;
+    EXPECT_NEAR(view->GetViewSize(), W * 0.5 * std::hypot(b[3] - b[2], b[4] - b[5]) / H, 1e-9);
+    EXPECT_NE(view->GetViewSize(), 1234);
 }
 
 TEST(StatusCoordinates, Formats) {
