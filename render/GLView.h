@@ -56,7 +56,6 @@ public:
     bool IsActive() const { return m_bActive; }
     int& GetRotateAxis() { return m_nRotateAxis; }
     int GetMouseOp() const { return m_nMouseOp; }
-    // 0 wireframe, 1 shaded, 2 textured, 3 transparent.
     int GetRenderMode() const { return m_nRenderMode; }
     void SetShowDrawingLines() { m_bShowDrawingLines = true; }
     void SetHideDrawingLines() { m_bShowDrawingLines = false; }

@@ -14,6 +14,7 @@
 #include "qorb/Scene.h"
 #include "sys/BaseOperation.h"
 #include "ui/doc/DocState.h"
+#include "ui/doc/ModelViewHooks.h"
 
 class CDocWindows;
 class CWyFrame;
@@ -75,15 +76,14 @@ public:
     CPatView* m_pPatView = nullptr;
     CModelView* m_pModelView = nullptr;
     CLayoutView* m_pLayoutView = nullptr;
+    // The 3D view's side of a design's arrival; set by the view, null without one.
+    CModelViewHooks* m_pModelViewHooks = nullptr;
     CPatView* GetPatView() const { return m_pPatView; }
     CModelView* GetModelView() const { return m_pModelView; }
     int m_nSplitWindowMode = 2;
     // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
     // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
     void BindViewsToDesign();
-    // The 3D view fits the design that arrived (and, after a load, takes its layer colours as the
-    // line colours). Nothing without a view.
-    void ShowArrivedDesign(bool loaded);
     // The window the frame shows this document in (CDocWindows.h); null until the frame sets it, and
     // while it is null the calls below do nothing (false).
     CDocWindows* m_pWindows = nullptr;
@@ -171,7 +171,8 @@ public:
 protected:
     // After a model was read: scales, pattern list, flags.
     void UpdateOnLoading();
-
+    // The 3D view fits the new design (and, after a load, takes its layer colours).
+    void ShowArrivedDesign(bool loaded);
     // Finds the image of every piece's texture file (as stored, in the design's folder, then in the
     // "Data/Texture" folder), loads it into the scene once per file and sets the pieces' indices.
     void LoadPieceTextures(const std::string& designFolder);

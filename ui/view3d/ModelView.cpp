@@ -19,6 +19,7 @@ constexpr double kDefaultColorScaleRange = 100.0;
 CModelView::CModelView() {
     m_bShowRuler = true;
     m_bShowGrid = false;
+    m_DocHooks.view = this;
     LoadViewSettings();
     InitViewData();
 }
@@ -156,6 +157,13 @@ void CModelView::DeleteDisplayLists() {
     m_Surface.Buffers().Invalidate();
 }
 
+void CModelView::BindToDesign() {
+    DeleteDisplayLists();
+    m_EditEngine.Init(GetDoc(), this);
+    m_EditEngine.InitNotchIds();
+    InitViewData();
+}
+
 void CModelView::UpdateLayoutPatterns() {
     qorb::ZModel* model = GetModel();
     if (!model) return;
@@ -188,6 +196,7 @@ void CModelView::OnDestroy() {
         m_Surface.Buffers().Release();
         m_gl.EndScene();
     }
+    if (doc && doc->m_pModelViewHooks == &m_DocHooks) doc->m_pModelViewHooks = nullptr;
     CGLView::OnDestroy();
 }
 

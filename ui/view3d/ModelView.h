@@ -11,6 +11,7 @@
 #include "qorb/cvector.h"
 #include "render/GLView.h"
 #include "render/OpenGLText.h"
+#include "ui/doc/ModelViewHooks.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view3d/ModelSurface.h"
 #include "ui/view3d/ModelViewColors.h"
@@ -82,6 +83,9 @@ public:
     void InitViewData();
     void ClearScene();
     void DeleteDisplayLists();
+    // After the document's design arrived or was replaced: the engine bound to the document with the
+    // design's notch ids, the display lists deleted, the per-design state reset.
+    void BindToDesign();
     // Rebuilds every laid-out pattern from its piece.
     void UpdateLayoutPatterns();
     void BuildScene() override;
@@ -271,6 +275,7 @@ public:
 
     // ==== drawing, colours, display commands, navigation (ModelViewRender.cpp, ModelViewColors.cpp,
     // ModelViewCommands.cpp, ModelViewNavigation.cpp, ModelViewGrid.cpp) ====
+    void OnInitialUpdate() override;
     // One complete frame: background, model surface, markers; presented at the end.
     void Render() override;
     // The model surface in a render mode (0 wire, 1 shaded, 2 and 3 transparent).
@@ -344,6 +349,14 @@ protected:
     // Makes this view the active pane of its frame (a click arrived while another pane was).
     void ActivateAsPane();
 
+    // The view's side of a design's arrival at the document.
+    struct DocHooks : CModelViewHooks {
+        CModelView* view = nullptr;
+        void ZoomToModel() override { view->ZoomToModel(); }
+        void TakeLayerColors(const qorb::cvector<unsigned long>& colors) override;
+        void BindToDesign() override { view->BindToDesign(); }
+        void ClearScene() override { view->ClearScene(); }
+    } m_DocHooks;
     CModelSurface m_Surface;
     DECLARE_MESSAGE_MAP()
 };

@@ -22,6 +22,14 @@ void SetColor(COLORREF c, float alpha) {
 
 } // namespace
 
+void CModelView::OnInitialUpdate() {
+    CGLView::OnInitialUpdate();
+    if (CWyDoc* doc = GetDoc()) {
+        m_DocHooks.view = this;
+        doc->m_pModelViewHooks = &m_DocHooks;
+    }
+}
+
 void CModelView::Render() {
     if (!m_gl.Initialized()) return;
     // Alt is read once: while it is held the user navigates and no tool feedback is drawn.

@@ -148,3 +148,15 @@ TEST_F(EngineOnDocument, CutLineStepTakesThePendingSetWhole) {
     EXPECT_EQ(codes[0], 2);
     EXPECT_EQ(doc.modifyCount, 1);
 }
+
+TEST_F(EngineOnDocument, AStepTheHistoryDoesNotTakeLeavesTheDesignUnmodified) {
+    const qorb::cvector<int> none;
+    EXPECT_EQ(engine.RecordUndo(-1, nullptr, &none), 0);
+    EXPECT_EQ(engine.RecordUndo(-1, nullptr, nullptr), 0);
+    EXPECT_EQ(doc.modifyCount, 0);
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), 0);
+    // A full ring still takes every step: each one overwrites the oldest.
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(RecordMarkMove(), 1);
+    EXPECT_EQ(doc.modifyCount, 25);
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), CUndoHistory::kSteps);
+}

@@ -374,30 +374,53 @@ TEST_F(ModelViewInput, AClickMakesThePaneActiveAndTheWheelZoomsOnlyTheActivePane
 }
 
 TEST_F(ModelViewInput, InputMethodKeyGivesTheViewCommandOfItsScanCode) {
+    // Each letter does what its view command does; zoom all is the frame's command.
     const struct {
         quint32 scan;
         UINT command;  // 0: none
-    } rows[] = {{0x2E, 32831}, {0x21, 32788}, {0x30, 32819}, {0x26, 32824}, {0x13, 32825},
-                {0x16, 32821}, {0x19, 32872}, {0x14, 0},     {0x1E, 0}};
+        bool frames;   // answered by the frame rather than the view
+    } rows[] = {{0x2E, 32831, true}, {0x21, 32788, false}, {0x30, 32819, false}, {0x26, 32824, false},
+                {0x13, 32825, false}, {0x16, 32821, false}, {0x19, 32872, false}, {0x14, 0, false},
+                {0x1E, 0, false}};
+    qorb::C3DNode& node = v.GetNavigationNode();
+    auto scramble = [&] {
+        node.SetIdentity();
+        node.Rotate(&node, qorb::Pnt3(0, 1, 0), 0.3);
+        node.Rotate(nullptr, qorb::Pnt3(1, 0, 0), -0.2);
+    };
+    auto same = [](const qorb::MatX4& a, const qorb::MatX4& b) {
+        for (int i = 0; i < 16; ++i)
+            if (std::abs(a.m[i] - b.m[i]) > 1e-12) return false;
+        return true;
+    };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.scan);
+        qorb::MatX4 byCommand;
+        if (r.command && !r.frames) {
+            scramble();
+            v.SendMessage(WM_COMMAND, r.command, 0);
+            byCommand = node.GetGlobalMatrix();
+        }
+        scramble();
+        const qorb::MatX4 start = node.GetGlobalMatrix();
         w.frame.commands.clear();
-        // The view answers its own view commands: turned by hand first, it shows the command's view.
-        v.GetNavigationNode().Rotate(nullptr, qorb::Pnt3(0.6, 0.8, 0), 0.3);
         w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
+        const qorb::MatX4 afterPress = node.GetGlobalMatrix();
         // Held down: the repeats carry the repeat flag and do nothing.
+        scramble();
         w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY, true);
+        EXPECT_TRUE(same(node.GetGlobalMatrix(), start));
         w.Key(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
-        const qorb::MatX4 got = v.GetNavigationNode().GetGlobalMatrix();
-        if (r.command == 32831) {
+        if (r.frames) {
             EXPECT_EQ(w.frame.commands, std::vector<UINT>{r.command});
-        } else if (r.command) {
-            EXPECT_TRUE(w.frame.commands.empty());
-            v.GetNavigationNode().Rotate(nullptr, qorb::Pnt3(0.8, 0, 0.6), 1.1);
-            v.SendMessage(WM_COMMAND, r.command);
-            for (int i = 0; i < 16; ++i) EXPECT_NEAR(got.m[i], v.GetNavigationNode().GetGlobalMatrix().m[i], 1e-12);
         } else {
             EXPECT_TRUE(w.frame.commands.empty());
+            if (r.command) {
+                EXPECT_TRUE(same(afterPress, byCommand));
+                EXPECT_FALSE(same(afterPress, start));
+            } else {
+                EXPECT_TRUE(same(afterPress, start));
+            }
         }
     }
 }
@@ -434,4 +457,30 @@ TEST_F(ModelViewInput, ShiftIsTrackedAndWithoutADesignClicksDoNothing) {
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(50, 60));
     w.Click(Qt::RightButton, QPoint(50, 60));
     EXPECT_EQ(v.GetToolMode(), 1);
+}
+
+TEST_F(ModelViewInput, ReleasingAnArrowKeyWithASelectedMarkRecordsOneMarkStep) {
+    qorb::ZModel* model = w.doc.GetModel();
+    CModelEditEngine& e = v.GetEditEngine();
+    // Without a selected mark the keys record nothing.
+    w.Press(Qt::Key_Left);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 0);
+
+    model->SetSelUnwrappedMeshIdx(0);
+    w.doc.State().m_nSelMark = 0;
+    w.Key(QEvent::KeyPress, Qt::Key_Up);
+    w.Key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, 0, 0, true);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 0);
+    w.Key(QEvent::KeyRelease, Qt::Key_Up);
+    ASSERT_EQ(e.m_undo.GetUndoDepth(), 1);
+    const qorb::cvector<int> codes = e.m_undo.GetStepCodes(e.m_undo.GetCurrentStep());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0], 17);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+    EXPECT_TRUE(w.doc.State().m_Pending.m_MarkBackups.empty());
+
+    // A current piece that names the work slot is no piece: nothing is recorded.
+    model->SetSelUnwrappedMeshIdx(model->GetUnwrappedMeshSize() - 1);
+    w.Press(Qt::Key_Down);
+    EXPECT_EQ(e.m_undo.GetUndoDepth(), 1);
 }
