@@ -24,6 +24,7 @@
 #include "core/piece/CToyMesh.h"
 #include "platform/OffscreenGL.h"
 #include "testsupport/CgalDemoData.h"
+#include "testsupport/SphereMesh.h"
 #include "ui/view3d/ModelSurface.h"
 
 using qorb::Pnt3;
@@ -32,27 +33,6 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 800;
 constexpr int kRounds = 15;
-
-// A sphere of rings x segments x 2 faces (poles included as rings of zero radius).
-void MakeSphere(qorb::CToyMesh& m, int rings, int segs) {
-    for (int r = 0; r <= rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            const double th = M_PI * r / rings, ph = 2 * M_PI * s / segs;
-            qorb::ZVert v;
-            v.Co3d() = Pnt3(150 * std::sin(th) * std::cos(ph), 150 * std::cos(th), 150 * std::sin(th) * std::sin(ph));
-            m.SetV(v);
-        }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            const int a = r * segs + s, b = r * segs + (s + 1) % segs, c = a + segs, d = b + segs;
-            qorb::ZFace f, g;
-            f.SetVertex(a, c, b);
-            g.SetVertex(b, c, d);
-            m.SetF(f);
-            m.SetF(g);
-        }
-    m.ComputeNormals(true, true);
-}
 
 // CGAL's bear, subdivided once by Loop's scheme, scaled to about 300 units.
 bool MakeBear(qorb::CToyMesh& m) {
@@ -198,7 +178,7 @@ void Compare(benchmark::State& state, qorb::CToyMesh& mesh) {
 
 void BM_ShadedFrameSphere1M(benchmark::State& state) {
     static qorb::CToyMesh mesh;
-    if (!mesh.GetFSize()) MakeSphere(mesh, 1000, 500);  // 1 000 000 faces
+    if (!mesh.GetFSize()) corvane::testing::AddSphere(mesh, Pnt3(0, 0, 0), 150, 1000, 500);  // 1 000 000 faces
     Compare(state, mesh);
 }
 BENCHMARK(BM_ShadedFrameSphere1M)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,14 +11,19 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "platform/ui/GLSurface.h"
+#include "qorb/Scene.h"
+#include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
+#include "testsupport/GLFrameProbe.h"
+#include "testsupport/SphereMesh.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
@@ -30,27 +35,7 @@ namespace {
 constexpr int W = 400, H = 300;
 constexpr COLORREF kBackground = RGB(20, 40, 60);
 
-// A closed sphere of radius r about c.
-void AddSphere(qorb::ZBaseMesh& m, Pnt3 c, double r, int rings, int segs) {
-    const int base = m.GetVSize();
-    for (int i = 0; i <= rings; ++i)
-        for (int s = 0; s < segs; ++s) {
-            const double th = M_PI * i / rings, ph = 2 * M_PI * s / segs;
-            qorb::ZVert v;
-            v.Co3d() = c + Pnt3(r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph));
-            m.SetV(v);
-        }
-    for (int i = 0; i < rings; ++i)
-        for (int s = 0; s < segs; ++s) {
-            const int a = base + i * segs + s, b = base + i * segs + (s + 1) % segs, d = a + segs, e = b + segs;
-            qorb::ZFace f, g;
-            f.SetVertex(a, d, b);
-            g.SetVertex(b, d, e);
-            m.SetF(f);
-            m.SetF(g);
-        }
-    m.ComputeNormals(true, true);
-}
+using corvane::testing::AddSphere;
 
 class ModelViewFrameTest : public ::testing::Test {
 protected:
@@ -59,6 +44,7 @@ protected:
         ASSERT_TRUE(top.Create(nullptr, "view", 0, CRect(0, 0, W, H), nullptr, 0));
         view = std::make_unique<CModelView>();
         view->SetDocument(&doc);
+        doc.m_pModelView = view.get();
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, W, H), &top, 1));
         top.ShowWindow(SW_SHOW);
         view->SendMessage(WM_INITIALUPDATE);
@@ -68,6 +54,7 @@ protected:
         view->m_bShowRuler = false;
     }
     void TearDown() override {
+        doc.m_pModelView = nullptr;
         if (view) view->DestroyWindow();
         view.reset();
     }
@@ -119,23 +106,19 @@ TEST_F(ModelViewFrameTest, FitShowsTheWholeModelAndOnlyIt) {
         Snapshot("sphere-mode" + std::to_string(mode));
         // Every projected vertex lies on the silhouette (gluProject with the frame's matrices).
         Cgl& gl = view->GetGL();
+        corvane::testing::GLFrameProbe probe;
         gl.BeginScene();
         view->SetProjection();
         view->SetModelView();
         view->RotAxis();
-        double M[16], P[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, M);
-        glGetDoublev(GL_PROJECTION_MATRIX, P);
-        glGetIntegerv(GL_VIEWPORT, vp);
+        probe.Read();
         gl.EndScene();
         int outside = 0;
         const qorb::CToyMesh& mesh = model.Get3DMesh();
         for (int i = 0; i < mesh.GetVSize(); i += 5) {
             const Pnt3& p = mesh.GetV(i).Co3d();
-            double wx, wy, wz;
-            gluProject(p.x, p.y, p.z, M, P, vp, &wx, &wy, &wz);
-            const int x = std::clamp(int(wx), 0, W - 1), y = std::clamp(H - 1 - int(wy), 0, H - 1);
+            const Pnt3 w = probe.Project(p);
+            const int x = std::clamp(int(w.x), 0, W - 1), y = std::clamp(H - 1 - int(w.y), 0, H - 1);
             // A vertex on the silhouette may round to the pixel beside it.
             bool covered = false;
             for (int dy = -1; dy <= 1; ++dy)
@@ -263,10 +246,67 @@ TEST_F(ModelViewFrameTest, SnapMarkerIsRememberedButHiddenWithAlt) {
 
 TEST_F(ModelViewFrameTest, ColoursAreWrittenWhenTheViewGoes) {
     view->m_Colors.crModel = RGB(255, 255, 0);
+    doc.m_pModelView = nullptr;
     view->DestroyWindow();
     view.reset();
     EXPECT_EQ(_WYConfigure.GetValue("Model", "ModelViewColor"), "00FFFF");
     EXPECT_EQ(_WYConfigure.GetValue("Background", "ModelViewColor"), "3C2814");
+}
+
+TEST_F(ModelViewFrameTest, BackgroundImageShowsInItsRectangle) {
+    // An image of ours written by Qt, as large as the view's one texture object: left half red,
+    // right half blue.
+    QImage image(512, 512, QImage::Format_RGB32);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) image.setPixel(x, y, x < 256 ? 0xFFFF0000u : 0xFF0000FFu);
+    const std::string file = (home.path() / "back.png").string();
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    qorb::C3DScene& scene = doc.GetScene();
+    const unsigned t = scene.CreateTexture();
+    scene.GetTexture(int(t))->SetName(file.c_str());
+    ASSERT_TRUE(scene.GetTexture(int(t))->Reload(true));
+    DocState& s = doc.State();
+    s.m_bBGImage = true;
+    s.m_BGWidth = 512;
+    s.m_BGHeight = 512;
+    s.m_BGTexture = int(t);
+    view->m_fBgImageHalfWidth = 100;  // 200 x 200 model units about (0, 0): the view is 800 units wide
+    view->m_dBgImageX = view->m_dBgImageY = 0;
+    view->Render();
+    Snapshot("background-image");
+    const int cx = W / 2, cy = H / 2, half = W * 100 / 800;
+    EXPECT_EQ(Pixel(cx - half / 2, cy), 0xFF0000u);
+    EXPECT_EQ(Pixel(cx + half / 2, cy), 0x0000FFu);
+    EXPECT_EQ(Pixel(cx + half + 3, cy), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx - half / 2, cy - half - 3), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx - half / 2, cy - half + 3), 0xFF0000u);
+    // A texture entry that is missing draws nothing; without a texture the rectangle is white.
+    s.m_BGTexture = 7;
+    view->Render();
+    EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+    s.m_BGTexture = -1;
+    view->Render();
+    EXPECT_EQ(Pixel(cx, cy), 0xFFFFFFu);
+    view->m_bShowBgImage = false;
+    view->Render();
+    EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+}
+
+TEST_F(ModelViewFrameTest, AnImportFitsTheView) {
+    // A square of 300 x 100 in x and y.
+    const std::string file = (home.path() / "plate.obj").string();
+    {
+        std::ofstream obj(file);
+        obj << "v 0 0 0\nv 300 0 0\nv 300 100 0\nv 0 100 0\nf 1 2 3\nf 1 3 4\n";
+    }
+    view->SetViewSize(1234);
+    ASSERT_TRUE(doc.ImportFile(CString(file)));
+    // The import scales the mesh into the view's corners; the fit then follows its box.
+    qorb::ZModel* model = doc.GetModel();
+    ASSERT_NE(model, nullptr);
+    const double* b = model->m_ModelBox;
+    EXPECT_NEAR(view->GetViewSize(), W * 0.5 * std::hypot(b[3] - b[2], b[4] - b[5]) / H, 1e-9);
+    EXPECT_NE(view->GetViewSize(), 1234);
 }
 
 TEST(StatusCoordinates, Formats) {
@@ -294,17 +334,13 @@ TEST_F(ModelViewFrameTest, StatusCoordinatesAgreeWithGluUnProject) {
     view->ShowStatusCoords(at);
     // The window point unprojected on the plane through the origin, in the frame's projection.
     Cgl& gl = view->GetGL();
+    corvane::testing::GLFrameProbe probe;
     gl.BeginScene();
     view->SetProjection();
-    double M[16], P[16];
-    GLint vp[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, M);
-    glGetDoublev(GL_PROJECTION_MATRIX, P);
-    glGetIntegerv(GL_VIEWPORT, vp);
+    probe.Read();
     gl.EndScene();
-    double x, y, z, ox, oy, oz;
-    gluProject(0, 0, 0, M, P, vp, &ox, &oy, &oz);
-    gluUnProject(at.x, H - at.y, oz, M, P, vp, &x, &y, &z);
+    const Pnt3 q = probe.UnProject(at.x, H - at.y, probe.Project(Pnt3(0, 0, 0)).z);
+    const double x = q.x, y = q.y, z = q.z;
     char expected[3][64];
     std::snprintf(expected[0], 64, "x:%.3f", x / 2);
     std::snprintf(expected[1], 64, "y:%.3f", y / 2);

@@ -5,12 +5,9 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -25,7 +22,9 @@
 #include "platform/KeyState.h"
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
+#include "testsupport/GLFrameProbe.h"
 #include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
 
@@ -75,15 +74,12 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
                 shot.save(QString("%1/%2-mode%3-%4.png").arg(dir, tag).arg(mode).arg(views[n]));
             }
             Cgl& gl = view.GetGL();
+            corvane::testing::GLFrameProbe probe;
             gl.BeginScene();
             view.SetProjection();
             view.SetModelView();
             view.RotAxis();
-            double M[16], P[16];
-            GLint vp[4];
-            glGetDoublev(GL_MODELVIEW_MATRIX, M);
-            glGetDoublev(GL_PROJECTION_MATRIX, P);
-            glGetIntegerv(GL_VIEWPORT, vp);
+            probe.Read();
             gl.EndScene();
             // Every vertex that lands in the pane lands on the model (within a pixel of its rounding);
             // the wire shows only edges, so it is checked only through its background.
@@ -91,9 +87,8 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
             int lo[2] = {W, H}, hi[2] = {-1, -1};
             for (int i = 0; i < mesh.GetVSize(); ++i) {
                 const Pnt3& p = mesh.GetV(i).Co3d();
-                double wx, wy, wz;
-                gluProject(p.x, p.y, p.z, M, P, vp, &wx, &wy, &wz);
-                const int x = int(std::floor(wx)), y = H - 1 - int(std::floor(wy));
+                const Pnt3 wp = probe.Project(p);
+                const int x = int(std::floor(wp.x)), y = H - 1 - int(std::floor(wp.y));
                 lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
                 hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
                 // The fit takes the x-y extent: seen from the side or from above, part of the bear
@@ -134,6 +129,7 @@ struct SampleWindow {
             top.GetSafeWidget()->setGeometry(0, 0, W, H);
         }
         view->SetDocument(&doc);
+        doc.m_pModelView = view.get();
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, W, H), &top, 1)) return false;
         view->SendMessage(WM_INITIALUPDATE);
         top.ShowWindow(SW_SHOW);
@@ -147,6 +143,7 @@ struct SampleWindow {
         return ok;
     }
     ~SampleWindow() {
+        doc.m_pModelView = nullptr;
         view->DestroyWindow();
         view.reset();
     }
@@ -183,22 +180,8 @@ TEST(XvfbModelViewSampleChild, DISABLED_OnScreen) {
 
 TEST(XvfbModelViewSample, OnScreenViewShowsTheSample) {
     if (!std::filesystem::exists(SamplePath())) GTEST_SKIP() << "no sample design in this tree";
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-    env.remove("EGL_PLATFORM");
-    env.remove("CORVANE_OFFSCREEN_GL");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_also_run_disabled_tests", "--gtest_filter=XvfbModelViewSampleChild.*"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(600000));
-    const std::string out = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const corvane::testing::XvfbRun run =
+        corvane::testing::RunUnderXvfb("XvfbModelViewSampleChild.*", "800x600x24", {}, 600000);
+    EXPECT_TRUE(run.Passed(1)) << run.output;
 }
