@@ -15,6 +15,7 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/ImageIO.h"
 #include "qorb/Stream.h"
 #include "qorb/Texture.h"
@@ -406,4 +407,45 @@ TEST_F(DocFileTest, OnlyDesignFilesOpen) {
     WriteAll(dir / "plain.wy", plain);
     EXPECT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
     EXPECT_TRUE(doc->GetModel());
+}
+
+// A design whose model data ends early opens with what could be read; every road that opens it says
+// so once, in the program's language, and the design then needs saving.
+TEST_F(DocFileTest, DamagedDesignSaysSoOnceAndCountsAsChanged) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path saved = dir / "whole.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    std::string plain = ReadAll(saved);
+    std::string body = UnpackedBody(saved, dir);
+    plain = plain.substr(0, plain.find("\nLED ") + 6);
+    plain.replace(plain.find("VER 3"), 5, "VER 1");
+    // The model's last section loses its end tag: what came before it is kept.
+    const std::size_t lastEnd = body.rfind("TEND ");
+    ASSERT_NE(lastEnd, std::string::npos);
+    WriteAll(dir / "damaged.wy", plain + body.substr(0, lastEnd) + "FEND");
+    const std::string damagedText = platform::LoadResString(40100).str();
+    EXPECT_EQ(damagedText, "the file is damaged; what could be read was loaded");
+
+    prompts.Clear();
+    ASSERT_TRUE(sm->LoadScene(CString((dir / "damaged.wy").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{damagedText});
+    ASSERT_TRUE(doc->GetModel());
+    EXPECT_TRUE(doc->IsSaveNecessary());
+    EXPECT_TRUE(sm->IsSaveNecessary());
+
+    // The open command's road.
+    prompts.Clear();
+    prompts.AnswerMessages({IDNO});  // do not save the design opened before
+    prompts.AnswerFiles({(dir / "damaged.wy").string()});
+    ASSERT_TRUE(doc->OnProjFileOpenImpl());
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"要保存数据吗？", damagedText}));
+    EXPECT_TRUE(doc->IsSaveNecessary());
+
+    // The whole file opens without a word and needs no saving.
+    prompts.Clear();
+    WriteAll(dir / "plain.wy", plain + body);
+    ASSERT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_FALSE(doc->IsSaveNecessary());
 }
