@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
+#include "platform/FileLock.h"
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "qorb/ImageIO.h"
@@ -151,13 +154,15 @@ TEST_F(DocFileTest, EveryTruncationOfASavedDesignFailsCleanly) {
     const std::string bytes = ReadAll(saved);
     const fs::path cut = dir / "cut.wy";
     prompts.Clear();
+    const qorb::ZModel* kept = doc->GetModel();
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         WriteAll(cut, bytes.substr(0, n));
         ASSERT_FALSE(sm->LoadScene(CString(cut.string()))) << "cut at " << n;
         ASSERT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"}) << "cut at " << n;
         prompts.Clear();
-        ASSERT_EQ(doc->GetModel(), nullptr) << "cut at " << n;
-        ASSERT_FALSE(sm->IsFileHeld());
+        // The design that was open stays, with the lock on its own file.
+        ASSERT_EQ(doc->GetModel(), kept) << "cut at " << n;
+        ASSERT_EQ(sm->GetHeldFilePath(), CString(saved.string()));
     }
     // The whole file still opens.
     WriteAll(cut, bytes);
@@ -400,9 +405,10 @@ TEST_F(DocFileTest, OnlyDesignFilesOpen) {
     plain.replace(plain.find("VER 3"), 5, "VER 1");
     WriteAll(dir / "plain.txt", plain);
     prompts.Clear();
+    const qorb::ZModel* open = doc->GetModel();
     EXPECT_FALSE(sm->LoadScene(CString((dir / "plain.txt").string())));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
-    EXPECT_EQ(doc->GetModel(), nullptr);
+    EXPECT_EQ(doc->GetModel(), open);
     // Under its own extension the same plain data opens.
     WriteAll(dir / "plain.wy", plain);
     EXPECT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
@@ -448,4 +454,83 @@ TEST_F(DocFileTest, DamagedDesignSaysSoOnceAndCountsAsChanged) {
     ASSERT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_FALSE(doc->IsSaveNecessary());
+}
+
+// Whatever is wrong with the file a user opens, on the manager's road or through the open command, the
+// design that was open stays: its model, its file and information, what needs saving, and the lock on
+// its file. A pipe or a device is refused at once instead of blocking or reading forever.
+TEST_F(DocFileTest, FailedOpenKeepsTheOpenDesign) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    sm->toyName = "熊";
+    const fs::path saved = dir / "open.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    const std::string good = ReadAll(saved);
+    const std::size_t led = good.find("\nLED ") + 6;
+    const std::string header = good.substr(0, led), packed = good.substr(led);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string h = header;
+        h.replace(h.find(from), from.size(), to);
+        return h + packed;
+    };
+    std::string damagedData = good;
+    for (std::size_t i = led + 40; i < damagedData.size() && i < led + 80; ++i) damagedData[i] ^= 0x5a;
+    const std::string png = "\x89PNG\r\n\x1a\n" + std::string(40, '\0') + "IEND";
+    std::string longName = replaced("NAM open", "NAM " + std::string(100000, 'x'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"zeros", std::string(5000, '\0')},
+        {"a PNG", png},
+        {"an OBJ", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"header cut at 1", good.substr(0, 1)},
+        {"header cut at 20", good.substr(0, 20)},
+        {"header cut at 100", good.substr(0, 100)},
+        {"VER 0", replaced("VER 3", "VER 0")},
+        {"damaged NAM", replaced("NAM ", "N@M ")},
+        {"ASCI 1", replaced("ASCI 0", "ASCI 1")},
+        {"no LED line", replaced("LED ", "LEX ")},
+        {"damaged design data", damagedData},
+        {"a 100000-character NAM line", longName},
+    };
+    auto expectKept = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+        ASSERT_TRUE(doc->GetModel());
+        EXPECT_EQ(doc->GetUnwrappedMeshSize(), 2);
+        EXPECT_EQ(sm->GetFilePath(), CString(saved.string()));
+        EXPECT_EQ(sm->toyName, CString("熊"));
+        EXPECT_EQ(sm->asciiFlag, 0);
+        EXPECT_EQ(sm->GetHeldFilePath(), CString(saved.string()));
+        EXPECT_FALSE(platform::FileLock::CanWrite(saved.string()));
+        EXPECT_FALSE(doc->IsSaveNecessary());
+        prompts.Clear();
+    };
+    std::vector<std::pair<std::string, fs::path>> files;
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path p = dir / ("bad" + std::to_string(n++) + ".wy");
+        WriteAll(p, c.bytes);
+        files.push_back({c.name, p});
+    }
+    fs::create_directory(dir / "folder.wy");
+    files.push_back({"a folder", dir / "folder.wy"});
+    ASSERT_EQ(mkfifo((dir / "pipe.wy").c_str(), 0600), 0);
+    files.push_back({"a named pipe", dir / "pipe.wy"});
+    fs::create_symlink("/dev/zero", dir / "zero.wy");
+    files.push_back({"a link to /dev/zero", dir / "zero.wy"});
+
+    prompts.Clear();
+    for (const auto& [name, p] : files) {
+        EXPECT_FALSE(sm->LoadScene(CString(p.string())));
+        expectKept("manager: " + name);
+        prompts.AnswerFiles({p.string()});
+        EXPECT_FALSE(doc->OnProjFileOpenImpl());
+        expectKept("open command: " + name);
+    }
+    // The good file still opens after all that.
+    EXPECT_TRUE(sm->LoadScene(CString(saved.string())));
+    EXPECT_TRUE(prompts.Messages().empty());
 }
