@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -533,4 +534,36 @@ TEST_F(DocFileTest, FailedOpenKeepsTheOpenDesign) {
     // The good file still opens after all that.
     EXPECT_TRUE(sm->LoadScene(CString(saved.string())));
     EXPECT_TRUE(prompts.Messages().empty());
+}
+
+// Saving over a file keeps what the user set on it: a link stays a link and its target is written, the
+// mode and group stay; new designs and exports get the mode the umask gives.
+TEST_F(DocFileTest, SavesKeepTheLinkModeAndGroupOfTheTarget) {
+    LoadSmallDesign();
+    const mode_t mask = ::umask(027);
+    for (const char* ext : {".wy", ".obj"}) {
+        SCOPED_TRACE(ext);
+        const fs::path fresh = dir / (std::string("fresh") + ext);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(fresh.string())));
+        struct stat st {};
+        ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+        const fs::path real = dir / (std::string("real") + ext), link = dir / (std::string("link") + ext);
+        WriteAll(real, "old");
+        ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+        const gid_t group = ::geteuid() == 0 ? 1 : ::getegid();
+        ASSERT_EQ(::chown(real.c_str(), uid_t(-1), group), 0);
+        fs::create_symlink(real.filename(), link);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(link.string())));
+        EXPECT_TRUE(fs::is_symlink(link));
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(ReadAll(real).substr(0, 7), ReadAll(fresh).substr(0, 7));
+    }
+    ::umask(mask);
+    sm->ClearCurFile();
 }
