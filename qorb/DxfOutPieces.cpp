@@ -203,29 +203,45 @@ bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<D
     double x = 0;
     for (int i = 0; i < int(pieces.size()); ++i) {
         const DxfPieceLines& pc = pieces[i];
-        // The outline polylines (kind 2) make one closed ring, as in the AAMA file; the marks stay apart.
-        CPLines outline, marks;
-        for (int k = 0; k < pc.bound.GetCount(); ++k) (pc.bound[k].GetKind() == 2 ? outline : marks).Add(pc.bound[k]);
-        cvector<Pnt3> ring;
-        if (!JoinLoop(outline, pc.boundPts, ring)) {
-            failedPiece = i;
-            return false;
-        }
-        Box box;
-        for (const Pnt3& p : ring) box.Add(p);
+        // Outline polylines (kind 2) that continue each other are joined, as in the AAMA file: an
+        // outline written in pieces becomes one closed polyline. Marks (kind 0) stay apart.
+        std::vector<std::pair<cvector<Pnt3>, bool>> outlines;  // points, closed
         std::vector<cvector<Pnt3>> markLines;
-        cvector<Pnt3> pts;
-        for (int k = 0; k < marks.GetCount(); ++k) {
-            if (!PolylinePoints(marks[k], pc.boundPts, pts)) {
+        cvector<Pnt3> pts, chain;
+        Box box;
+        auto flush = [&] {
+            if (chain.size() >= 2) {
+                const bool closed = chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose;
+                if (closed) chain.pop_back();
+                outlines.push_back({chain, closed});
+            }
+            chain.clear();
+        };
+        for (int k = 0; k < pc.bound.GetCount(); ++k) {
+            if (!PolylinePoints(pc.bound[k], pc.boundPts, pts)) {
                 failedPiece = i;
                 return false;
             }
             cvector<Pnt3> kept;
             for (const Pnt3& p : pts) AppendDistinct(kept, p);
-            if (kept.size() >= 2) markLines.push_back(kept);
+            if (kept.size() < 2) continue;
+            for (const Pnt3& p : kept) box.Add(p);
+            if (pc.bound[k].GetKind() != 2) {
+                markLines.push_back(kept);
+                continue;
+            }
+            if (!chain.empty() && Dist(chain.back(), kept.front()) >= kClose) flush();
+            for (const Pnt3& p : kept) AppendDistinct(chain, p);
+            // A chain back at its start is one whole outline.
+            if (chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose) flush();
+        }
+        flush();
+        if (box.Empty()) {
+            failedPiece = i;
+            return false;
         }
         const Place at{info.factor, Pnt3(x - box.x0 * info.factor, -box.y0 * info.factor, 0)};
-        out.Polyline("1", at(ring), true);
+        for (const auto& [poly, closed] : outlines) out.Polyline("1", at(poly), closed);
         for (const cvector<Pnt3>& m : markLines) out.Polyline("8", at(m), false);
         x += (box.x1 - box.x0) * info.factor + kGapMm * FileMm(info);
     }
