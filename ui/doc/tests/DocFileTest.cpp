@@ -567,3 +567,23 @@ TEST_F(DocFileTest, SavesKeepTheLinkModeAndGroupOfTheTarget) {
     ::umask(mask);
     sm->ClearCurFile();
 }
+
+// A named pipe or a device picked as a template or an import is refused at once, never waited on.
+TEST_F(DocFileTest, TemplatesAndImportsReadOnlyRegularFiles) {
+    LoadSmallDesign();
+    const qorb::ZModel* open = doc->GetModel();
+    for (const char* name : {"pipe.ptn", "pipe.obj", "pipe.kq"}) ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.obj");
+    qorb::CToyMesh piece;
+    int a = 0;
+    double b = 0;
+    EXPECT_FALSE(doc->LoadPatternTemplate(piece, CString((dir / "pipe.ptn").string()), nullptr, a, b, 1.0f));
+    for (const char* name : {"pipe.obj", "pipe.kq", "zero.obj"}) {
+        SCOPED_TRACE(name);
+        prompts.Clear();
+        EXPECT_FALSE(doc->ImportFile(CString((dir / name).string())));
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.Messages()[0].substr(0, prompts.Messages()[0].find('\n')), "读入数据失败!");
+        EXPECT_EQ(doc->GetModel(), open);
+    }
+}
