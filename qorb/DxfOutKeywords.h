@@ -53,4 +53,8 @@ extern const String g_DxfKeys[kDxfKeyCount];
 
 inline const String& DxfKeyword(DxfKey k) { return g_DxfKeys[k]; }
 
+// The light text across every page of the document's printouts: the product's name (we have no web
+// address to print there).
+inline constexpr const char kPrintWatermark[] = "Corvane";
+
 }  // namespace qorb

@@ -177,6 +177,7 @@ bool WriteAamaDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<Dx
         const double h = 3 * FileMm(info);
         const Pnt3 mid = at(Pnt3(0.5 * (box.x0 + box.x1), 0.5 * (box.y0 + box.y1), 0));
         out.Text("1", mid, h, "Piece Name: " + std::string(View(pc.name)), 0);
+        out.Text("1", Pnt3(mid.x, mid.y - 1.6 * h, 0), h, "Quantity: " + std::to_string(pc.quantity), 0);
         out.EndBlock("1");
     }
     out.EndSection();
@@ -202,9 +203,20 @@ bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<D
     double x = 0;
     for (int i = 0; i < int(pieces.size()); ++i) {
         const DxfPieceLines& pc = pieces[i];
-        std::vector<std::pair<cvector<Pnt3>, int>> polys;
-        cvector<Pnt3> pts;
+        // Outline polylines (kind 2) that continue each other are joined, as in the AAMA file: an
+        // outline written in pieces becomes one closed polyline. Marks (kind 0) stay apart.
+        std::vector<std::pair<cvector<Pnt3>, bool>> outlines;  // points, closed
+        std::vector<cvector<Pnt3>> markLines;
+        cvector<Pnt3> pts, chain;
         Box box;
+        auto flush = [&] {
+            if (chain.size() >= 2) {
+                const bool closed = chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose;
+                if (closed) chain.pop_back();
+                outlines.push_back({chain, closed});
+            }
+            chain.clear();
+        };
         for (int k = 0; k < pc.bound.GetCount(); ++k) {
             if (!PolylinePoints(pc.bound[k], pc.boundPts, pts)) {
                 failedPiece = i;
@@ -214,20 +226,23 @@ bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<D
             for (const Pnt3& p : pts) AppendDistinct(kept, p);
             if (kept.size() < 2) continue;
             for (const Pnt3& p : kept) box.Add(p);
-            polys.push_back({kept, pc.bound[k].GetKind()});
+            if (pc.bound[k].GetKind() != 2) {
+                markLines.push_back(kept);
+                continue;
+            }
+            if (!chain.empty() && Dist(chain.back(), kept.front()) >= kClose) flush();
+            for (const Pnt3& p : kept) AppendDistinct(chain, p);
+            // A chain back at its start is one whole outline.
+            if (chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose) flush();
         }
+        flush();
         if (box.Empty()) {
             failedPiece = i;
             return false;
         }
         const Place at{info.factor, Pnt3(x - box.x0 * info.factor, -box.y0 * info.factor, 0)};
-        for (auto& [poly, kind] : polys) {
-            const bool outline = kind == 2;
-            const bool closed = outline && poly.size() >= 3 && Dist(poly.front(), poly.back()) < kSame;
-            cvector<Pnt3> placed = at(poly);
-            if (closed) placed.pop_back();
-            out.Polyline(outline ? "1" : "8", placed, closed);
-        }
+        for (const auto& [poly, closed] : outlines) out.Polyline("1", at(poly), closed);
+        for (const cvector<Pnt3>& m : markLines) out.Polyline("8", at(m), false);
         x += (box.x1 - box.x0) * info.factor + kGapMm * FileMm(info);
     }
     out.EndSection();

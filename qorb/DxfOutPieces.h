@@ -6,7 +6,8 @@
 // grain line on 7, notches on 4, drill marks on 13 and labels on 15; the entities section carries
 // the file's annotation texts and one insert per piece, the pieces side by side 10 mm apart.
 // DXF-BASIC: no blocks and no texts; the polylines of every piece straight in the entities section,
-// outlines on layer 1 and marks on layer 8, the pieces side by side in the same way.
+// the outline as one closed polyline on layer 1 and marks on layer 8, the pieces side by side in the
+// same way.
 //
 // Every coordinate and height given here is in model units of the flattened pattern; the file
 // holds them times DxfFileInfo::factor.
@@ -34,6 +35,7 @@ struct DxfSegment {
 
 struct DxfPieceLines {
     String name;
+    int quantity = 1;  // how many times the piece is cut
     // The converter's sets: 1 the outline (AAMA: the loop in order; BASIC: outlines and marks),
     // 2 the feature lines, 3 the inner lines (segments the loop did not use).
     CPLines bound;

@@ -1,14 +1,44 @@
 // The pattern of one flattened bear piece, made with the piece's own operations: outline splines
 // from its boundary, seam allowance, a notch at the middle of every outline spline, a grain line up
 // the piece and its name.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "samples/BearToy.h"
 
 namespace bear {
 
 using qorb::Pnt3;
+
+namespace {
+
+int CodePoints(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return std::max(n, 1);
+}
+
+// The stretch [xl, xr] of the horizontal line at y inside the piece's sew line (its first lines) that
+// holds x, else the widest one; false when the line misses the piece.
+bool Chord(const qorb::CToyMesh& t, int lines, double y, double x, double& xl, double& xr) {
+    std::vector<double> xs;
+    for (int i = 0; i < lines && i < t.GetLineSize(); ++i)
+        for (const qorb::Pnt4& s : t.GetLine(i).segments)
+            if ((s.y <= y) != (s.w <= y)) xs.push_back(s.x + (y - s.y) * (s.z - s.x) / (s.w - s.y));
+    std::sort(xs.begin(), xs.end());
+    bool found = false;
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        const bool holds = xs[k] <= x && x <= xs[k + 1];
+        if (holds || !found || xs[k + 1] - xs[k] > xr - xl) xl = xs[k], xr = xs[k + 1], found = true;
+        if (holds) break;
+    }
+    return found && xr > xl;
+}
+
+}  // namespace
 
 std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamWidth) {
     t.m_bUnwrapped = true;
@@ -77,15 +107,28 @@ std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamW
     t.AddAnArrow(grain);
     t.CreateDirOfArrow2D();
 
-    // The name, at the middle of the pattern.
+    // The name, centred in the piece at 0.3 of its height, as large as fits inside the sew line
+    // (22.5 at most): the label never reaches the cut line in a plot or a printout.
+    const double y = box.y + 0.3 * (box.w - box.y);
+    const int chars = CodePoints(name);
+    double xl = 0, xr = 0;
+    if (!Chord(t, outlineCount, y, (box.x + box.z) / 2, xl, xr)) return name + ": no room for the name";
+    double h = std::min(22.5, 0.6 * (xr - xl) / chars);
+    // The rows the glyphs cover must be as wide.
+    for (double row : {y - 0.3 * h, y + 0.3 * h, y + 0.7 * h}) {
+        double l = 0, r = 0;
+        if (!Chord(t, outlineCount, row, (xl + xr) / 2, l, r)) return name + ": no room for the name";
+        h = std::min(h, 0.6 * (r - l) / chars);
+    }
     LOGFONTA font{};
-    font.lfHeight = -16;
+    font.lfHeight = -std::max(1L, long(std::floor(h * 32.0 / 45.0)));
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = 134;  // GB2312
     std::strncpy(font.lfFaceName, "SimSun", sizeof font.lfFaceName - 1);
-    const Pnt3 at((box.x + box.z) / 2, box.y + 0.3 * (box.w - box.y), 0);
-    t.m_Texts.push_back(qorb::PieceTextLabel(CString(name.c_str()), at, font, t.m_MeshId, 0, 0,
-                                             -font.lfHeight * 45.0 / 32.0, 0x000000));
+    const double em = -font.lfHeight * 45.0 / 32.0;
+    // The anchor is the start of the base line.
+    const Pnt3 at((xl + xr) / 2 - 0.5 * chars * em, y - 0.4 * em, 0);
+    t.m_Texts.push_back(qorb::PieceTextLabel(CString(name.c_str()), at, font, t.m_MeshId, 0, 0, em, 0x000000));
     return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What an outside reader (ezdxf: strict readfile, then audit) finds in a DXF file we wrote, as plain
 // records for the tests to compare with the pieces. Needs python3-ezdxf.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,11 +22,29 @@ struct DxfEntity {
     std::array<double, 4> v{};  // POLYLINE: its box; LINE: x0 y0 x1 y1; POINT, TEXT, INSERT: x y
     double height = 0, angle = 0;
     std::string text;  // UTF-8
+    std::vector<std::array<double, 2>> pts;  // POLYLINE: its vertices
 };
+
+// The distance from (x, y) to the closed polyline's outline.
+inline double DistanceToRing(const DxfEntity& ring, double x, double y) {
+    double best = 1e300;
+    const std::size_t n = ring.pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = ring.pts[i];
+        const auto& b = ring.pts[(i + 1) % n];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], ll = dx * dx + dy * dy;
+        double t = ll > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / ll : 0;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        const double ex = a[0] + t * dx - x, ey = a[1] + t * dy - y;
+        best = std::min(best, std::sqrt(ex * ex + ey * ey));
+    }
+    return best;
+}
 
 struct DxfProbe {
     bool read = false;  // ezdxf read the file without raising
     int auditErrors = -1;
+    int recoverErrors = -1;  // what ezdxf's recover reader found
     std::string codepage, encoding;
     std::map<std::string, std::vector<DxfEntity>> blocks;
     std::vector<DxfEntity> model;
@@ -66,6 +86,7 @@ inline DxfProbe ProbeDxf(const std::string& path) {
         std::string k;
         ls >> k;
         if (k == "AUDIT") ls >> p.auditErrors;
+        else if (k == "RECOVER") ls >> p.recoverErrors;
         else if (k == "CODEPAGE") ls >> p.codepage;
         else if (k == "ENCODING") ls >> p.encoding;
         else if (k == "BLOCK") { std::string n; ls >> n; into = &p.blocks[n]; }
@@ -79,6 +100,7 @@ inline DxfProbe ProbeDxf(const std::string& path) {
                 int c = 0;
                 ls >> c >> e.points >> e.area >> e.length >> e.v[0] >> e.v[1] >> e.v[2] >> e.v[3];
                 e.closed = c != 0;
+                for (std::array<double, 2> q; ls >> q[0] >> q[1];) e.pts.push_back(q);
             } else if (k == "LINE") {
                 ls >> e.v[0] >> e.v[1] >> e.v[2] >> e.v[3];
             } else if (k == "POINT" || k == "INSERT") {

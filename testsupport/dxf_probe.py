@@ -2,19 +2,23 @@
 # line, for the tests to compare with the pieces they wrote:
 #   AUDIT <errors> <fixes>          CODEPAGE <name> / ENCODING <python codec>
 #   BLOCK <name> ... ENDBLOCK       MODEL ... ENDMODEL
-#   POLYLINE <layer> <closed> <points> <area> <length> <xmin> <ymin> <xmax> <ymax>
+#   RECOVER <errors>                (the same file through ezdxf's recover reader)
+#   POLYLINE <layer> <closed> <points> <area> <length> <xmin> <ymin> <xmax> <ymax> <x0> <y0> <x1> ...
 #   LINE <layer> <x0> <y0> <x1> <y1>   POINT <layer> <x> <y>
 #   TEXT <layer> <x> <y> <height> <angle> <utf-8 hex>   INSERT <block> <x> <y>
 import math
 import sys
 
 import ezdxf
+import ezdxf.recover
 
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 print("AUDIT", len(auditor.errors), len(auditor.fixes))
 print("CODEPAGE", doc.header.get("$DWGCODEPAGE", "-"))
 print("ENCODING", doc.encoding)
+_, recovered = ezdxf.recover.readfile(sys.argv[1])
+print("RECOVER", len(recovered.errors))
 
 
 def polyline(e):
@@ -28,8 +32,9 @@ def polyline(e):
         length += math.hypot(x1 - x0, y1 - y0)
     xs = [p[0] for p in pts] or [0]
     ys = [p[1] for p in pts] or [0]
-    return "POLYLINE %s %d %d %.6f %.6f %.6f %.6f %.6f %.6f" % (
-        e.dxf.layer, closed, len(pts), abs(area) / 2, length, min(xs), min(ys), max(xs), max(ys))
+    return "POLYLINE %s %d %d %.6f %.6f %.6f %.6f %.6f %.6f %s" % (
+        e.dxf.layer, closed, len(pts), abs(area) / 2, length, min(xs), min(ys), max(xs), max(ys),
+        " ".join("%.6f %.6f" % p for p in pts))
 
 
 def show(e):

@@ -252,6 +252,30 @@ TEST(DxfPieces, BasicPolylinesSideBySideReadByEzdxf) {
     EXPECT_TRUE(p.Of(p.model, "TEXT", "1").empty());
 }
 
+// An outline that comes in pieces (as the conversion gives three or four lines per outline) is written
+// as one closed polyline, as in the AAMA file.
+TEST(DxfPieces, BasicJoinsAnOutlineGivenInPieces) {
+    if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    corvane::testing::ScopedHome home;
+    std::vector<DxfPieceLines> pieces(1);
+    DxfPieceLines& pc = pieces[0];
+    AddPoly(pc.bound, pc.boundPts, {Pnt3(0, 0, 0), Pnt3(30, 0, 0)}, 2, 0);
+    AddPoly(pc.bound, pc.boundPts, {Pnt3(30, 0, 0), Pnt3(30, 20, 0), Pnt3(10, 20, 0)}, 2, 1);
+    AddPoly(pc.bound, pc.boundPts, {Pnt3(10, 20, 0), Pnt3(0, 20, 0), Pnt3(0, 0.01, 0)}, 2, 2);
+    CDxfOutPut out;
+    int failed = 0;
+    ASSERT_TRUE(WriteBasicDxf(out, Info(1, false), pieces, failed));
+    const DxfProbe p = corvane::testing::ProbeDxf(WriteFile(home.path() / "j.dxf", out.GetData()));
+    ASSERT_TRUE(p.read) << p.log;
+    EXPECT_EQ(p.auditErrors, 0) << p.log;
+    EXPECT_EQ(p.recoverErrors, 0) << p.log;
+    const auto outlines = p.Of(p.model, "POLYLINE", "1");
+    ASSERT_EQ(outlines.size(), 1u) << p.log;
+    EXPECT_TRUE(outlines[0].closed);
+    EXPECT_EQ(outlines[0].points, 5);
+    EXPECT_NEAR(outlines[0].area, 600, 0.5);
+}
+
 TEST(DxfPieces, LibreCadDrawsTheFile) {
     if (std::system("command -v librecad >/dev/null && command -v pdftoppm >/dev/null") != 0)
         GTEST_SKIP() << "librecad or poppler-utils is not installed";

@@ -49,7 +49,8 @@ bool CDataIO::ReadObj(const CString& path, qorb::CToyMesh& mesh, lumvane::ObjRea
     try {
         qorb::CToyMesh read;
         std::string why;
-        if (!lumvane::ReadObjFile(path.str(), read, why, stats)) return Fail(why, kReadFailed);
+        // The reader's reason (the line and the token) goes under the message: the user can mend the file.
+        if (!lumvane::ReadObjFile(path.str(), read, why, stats)) return Fail(why, (std::string(kReadFailed) + "\n" + why).c_str());
         if (!BuildTopology(read, why)) return Fail(why, kReadFailed);
         mesh = std::move(read);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // The print job: page grid, one page's drawing, printing with the status dialog, and the preview run.
 #include "ui/doc/CPrint.h"
 
+#include "platform/Paths.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Print.h"
@@ -216,7 +217,13 @@ void CPrint::Print() {
     status.Create(CPrintingDialog::kTemplate, nullptr);
     status.SetDlgItemText(201, m_strCaption.GetString());
     status.SetDlgItemText(202, info.m_pPD->GetDeviceName().GetString());
-    status.SetDlgItemText(203, info.m_pPD->PrintToFile() ? info.m_pPD->GetOutputFile().GetString() : "");
+    // Where the pages go: the printer's queue (what a port is here), or the file's title.
+    CString where;
+    if (info.m_pPD->PrintToFile())
+        where.Format("到 %s", platform::PathFileTitle(info.m_pPD->GetOutputFile().str()).c_str());
+    else
+        where.Format("在 %s 上", dc.GetPrinter()->printerName().toStdString().c_str());
+    status.SetDlgItemText(203, where.GetString());
     status.ShowWindow(SW_SHOW);
 
     DOCINFO di;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/pattern/CZMesh2DXF.h"
+#include "core/pattern/CutLineNotch.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
@@ -38,8 +39,16 @@ std::string CSaveDXF::PieceTitle(const CToyMesh& piece, int index) {
     return "第" + std::to_string(index + 1) + "块纸样";
 }
 
+String CSaveDXF::PieceName(CToyMesh& piece) {
+    if (piece.m_PatternName.GetLength() > 0) return String(piece.m_PatternName.GetString());
+    for (C2DText& t : piece.m_Texts)
+        if (t.GetString().GetLength() > 0) return String(t.GetString().GetString());
+    return String();
+}
+
 void CSaveDXF::GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out) {
-    out.name = String(piece.m_PatternName.GetString());
+    out.name = PieceName(piece);
+    out.quantity = piece.m_CutCount;
     out.sew.Clear();
     out.sewPts.clear();
     if (piece.HasSeamBoundary()) {
@@ -73,6 +82,10 @@ void CSaveDXF::GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out) {
         out.hasGrain = true;
         out.grain = {Pnt3(g.cpt[0].x, g.cpt[0].y, 0), Pnt3(g.cpt[1].x, g.cpt[1].y, 0)};
     }
+    // With a seam allowance the notches are cut from the cut line (CutLineNotch.h); without one they
+    // start on the outline where they sit.
+    const bool seam = piece.HasSeamBoundary();
+    const cvector<Pnt4> cut = seam ? CutLineSegments(piece) : cvector<Pnt4>();
     out.notches.clear();
     for (const CNotch3D& n : piece.m_Notch3D) {
         Pnt3 P[3];
@@ -80,9 +93,18 @@ void CSaveDXF::GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out) {
         for (int i = 0; i < 3 && ok; ++i) ok = facePoint(n.faces[i], n.bary[i], P[i]);
         if (!ok) continue;
         const Pnt3 M = 0.5 * (P[1] + P[2]);
-        out.notches.push_back({P[0], P[0] + kNotchAxis * (M - P[0])});
+        const Pnt3 axis = kNotchAxis * (M - P[0]);
+        CutSlit s;
+        if (!seam) out.notches.push_back({P[0], P[0] + axis});
+        else if (SlitFromCutLine(P[0], axis, axis.GetLength(), cut, s)) out.notches.push_back({s.from, s.to});
     }
     for (const CNotch2D& n : piece.m_Notch2D) {
+        if (seam) {
+            std::vector<CutSlit> slits;
+            CutSlitsOf(n, cut, slits);
+            for (const CutSlit& s : slits) out.notches.push_back({s.from, s.to});
+            continue;
+        }
         const Pnt3 base(0.5 * (n.pts[1].x + n.pts[2].x), 0.5 * (n.pts[1].y + n.pts[2].y), 0);
         const Pnt3 apex(n.pts[0].x, n.pts[0].y, 0);
         if ((apex - base).GetLength() > 0) out.notches.push_back({base, apex});
@@ -142,7 +164,7 @@ bool CSaveDXF::Save(ZModel& model, const std::string& path) {
             pc.innerPts = model.m_DxfInnerPts[k];
         }
         if (!basic) GetPieceAnnotations(*model.GetUnwrappedMesh(ids[k]), pc);
-        else pc.name = String(model.GetUnwrappedMesh(ids[k])->m_PatternName.GetString());
+        else pc.name = PieceName(*model.GetUnwrappedMesh(ids[k]));
     }
     DxfFileInfo info;
     info.styleName = m_StyleName;

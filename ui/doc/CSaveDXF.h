@@ -34,6 +34,9 @@ public:
     // first arrow, else its first 2D arrow line), notches (outline point inward), marks and labels.
     static void GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out);
 
+    // The name a file gives a piece: its own, else the text of its first label (empty without either).
+    static String PieceName(CToyMesh& piece);
+
     // The name the messages give a piece: its own, else its place in the design.
     static std::string PieceTitle(const CToyMesh& piece, int index);
 };

@@ -143,6 +143,9 @@ public:
     bool SaveDxf(const CString& path);
     // ".dxf" through SaveDxf; false for any other extension.
     bool ExportToFile(const CString& path);
+    // "没有选中的纸样！" for an export that has no piece to write (BASIC or plot file); false.
+    bool RefuseEmptyExport();
+    bool m_bExportExplained = false;  // the last export's failure was already explained to the user
     void OnFileExport();                     // 32878
     void OnUpdateFileExport(CCmdUI* ui);
 

@@ -8,23 +8,12 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "sys/SysManager.h"
 #include "ui/doc/CSaveDXF.h"
 #include "ui/doc/CWyDoc.h"
 
 namespace {
 
-// The height of the model mesh in the document's display unit, as the file's sample size.
-std::string ModelHeight(qorb::ZModel& model, double meshScale, double mmPerUnit, const CString& unitName) {
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (int i = 0; i < model.m_Model.GetVSize(); ++i) {
-        const double y = model.m_Model.GetV(i).Co3d().y;
-        lo = std::min(lo, y), hi = std::max(hi, y);
-    }
-    if (!(lo <= hi) || !(meshScale > 0) || !(mmPerUnit > 0)) return std::string();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f %s", (hi - lo) / meshScale / mmPerUnit, unitName.GetString());
-    return buf;
-}
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\"), dot = path.rfind('.');
@@ -44,7 +33,11 @@ bool CWyDoc::SaveDxf(const CString& path) {
     dxf.m_Scale = m_ExportScale;
     dxf.m_Unit = m_ExportUnit;
     dxf.m_MeshScale = GetMeshScale();
-    std::string title = GetTitle().GetString();
+    // The style is the toy's name and the sample size its size, as the design information holds them;
+    // without a toy name the design's title stands in.
+    CSysManager* sys = CSysManager::GetInstance();
+    std::string title = sys->toyName.str();
+    if (title.empty()) title = GetTitle().GetString();
     if (title.empty()) {
         const std::string p = path.GetString();
         const std::size_t slash = p.find_last_of("/\\");
@@ -53,8 +46,15 @@ bool CWyDoc::SaveDxf(const CString& path) {
         if (dot != std::string::npos && dot > 0) title.erase(dot);
     }
     dxf.m_StyleName = qorb::String(title.c_str());
-    dxf.m_SampleSize = qorb::String(ModelHeight(*model, GetMeshScale(), GetUnitScale(), unitName).c_str());
+    dxf.m_SampleSize = qorb::String(sys->toySize.str().c_str());
+    if (m_DxfFlavour == "DXF-BASIC" && model->m_SelMeshIdxArr.empty()) return RefuseEmptyExport();
     return dxf.Save(*model, path.GetString());
+}
+
+bool CWyDoc::RefuseEmptyExport() {
+    AfxMessageBox("没有选中的纸样！");
+    m_bExportExplained = true;
+    return false;
 }
 
 bool CWyDoc::ExportToFile(const CString& path) {
@@ -79,7 +79,8 @@ void CWyDoc::OnFileExport() {
     req.flags = OFN_OVERWRITEPROMPT;
     const std::optional<std::string> chosen = platform::FileDialog(req);
     if (!chosen) return;
-    if (!ExportToFile(CString(chosen->c_str()))) AfxMessageBox("保存数据失败!");
+    m_bExportExplained = false;
+    if (!ExportToFile(CString(chosen->c_str())) && !m_bExportExplained) AfxMessageBox("保存数据失败!");
 }
 
 void CWyDoc::OnUpdateFileExport(CCmdUI* ui) {

@@ -5,6 +5,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Print.h"
+#include "qorb/DxfOutKeywords.h"
 #include "ui/doc/CPrint.h"
 #include "ui/doc/HpglWriter.h"
 #include "ui/doc/PltPlot.h"
@@ -66,7 +67,7 @@ std::vector<const qorb::CPattern*> CWyDoc::GetPrintPatterns(bool sel, bool* atPl
 bool CWyDoc::SavePlt(const CString& path) {
     bool atPlaces = false;
     const std::vector<const qorb::CPattern*> patterns = GetPrintPatterns(true, &atPlaces);
-    if (patterns.empty()) return false;
+    if (patterns.empty()) return RefuseEmptyExport();
     return WriteHpglFile(PlotStrokesOf(patterns, !atPlaces, GetMeshScale()), path.GetString());
 }
 
@@ -83,6 +84,7 @@ void CWyDoc::Print(bool sel, double scale) {
     CPrint job;
     if (!FillJob(job, PlotStrokesOf(patterns, !atPlaces, GetMeshScale()), scale)) return;
     job.SetCaption(GetTitle().GetString());
+    job.SetBackGroundText(qorb::kPrintWatermark);
     job.m_nPaperWidth = m_nPrintPaperWidth;
     job.m_nPaperHeight = m_nPrintPaperHeight;
     job.m_psd = m_PrintSetup;
@@ -111,6 +113,7 @@ void CWyDoc::PrintLayOut() {
     CPrint job;
     if (!FillJob(job, std::move(strokes), 1.0)) return;
     job.SetCaption(GetTitle().GetString());
+    job.SetBackGroundText(qorb::kPrintWatermark);
     job.m_nPaperWidth = m_nPrintPaperWidth;
     job.m_nPaperHeight = m_nPrintPaperHeight;
     job.m_psd = m_PrintSetup;
@@ -128,6 +131,7 @@ void CWyDoc::PrintSeamChart() {
     CPrint job;
     if (!FillJob(job, PlotStrokesOf(patterns, false, GetMeshScale()), 1.0)) return;
     job.SetCaption(GetTitle().GetString());
+    job.SetBackGroundText(qorb::kPrintWatermark);
     // The chart was laid out on the printer's pages; without a printer it was A4.
     CDC printer;
     if (!GetPrinterDc(&printer)) job.m_nPaperWidth = 21000, job.m_nPaperHeight = 29700;

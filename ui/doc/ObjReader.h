@@ -1,12 +1,14 @@
 #pragma once
 // Wavefront OBJ text into a triangle mesh. What real exporters write is taken: "v x y z [w]",
-// "vt u v [w]", "vn", groups and objects ("g", "o"), "s", "usemtl", "mtllib", "l", "p", comments,
-// CR LF line ends and polygons of any corner count (a fan from the first corner, one index per v/vt/vn
-// group). Texture coordinates are kept only when there is one per vertex, as faces carry vertex
-// indices alone. Negative indices count back from the last vertex read.
+// "vt u v [w]", "vn", groups and objects ("g", "o"), "s", "usemtl", "mtllib", "l", "p", comments (after
+// a statement too), lines continued with "\", a UTF-8 byte-order mark, CR LF line ends and polygons of
+// any corner count: a convex one as the fan from its first corner, a concave one cut into ears, so that
+// the triangles cover the polygon exactly. A vertex takes the texture coordinate its faces name (the
+// first face's where they differ); faces without texture indices pair coordinates and vertices by number
+// when there is one per vertex. Negative indices count back from the last vertex read.
 //
-// Refused, with the reason in error and the mesh left as it was: a vertex of fewer than three numbers
-// or a non-finite one, an index 0, an index outside the vertices read so far, an index token of more
+// Refused, with the reason in error (the line, and the token that is no number) and the mesh left as it
+// was: a vertex of fewer than three numbers or a non-finite one, an index 0, an index outside the vertices read so far, an index token of more
 // than 11 characters, a file without a triangle.
 #include <cstddef>
 #include <string>

@@ -1,6 +1,7 @@
 #include "ui/doc/PltStrokes.h"
 
 #include "core/pattern/CPattern.h"
+#include "core/pattern/CutLineNotch.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -91,7 +92,15 @@ std::vector<PlotStroke> PatternStrokes(const qorb::CPattern& p, double dx, doubl
     for (int i = 0; i < int(p.m_LineArr.size()); ++i)
         AddLine(p.m_LineArr[i], !seam || p.IsSeamBoundarySpl(i) ? 1 : 2, dx, dy, out);
     for (const qorb::CLineArray2D& line : p.m_SeamLines2D) AddLine(line, 2, dx, dy, out);
-    for (const qorb::CNotch2D& n : p.m_Notch2D) AddNotch(n, dx, dy, out);
+    if (seam) {
+        // Cut with the allowance: each notch a slit from the cut line, as the cutter makes it.
+        const qorb::cvector<qorb::Pnt4> cut = qorb::CutLineSegments(p);
+        std::vector<qorb::CutSlit> slits;
+        for (const qorb::CNotch2D& n : p.m_Notch2D) qorb::CutSlitsOf(n, cut, slits);
+        for (const qorb::CutSlit& s : slits) out.push_back(PlotStroke{1, {P(s.from, dx, dy), P(s.to, dx, dy)}});
+    } else {
+        for (const qorb::CNotch2D& n : p.m_Notch2D) AddNotch(n, dx, dy, out);
+    }
     if (!p.m_GLines2D.empty()) AddArrow(p.m_GLines2D[0].cpt[0], p.m_GLines2D[0].cpt[1], p.m_ArrowStyle == 2, dx, dy, out);
     for (const qorb::CGline& a : p.m_Arrows)
         if (a.seg2D.size() >= 2) AddArrow(a.seg2D[0], a.seg2D[1], p.m_ArrowStyle == 2, dx, dy, out);

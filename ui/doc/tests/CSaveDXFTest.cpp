@@ -55,6 +55,7 @@ void Square(CToyMesh& m, double a, double b, int mode) {
 CToyMesh* Front(double m) {
     auto* p = new CToyMesh;
     p->m_PatternName = "前片";
+    p->m_CutCount = 2;
     Square(*p, -10 * m, 110 * m, 2);
     Square(*p, 0, 100 * m, 0);
     C3DLine g;
@@ -138,6 +139,16 @@ std::string Slurp(const std::filesystem::path& p) {
 
 }  // namespace
 
+// The closed cut outline of the first block.
+const DxfEntity& FirstCutOutline(const DxfProbe& p) {
+    static DxfEntity none;
+    const auto it = p.blocks.find("P1___");
+    if (it == p.blocks.end()) return none;
+    for (const DxfEntity& e : it->second)
+        if (e.type == "POLYLINE" && e.layer == "1") return e;
+    return none;
+}
+
 TEST(CSaveDXF, AamaFileOfADesignReadByEzdxf) {
     if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     corvane::testing::ScopedHome home;
@@ -157,6 +168,7 @@ TEST(CSaveDXF, AamaFileOfADesignReadByEzdxf) {
         const DxfProbe p = corvane::testing::ProbeDxf(path);
         ASSERT_TRUE(p.read) << p.log;
         EXPECT_EQ(p.auditErrors, 0) << p.log;
+        EXPECT_EQ(p.recoverErrors, 0) << p.log;
         EXPECT_EQ(p.codepage, "ANSI_936");
         ASSERT_EQ(p.blocks.size(), 2u) << p.log;  // N - 1 with the work slot
         const double f = c.perMm;
@@ -185,7 +197,24 @@ TEST(CSaveDXF, AamaFileOfADesignReadByEzdxf) {
         const auto grain = p.Of(front, "LINE", "7");
         ASSERT_EQ(grain.size(), 1u);
         EXPECT_NEAR(std::hypot(grain[0].v[2] - grain[0].v[0], grain[0].v[3] - grain[0].v[1]), 80 * f, 1e-3);
-        EXPECT_EQ(p.Of(front, "LINE", "4").size(), 2u);
+        // The front has a 10 mm allowance: its notches are slits from the cut line, at the points
+        // across from their places on the sew line, 5 mm deep (the notch's own depth, within the allowance).
+        const auto frontNotches = p.Of(front, "LINE", "4");
+        ASSERT_EQ(frontNotches.size(), 2u);
+        for (const DxfEntity& nl : frontNotches) {
+            EXPECT_LT(corvane::testing::DistanceToRing(FirstCutOutline(p), nl.v[0], nl.v[1]), 0.01);
+            EXPECT_NEAR(nl.v[1], 0, 1e-3);                      // the cut line's bottom, in block coordinates
+            EXPECT_NEAR(nl.v[3] - nl.v[1], 5 * f, 1e-3);         // inward
+            EXPECT_NEAR(nl.v[2], nl.v[0], 1e-6);
+        }
+        // Each piece's name and quantity.
+        std::set<std::string> frontTexts, backTexts;
+        for (const DxfEntity& e : p.Of(front, "TEXT", "1")) frontTexts.insert(e.text);
+        for (const DxfEntity& e : p.Of(p.blocks.at("P2_Back"), "TEXT", "1")) backTexts.insert(e.text);
+        EXPECT_TRUE(frontTexts.count("Piece Name: 前片")) << p.log;
+        EXPECT_TRUE(frontTexts.count("Quantity: 2"));
+        EXPECT_TRUE(backTexts.count("Piece Name: Back"));
+        EXPECT_TRUE(backTexts.count("Quantity: 1"));
         EXPECT_EQ(p.Of(front, "POINT", "13").size(), 1u);
         const auto label = p.Of(front, "TEXT", "15");
         ASSERT_EQ(label.size(), 1u);
@@ -225,6 +254,7 @@ TEST(CSaveDXF, BasicWritesOnlyTheSelectedVisiblePieces) {
     corvane::testing::ScopedHome home;
     auto model = Design({Front(1), Back(1), Back(2)});
     model->m_SelMeshIdxArr.push_back(2);
+    model->m_SelMeshIdxArr.push_back(0);
     CSaveDXF dxf;
     dxf.m_Flavour = "DXF-BASIC";
     const std::string path = (home.path() / "basic.dxf").string();
@@ -232,11 +262,17 @@ TEST(CSaveDXF, BasicWritesOnlyTheSelectedVisiblePieces) {
     const DxfProbe p = corvane::testing::ProbeDxf(path);
     ASSERT_TRUE(p.read) << p.log;
     EXPECT_EQ(p.auditErrors, 0) << p.log;
+    EXPECT_EQ(p.recoverErrors, 0) << p.log;
     EXPECT_TRUE(p.blocks.empty());
+    // Each piece's outline is one closed polyline, as in the AAMA file: the large triangle, then the
+    // front's cut square.
     const auto outlines = p.Of(p.model, "POLYLINE", "1");
-    ASSERT_EQ(outlines.size(), 1u) << p.log;
-    EXPECT_TRUE(outlines[0].closed);
-    EXPECT_NEAR(outlines[0].area, 4800, 4800 * 1e-3);
+    ASSERT_EQ(outlines.size(), 2u) << p.log;
+    const double areas[] = {4800, 120 * 120};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(outlines[i].closed);
+        EXPECT_NEAR(outlines[i].area, areas[i], areas[i] * 1e-3);
+    }
     // Nothing selected: nothing to write, and no file.
     model->m_SelMeshIdxArr.clear();
     EXPECT_FALSE(dxf.Save(*model, (home.path() / "none.dxf").string()));
@@ -282,6 +318,21 @@ TEST(CWyDocDxf, ExportCommandWritesTheChosenDxfInMillimetres) {
 
     doc.OnFileExport();  // neither DXF nor HPGL
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"保存数据失败!"});
+
+    // With no piece selected, BASIC and the plot file say why nothing was written.
+    doc.GetModel()->m_SelMeshIdxArr.clear();
+    prompts.Clear();
+    doc.m_DxfFlavour = "DXF-BASIC";
+    EXPECT_FALSE(doc.SaveDxf(CString((home.path() / "none.dxf").string())));
+    EXPECT_FALSE(doc.SavePlt(CString((home.path() / "none.plt").string())));
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"没有选中的纸样！", "没有选中的纸样！"}));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "none.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "none.plt"));
+    // The export command shows that reason alone.
+    prompts.Clear();
+    prompts.AnswerFiles({(home.path() / "none.plt").string()});
+    doc.OnFileExport();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"没有选中的纸样！"});
 }
 
 namespace {
@@ -329,10 +380,17 @@ TEST(CWyDocDxf, BearSampleExportsInBothDialects) {
     const DxfProbe p = corvane::testing::ProbeDxf(aama);
     ASSERT_TRUE(p.read) << p.log;
     EXPECT_EQ(p.auditErrors, 0) << p.log;
+    EXPECT_EQ(p.recoverErrors, 0) << p.log;
+    // The file's style and sample size are the toy's name and size of the design information.
+    ASSERT_FALSE(sys->toyName.IsEmpty());
+    std::set<std::string> fileTexts;
+    for (const DxfEntity& e : p.Of(p.model, "TEXT", "1")) fileTexts.insert(e.text);
+    EXPECT_TRUE(fileTexts.count("STYLE NAME: " + sys->toyName.str())) << p.log;
+    EXPECT_TRUE(fileTexts.count("SAMPLE SIZE: " + sys->toySize.str())) << p.log;
     ASSERT_EQ(int(p.blocks.size()), n);
     for (int i = 0; i < n; ++i) {
         const CToyMesh& piece = *model->GetUnwrappedMesh(i);
-        const std::string name = DxfBlockName(i + 1, String(piece.m_PatternName.GetString()));
+        const std::string name = DxfBlockName(i + 1, CSaveDXF::PieceName(*model->GetUnwrappedMesh(i)));
         SCOPED_TRACE(name);
         ASSERT_TRUE(p.blocks.count(name));
         const std::vector<DxfEntity>& ents = p.blocks.at(name);
@@ -351,7 +409,16 @@ TEST(CWyDocDxf, BearSampleExportsInBothDialects) {
                     std::hypot(shaft.x, shaft.y) / m, 1e-3);
         DxfPieceLines marks;
         CSaveDXF::GetPieceAnnotations(*model->GetUnwrappedMesh(i), marks);
-        EXPECT_EQ(p.Of(ents, "LINE", "4").size(), marks.notches.size());
+        // Notches start on the cut line (the seam allowance's outline where there is one).
+        const auto notches = p.Of(ents, "LINE", "4");
+        EXPECT_EQ(notches.size(), marks.notches.size());
+        for (const DxfEntity& nl : notches) EXPECT_LT(corvane::testing::DistanceToRing(cut[0], nl.v[0], nl.v[1]), 0.01);
+        std::set<std::string> pieceTexts;
+        for (const DxfEntity& e : p.Of(ents, "TEXT", "1")) pieceTexts.insert(e.text);
+        const std::string pieceName = CSaveDXF::PieceName(*model->GetUnwrappedMesh(i)).c_str();
+        EXPECT_FALSE(pieceName.empty());
+        EXPECT_TRUE(pieceTexts.count("Piece Name: " + pieceName));
+        EXPECT_TRUE(pieceTexts.count("Quantity: " + std::to_string(piece.m_CutCount)));
         EXPECT_EQ(p.Of(ents, "TEXT", "15").size(), piece.m_Texts.size());
     }
 
@@ -365,7 +432,16 @@ TEST(CWyDocDxf, BearSampleExportsInBothDialects) {
     const DxfProbe b = corvane::testing::ProbeDxf(basic);
     ASSERT_TRUE(b.read) << b.log;
     EXPECT_EQ(b.auditErrors, 0) << b.log;
+    EXPECT_EQ(b.recoverErrors, 0) << b.log;
     EXPECT_TRUE(b.blocks.empty());
-    EXPECT_FALSE(b.Of(b.model, "POLYLINE", "1").empty());
+    // One closed outline per selected piece, of the piece's cut area.
+    const auto outlines = b.Of(b.model, "POLYLINE", "1");
+    ASSERT_EQ(outlines.size(), 2u) << b.log;
+    int k = 0;
+    for (int i : {0, n - 1}) {
+        EXPECT_TRUE(outlines[k].closed);
+        const double area = CutAreaByGeos(*model->GetUnwrappedMesh(i)) / (m * m);
+        EXPECT_NEAR(outlines[k++].area, area, area * 1e-3);
+    }
     EXPECT_TRUE(prompts.Messages().empty());
 }

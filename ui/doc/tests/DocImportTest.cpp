@@ -86,7 +86,9 @@ TEST(DocImport, FailedImportLeavesTheDesignUntouched) {
         SCOPED_TRACE(f.filename().string());
         prompts.Clear();
         EXPECT_FALSE(doc.ImportFile(CString(f.string().c_str())));
-        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"读入数据失败!"});
+        // The message, with the reader's reason under it where it has one.
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.Messages()[0].substr(0, prompts.Messages()[0].find('\n')), "读入数据失败!");
         EXPECT_EQ(doc.GetModel(), model);
         EXPECT_EQ(&doc.GetScene(), scene);
         EXPECT_EQ(doc.GetModel()->Get3DMesh().GetFSize(), 12);

@@ -160,6 +160,20 @@ TEST(DocPrint, AllPiecesPrintToPdfOnTheirPageGrid) {
     ASSERT_EQ(out.Pages(), 2);
     EXPECT_NEAR(out.PageWidthMm(), 210, 0.5);
     EXPECT_NE(out.Text(2).find("Bear_Page 2"), std::string::npos);
+    // The watermark lies across the middle of every page, light enough to leave the pieces readable:
+    // very light grey pixels there, none darker than it.
+    for (int i = 1; i <= 2; ++i) {
+        const printtest::Gray g = out.Render(i, 100);
+        int light = 0, dark = 0;
+        for (int y = g.height / 2; y < g.height * 2 / 3; ++y)
+            for (int x = g.width / 4; x < g.width * 3 / 4; ++x) {
+                const int v = g.At(x, y);
+                light += v >= 225 && v <= 248;
+                dark += v < 200;
+            }
+        EXPECT_GT(light, 500) << "page " << i;
+        EXPECT_EQ(dark, 0) << "page " << i;
+    }
     // Page 1 at 10 px per mm: the cut line starts at the margin, its top 10 mm down.
     const printtest::Gray page = out.Render(1, 254);
     EXPECT_TRUE(page.DarkNear(100, 100 + 350));  // left side of the first piece's seam allowance

@@ -1,7 +1,10 @@
 // OBJ import and export: the face-line grammar, refused files, outside writers and readers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <sstream>
 
 #include "MeshOracle.h"
@@ -120,8 +123,9 @@ TEST(ObjReader, TakesWhatExportersWrite) {
     EXPECT_DOUBLE_EQ(mesh.GetV(2).UV().x, 1.0);
     EXPECT_DOUBLE_EQ(mesh.GetV(3).UV().y, 1.0);
 
-    // Texture coordinates that do not pair with the vertices one to one are dropped, not misplaced.
-    const std::string fewer = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n";
+    // Texture coordinates that faces do not name and that do not pair with the vertices one to one are
+    // dropped, not misplaced.
+    const std::string fewer = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1 2 3\n";
     ASSERT_TRUE(lumvane::ReadObjText(fewer.c_str(), fewer.size(), mesh, error, &stats)) << error;
     EXPECT_FALSE(stats.texCoords);
     EXPECT_FALSE(mesh.m_bHasTexCoord);
@@ -146,6 +150,131 @@ TEST(ObjReader, RefusesVerticesAndFilesItCannotUse) {
     }
 }
 
+// Polygons become triangles that cover them exactly: an L of area 7 stays 7 whichever corner it starts
+// at (a fan from the first corner would give 11 or more), in any plane and either winding.
+TEST(ObjReader, ConcavePolygonsAreCoveredExactly) {
+    const double L[6][2] = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int start = 0; start < 6; ++start)
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "plane " << plane << " start " << start << " reversed " << reversed);
+                std::string text;
+                for (const auto& c : L) {
+                    double p[3] = {0, 0, 0};
+                    p[plane] = c[0];
+                    p[(plane + 1) % 3] = c[1];
+                    p[(plane + 2) % 3] = 5;
+                    text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+                }
+                text += "f";
+                for (int k = 0; k < 6; ++k) {
+                    const int i = reversed ? (start + 6 - k) % 6 : (start + k) % 6;
+                    text += " " + std::to_string(i + 1);
+                }
+                text += "\n";
+                qorb::CToyMesh mesh;
+                std::string error;
+                ASSERT_TRUE(lumvane::ReadObjText(text.c_str(), text.size(), mesh, error)) << error;
+                const Measures m = meshoracle::Of(mesh);
+                EXPECT_EQ(m.triangles, 4);
+                EXPECT_NEAR(m.area, 7.0, 1e-9);
+                // Every triangle keeps the polygon's winding.
+                for (int f = 0; f < mesh.GetFSize(); ++f) {
+                    const qorb::Pnt3 a = mesh.GetV(mesh.GetF(f).GetIndex(0)).Co3d();
+                    const qorb::Pnt3 b = mesh.GetV(mesh.GetF(f).GetIndex(1)).Co3d();
+                    const qorb::Pnt3 c = mesh.GetV(mesh.GetF(f).GetIndex(2)).Co3d();
+                    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+                    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+                    EXPECT_GT(n[(plane + 2) % 3] * (reversed ? -1 : 1), 0) << f;
+                }
+            }
+}
+
+// A face's own texture indices hold; "\" continues a statement, a comment may end one, and a UTF-8
+// byte-order mark may open the file. A refusal names the line and the token.
+TEST(ObjReader, TextureIndicesContinuationsCommentsAndReasons) {
+    const std::string text =
+        "\xEF\xBB\xBFv 0 0 0\nv 1 0 \\\n 0\nv 0 1 0\nvt 0.1 0.1\nvt 0.2 0.2\nvt 0.3 0.3\n"
+        "f 1/2 2/3 \\\r\n 3/1 # the only face\n";
+    qorb::CToyMesh mesh;
+    std::string error;
+    lumvane::ObjReadStats stats;
+    ASSERT_TRUE(lumvane::ReadObjText(text.c_str(), text.size(), mesh, error, &stats)) << error;
+    ASSERT_EQ(mesh.GetVSize(), 3);
+    EXPECT_EQ(Faces(mesh), (std::vector<std::array<int, 3>>{{0, 1, 2}}));
+    EXPECT_DOUBLE_EQ(mesh.GetV(1).Co3d().x, 1.0);
+    ASSERT_TRUE(stats.texCoords);
+    EXPECT_DOUBLE_EQ(mesh.GetV(0).UV().x, 0.2);
+    EXPECT_DOUBLE_EQ(mesh.GetV(1).UV().x, 0.3);
+    EXPECT_DOUBLE_EQ(mesh.GetV(2).UV().x, 0.1);
+    // Written out, vertex i carries its coordinate as vt i.
+    const std::string written = lumvane::WriteObjText(mesh, 1.0);
+    EXPECT_NE(written.find("f 1/1 2/2 3/3"), std::string::npos) << written;
+    EXPECT_NE(written.find("vt 0.2 0.2"), std::string::npos) << written;
+    // A face naming a coordinate that is not there costs the texture only.
+    const std::string missing = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/9\n";
+    ASSERT_TRUE(lumvane::ReadObjText(missing.c_str(), missing.size(), mesh, error, &stats)) << error;
+    EXPECT_FALSE(stats.texCoords);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 3.1+e2 0 0\nf 1 2 3\n", "line 4: '3.1+e2' is not a number"},
+        {"# head\n\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 4\n", "line 6: index 4 beyond"},
+        {"v 0 0 0\nv 1 \\\n0 0\nv 0 1 0\nf 1 2 x # c\n", "line 5: index \"x\" is not a number"},
+    };
+    for (const auto& [bad, reason] : refused) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(lumvane::ReadObjText(bad, std::strlen(bad), mesh, error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+// Whether a face line of the file names one vertex twice. Our grammar takes each corner once, so such
+// a polygon (a keyhole, or a face repeated over itself) is another polygon for us than for assimp.
+bool RepeatsACorner(const fs::path& file) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ls(line);
+        std::string key, token;
+        if (!(ls >> key) || key != "f") continue;
+        std::set<std::string> seen;
+        while (ls >> token)
+            if (!seen.insert(token.substr(0, token.find('/'))).second) return true;
+    }
+    return false;
+}
+
+// Every OBJ of Debian's assimp test models that both readers take: the same triangles by area.
+TEST(ObjOutside, AssimpTestModelsImportWithAssimpsAreas) {
+    const fs::path dir = "/usr/share/assimp/models/OBJ";
+    if (!fs::exists(dir)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".obj") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        if (RepeatsACorner(entry.path())) {
+            std::cout << entry.path().filename() << ": a face repeats a corner, not compared\n";
+            continue;
+        }
+        Measures oracle;
+        std::string error;
+        if (!meshoracle::AssimpMeasures(entry.path(), oracle, error) || oracle.triangles == 0) continue;
+        qorb::CToyMesh mesh;
+        if (!lumvane::ReadObjFile(entry.path().string(), mesh, error)) {
+            std::cout << entry.path().filename() << ": ours refused: " << error << "\n";
+            continue;
+        }
+        Measures same;
+        ASSERT_TRUE(meshoracle::AssimpTrianglesOnOurVertices(entry.path(), mesh, same, error)) << error;
+        const Measures ours = meshoracle::Of(mesh);
+        EXPECT_EQ(ours.triangles, oracle.triangles);
+        EXPECT_TRUE(meshoracle::Near(ours.area, same.area, 1e-9)) << ours.area << " " << same.area;
+        // On assimp's own single-precision positions the areas differ only by that rounding.
+        EXPECT_TRUE(meshoracle::Near(ours.area, oracle.area, 1e-4)) << ours.area << " " << oracle.area;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+}
+
 // A refused file shows the message and leaves the mesh the caller holds as it was.
 TEST(CDataIO, RefusedObjShowsTheMessageAndKeepsTheMesh) {
     platform::PromptRecorder prompts;
@@ -161,8 +290,8 @@ TEST(CDataIO, RefusedObjShowsTheMessageAndKeepsTheMesh) {
         fs::path p = Home() / name;
         if (std::string(name) == "bad.obj") p = WriteText(name, std::string(kFourVertices) + "f 1 2 0\n");
         EXPECT_FALSE(CDataIO::GetInstance()->ReadObj(p.string().c_str(), held));
-        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"读入数据失败!"});
         EXPECT_FALSE(CDataIO::GetInstance()->LastError().empty());
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"读入数据失败!\n" + CDataIO::GetInstance()->LastError()});
         EXPECT_EQ(held.GetFSize(), 2);
         EXPECT_EQ(held.GetVSize(), 4);
     }

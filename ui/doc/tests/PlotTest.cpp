@@ -1,6 +1,7 @@
 // Plot files read by hp2xx, and the plotting program started without a shell.
 #include "ui/doc/HpglWriter.h"
 #include "ui/doc/PltPlot.h"
+#include "ui/doc/PltStrokes.h"
 
 #include "PrintTestSupport.h"
 #include "core/pattern/CPattern.h"
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -158,4 +161,44 @@ TEST(PlotProgram, TheProgramGetsOneArgumentInItsFolderAndShellCharactersMeanNoth
     EXPECT_TRUE(run.written);
     EXPECT_FALSE(run.started);
     ASSERT_EQ(prompts.Messages().size(), 1u);
+}
+
+// The cutter's pen slits a notch from the cut line: with a seam allowance (5 mm around the fixture's
+// sew line) each notch starts on the allowance's outline across from its place and runs inward, never
+// past the sew line; without one the notch is drawn where it sits.
+TEST(PlotFile, NotchesOfPiecesWithAnAllowanceAreCutFromTheCutLine) {
+    struct Case {
+        const char* name;
+        bool seam;
+        int shape;
+        double length;
+        std::vector<std::array<double, 4>> slits;  // x0 y0 x1 y1 of each pen-1 notch stroke
+    } cases[] = {
+        {"slit within the allowance", true, 1, 4, {{50, -5, 50, -1}}},
+        {"slit longer than the allowance", true, 1, 8, {{50, -5, 50, 0}}},
+        {"triangle", true, 0, 3, {{50, -5, 50, -2}}},
+        {"double slit", true, 2, 3, {{48, -5, 48, -2}, {52, -5, 52, -2}}},
+        {"no allowance", false, 1, 4, {{50, 0, 50, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qorb::CPattern p = printtest::PatternPiece(0, 0, c.seam, nullptr);
+        qorb::CNotch2D& n = p.m_Notch2D[0];
+        n.shape = c.shape;
+        n.length = c.length;
+        if (c.shape != 1) {  // base on the sew line, apex inside
+            n.pts[0] = qorb::Pnt3(50, c.length, 0);
+            n.pts[1] = qorb::Pnt3(48, 0, 0);
+            n.pts[2] = qorb::Pnt3(52, 0, 0);
+        }
+        // The notch strokes: pen 1, two points, across the bottom edge.
+        std::vector<std::array<double, 4>> got;
+        for (const PlotStroke& s : PatternStrokes(p, 0, 0))
+            if (s.pen == 1 && s.pts.size() == 2 && std::abs(s.pts[0].x - s.pts[1].x) < 1e-9 && s.pts[0].x > 40 &&
+                s.pts[0].x < 60)
+                got.push_back({s.pts[0].x, s.pts[0].y, s.pts[1].x, s.pts[1].y});
+        ASSERT_EQ(got.size(), c.slits.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.slits[i][k], 1e-9) << i << " " << k;
+    }
 }

@@ -4,9 +4,12 @@
 
 #include "PrintTestSupport.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Print.h"
 #include "testsupport/TestHome.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -162,7 +165,24 @@ TEST(PrintJob, PrintsEveryPageOfTheGridToPdfWithLabelsAndOutlines) {
     };
     square(20, 20, 40);
     square(190 + 30, 277 + 50, 40);
+    // What the status dialog says while the pages go out: field 203 names the file by its title.
+    struct ReadStatus : CGraphObject {
+        std::string* where;
+        explicit ReadStatus(std::string* w) : where(w) {}
+        void Draw(CDC*) override {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromWidget(w)); dlg && w->isVisible())
+                    if (CString text = dlg->GetDlgItemText(203); !text.IsEmpty()) *where = text.str();
+        }
+        bool GetBox(float box[4]) const override {
+            box[0] = box[1] = 0, box[2] = box[3] = 10;
+            return true;
+        }
+    };
+    std::string where;
+    job.m_objects.push_back(std::make_unique<ReadStatus>(&where));
     job.Print();
+    EXPECT_EQ(where, "到 grid");
 
     const Pdf pdf(path);
     ASSERT_EQ(pdf.Pages(), 4);

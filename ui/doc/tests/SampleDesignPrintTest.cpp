@@ -2,8 +2,10 @@
 #include "ui/doc/CPreviewDlg.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/PltPlot.h"
+#include "ui/doc/PltStrokes.h"
 
 #include "PrintTestSupport.h"
+#include "core/pattern/CutLineNotch.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "sys/SysManager.h"
@@ -46,6 +48,27 @@ TEST(SampleDesign, PrintsToPdfAndPlotsToHpgl) {
     EXPECT_NEAR(h.maxX, 40 * (box[2] - box[0]), 1);
     EXPECT_NEAR(h.maxY, 40 * (box[3] - box[1]), 1);
     ASSERT_FALSE(h.image.isNull());
+
+    // Each piece's name lies inside its cut line: every point of its glyph strokes, as plotted.
+    for (const qorb::CPattern* piece : pieces) {
+        SCOPED_TRACE(piece->m_MeshId);
+        ASSERT_FALSE(piece->m_Texts.empty());
+        const qorb::cvector<qorb::Pnt4> cut = qorb::CutLineSegments(*piece);
+        ASSERT_FALSE(cut.empty());
+        qorb::CPattern bare = *piece;
+        bare.m_Texts.clear();
+        const std::vector<PlotStroke> all = PatternStrokes(*piece), without = PatternStrokes(bare);
+        ASSERT_GT(all.size(), without.size());
+        int outside = 0;
+        for (std::size_t s = without.size(); s < all.size(); ++s)
+            for (const PlotPoint& q : all[s].pts) {
+                int crossings = 0;
+                for (const qorb::Pnt4& g : cut)
+                    if ((g.y <= q.y) != (g.w <= q.y) && q.x < g.x + (q.y - g.y) * (g.z - g.x) / (g.w - g.y)) ++crossings;
+                outside += crossings % 2 == 0;
+            }
+        EXPECT_EQ(outside, 0);
+    }
 
     // The printout of all pieces: as many A4 pages as its grid of 190 x 277 mm pages.
     const std::string pdf = (home.path() / "bear.pdf").string();
