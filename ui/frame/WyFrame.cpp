@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 
 #include <cstring>
 
@@ -144,6 +145,11 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
         m_pNested = nullptr;
         return FALSE;
     };
+    // The window starts at the size of the main window's client area, as a maximised child does,
+    // so that the first layout does not clamp the splits to a window that is not placed yet.
+    RECT main{0, 0, 0, 0};
+    if (m_pMainFrame) m_pMainFrame->GetClientRect(&main);
+    if (GetSafeWidget() && main.right > main.left) GetSafeWidget()->resize(main.right - main.left, main.bottom - main.top);
     m_pSplitter = std::make_unique<CX3DTriSplitter>();
     if (!m_pSplitter->Create(this, CX3DBiSplitterWnd::kSideBySide | 4, kOuterSplitterId)) return fail();
     m_pNested = dynamic_cast<CX3DTriSplitter*>(
@@ -163,8 +169,6 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
     m_pSplitter->SetActivePane(0);
     m_pSplitter->SetPaneState(1);
 
-    RECT main{0, 0, 0, 0};
-    if (m_pMainFrame) m_pMainFrame->GetClientRect(&main);
     m_pSplitter->SetBarSize(5);
     m_pNested->SetBarSize(5);
     m_pSplitter->SetSplitPos(int((main.right - main.left) * 0.5));
