@@ -77,6 +77,9 @@ public:
     CPatView* GetPatView() const { return m_pPatView; }
     CModelView* GetModelView() const { return m_pModelView; }
     int m_nSplitWindowMode = 2;
+    // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
+    // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
+    void BindViewsToDesign();
 
     // ---- File commands ----
     void OnFileNew();            // 57600
