@@ -8,6 +8,8 @@
 #include "ui/frame/WyFrame.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 
+#include <QWidget>
+
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -34,6 +36,8 @@ bool CLayoutView::AltDown() const { return platform::KeyState::IsDown(VK_MENU); 
 void CLayoutView::OnInitialUpdate() {
     CGLView::OnInitialUpdate();
     m_Node.SetIdentity();
+    // The status bar follows the pointer also while no button is down.
+    if (GetSafeWidget()) GetSafeWidget()->setMouseTracking(true);
 }
 
 void CLayoutView::OnUpdate(CView*, LPARAM, void*) {
