@@ -5,14 +5,11 @@
 
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -108,24 +105,10 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
 }
 
 TEST(XvfbDesignWindow, SampleInTheLayoutPaneOnScreen) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
         GTEST_SKIP() << "no sample design in this tree";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-    env.remove("EGL_PLATFORM");
-    env.remove("CORVANE_OFFSCREEN_GL");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_also_run_disabled_tests", "--gtest_filter=XvfbDesignWindowChild.*"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const std::string out = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    std::vector<std::pair<QString, QString>> extra;
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
+    corvane::testing::ExpectXvfbChildPasses("XvfbDesignWindowChild.*", "1024x768x24", extra);
 }
