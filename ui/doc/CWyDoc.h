@@ -15,7 +15,9 @@
 #include "sys/BaseOperation.h"
 #include "ui/doc/DesignPanes.h"
 #include "ui/doc/DocState.h"
+#include "ui/doc/ModelViewHooks.h"
 
+class CDocWindows;
 class CWyFrame;
 class CPatView;
 class CModelView;
@@ -75,6 +77,8 @@ public:
     CPatView* m_pPatView = nullptr;
     CModelView* m_pModelView = nullptr;
     CLayoutView* m_pLayoutView = nullptr;
+    // The 3D view's side of a design's arrival; set by the view, null without one.
+    CModelViewHooks* m_pModelViewHooks = nullptr;
     CPatView* GetPatView() const { return m_pPatView; }
     CModelView* GetModelView() const { return m_pModelView; }
     int m_nSplitWindowMode = 2;
@@ -91,6 +95,18 @@ public:
     // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
     // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
     void BindViewsToDesign();
+    // The window the frame shows this document in (CDocWindows.h); null until the frame sets it, and
+    // while it is null the calls below do nothing (false).
+    CDocWindows* m_pWindows = nullptr;
+    bool IsModelViewActive() const;
+    bool IsPatViewActive() const;
+    void SetModelViewActive();
+    void SetPatViewActive();
+    void OnShowTexturetoolbar();
+    // The displacement d on a piece as a displacement of its texture coordinates (the pattern position
+    // over the whole model texture length, y turned over); false without a model or with a texture
+    // length below 1.
+    bool ConvertXYDisToUVDis(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3& uv) const;
 
     // ---- File commands ----
     void OnFileNew();            // 57600
@@ -166,6 +182,8 @@ public:
 protected:
     // After a model was read: scales, pattern list, flags.
     void UpdateOnLoading();
+    // The 3D view fits the new design (and, after a load, takes its layer colours).
+    void ShowArrivedDesign(bool loaded);
     // Finds the image of every piece's texture file (as stored, in the design's folder, then in the
     // "Data/Texture" folder), loads it into the scene once per file and sets the pieces' indices.
     void LoadPieceTextures(const std::string& designFolder);

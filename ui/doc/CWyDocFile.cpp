@@ -13,7 +13,6 @@
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DesignSections.h"
-#include "ui/view3d/ModelView.h"
 #include "ui/doc/PatternTemplateFile.h"
 
 namespace {
@@ -104,6 +103,13 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
     LoadPieceTextures(designFolder);
     UpdateOnLoading();
     BindViewsToDesign();
+    ShowArrivedDesign(true);
+}
+
+void CWyDoc::ShowArrivedDesign(bool loaded) {
+    if (!m_pModelViewHooks) return;
+    if (loaded && m_State.m_pModel) m_pModelViewHooks->TakeLayerColors(m_State.m_pModel->GetLayersColorVarray());
+    m_pModelViewHooks->ZoomToModel();
 }
 
 void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
@@ -174,7 +180,7 @@ bool CWyDoc::SaveSceneData(qorb::CStreamFile& out) {
 }
 
 bool CWyDoc::ClearScene(CString&, CString&) {
-    if (m_pModelView) m_pModelView->ClearScene();
+    if (m_pModelViewHooks) m_pModelViewHooks->ClearScene();
     m_State.ResetDesign();
     m_pScene = std::make_unique<qorb::C3DScene>();
     BindViewsToDesign();

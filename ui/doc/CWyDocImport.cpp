@@ -46,6 +46,7 @@ bool CWyDoc::ImportFile(CString path) {
     ClearModify();
     BindViewsToDesign();
     UpdateAllViews(nullptr);
+    ShowArrivedDesign(false);
     return true;
 }
 

@@ -47,7 +47,7 @@ struct _CutlineSet {
 // The model's shape before a transforming edit.
 struct _CutlineSnapshot {
     qorb::cvector<qorb::Pnt3> vertices;
-    qorb::cvector<qorb::cvector<qorb::_TexPaintRecord>> facePaint;
+    qorb::cvector<qorb::_TexPaintRecord> facePaint;  // one record per face
     qorb::cvector<qorb::C3DLine> lines;
     qorb::cvector<qorb::C3DSpline> splines;
 };
@@ -77,7 +77,7 @@ struct _PendingUndo {
     qorb::cvector<_CutlineSnapshot> m_TransformSnapshots;
     qorb::cvector<qorb::cvector<qorb::CGline>> arrows;
     bool keepArrows = false;
-    qorb::cvector<qorb::cvector<qorb::CGline>> grainLines;
+    qorb::cvector<qorb::cvector<qorb::C3DLine>> grainLines;
     qorb::cvector<qorb::cvector<qorb::Pnt3>> grainPoints;
     qorb::cvector<qorb::cvector<qorb::CNotch3D>> notches3D;
     qorb::cvector<qorb::cvector<qorb::CFreehandLine>> m_PencilBackups;

@@ -60,7 +60,10 @@ private:
     // Frees or deletes what the step in ring slot s holds of pieces, then empties its code list.
     // ownedCode: the code (41 or 42) whose pieces the history owns in that position of the ring.
     void ReleaseStep(int s, int ownedCode);
-    void TakeSnapshot(int code, const qorb::cvector<int>* ids, Step& step);
+    // Moves the code's pending data into the next slot of its channel; the slot, or -1 for a code
+    // without a channel.
+    int TakeSnapshot(int code, const qorb::cvector<int>* ids);
+    void ActivatePane(int code);
     void Restore(int code, int slot, bool undo);
 
     CWyDoc* m_pDoc = nullptr;

@@ -19,10 +19,12 @@ constexpr double kDefaultColorScaleRange = 100.0;
 CModelView::CModelView() {
     m_bShowRuler = true;
     m_bShowGrid = false;
+    m_DocHooks.view = this;
+    LoadViewSettings();
     InitViewData();
 }
 
-CModelView::~CModelView() = default;
+CModelView::~CModelView() { SaveLightSettings(); }
 
 CWyDoc* CModelView::GetDoc() const { return dynamic_cast<CWyDoc*>(GetDocument()); }
 
@@ -152,6 +154,14 @@ void CModelView::DeleteDisplayLists() {
     }
     m_DisplayListIds.clear();
     m_bDisplayListsValid = false;
+    m_Surface.Buffers().Invalidate();
+}
+
+void CModelView::BindToDesign() {
+    DeleteDisplayLists();
+    m_EditEngine.Init(GetDoc(), this);
+    m_EditEngine.InitNotchIds();
+    InitViewData();
 }
 
 void CModelView::UpdateLayoutPatterns() {
@@ -181,6 +191,12 @@ void CModelView::OnDestroy() {
                 }
         m_gl.EndScene();
     }
+    if (m_gl.Initialized()) {
+        m_gl.BeginScene();
+        m_Surface.Buffers().Release();
+        m_gl.EndScene();
+    }
+    if (doc && doc->m_pModelViewHooks == &m_DocHooks) doc->m_pModelViewHooks = nullptr;
     CGLView::OnDestroy();
 }
 

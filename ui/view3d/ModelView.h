@@ -11,7 +11,10 @@
 #include "qorb/cvector.h"
 #include "render/GLView.h"
 #include "render/OpenGLText.h"
+#include "ui/doc/ModelViewHooks.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view3d/ModelSurface.h"
+#include "ui/view3d/ModelViewColors.h"
 
 class CWyDoc;
 class CWyFrame;
@@ -60,6 +63,9 @@ enum {
     TOOL_TEXTURE_COPY = 52,
 };
 
+// One coordinate of the status bar at a precision of 1 to 4 decimals (empty for any other).
+CString FormatStatusCoordinate(double v, int precision);
+
 class CModelView : public CGLView {
     DECLARE_DYNCREATE(CModelView)
 public:
@@ -77,6 +83,9 @@ public:
     void InitViewData();
     void ClearScene();
     void DeleteDisplayLists();
+    // After the document's design arrived or was replaced: the engine bound to the document with the
+    // design's notch ids, the display lists deleted, the per-design state reset.
+    void BindToDesign();
     // Rebuilds every laid-out pattern from its piece.
     void UpdateLayoutPatterns();
     void BuildScene() override;
@@ -92,6 +101,7 @@ public:
     void ClearSelection();
     void BeginNewLine() { m_bFirstPoint = true; }
     void SetLButtonDown(bool down) { m_bLButtonDown = down; }
+    bool IsLButtonDown() const { return m_bLButtonDown; }
     bool IsMeasureMode() const;
     bool IsTexturePlaceMode() const;
     bool IsViewNavMode() const;
@@ -263,6 +273,69 @@ public:
     // F2 held: the open ends of the seam network are shown.
     bool m_bShowOpenEnds = false;
 
+    // ==== drawing, colours, display commands, navigation (ModelViewRender.cpp, ModelViewColors.cpp,
+    // ModelViewCommands.cpp, ModelViewNavigation.cpp, ModelViewGrid.cpp) ====
+    void OnInitialUpdate() override;
+    // One complete frame: background, model surface, markers; presented at the end.
+    void Render() override;
+    // The model surface in a render mode (0 wire, 1 shaded, 2 and 3 transparent).
+    void DrawModelSurface(int renderMode, const qorb::CToyMesh& mesh);
+    // An X through the window position of p, its arms h pixels long in x and y, 2000 towards the viewer
+    // (10 in the part-length tool).
+    void DrawCrossMarker(const qorb::Pnt3& p, COLORREF color, double h);
+    void DrawBackgroundGrid();
+    void DrawRuler();
+    void DrawBackgroundImage();
+    // Colours and lights from the configuration store, and back.
+    void LoadViewSettings();
+    void SaveLightSettings();
+    // Render mode cycle and setters; the display switches' commands.
+    void OnRenderMode();
+    void SetWireRenderMode();
+    void SetShadedRenderMode();
+    void SetTexturedRenderMode();
+    int GetRenderMode() const { return m_nRenderMode; }
+    void SetRenderMode(int mode) { m_nRenderMode = mode; }
+    void OnShowGrid();
+    void OnUpdateShowGrid(CCmdUI* pCmdUI);
+    void OnShowBoundary();
+    void OnShowCtrlPoints();
+    void OnShowGrainLines();
+    void OnShowCutLines();
+    void OnShowNotches();
+    void OnShowFreehand();
+    void OnStretchMode();
+    void OnUpdateStretchMode(CCmdUI* pCmdUI);
+    void OnShowModelTexture();
+    // The standard views (index 0 front ... 5 bottom), the axonometric view and the fit.
+    void SetStandardView(int n);
+    void OnViewFront() { SetStandardView(0); }
+    void OnViewBack() { SetStandardView(1); }
+    void OnViewRight() { SetStandardView(2); }
+    void OnViewLeft() { SetStandardView(3); }
+    void OnViewTop() { SetStandardView(4); }
+    void OnViewBottom() { SetStandardView(5); }
+    void OnViewAxonometric();
+    void ZoomToModel();
+    // The cursor's position in the display unit in the status bar's panes 2 to 4.
+    void ShowStatusCoords(CPoint p);
+    void ShowStatusCoordinateInfo(const CPoint& point) override;
+    using CGLView::ShowStatusCoordinateInfo;
+    // The surface buffers are out of date: the mesh or the faces' visibility changed.
+    void InvalidateSurface() { m_Surface.Buffers().Invalidate(); }
+    CModelSurface& GetSurface() { return m_Surface; }
+
+    CModelViewColors m_Colors;
+    double m_dMarkerRadius = 0.0;      // model length of 3 pixels, set by every frame
+    bool m_bShowModelTexture = false;
+    // Background image placement (model units of the unrotated view).
+    bool m_bShowBgImage = true;
+    double m_dBgImageX = 0.0, m_dBgImageY = 0.0;
+    float m_fBgImageHalfWidth = 0.0f;
+    float m_fBgImageInitHalfWidth = 0.0f;
+    CPoint m_ptHoverMark{0, 0};        // window position of the snap marker
+    bool m_bAltAtFrame = false;        // Alt as the last frame read it
+
 protected:
     // The steps of a right click that the modes share.
     void OnRButtonDownCurve();
@@ -275,4 +348,15 @@ protected:
     static UINT CommandOfScanCode(UINT scanCode);
     // Makes this view the active pane of its frame (a click arrived while another pane was).
     void ActivateAsPane();
+
+    // The view's side of a design's arrival at the document.
+    struct DocHooks : CModelViewHooks {
+        CModelView* view = nullptr;
+        void ZoomToModel() override { view->ZoomToModel(); }
+        void TakeLayerColors(const qorb::cvector<unsigned long>& colors) override;
+        void BindToDesign() override { view->BindToDesign(); }
+        void ClearScene() override { view->ClearScene(); }
+    } m_DocHooks;
+    CModelSurface m_Surface;
+    DECLARE_MESSAGE_MAP()
 };

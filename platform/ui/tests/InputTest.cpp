@@ -1,5 +1,7 @@
 #include "platform/ui/Wnd.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -87,4 +89,46 @@ TEST_F(MouseRouting, DestroyedHolderGivesUpTheCapture) {
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     QTest::mouseClick(b.GetSafeWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(log, (std::vector<std::string>{"A.lost", "B.down 5,5", "B.up 5,5"}));
+}
+
+// Mouse messages our own code sends or posts reach the handlers as real ones do.
+TEST_F(MouseRouting, SentAndPostedMouseMessagesReachTheHandlers) {
+    a.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(12, 34));
+    a.PostMessage(WM_LBUTTONUP, 0, MAKELONG(5, 6));
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 12,34"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.down 12,34", "A.up 5,6"}));
+}
+
+namespace {
+
+class KeyPad : public CWnd {
+public:
+    void OnKeyDown(UINT c, UINT, UINT f) override { keys.push_back({c, f}); }
+    void OnKeyUp(UINT c, UINT, UINT f) override { keys.push_back({c, f}); }
+    std::vector<std::pair<UINT, UINT>> keys;
+};
+
+} // namespace
+
+// A key an input method holds arrives as key 229 with its scan code; a repeat adds the repeat flag.
+TEST(KeyInput, InputMethodKeysArriveAsProcessKeyWithTheirScanCode) {
+    CWnd top;
+    KeyPad pad;
+    ASSERT_TRUE(top.Create(nullptr, "keys", 0, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(pad.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+    auto send = [&](QEvent::Type t, int key, quint32 scan, quint32 native, bool repeat) {
+        QKeyEvent e(t, key, Qt::NoModifier, scan, native, 0, QString(), repeat);
+        QApplication::sendEvent(pad.GetSafeWidget(), &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, VK_PROCESSKEY, false);
+    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, VK_PROCESSKEY, true);
+    send(QEvent::KeyRelease, Qt::Key_unknown, 0x21, VK_PROCESSKEY, false);
+    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, 0, false);  // nothing the platform can name
+    send(QEvent::KeyPress, Qt::Key_F, 0x21, 0x46, false);
+    const std::vector<std::pair<UINT, UINT>> expected = {{VK_PROCESSKEY, 0x21u},
+                                                         {VK_PROCESSKEY, 0x21u | KF_REPEAT},
+                                                         {VK_PROCESSKEY, 0x21u | KF_REPEAT | KF_UP},
+                                                         {UINT('F'), 0x21u}};
+    EXPECT_EQ(pad.keys, expected);
 }

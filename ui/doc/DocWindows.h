@@ -1,0 +1,32 @@
+#pragma once
+// What the document asks of the window it is shown in: its frame and its 3D and 2D views. The document
+// lies below the windows, so it reaches them through this interface, which the frame implements over
+// its panes and hands to the document (CWyDoc::m_pWindows) when it creates them. Until then there is
+// no window and the document's calls on it do nothing.
+class CDocWindows {
+public:
+    virtual ~CDocWindows() = default;
+
+    // ---- frame: active pane and toolbars ----
+    virtual bool IsModelViewActive() const = 0;
+    virtual bool IsPatViewActive() const = 0;
+    virtual void SetModelViewActive() = 0;
+    virtual void SetPatViewActive() = 0;
+    // Shows the texture toolbar unless it is shown.
+    virtual void ShowTextureToolbar() = 0;
+
+    // ---- 3D view: analysis display ----
+    virtual bool IsDeformColorShown() const = 0;
+    // The second colour-scaled display.
+    virtual bool IsColorScaleShown() const = 0;
+    // The deformation-colour switch and the four other analysis switches off, the colour-scale window
+    // hidden when it exists.
+    virtual void SwitchAnalysisOff() = 0;
+    virtual void ShowColorScaleDlg() = 0;
+    virtual void UpdateDeformColors() = 0;
+
+    // ---- 2D view ----
+    virtual int GetPatToolMode() const = 0;
+    // Hides the modeless seam-allowance dialog when it exists.
+    virtual void HideSeamDialog() = 0;
+};

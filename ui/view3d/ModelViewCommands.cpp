@@ -1,0 +1,126 @@
+// The display commands of the 3D view: render mode, the display switches and their update handlers,
+// and the view and fit commands (ModelViewNavigation.cpp).
+#include "model/ZModel.h"
+#include "platform/CmdTarget.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view3d/ModelView.h"
+
+BEGIN_MESSAGE_MAP(CModelView, CGLView)
+    ON_COMMAND(32833, OnRenderMode)
+    ON_COMMAND(32832, OnShowGrid)
+    ON_UPDATE_COMMAND_UI(32832, OnUpdateShowGrid)
+    ON_COMMAND(32797, OnShowBoundary)
+    ON_COMMAND(32793, OnShowCtrlPoints)
+    ON_COMMAND(32837, OnShowGrainLines)
+    ON_COMMAND(32794, OnShowCutLines)
+    ON_COMMAND(32839, OnShowNotches)
+    ON_COMMAND(32862, OnShowFreehand)
+    ON_COMMAND(33136, OnStretchMode)
+    ON_UPDATE_COMMAND_UI(33136, OnUpdateStretchMode)
+    ON_COMMAND(33085, OnShowModelTexture)
+    ON_COMMAND(32788, OnViewFront)
+    ON_COMMAND(32819, OnViewBack)
+    ON_COMMAND(32820, OnViewTop)
+    ON_COMMAND(32821, OnViewBottom)
+    ON_COMMAND(32824, OnViewLeft)
+    ON_COMMAND(32825, OnViewRight)
+    ON_COMMAND(32872, OnViewAxonometric)
+END_MESSAGE_MAP()
+
+void CModelView::OnRenderMode() {
+    qorb::ZModel* model = GetModel();
+    CWyDoc* doc = GetDoc();
+    bool textured = false;
+    if (model)
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize() && !textured; ++i)
+            if (const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) textured = piece->IsHasTexFile();
+    if (m_nRenderMode == 0)
+        m_nRenderMode = 1;
+    else if (m_nRenderMode == 1)
+        m_nRenderMode = textured ? 2 : 0;
+    else if (m_nRenderMode == 2)
+        m_nRenderMode = 0;
+    if (doc) doc->State().m_RenderMode3D = m_nRenderMode;
+    Render();
+}
+
+void CModelView::SetWireRenderMode() {
+    m_nRenderMode = m_nSecondMode = 0;
+    Render();
+}
+
+void CModelView::SetShadedRenderMode() {
+    m_nRenderMode = m_nSecondMode = 1;
+    Render();
+}
+
+void CModelView::SetTexturedRenderMode() {
+    m_nRenderMode = m_nSecondMode = 2;
+    Render();
+}
+
+void CModelView::OnShowGrid() {
+    m_bShowGrid = !m_bShowGrid;
+    Render();
+}
+
+void CModelView::OnUpdateShowGrid(CCmdUI* pCmdUI) {
+    const bool model = GetModel() != nullptr;
+    pCmdUI->Enable(model);
+    pCmdUI->SetCheck(model && m_bShowGrid);
+}
+
+void CModelView::OnShowBoundary() {
+    m_bShowBoundary = !m_bShowBoundary;
+    Render();
+}
+
+void CModelView::OnShowCtrlPoints() {
+    m_bShowCtrlPoints = !m_bShowCtrlPoints;
+    const bool ctrlPtTool =
+        m_nToolMode == TOOL_DELETE_CTRLPT || m_nToolMode == TOOL_INSERT_CTRLPT || m_nToolMode == TOOL_BREAK;
+    if (!m_bShowCtrlPoints && ctrlPtTool) m_nToolMode = TOOL_NONE;
+    Render();
+}
+
+void CModelView::OnShowGrainLines() {
+    m_bShowGrainLines = !m_bShowGrainLines;
+    Render();
+}
+
+void CModelView::OnShowCutLines() {
+    m_bShowCutLines = !m_bShowCutLines;
+    ResetToolState(true);
+    Render();
+}
+
+void CModelView::OnShowNotches() {
+    qorb::ZModel* model = GetModel();
+    if (!model || model->GetUnwrappedMeshSize() < 2) {
+        m_bShowNotches = false;
+        return;
+    }
+    m_bShowNotches = !m_bShowNotches;
+    Render();
+}
+
+void CModelView::OnShowFreehand() {
+    CWyDoc* doc = GetDoc();
+    if (!doc || !GetModel()) return;
+    doc->State().m_bShowPencil = !doc->State().m_bShowPencil;
+    ResetToolState(true);
+    Render();
+}
+
+void CModelView::OnStretchMode() { m_bStretchMode = !m_bStretchMode; }
+
+void CModelView::OnUpdateStretchMode(CCmdUI* pCmdUI) {
+    const bool model = GetModel() != nullptr;
+    pCmdUI->Enable(model);
+    pCmdUI->SetCheck(model && m_bStretchMode);
+}
+
+void CModelView::OnShowModelTexture() {
+    m_bShowModelTexture = !m_bShowModelTexture;
+    Render();
+}

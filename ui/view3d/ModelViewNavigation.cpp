@@ -1,0 +1,113 @@
+// The camera of the 3D view: the standard views, fitting the model into the pane and the cursor's
+// position in the status bar.
+#include <cmath>
+#include <cstdio>
+
+#include "model/ZModel.h"
+#include "platform/ui/Frame.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view3d/ModelView.h"
+
+using qorb::Pnt3;
+
+namespace {
+
+// Half width for a model that cannot be measured, or a pane without height.
+constexpr double kFallbackViewSize = 500.0;
+
+} // namespace
+
+void CModelView::SetStandardView(int n) {
+    if (m_bLButtonDown) {
+        m_bLButtonDown = false;
+        m_EditEngine.m_selCtrlPtIds.clear();
+    }
+    m_gl.BeginScene();
+    SetProjection();
+    SetIdentityView();
+    switch (n) {
+    case 1: m_Node.Rotate(&m_Node, Pnt3(0, 1, 0), M_PI); break;
+    case 2: m_Node.Rotate(&m_Node, Pnt3(0, 1, 0), M_PI / 2); break;
+    case 3: m_Node.Rotate(&m_Node, Pnt3(0, 1, 0), -M_PI / 2); break;
+    case 4:
+        m_Node.Rotate(&m_Node, Pnt3(1, 0, 0), -M_PI / 2);
+        Translate(Pnt3(0, m_ModelCentre.y, m_ModelCentre.z));
+        break;
+    case 5:
+        m_Node.Rotate(&m_Node, Pnt3(1, 0, 0), M_PI / 2);
+        Translate(Pnt3(0, m_ModelCentre.y, m_ModelCentre.z));
+        break;
+    case 6: m_Node.Rotate(&m_Node, Pnt3(0, 1, 0), M_PI / 4); break;  // axonometric
+    default: break;
+    }
+    m_gl.EndScene();
+    SetViewDir();
+    // The line and curve tools keep the points they placed and follow the new view at once.
+    const bool drawing = m_nToolMode == TOOL_LINE || m_nToolMode == TOOL_CURVE;
+    const int clicks = m_nClickCount;
+    ClearDrawing();
+    m_bKeyMoveRestart = true;
+    if (drawing) {
+        m_nClickCount = clicks;
+        OnMouseMove(0, m_ptMouse);
+    }
+    Render();
+}
+
+void CModelView::OnViewAxonometric() { SetStandardView(6); }
+
+void CModelView::ZoomToModel() {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    m_bKeyMoveRestart = true;
+    ClearDrawing();
+    model->m_bModelBoxValid = false;
+    model->GetBoxOfModel();
+    const double* b = model->m_ModelBox;  // z1, z0, x0, x1, y1, y0
+    const double x0 = b[2], x1 = b[3], y0 = b[5], y1 = b[4], z0 = b[1], z1 = b[0];
+    m_gl.BeginScene();
+    SetProjection();
+    m_gl.EndScene();
+    SetIdentityView();
+    SetViewDir();
+    const double h = 0.5 * std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    const double W = m_gl.Width(), H = m_gl.Height();
+    // A pane without height (collapsed by the splitter) or a model without extent would give an
+    // infinite or empty view volume.
+    double size = W > H ? W * h / H : h;
+    if (model->Get3DMesh().GetVSize() == 0 || H <= 0 || !(size > 0) || !std::isfinite(size)) size = kFallbackViewSize;
+    m_dViewSize = size;
+    m_dPanX = (x0 + x1) / 2;
+    m_dPanY = (y0 + y1) / 2;
+    m_ModelCentre = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    Render();
+}
+
+CString FormatStatusCoordinate(double v, int precision) {
+    static const char* const kFormats[] = {"%.1f", "%.2f", "%.3f", "%.4f"};
+    static const double kThresholds[] = {0.1, 0.01, 0.001, 0.0001};
+    if (precision < 1 || precision > 4) return CString();
+    // Below one unit of the last decimal the number is 0, never -0.0.
+    if (std::fabs(v) < kThresholds[precision - 1]) v = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, kFormats[precision - 1], v);
+    return CString(buf);
+}
+
+void CModelView::ShowStatusCoords(CPoint p) {
+    CWyDoc* doc = GetDoc();
+    if (!doc || !m_pStatusBar) return;
+    m_gl.BeginScene();
+    SetProjection();
+    Pnt3 q = m_gl.Conv2Dto3D(p.x, p.y, Pnt3(0, 0, 0));
+    m_gl.EndScene();
+    const double divisor = doc->GetUnitScale() * doc->GetMeshScale();
+    const double v[3] = {q.x / divisor, q.y / divisor, q.z / divisor};
+    const char* axes[3] = {"x:", "y:", "z:"};
+    for (int i = 0; i < 3; ++i) {
+        m_pStatusBar->SetPaneInfo(i + 2, 0, 0, 60);
+        m_pStatusBar->SetPaneText(i + 2, (CString(axes[i]) + FormatStatusCoordinate(v[i], doc->precision)).GetString());
+    }
+}
+
+void CModelView::ShowStatusCoordinateInfo(const CPoint& point) { ShowStatusCoords(point); }

@@ -1,0 +1,115 @@
+// The frame of the 3D view: its passes in order, the model surface by render mode and the snap
+// and cross markers.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "model/ZModel.h"
+#include "platform/KeyState.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view3d/ModelView.h"
+
+using qorb::Pnt3;
+
+namespace {
+
+constexpr double kMarkerDepth = 2000, kPartLengthMarkerDepth = 10;
+constexpr double kSnapCrossHalf = 8;
+
+void SetColor(COLORREF c, float alpha) {
+    glColor4f(GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, alpha);
+}
+
+} // namespace
+
+void CModelView::OnInitialUpdate() {
+    CGLView::OnInitialUpdate();
+    if (CWyDoc* doc = GetDoc()) {
+        m_DocHooks.view = this;
+        doc->m_pModelViewHooks = &m_DocHooks;
+    }
+}
+
+void CModelView::Render() {
+    if (!m_gl.Initialized()) return;
+    // Alt is read once: while it is held the user navigates and no tool feedback is drawn.
+    const bool alt = GetAsyncKeyState(VK_MENU) < 0;
+    m_bAltAtFrame = alt;
+    m_gl.BeginScene();
+    SetProjection();
+    const Pnt3 origin(0, 0, 0);
+    m_dMarkerRadius = (m_gl.Conv2Dto3D(3, 0, origin) - m_gl.Conv2Dto3D(0, 0, origin)).GetLength();
+    SetModelView();
+
+    glLineWidth(1);
+    glClearColor(GetRValue(m_Colors.crBackground) / 255.0f, GetGValue(m_Colors.crBackground) / 255.0f,
+                 GetBValue(m_Colors.crBackground) / 255.0f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_LIGHTING);
+
+    if (m_bShowGrid) DrawBackgroundGrid();
+    if (m_bShowRuler) DrawRuler();
+    DrawBackgroundImage();
+
+    RotAxis();
+    qorb::ZModel* model = GetModel();
+    if (model && model->Get3DMesh().GetVSize() > 0 && model->Get3DMesh().GetFSize() > 0) {
+        if (!m_bStretchMode) DrawModelSurface(m_nRenderMode, model->Get3DMesh());
+
+        // The snap marker; its place is remembered for the click even when none is drawn.
+        m_bSnapMarkerShown = false;
+        if (!alt && (m_bSnapFound || m_bNotchHover || m_EditEngine.m_bSnapOnCrossing)) {
+            const COLORREF contrast = 0xFFFFFF - (m_Colors.crModel & 0xFFFFFF);
+            const bool snapSwitch = GetDoc()->State().m_bSnap;
+            if (m_bSnapIsVertex) {
+                if (m_nToolMode != TOOL_PART_LENGTH && m_nToolMode != TOOL_DELETE_CTRLPT)
+                    DrawCrossMarker(m_ptSnap, contrast, kSnapCrossHalf);
+            } else if (snapSwitch && !m_bNotchDragging) {
+                DrawRectAroundPoint(m_ptHoverMark, m_ptSnap, m_EditEngine.m_pickDist, contrast);
+            }
+            m_ptSnapMarker = m_ptSnap;
+            m_ptSnapMarkerScreen = m_ptHoverMark;
+            m_bSnapMarkerShown = true;
+        }
+        // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
+    }
+    m_gl.Flip();
+    m_gl.EndScene();
+}
+
+void CModelView::DrawModelSurface(int renderMode, const qorb::CToyMesh& mesh) {
+    CWyDoc* doc = GetDoc();
+    if (!doc || !doc->GetModel()) return;
+    ModelSurfaceStyle style;
+    style.model = m_Colors.crModel;
+    style.opacity = renderMode >= 2 ? CModelSurface::kTransparentOpacity : 1.0;
+    style.wire = m_Colors.crModelMesh;
+    style.showTexture = m_bShowModelTexture;
+    m_Surface.DrawModelSurface(renderMode, mesh, style, &doc->GetScene(), &m_gl);
+}
+
+void CModelView::DrawCrossMarker(const Pnt3& p, COLORREF color, double h) {
+    Pnt3 w;
+    m_gl.Conv3Dto2D(&w, &p);
+    const Pnt3 origin(0, 0, 0);
+    const Pnt3& d = GetViewDirection();
+    const double D = m_nToolMode == TOOL_PART_LENGTH ? kPartLengthMarkerDepth : kMarkerDepth;
+    const Pnt3 plane = p + d * D;
+    // A window corner unprojected and moved along the view direction onto the marker's plane.
+    auto corner = [&](double dx, double dy) {
+        const Pnt3 q = m_gl.Conv2Dto3D(int(std::lround(w.x + dx)), int(std::lround(w.y + dy)), origin);
+        return q + d * ((plane - q).dotmultiple(d));
+    };
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    GLfloat width;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    SetColor(color, 1);
+    glLineWidth(1);
+    glBegin(GL_LINES);
+    for (const Pnt3& q : {corner(-h, -h), corner(h, h), corner(h, -h), corner(-h, h)}) glVertex3d(q.x, q.y, q.z);
+    glEnd();
+    glLineWidth(width);
+    glColor4fv(saved);
+}

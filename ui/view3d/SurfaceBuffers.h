@@ -1,0 +1,45 @@
+#pragma once
+// The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex), the
+// triangles of the visible faces and their outlines as index buffers. They are built once and drawn
+// on every frame; only a change of the mesh or of the faces' visible flags (Invalidate, or a vertex
+// or face count that no longer matches) builds them again. An OpenGL context must be current, the
+// same one each time.
+#include <cstdint>
+#include <vector>
+
+namespace qorb {
+class ZBaseMesh;
+}
+
+class CSurfaceBuffers {
+public:
+    CSurfaceBuffers() = default;
+    CSurfaceBuffers(const CSurfaceBuffers&) = delete;
+    CSurfaceBuffers& operator=(const CSurfaceBuffers&) = delete;
+    ~CSurfaceBuffers() = default;  // Release (with the context current) frees the buffer objects
+
+    // The next draw builds the buffers again.
+    void Invalidate() { m_bValid = false; }
+    bool IsValid() const { return m_bValid; }
+    // How often the buffers were built: a frame where nothing changed adds nothing.
+    int BuildCount() const { return m_nBuilds; }
+    int TriangleCount() const { return m_nTriangles; }
+
+    // One triangle list over the visible faces, each corner with its vertex normal.
+    void DrawTriangles(const qorb::ZBaseMesh& mesh);
+    // Each visible face's three edges as lines.
+    void DrawOutlines(const qorb::ZBaseMesh& mesh);
+    // Deletes the buffer objects; the context they were made in must be current.
+    void Release();
+
+private:
+    void Update(const qorb::ZBaseMesh& mesh);
+    void BindVertices();
+    void UnbindVertices();
+
+    unsigned m_Vbo = 0, m_TriIbo = 0, m_LineIbo = 0;
+    int m_nTriangles = 0, m_nLines = 0;
+    int m_nVertices = -1, m_nFaces = -1;
+    bool m_bValid = false;
+    int m_nBuilds = 0;
+};
