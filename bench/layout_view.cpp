@@ -60,13 +60,12 @@ struct Scene {
     // count pieces of points each: in a grid, or all over one another at the origin.
     void Fill(int count, int points, bool overlapping) {
         qorb::ZModel* model = doc.State().AdoptModel(std::make_unique<qorb::ZModel>());
-        auto* pieces = model->GetUnwrappedMeshVarray();
         for (int i = 0; i < count; ++i) {
             const double x = overlapping ? 0 : (i % 20) * 300.0, y = overlapping ? 0 : (i / 20) * 300.0;
             qorb::CPattern p = Piece(i + 1, x, y, 120, points);
             auto* mesh = new qorb::CToyMesh;
             mesh->m_MeshId = i + 1;
-            pieces->insert(pieces->end() - 1, mesh);
+            model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, mesh);
             model->AddXPattern(p);
         }
         view.OnUpdate(nullptr, 0, nullptr);  // fitted and drawn: the outline lists are made here

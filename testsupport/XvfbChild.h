@@ -35,7 +35,7 @@ inline void ExpectXvfbChildPasses(const QString& filter, const QString& screen,
                 {"-a", "-s", "-screen 0 " + screen, QCoreApplication::applicationFilePath(),
                  "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
     ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(300000));
+    ASSERT_TRUE(child.waitForFinished(600000));
     const std::string out = child.readAll().toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;

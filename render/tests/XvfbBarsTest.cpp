@@ -11,9 +11,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>

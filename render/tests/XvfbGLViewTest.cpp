@@ -3,12 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "platform/ui/GLSurface.h"

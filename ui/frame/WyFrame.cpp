@@ -53,6 +53,14 @@ CWyFrame::CWyFrame() {
 }
 
 CWyFrame::~CWyFrame() {
+    // The document outlives its frames; it keeps no pointers into this one.
+    if (m_pDoc && m_pDoc->m_pFrame == this) {
+        m_pDoc->m_pFrame = nullptr;
+        m_pDoc->m_pWindows = nullptr;
+        m_pDoc->m_pPatView = nullptr;
+        m_pDoc->m_pModelView = nullptr;
+        m_pDoc->m_pLayoutView = nullptr;
+    }
     if (m_pSplitter && m_pSplitter->GetSafeWidget()) m_pSplitter->DestroyWindow();
     m_pSplitter.reset();
     for (CMyToolBar* bar : {&m_wndToolBar, &m_wndDrawToolBar, &m_wndTextureToolBar, &m_wndMeasureToolBar}) {
@@ -207,7 +215,7 @@ void CWyFrame::BindViews() {
         m_pDoc->m_pModelView = m_pModelView;
         m_pDoc->m_pLayoutView = m_pLayoutView;
         m_pDoc->m_pFrame = this;
-        m_pDoc->m_pPanes = this;
+        m_pDoc->m_pWindows = &m_docWindows;
         // The document draws its views again when its design is replaced.
         if (m_pLayoutView) {
             m_pLayoutView->SetDocument(m_pDoc);

@@ -7,7 +7,7 @@
 #include "render/BarChildFrame.h"
 #include "render/MyToolBar.h"
 #include "sys/BaseOperation.h"
-#include "ui/doc/DesignPanes.h"
+#include "ui/doc/DocWindows.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ class CX3DTriSplitter;
 class CSplitFrame_3D;
 class CSplitFrame_Layout;
 
-class CWyFrame : public CBarChildFrame, public CNotifySys, public IDesignPanes {
+class CWyFrame : public CBarChildFrame, public CNotifySys {
     DECLARE_DYNCREATE(CWyFrame)
 public:
     // Window ids of the panes.
@@ -45,10 +45,11 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
     // ---- the active pane ----
-    void ActivateModelPane() override;
-    void ActivatePatPane() override;
-    bool IsModelPaneActive() const override;
-    bool IsPatPaneActive() const override { return false; }  // no 2D view yet
+    void ActivateModelPane();
+    void ActivatePatPane();
+    // The 3D view's (2D view's) active flag.
+    bool IsModelPaneActive() const;
+    bool IsPatPaneActive() const { return false; }  // no 2D view yet
     // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
     void ActivatePane(CGLView* pView);
     bool IsModelViewActive() const { return m_nActiveView == 0; }
@@ -122,6 +123,29 @@ protected:
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
+
+    // What the document asks of this window (WyFrameDocWindows.cpp); apart from the frame because the
+    // frame's own IsModelViewActive reads its active view index, the document's the 3D view's flag.
+    class DocWindows : public CDocWindows {
+    public:
+        explicit DocWindows(CWyFrame* frame) : m_frame(frame) {}
+        bool IsModelViewActive() const override;
+        bool IsPatViewActive() const override;
+        void SetModelViewActive() override;
+        void SetPatViewActive() override;
+        void ShowTextureToolbar() override;
+        bool IsDeformColorShown() const override;
+        bool IsColorScaleShown() const override;
+        void SwitchAnalysisOff() override;
+        void ShowColorScaleDlg() override;
+        void UpdateDeformColors() override;
+        int GetPatToolMode() const override;
+        void HideSeamDialog() override;
+
+    private:
+        CWyFrame* m_frame;
+    };
+    DocWindows m_docWindows{this};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace frametest {
 
@@ -33,6 +34,19 @@ inline qorb::CPattern Square(int id, double cx, double cy, double a) {
     p.m_LineArr.push_back(line);
     p.m_SplineVarray.push_back(spline);
     return p;
+}
+
+// A new model for doc with the given pieces: a flattened piece of the same id for each pattern,
+// before the model's trailing work piece.
+inline qorb::ZModel* ModelOf(CWyDoc& doc, const std::vector<qorb::CPattern>& patterns) {
+    qorb::ZModel* model = doc.State().AdoptModel(std::make_unique<qorb::ZModel>());
+    for (qorb::CPattern p : patterns) {
+        auto* piece = new qorb::CToyMesh;
+        piece->m_MeshId = p.m_MeshId;
+        model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, piece);
+        model->AddXPattern(p);
+    }
+    return model;
 }
 
 struct MainWindow {
@@ -66,19 +80,7 @@ struct Design {
         doc.reset();
     }
     CLayoutView* layout() const { return frame->m_pLayoutView; }
-    // A model with the given pieces: a flattened piece of the same id for each pattern.
-    qorb::ZModel* Model(const std::vector<qorb::CPattern>& patterns) {
-        qorb::ZModel* model = doc->State().AdoptModel(std::make_unique<qorb::ZModel>());
-        for (qorb::CPattern p : patterns) {
-            auto* piece = new qorb::CToyMesh;
-            piece->m_MeshId = p.m_MeshId;
-            // Before the model's trailing work piece.
-            auto* pieces = model->GetUnwrappedMeshVarray();
-            pieces->insert(pieces->end() - 1, piece);
-            model->AddXPattern(p);
-        }
-        return model;
-    }
+    qorb::ZModel* Model(const std::vector<qorb::CPattern>& patterns) { return ModelOf(*doc, patterns); }
 };
 
 } // namespace frametest

@@ -39,18 +39,7 @@ struct LoneView {
         top.MoveWindow(0, 0, w, h);
         view.MoveWindow(0, 0, w, h);
     }
-    qorb::ZModel* Model(const std::vector<qorb::CPattern>& patterns) {
-        qorb::ZModel* model = doc.State().AdoptModel(std::make_unique<qorb::ZModel>());
-        for (qorb::CPattern p : patterns) {
-            auto* piece = new qorb::CToyMesh;
-            piece->m_MeshId = p.m_MeshId;
-            // Before the model's trailing work piece.
-            auto* pieces = model->GetUnwrappedMeshVarray();
-            pieces->insert(pieces->end() - 1, piece);
-            model->AddXPattern(p);
-        }
-        return model;
-    }
+    qorb::ZModel* Model(const std::vector<qorb::CPattern>& patterns) { return ModelOf(doc, patterns); }
 };
 
 // The window pixel of a model point, with the scene node at identity.

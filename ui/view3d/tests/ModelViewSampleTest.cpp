@@ -5,12 +5,9 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +23,7 @@
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
 
@@ -183,22 +181,6 @@ TEST(XvfbModelViewSampleChild, DISABLED_OnScreen) {
 
 TEST(XvfbModelViewSample, OnScreenViewShowsTheSample) {
     if (!std::filesystem::exists(SamplePath())) GTEST_SKIP() << "no sample design in this tree";
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-    env.remove("EGL_PLATFORM");
-    env.remove("CORVANE_OFFSCREEN_GL");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_also_run_disabled_tests", "--gtest_filter=XvfbModelViewSampleChild.*"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(600000));
-    const std::string out = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    corvane::testing::ExpectXvfbChildPasses("XvfbModelViewSampleChild.*", "800x600x24");
 }
