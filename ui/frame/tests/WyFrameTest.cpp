@@ -239,6 +239,32 @@ TEST(WyFrame, TwoWindowsWorkOnTheirOwnDocuments) {
     EXPECT_EQ(GetCurrentDoc(), nullptr);
 }
 
+TEST(WyFrame, TheDocumentsWindowCallsReachItsFrameWhileTheFrameLives) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    ASSERT_NE(d.doc->m_pWindows, nullptr);
+    d.frame->ActivatePane(d.layout());
+    EXPECT_FALSE(d.doc->IsModelViewActive());
+    d.doc->SetModelViewActive();
+    EXPECT_TRUE(d.doc->IsModelViewActive());
+    EXPECT_TRUE(d.frame->IsModelPaneActive());
+    EXPECT_FALSE(d.layout()->IsActive());
+    // No 2D view: it is never the active one and asking for it changes nothing.
+    d.doc->SetPatViewActive();
+    EXPECT_FALSE(d.doc->IsPatViewActive());
+    EXPECT_TRUE(d.doc->IsModelViewActive());
+    // The frame goes before its document: the document names none of it and its calls do nothing.
+    d.frame->DestroyWindow();
+    d.frame.reset();
+    EXPECT_EQ(d.doc->m_pWindows, nullptr);
+    EXPECT_EQ(d.doc->m_pFrame, nullptr);
+    EXPECT_EQ(d.doc->m_pModelView, nullptr);
+    EXPECT_EQ(d.doc->m_pLayoutView, nullptr);
+    EXPECT_FALSE(d.doc->IsModelViewActive());
+    d.doc->SetModelViewActive();
+}
+
 TEST(WyFrame, CtrlCAndCtrlVInThe3DPaneArriveAsCtrlA) {
     MainWindow mw;
     Design d(mw);
