@@ -125,9 +125,7 @@ TEST(XvfbBars, DesignWindowOnARealXServerMatchesItsLayout) {
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     corvane::testing::ScopedHome home;
     const QString shot = QString::fromStdString((home.path() / "screen.png").string());
-    const corvane::testing::XvfbRun run =
-        corvane::testing::RunUnderXvfb("XvfbBarsChild.DISABLED_DesignWindowWithTwoBarsAndASplitter", "1024x768x24",
-                                       {{"CORVANE_SCREENSHOT", shot.toStdString()}});
-    EXPECT_TRUE(run.Passed(1)) << run.output;
+    corvane::testing::ExpectXvfbChildPasses("XvfbBarsChild.DISABLED_DesignWindowWithTwoBarsAndASplitter",
+                                            "1024x768x24", {{"CORVANE_SCREENSHOT", shot}});
     EXPECT_EQ(QImage(shot).size(), QSize(1024, 768));
 }

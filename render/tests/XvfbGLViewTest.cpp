@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -77,6 +76,5 @@ TEST(XvfbGLViewChild, DISABLED_ViewDrawsAndPicksOnScreen) {
 
 TEST(XvfbGLView, OnScreenViewDrawsAndPicks) {
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const corvane::testing::XvfbRun run = corvane::testing::RunUnderXvfb("XvfbGLViewChild.*");
-    EXPECT_TRUE(run.Passed(1)) << run.output;
+    corvane::testing::ExpectXvfbChildPasses("XvfbGLViewChild.*", "800x600x24");
 }

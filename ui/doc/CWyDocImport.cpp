@@ -45,6 +45,7 @@ bool CWyDoc::ImportFile(CString path) {
     m_State.m_bChanged = 0;
     ClearModify();
     BindViewsToDesign();
+    UpdateAllViews(nullptr);
     ShowArrivedDesign(false);
     return true;
 }

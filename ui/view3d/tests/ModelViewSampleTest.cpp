@@ -22,7 +22,6 @@
 #include "platform/KeyState.h"
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
-#include "testsupport/GLFrameProbe.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/doc/CWyDoc.h"
@@ -74,12 +73,15 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
                 shot.save(QString("%1/%2-mode%3-%4.png").arg(dir, tag).arg(mode).arg(views[n]));
             }
             Cgl& gl = view.GetGL();
-            corvane::testing::GLFrameProbe probe;
             gl.BeginScene();
             view.SetProjection();
             view.SetModelView();
             view.RotAxis();
-            probe.Read();
+            double M[16], P[16];
+            GLint vp[4];
+            glGetDoublev(GL_MODELVIEW_MATRIX, M);
+            glGetDoublev(GL_PROJECTION_MATRIX, P);
+            glGetIntegerv(GL_VIEWPORT, vp);
             gl.EndScene();
             // Every vertex that lands in the pane lands on the model (within a pixel of its rounding);
             // the wire shows only edges, so it is checked only through its background.
@@ -87,8 +89,9 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
             int lo[2] = {W, H}, hi[2] = {-1, -1};
             for (int i = 0; i < mesh.GetVSize(); ++i) {
                 const Pnt3& p = mesh.GetV(i).Co3d();
-                const Pnt3 wp = probe.Project(p);
-                const int x = int(std::floor(wp.x)), y = H - 1 - int(std::floor(wp.y));
+                double wx, wy, wz;
+                gluProject(p.x, p.y, p.z, M, P, vp, &wx, &wy, &wz);
+                const int x = int(std::floor(wx)), y = H - 1 - int(std::floor(wy));
                 lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
                 hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
                 // The fit takes the x-y extent: seen from the side or from above, part of the bear
@@ -129,7 +132,6 @@ struct SampleWindow {
             top.GetSafeWidget()->setGeometry(0, 0, W, H);
         }
         view->SetDocument(&doc);
-        doc.m_pModelView = view.get();
         if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, W, H), &top, 1)) return false;
         view->SendMessage(WM_INITIALUPDATE);
         top.ShowWindow(SW_SHOW);
@@ -143,7 +145,6 @@ struct SampleWindow {
         return ok;
     }
     ~SampleWindow() {
-        doc.m_pModelView = nullptr;
         view->DestroyWindow();
         view.reset();
     }
@@ -181,7 +182,5 @@ TEST(XvfbModelViewSampleChild, DISABLED_OnScreen) {
 TEST(XvfbModelViewSample, OnScreenViewShowsTheSample) {
     if (!std::filesystem::exists(SamplePath())) GTEST_SKIP() << "no sample design in this tree";
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const corvane::testing::XvfbRun run =
-        corvane::testing::RunUnderXvfb("XvfbModelViewSampleChild.*", "800x600x24", {}, 600000);
-    EXPECT_TRUE(run.Passed(1)) << run.output;
+    corvane::testing::ExpectXvfbChildPasses("XvfbModelViewSampleChild.*", "800x600x24");
 }
