@@ -1,0 +1,126 @@
+#include "ShellFixture.h"
+
+#include "platform/Paths.h"
+#include "render/BarChildFrame.h"
+#include "sys/SysManager.h"
+#include "ui/doc/CWyDoc.h"
+#include "testsupport/QtTestApp.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// The design window of these tests: one toolbar in the main frame, one plain view.
+class TestDesignFrame : public CBarChildFrame {
+    DECLARE_DYNCREATE(TestDesignFrame)
+public:
+    CToolBar bar;
+    CView view;
+    int OnCreate(void* cs) override {
+        if (CBarChildFrame::OnCreate(cs) == -1) return -1;
+        if (!bar.CreateEx(GetMDIFrame(), TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, CRect(), 59500) || !bar.LoadToolBar(128))
+            return -1;
+        GetMDIFrame()->DockControlBar(&bar);
+        m_arrOtherBars.push_back(&bar);
+        return 0;
+    }
+    BOOL OnCreateClient(void*, CCreateContext* ctx) override {
+        if (!view.Create(this, AFX_IDW_PANE_FIRST, ctx)) return FALSE;
+        SetActiveView(&view, FALSE);
+        return TRUE;
+    }
+    void OnMDIActivate(BOOL bActivate, CWnd* a, CWnd* d) override {
+        CBarChildFrame::OnMDIActivate(bActivate, a, d);
+        if (bActivate) {
+            if (auto* doc = dynamic_cast<CWyDoc*>(GetActiveDocument())) doc->Register();
+        }
+    }
+};
+IMPLEMENT_DYNCREATE(TestDesignFrame, CBarChildFrame)
+
+BOOL TestInitSys() {
+    if (CSysManager::GetInstance()->hostCheck != CSysManager::kHostCheckValue) return FALSE;
+    static bool registered = false;
+    if (!registered) {
+        platform::RegisterResourceModule("shelltest", platform::ResourceSet::Parse("STRINGTABLE\nBEGIN\n146 \"\\nNew Pattern\\n\"\nEND\n", "shelltest.rc", {}));
+        registered = true;
+    }
+    AfxGetApp()->AddDocTemplate(new CMultiDocTemplate(146, RUNTIME_CLASS(CWyDoc), RUNTIME_CLASS(TestDesignFrame), RUNTIME_CLASS(CView)));
+    return TRUE;
+}
+
+} // namespace
+
+namespace shelltest {
+
+std::unique_ptr<CMirodelApp> StartApp(const std::vector<std::string>& args, bool splash) {
+    auto app = std::make_unique<CMirodelApp>();
+    app->m_pfnInitSys = &TestInitSys;
+    std::vector<std::string> all = args;
+    if (!splash) all.insert(all.begin(), "-nologo");
+    ParseCommandLineArgs(app->m_cmdInfo, all);
+    if (!app->InitInstance()) return nullptr;
+    Pump(*app);
+    return app;
+}
+
+CMainFrame* MainFrame(CMirodelApp& app) { return dynamic_cast<CMainFrame*>(app.m_pMainWnd); }
+
+void Pump(CMirodelApp& app, int ms) {
+    QTest::qWait(ms);
+    app.OnIdle(0);
+    QCoreApplication::processEvents();
+}
+
+std::string WriteCubeObj(const std::string& path) {
+    std::ofstream out(path);
+    out << "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 0 0 10\nv 10 0 10\nv 10 10 10\nv 0 10 10\n"
+           "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n";
+    return path;
+}
+
+std::string SampleDesign() { return std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"; }
+
+std::string ConfigValue(const std::string& section, const std::string& key) {
+    const std::string ini = platform::ConfigDir() + "/Wy.ini";
+    const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False, interpolation=None); "
+                            "c.optionxform=str; c.read(sys.argv[1], encoding='gb18030'); print(c.get(sys.argv[2], sys.argv[3], fallback=''))\" '" +
+                            ini + "' '" + section + "' '" + key + "'";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+void MarkDesignChanged() {
+    auto* doc = dynamic_cast<CWyDoc*>(CSysManager::GetInstance()->GetPMDoc());
+    if (doc) doc->State().m_bChanged = 1;
+}
+
+void DropFiles(CMainFrame* frame, const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+    QMimeData mime;
+    mime.setUrls(urls);  // text/uri-list
+    QWidget* w = frame->GetSafeWidget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+}
+
+bool MainToolbarShown(CMainFrame* frame) { return frame->GetToolBar().IsWindowVisible(); }
+
+} // namespace shelltest
