@@ -1,6 +1,7 @@
 #include "ui/doc/CWyDoc.h"
 
 #include "sys/SysManager.h"
+#include "ui/doc/CurrentDoc.h"
 
 IMPLEMENT_DYNCREATE(CWyDoc, CDocument)
 
@@ -30,6 +31,7 @@ CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {
 }
 
 CWyDoc::~CWyDoc() {
+    ForgetCurrentDoc(this);
     CSysManager* sys = CSysManager::GetInstance();
     // Another window's document stays registered.
     if (sys->GetPMDoc() == this) {

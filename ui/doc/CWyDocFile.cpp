@@ -153,6 +153,7 @@ void CWyDoc::UpdateOnLoading() {
     m_State.m_bChanged = 0;
     m_State.m_Pending.Clear();
     ClearModify();
+    UpdateAllViews(nullptr);
 }
 
 void CWyDoc::SetMeshScaleForOpenedFile() {
@@ -214,6 +215,7 @@ void CWyDoc::OnFileNew() {
     CSysManager* sys = CSysManager::GetInstance();
     sys->CloseScene(false);
     sys->NewProject();
+    UpdateAllViews(nullptr);
 }
 
 void CWyDoc::OnProjFileOpen() { OnProjFileOpenImpl(); }

@@ -1,0 +1,33 @@
+#pragma once
+// The small frames inside the design window's panes: each makes one view in its client area and
+// makes it its own active view. Their toolbars have no windows, so they read as hidden.
+#include "platform/ui/Frame.h"
+#include "render/MyToolBar.h"
+
+class CModelView;
+class CLayoutView;
+
+class CSplitPaneFrame : public CFrameWnd {
+    DECLARE_DYNAMIC(CSplitPaneFrame)
+public:
+    ~CSplitPaneFrame() override;
+    // The view of the frame's view class, its first update sent; false when it cannot be made.
+    BOOL OnCreateClient(void* lpcs, CCreateContext* pContext) override;
+    CView* GetPaneView() const { return m_pPaneView; }
+    CMyToolBar m_wndPaneToolBar;
+
+protected:
+    explicit CSplitPaneFrame(CRuntimeClass* pViewClass) : m_pViewClass(pViewClass) {}
+    // A plain child of the splitter (a frame widget of its own would be a top-level window).
+    QWidget* CreateFrameWidget(CWnd* pParentWnd) override;
+
+    CRuntimeClass* m_pViewClass;
+    CView* m_pPaneView = nullptr;
+};
+
+class CSplitFrame_Layout : public CSplitPaneFrame {
+    DECLARE_DYNCREATE(CSplitFrame_Layout)
+public:
+    CSplitFrame_Layout();
+    CLayoutView* GetLayoutView() const;
+};

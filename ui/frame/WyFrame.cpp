@@ -1,0 +1,352 @@
+#include "ui/frame/WyFrame.h"
+
+#include "model/ZModel.h"
+#include "platform/KeyState.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/doc/CurrentDoc.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/frame/SplitFrames.h"
+#include "ui/frame/X3DBiSplitterWnd.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CWyFrame, CBarChildFrame)
+
+BEGIN_MESSAGE_MAP(CWyFrame, CBarChildFrame)
+    ON_COMMAND(32852, OnViewMaintoolbar)
+    ON_UPDATE_COMMAND_UI(32852, OnUpdateViewMaintoolbar)
+    ON_COMMAND(32849, OnShowMeasureTool)
+    ON_UPDATE_COMMAND_UI(32849, OnUpdateViewMeasurementtoolbar)
+    ON_COMMAND(33042, OnShowMeasureTool)
+    ON_UPDATE_COMMAND_UI(33042, OnUpdateShowMeasureTool)
+    ON_COMMAND(32851, OnViewMainToolbar)
+    ON_UPDATE_COMMAND_UI(32851, OnUpdateViewMainToolbar)
+    ON_COMMAND(32850, OnView3dtoolbar)
+    ON_UPDATE_COMMAND_UI(32850, OnUpdateView3dtoolbar)
+    ON_COMMAND(32899, OnView2dtoolbar)
+    ON_UPDATE_COMMAND_UI(32899, OnUpdateView2dtoolbar)
+    ON_COMMAND(33083, OnViewPTNtoolbar)
+    ON_UPDATE_COMMAND_UI(33083, OnUpdateViewPTNtoolbar)
+    ON_COMMAND(33076, OnViewLayoutToolbar)
+    ON_UPDATE_COMMAND_UI(33076, OnUpdateViewLayoutToolbar)
+    ON_COMMAND(32848, OnViewTexturetoolbar)
+    ON_UPDATE_COMMAND_UI(32848, OnUpdateViewTexturetoolbar)
+    ON_NOTIFY(TBN_DROPDOWN, 146, OnToolbarDropDown)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr COLORREF kTransparent = RGB(255, 255, 255);
+constexpr UINT kRenderModeButton = 32833;
+constexpr UINT kRenderModeMenu = 150;
+
+} // namespace
+
+CWyFrame::CWyFrame() {
+    if (CWnd* main = AfxGetMainWnd()) m_pStatusBar = dynamic_cast<CStatusBar*>(main->GetDescendantWindow(AFX_IDW_STATUS_BAR));
+}
+
+CWyFrame::~CWyFrame() {
+    if (m_pSplitter && m_pSplitter->GetSafeWidget()) m_pSplitter->DestroyWindow();
+    m_pSplitter.reset();
+    for (CMyToolBar* bar : {&m_wndToolBar, &m_wndDrawToolBar, &m_wndTextureToolBar, &m_wndMeasureToolBar}) {
+        if (m_pMainFrame) m_pMainFrame->RemoveControlBar(bar);
+        if (bar->GetSafeWidget()) bar->DestroyWindow();
+    }
+}
+
+// ---- creation ----
+
+int CWyFrame::OnCreate(void* lpCreateStruct) {
+    if (CBarChildFrame::OnCreate(lpCreateStruct) == -1 || !m_pMainFrame) return -1;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    if (!m_wndToolBar.CreateEx(m_pMainFrame, TBSTYLE_FLAT, style, CRect(), kMainToolBarId) ||
+        !m_wndToolBar.LoadToolBar(kMainToolBarId))
+        return -1;
+    if (!m_wndMeasureToolBar.CreateEx(m_pMainFrame, TBSTYLE_FLAT, style, CRect(), kMeasureToolBarId) ||
+        !m_wndMeasureToolBar.LoadToolBar(kMeasureToolBarId))
+        return -1;
+    m_wndToolBar.SetFullColorImage(320, 321, kTransparent);
+    m_wndMeasureToolBar.SetFullColorImage(156, 163, kTransparent);
+    if (!SetStatusPanes(false)) return -1;
+    // The render-mode button carries an arrow that opens its menu.
+    if (auto* bar = qobject_cast<QToolBar*>(m_wndToolBar.GetSafeWidget())) {
+        const int index = m_wndToolBar.CommandToIndex(kRenderModeButton);
+        QAction* action = index >= 0 ? m_wndToolBar.GetAction(index) : nullptr;
+        if (auto* button = action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr) {
+            auto* arrow = new QMenu(button);
+            button->setMenu(arrow);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            QObject::connect(arrow, &QMenu::aboutToShow, button, [this, arrow] {
+                arrow->hide();
+                NMTOOLBAR tb;
+                tb.hdr.idFrom = kMainToolBarId;
+                tb.hdr.code = TBN_DROPDOWN;
+                tb.iItem = int(kRenderModeButton);
+                SendMessage(WM_NOTIFY, kMainToolBarId, reinterpret_cast<LPARAM>(&tb.hdr));
+            });
+        }
+    }
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    m_wndToolBar.SetWindowText("主工具栏");
+    m_pMainFrame->EnableDocking(CBRS_ALIGN_ANY);
+    m_pMainFrame->DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
+    m_arrToolBars.push_back(&m_wndToolBar);
+    m_wndMeasureToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndMeasureToolBar.SetWindowText("测量工具栏");
+    // The drawing toolbar has no window: the measurement bar docks by its own alignment, beside the
+    // main toolbar on the top row.
+    DockControlBarLeftOf(&m_wndMeasureToolBar, &m_wndToolBar);
+    m_arrToolBars.push_back(&m_wndMeasureToolBar);
+    ShowBars(FALSE, TRUE);
+    return 0;
+}
+
+bool CWyFrame::SetStatusPanes(bool activation) {
+    if (!m_pStatusBar) return true;  // a main window without a status bar: nothing to set
+    static const UINT indicators[] = {ID_SEPARATOR, 59136, 59137, 59138, 59139};
+    if (!m_pStatusBar->SetIndicators(indicators, 5)) return false;
+    m_pStatusBar->SetPaneInfo(0, 0, SBPS_STRETCH, 60);
+    m_pStatusBar->SetPaneText(0, "准备");
+    if (activation) {
+        const int ave = m_pStatusBar->GetAveCharWidth();
+        m_pStatusBar->SetPaneInfo(1, indicators[1], SBPS_NORMAL,
+                                  m_pStatusBar->GetTextExtent("Material:               ").cx + ave);
+        m_pStatusBar->SetPaneText(1, CString(' ', 17).GetString());
+        m_pStatusBar->SetPaneInfo(2, indicators[2], SBPS_NORMAL, m_pStatusBar->GetTextExtent("层： 层 0").cx + ave);
+        m_pStatusBar->SetPaneText(2, CString(' ', 16).GetString());
+        m_pStatusBar->SetPaneInfo(3, indicators[3], SBPS_NORMAL, 60);
+        m_pStatusBar->SetPaneText(3, "x: 0");
+        m_pStatusBar->SetPaneInfo(4, indicators[4], SBPS_NORMAL, 60);
+        m_pStatusBar->SetPaneText(4, "y: 0");
+    } else {
+        const char* texts[] = {"x: 0", "y: 0", "z: 0"};
+        for (int i = 2; i <= 4; ++i) {
+            m_pStatusBar->SetPaneInfo(i, indicators[i], SBPS_NORMAL, 60);
+            m_pStatusBar->SetPaneText(i, texts[i - 2]);
+        }
+    }
+    return true;
+}
+
+BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
+    // The frame and its views work on the document this frame was made for.
+    m_pDoc = pContext ? dynamic_cast<CWyDoc*>(pContext->m_pCurrentDoc) : nullptr;
+    if (m_pDoc) SetCurrentDoc(m_pDoc);
+    auto fail = [this] {
+        if (m_pSplitter && m_pSplitter->GetSafeWidget()) m_pSplitter->DestroyWindow();
+        m_pSplitter.reset();
+        m_pNested = nullptr;
+        return FALSE;
+    };
+    m_pSplitter = std::make_unique<CX3DTriSplitter>();
+    if (!m_pSplitter->Create(this, CX3DBiSplitterWnd::kSideBySide | 4, kOuterSplitterId)) return fail();
+    m_pNested = dynamic_cast<CX3DTriSplitter*>(
+        m_pSplitter->CreateSplitter(RUNTIME_CLASS(CX3DTriSplitter), kNestedSplitterId, CX3DBiSplitterWnd::kStacked | 4));
+    if (!m_pNested) return fail();
+    m_pSplitter->m_pNested = m_pNested;
+    m_pSplitter->SetPane(1, 0x900, nullptr, m_pNested);
+    CWnd* pane3D = CreateModelPane(pContext);
+    m_pSplitter->SetPane(0, 0x106, nullptr, pane3D);
+    // The 2D pane waits for the 2D view: its place stays hidden and the layout pane fills the splitter.
+    m_pNested->SetPane(0, 0x102, nullptr, nullptr);
+    auto* layoutFrame = dynamic_cast<CSplitFrame_Layout*>(
+        m_pNested->CreateFrame(RUNTIME_CLASS(CSplitFrame_Layout), kLayoutPaneId, pContext));
+    if (!layoutFrame) return fail();
+    m_pNested->SetPane(1, 0x902, nullptr, layoutFrame);
+    m_pNested->HidePane(0);
+    m_pSplitter->SetActivePane(0);
+    m_pSplitter->SetPaneState(1);
+
+    RECT main{0, 0, 0, 0};
+    if (m_pMainFrame) m_pMainFrame->GetClientRect(&main);
+    m_pSplitter->SetBarSize(5);
+    m_pNested->SetBarSize(5);
+    m_pSplitter->SetSplitPos(int((main.right - main.left) * 0.5));
+    m_pNested->SetSplitPos(int((main.bottom - main.top) * 0.75));
+    m_pSplitter->SetKeepBar(true, false);
+    m_pNested->SetKeepBar(false, true);
+    m_pSplitter->SetOwnerFrame(this);
+    m_pNested->SetOwnerFrame(this);
+    m_pSplitter->ShowWindow(SW_SHOW);
+    if (!pane3D) m_pSplitter->HidePane(0);
+
+    m_pLayoutView = layoutFrame->GetLayoutView();
+    BindViews();
+    return TRUE;
+}
+
+void CWyFrame::RecalcLayout(BOOL bNotify) {
+    CBarChildFrame::RecalcLayout(bNotify);
+    if (m_pSplitter && m_pSplitter->GetSafeWidget() && GetSafeWidget()) {
+        CRect r;
+        GetClientRect(&r);
+        m_pSplitter->MoveWindow(r);
+    }
+}
+
+void CWyFrame::BindViews() {
+    if (m_pLayoutView) {
+        m_pLayoutView->m_pPatView = m_pPatView;
+        m_pLayoutView->m_pModelView = m_pModelView;
+        m_pLayoutView->m_pFrame = this;
+        m_pLayoutView->SetStatusBar(m_pStatusBar);
+    }
+    BindModelView();
+    if (m_pDoc) {
+        m_pDoc->m_pPatView = m_pPatView;
+        m_pDoc->m_pModelView = m_pModelView;
+        m_pDoc->m_pLayoutView = m_pLayoutView;
+        m_pDoc->m_pFrame = this;
+        // The document draws its views again when its design is replaced.
+        if (m_pLayoutView) {
+            m_pLayoutView->SetDocument(m_pDoc);
+            m_pLayoutView->SetDocInterface(m_pDoc);
+        }
+        if (CGLView* v = ModelGLView()) {
+            v->SetDocument(m_pDoc);
+            v->SetDocInterface(m_pDoc);
+        }
+    }
+}
+
+// ---- activation ----
+
+void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+    if (bActivate) {
+        if (!SetStatusPanes(true)) return;
+        ShowFloatingDialogs(true);
+        if (m_pMainFrame) m_pMainFrame->SendMessage(WM_IDLEUPDATECMDUI);
+        CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+        ShowBars(TRUE, FALSE);
+        if (m_pStatusBar) m_pStatusBar->SetPaneText(0, "就绪");
+        // The current document follows the active design window.
+        if (m_pDoc) {
+            SetCurrentDoc(m_pDoc);
+            m_pDoc->Register();
+            if (m_pLayoutView && m_pModelView) m_pDoc->InitialUnitSetting();
+        }
+    } else {
+        ResetViewTools();
+        SaveToolbarStatus();
+        ShowFloatingDialogs(false);
+        ShowBars(FALSE, FALSE);
+        CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    }
+}
+
+BOOL CWyFrame::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && platform::KeyState::IsDown(VK_CONTROL) && IsModelPaneActive()) {
+        // Ctrl+C and Ctrl+V copy and paste cut lines in the 3D view and go on as Ctrl+A.
+        if (pMsg->wParam == 'C' && CopyCutlines()) pMsg->wParam = 'A';
+        else if (pMsg->wParam == 'V' && PasteCutlines()) pMsg->wParam = 'A';
+    }
+    return CBarChildFrame::PreTranslateMessage(pMsg);
+}
+
+BOOL CWyFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The pane last clicked (its own map, then the document's), then this frame's map.
+    CView* pane = nullptr;
+    if (m_pLayoutView && m_pLayoutView->IsActive()) pane = m_pLayoutView;
+    else if (CGLView* v = ModelGLView(); v && v->IsActive()) pane = v;
+    if (pane && pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (!pane && m_pDoc && m_pDoc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CBarChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- menus and toolbars ----
+
+int CWyFrame::FindMenuItem(CMenu* pMenu, LPCSTR lpszText) {
+    if (!pMenu || !lpszText) return -1;
+    const int count = pMenu->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        CString text;
+        if (pMenu->GetMenuString(UINT(i), text, MF_BYPOSITION) <= 0) continue;
+        if (std::strcmp(text.GetString(), lpszText) == 0) return i;
+    }
+    return -1;
+}
+
+bool CWyFrame::IsShowTexturetoolbar() const {
+    return m_wndTextureToolBar.GetSafeWidget() && (m_wndTextureToolBar.GetStyle() & WS_VISIBLE);
+}
+
+void CWyFrame::RefreshToolBar() {
+    CFrameWnd* target = m_pMainFrame ? m_pMainFrame : this;
+    for (CMyToolBar* bar : {&m_wndToolBar, &m_wndDrawToolBar, &m_wndTextureToolBar, &m_wndMeasureToolBar})
+        if (bar->GetSafeWidget()) bar->OnUpdateCmdUI(target, TRUE);
+}
+
+void CWyFrame::ToggleBar(CControlBar* pBar) {
+    if (!pBar || !pBar->GetSafeWidget()) return;  // a bar without a window stays as it is
+    CFrameWnd* frame = m_pMainFrame ? m_pMainFrame : this;
+    frame->ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+}
+
+void CWyFrame::CheckBar(CCmdUI* pCmdUI, CControlBar* pBar) {
+    pCmdUI->SetCheck(pBar && pBar->GetSafeWidget() && (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+CControlBar* CWyFrame::PaneToolBar(int which) const {
+    // 0: the 3D pane frame's bar, 1: the 2D pane frame's, 2: the layout pane frame's.
+    CX3DBiSplitterWnd* splitter = which == 0 ? static_cast<CX3DBiSplitterWnd*>(m_pSplitter.get()) : m_pNested;
+    if (!splitter) return nullptr;
+    auto* frame = dynamic_cast<CSplitPaneFrame*>(splitter->GetPaneWnd(which == 2 ? 1 : 0));
+    return frame ? &frame->m_wndPaneToolBar : nullptr;
+}
+
+void CWyFrame::OnViewMaintoolbar() { ToggleBar(&m_wndToolBar); }
+void CWyFrame::OnUpdateViewMaintoolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, &m_wndToolBar); }
+void CWyFrame::OnShowMeasureTool() { ToggleBar(&m_wndMeasureToolBar); }
+void CWyFrame::OnUpdateViewMeasurementtoolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, &m_wndMeasureToolBar); }
+void CWyFrame::OnUpdateShowMeasureTool(CCmdUI* pCmdUI) { CheckBar(pCmdUI, &m_wndMeasureToolBar); }
+void CWyFrame::OnViewMainToolbar() { ToggleBar(&m_wndDrawToolBar); }
+void CWyFrame::OnUpdateViewMainToolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, &m_wndDrawToolBar); }
+void CWyFrame::OnView3dtoolbar() { ToggleBar(PaneToolBar(0)); }
+void CWyFrame::OnUpdateView3dtoolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, PaneToolBar(0)); }
+void CWyFrame::OnView2dtoolbar() { ToggleBar(PaneToolBar(1)); }
+void CWyFrame::OnUpdateView2dtoolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, PaneToolBar(1)); }
+void CWyFrame::OnViewPTNtoolbar() { ToggleBar(PaneToolBar(2)); }
+void CWyFrame::OnUpdateViewPTNtoolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, PaneToolBar(2)); }
+void CWyFrame::OnViewLayoutToolbar() { ToggleBar(PaneToolBar(2)); }
+void CWyFrame::OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, PaneToolBar(2)); }
+
+void CWyFrame::OnViewTexturetoolbar() {
+    ToggleBar(&m_wndTextureToolBar);
+    FollowTextureToolbar(IsShowTexturetoolbar());
+}
+
+void CWyFrame::OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    const bool enabled = model && m_pDoc->GetUnwrappedMeshSize() > 1;
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck(enabled && IsShowTexturetoolbar() ? 1 : 0);
+}
+
+void CWyFrame::OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult) {
+    if (pResult) *pResult = 0;
+    auto* tb = reinterpret_cast<NMTOOLBAR*>(pNotifyStruct);
+    if (!tb || UINT(tb->iItem) != kRenderModeButton) return;
+    CMenu menu;
+    if (!menu.LoadMenu(kRenderModeMenu)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    CRect button;
+    m_wndToolBar.GetItemRect(m_wndToolBar.CommandToIndex(kRenderModeButton), &button);
+    m_wndToolBar.ClientToScreen(&button);
+    m_LastDropDownAt = CPoint(button.left, button.bottom);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_VERTICAL, button.left, button.bottom, this, &button);
+}
+
+// ---- the views follow the panes ----
+
+void CWyFrame::FollowCollapse(CX3DBiSplitterWnd* pSplitter) {
+    (void)pSplitter;
+    FollowCollapseIn3D();
+    if (m_pLayoutView) m_pLayoutView->ZoomAll();
+}

@@ -1,0 +1,3 @@
+#include "ui/frame/WyView.h"
+
+IMPLEMENT_DYNCREATE(CWyView, CView)

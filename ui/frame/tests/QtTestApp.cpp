@@ -1,0 +1,2 @@
+// The one Qt application of the frame tests.
+#include "testsupport/QtTestApp.h"
