@@ -9,7 +9,9 @@
 #include "sys/SysManager.h"
 #include "sys/ui/ProgStatusBar.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 constexpr UINT kFirstRecentFile = 57616;
@@ -91,6 +93,8 @@ BOOL CMirodelApp::InitInstance() {
     OnFileNew();
     sys->mouseEnabled = true;
     sys->editEnabled = true;
+    // Maximised also where no window manager maximises it (a bare X server): the whole screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainFrame->GetSafeWidget()->setGeometry(screen->availableGeometry());
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainFrame->UpdateWindow();
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) m_pMainFrame->PostMessage(WM_COMMAND, 57601, 0);
