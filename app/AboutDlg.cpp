@@ -13,6 +13,7 @@ BOOL CAboutDlg::OnInitDialog() {
     const int top = int((m_rcMain.bottom - h) * 0.5) + 20;
     // The old size added the caption and borders (2 and 25 pixels); here the window manager adds its
     // own frame around a client area of the picture's size.
+    GetSafeWidget()->setFixedSize(w, h);  // the template's size gives way to the picture's
     MoveWindow(left, top, w, h);
     Invalidate();
     return TRUE;

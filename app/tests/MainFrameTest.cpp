@@ -4,9 +4,14 @@
 #include "app/SplashWnd.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "render/BarChildFrame.h"
 #include "sys/SysManager.h"
+#include "ui/frame/InitSys.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -234,8 +239,10 @@ TEST(Shell, RecentFilesKeepFourAcrossStartsAndShowInTheMenu) {
 
 TEST(Shell, SplashShowsThePictureForAboutASecond) {
     corvane::testing::ScopedHome home;
-    auto app = StartApp({}, true);
-    ASSERT_NE(app, nullptr);
+    // Up from the main window's creation until the first second has passed in the message loop.
+    auto app = std::make_unique<CMirodelApp>();
+    app->m_pfnInitSys = &InitSys;
+    ASSERT_TRUE(app->InitInstance());
     CSplashWnd* splash = CSplashWnd::Current();
     ASSERT_NE(splash, nullptr);
     QWidget* w = splash->GetSafeWidget();
@@ -251,4 +258,57 @@ TEST(Shell, SplashShowsThePictureForAboutASecond) {
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
     MainFrame(*quiet)->SendMessage(WM_CLOSE);
+}
+
+TEST(Shell, AboutBoxShowsThePictureBelowTheMainWindowsMiddle) {
+    corvane::testing::ScopedHome home;
+    auto app = StartApp();
+    ASSERT_NE(app, nullptr);
+    CMainFrame* main = MainFrame(*app);
+    bool checked = false;
+    // The box is modal: look at it once it is up, then close it as Escape does.
+    QTimer::singleShot(300, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle().toStdString(), "About Corvane");
+        QLabel* picture = box->findChild<QLabel*>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pixmap().size(), QSize(620, 350));
+        EXPECT_EQ(box->size(), picture->size());
+        RECT r;
+        main->GetWindowRect(&r);
+        EXPECT_EQ(box->geometry().x(), int((r.right - 620) * 0.5));
+        EXPECT_EQ(box->geometry().y(), int((r.bottom - 350) * 0.5) + 20);
+        const QImage shot = box->grab().toImage();
+        if (const char* dir = std::getenv("CORVANE_SCREENSHOTS")) shot.save(QString::fromUtf8(dir) + "/about.png");
+        EXPECT_NE(shot.pixelColor(10, 10), shot.pixelColor(150, 175));
+        checked = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    main->SendMessage(WM_COMMAND, 57664);
+    EXPECT_TRUE(checked);
+    main->SendMessage(WM_CLOSE);
+}
+
+TEST(Shell, EachDesignWindowShowsItsToolbarsOnlyWhileActive) {
+    corvane::testing::ScopedHome home;
+    auto app = StartApp();
+    ASSERT_NE(app, nullptr);
+    CMainFrame* main = MainFrame(*app);
+    app->OnFileNew();
+    Pump(*app);
+    ASSERT_EQ(main->GetChildren().size(), 2u);
+    auto* first = dynamic_cast<CBarChildFrame*>(main->GetChildren()[0]);
+    auto* second = dynamic_cast<CBarChildFrame*>(main->GetChildren()[1]);
+    ASSERT_TRUE(first && second && !first->m_arrToolBars.empty());
+    auto shown = [](CBarChildFrame* f) { return f->m_arrToolBars.front()->IsWindowVisible() != FALSE; };
+    EXPECT_EQ(main->MDIGetActive(), second);
+    EXPECT_TRUE(shown(second));
+    EXPECT_FALSE(shown(first));
+    first->MDIActivate();
+    Pump(*app);
+    EXPECT_TRUE(shown(first));
+    EXPECT_FALSE(shown(second));
+    EXPECT_FALSE(MainToolbarShown(main));
+    main->SendMessage(WM_CLOSE);
 }

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
 #include "platform/Paths.h"
-#include "render/BarChildFrame.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/InitSys.h"
 #include "testsupport/QtTestApp.h"
 
 #include <QApplication>
@@ -15,54 +15,11 @@
 #include <cstdio>
 #include <fstream>
 
-namespace {
-
-// The design window of these tests: one toolbar in the main frame, one plain view.
-class TestDesignFrame : public CBarChildFrame {
-    DECLARE_DYNCREATE(TestDesignFrame)
-public:
-    CToolBar bar;
-    CView view;
-    int OnCreate(void* cs) override {
-        if (CBarChildFrame::OnCreate(cs) == -1) return -1;
-        if (!bar.CreateEx(GetMDIFrame(), TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, CRect(), 59500) || !bar.LoadToolBar(128))
-            return -1;
-        GetMDIFrame()->DockControlBar(&bar);
-        m_arrOtherBars.push_back(&bar);
-        return 0;
-    }
-    BOOL OnCreateClient(void*, CCreateContext* ctx) override {
-        if (!view.Create(this, AFX_IDW_PANE_FIRST, ctx)) return FALSE;
-        SetActiveView(&view, FALSE);
-        return TRUE;
-    }
-    void OnMDIActivate(BOOL bActivate, CWnd* a, CWnd* d) override {
-        CBarChildFrame::OnMDIActivate(bActivate, a, d);
-        if (bActivate) {
-            if (auto* doc = dynamic_cast<CWyDoc*>(GetActiveDocument())) doc->Register();
-        }
-    }
-};
-IMPLEMENT_DYNCREATE(TestDesignFrame, CBarChildFrame)
-
-BOOL TestInitSys() {
-    if (CSysManager::GetInstance()->hostCheck != CSysManager::kHostCheckValue) return FALSE;
-    static bool registered = false;
-    if (!registered) {
-        platform::RegisterResourceModule("shelltest", platform::ResourceSet::Parse("STRINGTABLE\nBEGIN\n146 \"\\nNew Pattern\\n\"\nEND\n", "shelltest.rc", {}));
-        registered = true;
-    }
-    AfxGetApp()->AddDocTemplate(new CMultiDocTemplate(146, RUNTIME_CLASS(CWyDoc), RUNTIME_CLASS(TestDesignFrame), RUNTIME_CLASS(CView)));
-    return TRUE;
-}
-
-} // namespace
-
 namespace shelltest {
 
 std::unique_ptr<CMirodelApp> StartApp(const std::vector<std::string>& args, bool splash) {
     auto app = std::make_unique<CMirodelApp>();
-    app->m_pfnInitSys = &TestInitSys;
+    app->m_pfnInitSys = &InitSys;
     std::vector<std::string> all = args;
     if (!splash) all.insert(all.begin(), "-nologo");
     ParseCommandLineArgs(app->m_cmdInfo, all);

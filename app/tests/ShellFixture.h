@@ -1,6 +1,6 @@
 #pragma once
-// The program's shell in the test process: the real application object, main frame, design document
-// and prompts, with a design window of the test's own until the design frame of the library exists.
+// The program's shell in the test process: the real application object, main frame, design windows
+// and prompts, started as the program starts.
 #include "app/MainFrame.h"
 #include "app/MirodelApp.h"
 #include "platform/Prompt.h"
