@@ -1,5 +1,7 @@
 #include "qorb/Stream.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -709,7 +711,9 @@ bool CStreamFile::open(const char* path, int mode) {
     else
         return false;
     std::string p = nativePath(path);
-    std::FILE* f = std::fopen(p.c_str(), how);
+    // Only a regular file tells its size: every count a reader takes from a pipe or a device would
+    // pass its check against the bytes left, and a pipe would block the open itself.
+    std::FILE* f = mode == modeRead ? platform::OpenRegularFile(p) : std::fopen(p.c_str(), how);
     if (!f) return false;
     m_file = f;
     m_mode = mode;
@@ -718,8 +722,6 @@ bool CStreamFile::open(const char* path, int mode) {
     m_size = 0;
     m_sizeKnown = false;
     if (mode == modeRead) {
-        // Only a regular file tells its size: every count a reader takes from a pipe or a device would
-        // pass its check against the bytes left, so such sources are refused.
         struct stat st;
         if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
             std::fclose(f);

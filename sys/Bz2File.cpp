@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/RegularFile.h"
+
 namespace hemrin {
 
 namespace {
@@ -73,7 +75,7 @@ bool CBz2File::OpenRead(const std::string& path) {
     m_error.clear();
     m_failed = false;
     m_streamEnded = false;
-    m_file = std::fopen(path.c_str(), "rb");
+    m_file = platform::OpenRegularFile(path);
     if (!m_file) {
         Fail("cannot open the file");
         return false;
@@ -130,8 +132,15 @@ bool CBz2File::Close() {
     if (m_writing) {
         if (!m_bz && !m_failed) StartCompressed();  // an empty body is still a complete stream
         if (m_bz) {
+            // libbz2 returns without freeing its state while the FILE shows an error (a full disk):
+            // a failed stream is abandoned with the error cleared, and so is one whose finish failed.
+            if (m_failed) std::clearerr(m_file);
             BZ2_bzWriteClose(&err, m_bz, m_failed ? 1 : 0, nullptr, nullptr);
-            if (err != BZ_OK) Fail("cannot complete the compressed data", err);
+            if (err != BZ_OK) {
+                Fail("cannot complete the compressed data", err);
+                std::clearerr(m_file);
+                BZ2_bzWriteClose(&err, m_bz, 1, nullptr, nullptr);
+            }
         }
         if (std::fflush(m_file) != 0) Fail("cannot write the file");
     } else if (m_bz) {

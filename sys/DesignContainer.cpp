@@ -15,6 +15,7 @@
 #include "qorb/Stream.h"
 #include "sys/Bz2File.h"
 #include "sys/DesignHeader.h"
+#include "sys/ReplaceFile.h"
 #include "sys/SysManager.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool CSysManager::CompressFile(CString target) {
     if (!work || !EndsWithFend(work.get())) return fail(std::string());
     std::rewind(work.get());
 
-    const std::string targetPath = platform::NativePath(target.str());
+    const std::string targetPath = hemrin::ReplaceTarget(platform::NativePath(target.str()));
     // Another program holding the file open refuses the save, as writing it would be refused.
     if (!platform::FileLock::CanWrite(targetPath)) return fail(std::string());
     std::string temp = TemporaryBeside(targetPath);
@@ -145,17 +146,12 @@ bool CSysManager::CompressFile(CString target) {
     }
     if (std::ferror(work.get()) || !out.Close()) return fail(temp);
 
-    // Keep the permission bits of the file being replaced; new files get the usual ones.
-    struct stat st;
-    if (stat(targetPath.c_str(), &st) == 0) chmod(temp.c_str(), st.st_mode & 07777);
-    else {
-        mode_t mask = umask(0);
-        umask(mask);
-        chmod(temp.c_str(), 0666 & ~mask);
-    }
     {
+        // The file being replaced keeps its mode and group; a new one gets the usual mode.
         File sync(std::fopen(temp.c_str(), "rb"));
-        if (!sync || fsync(fileno(sync.get())) != 0) return fail(temp);
+        if (!sync || !hemrin::TakeTargetAttributes(fileno(sync.get()), targetPath) ||
+            fsync(fileno(sync.get())) != 0)
+            return fail(temp);
     }
     if (std::rename(temp.c_str(), targetPath.c_str()) != 0) return fail(temp);
     return true;

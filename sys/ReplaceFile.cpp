@@ -1,6 +1,7 @@
 #include "sys/ReplaceFile.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +11,36 @@
 
 namespace hemrin {
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return false;
+std::string ReplaceTarget(const std::string& path) {
+    std::string p = path;
+    // As many links as the kernel follows; a loop ends there and the rename then fails on it.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string to(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n <= 0 || std::size_t(n) >= to.size()) break;
+        to.resize(std::size_t(n));
+        p = to.front() == '/' ? to : platform::PathJoin(platform::PathFolder(p), to);
+    }
+    return p;
+}
+
+bool TakeTargetAttributes(int fd, const std::string& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        // A group the user is not in cannot be given; the file then gets the user's, as any new file.
+        if (::fchown(fd, uid_t(-1), st.st_gid) != 0 && errno != EPERM) return false;
+        return ::fchmod(fd, st.st_mode & 07777) == 0;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, 0666 & ~mask) == 0;
+}
+
+bool ReplaceFileContents(const std::string& requested, std::string_view bytes) {
+    if (requested.empty()) return false;
+    const std::string path = ReplaceTarget(requested);
     std::string folder = platform::PathFolder(path);
     if (!folder.empty() && !platform::MakeDirs(folder)) return false;
 
@@ -28,9 +57,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
         p += n;
         left -= std::size_t(n);
     }
-    // mkstemp makes the file 0600; a file that was there keeps its own mode.
-    struct stat st;
-    if (ok && ::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    // mkstemp makes the file 0600.
+    if (ok) ok = TakeTargetAttributes(fd, path);
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
@@ -42,7 +70,7 @@ bool ReadFileContents(const std::string& path, std::string& bytes, bool& missing
     missing = false;
     bytes.clear();
     if (path.empty()) { missing = true; return false; }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::OpenRegularFile(path);
     if (!f) {
         missing = errno == ENOENT || errno == ENOTDIR;
         return false;

@@ -7,11 +7,21 @@
 namespace hemrin {
 
 // True when `path` now holds exactly `bytes`. On failure the previous file (if any) is untouched and
-// no temporary file is left behind. An existing target keeps its permission bits.
+// no temporary file is left behind. A symbolic link keeps pointing where it did and the file it points
+// to is written; an existing file keeps its permission bits and its group, a new one gets the mode
+// the user's umask gives.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// The file a save to `path` replaces: the end of a chain of symbolic links (which need not exist yet),
+// else `path` itself.
+std::string ReplaceTarget(const std::string& path);
+
+// Gives the open temporary file `fd` what the file `target` it is to replace has: its permission bits
+// and its group (the owner cannot be given away); for a new target the mode 0666 less the umask.
+bool TakeTargetAttributes(int fd, const std::string& target);
+
 // The whole file into `bytes`. Sets `missing` when the file does not exist (as opposed to a file that
-// exists but cannot be read).
+// exists but cannot be read). Only a regular file is read: a pipe or a device is refused, never waited on.
 bool ReadFileContents(const std::string& path, std::string& bytes, bool& missing);
 
 } // namespace hemrin

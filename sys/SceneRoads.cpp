@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "qorb/Stream.h"
 #include "sys/DesignHeader.h"
 #include "sys/SysManager.h"
@@ -32,52 +33,66 @@ bool WorkFileEndsWithFend(const char* path) {
 
 } // namespace
 
+// A file that does not open leaves the open design as it was: its model, its file, its information
+// and the lock on its file. Only a regular file is opened (a pipe would block, a device never ends).
 bool CSysManager::LoadScene(const CString& path) {
-    ClearCurFile();
     float version = 0;
     {
-        File f(std::fopen(platform::NativePath(path.str()).c_str(), "rb"));
+        File f(platform::OpenRegularFile(platform::NativePath(path.str())));
         if (!f) {
             AfxMessageBox(kCannotOpen);
             return false;
         }
         version = hemrin::ScanDesignVersion(f.get());
     }
-    curVersion = version;
     if (hemrin::IsCompressedVersion(version) && !DecompressFile(path)) {
         AfxMessageBox(kCannotOpen);
         return false;
     }
-    bool loaded = LoadProjData0010(path, version);
+    const float versionBefore = curVersion;
+    curVersion = version;
+    if (!LoadProjData0010(path, version)) {
+        curVersion = versionBefore;
+        return false;
+    }
+    // The lock moves to the design that is now open.
     CaptureCurFile(path);
-    if (!loaded) CloseScene(false);
-    return loaded;
+    return true;
 }
 
 bool CSysManager::LoadProjData0010(const CString& path, float version) {
     hemrin::DesignHeader header;
     {
         CString source = hemrin::IsCompressedVersion(version) ? WorkFile("tmp.wy") : path;
-        File f(std::fopen(platform::NativePath(source.str()).c_str(), "rb"));
+        File f(platform::OpenRegularFile(platform::NativePath(source.str())));
         if (!f) {
             AfxMessageBox(kCannotOpen);
             return false;
         }
         header = hemrin::ReadDesignHeader(f.get());
     }
-    CString* texts[9] = {&toySize, &toyName, &brandName, &seasonName, &comment, &designer, &patternMaker, &designDate, &companyName};
-    for (int i = 0; i < 9; ++i)
-        if (header.info[i]) *texts[i] = *header.info[i];
-    if (header.ascii) asciiFlag = *header.ascii;
-
     // A file without a name line is no design of ours: refuse it rather than report an empty success.
     if (!header.hasName) {
         AfxMessageBox(kCannotOpen);
         return false;
     }
+    // The document reads the body in the header's mode; the open design gets its information and mode
+    // back when the body does not read.
+    CString* texts[9] = {&toySize, &toyName, &brandName, &seasonName, &comment, &designer, &patternMaker, &designDate, &companyName};
+    CString textsBefore[9];
+    for (int i = 0; i < 9; ++i) textsBefore[i] = *texts[i];
+    const int asciiBefore = asciiFlag;
+    for (int i = 0; i < 9; ++i)
+        if (header.info[i]) *texts[i] = *header.info[i];
+    if (header.ascii) asciiFlag = *header.ascii;
+
     CString folder(platform::PathFolder(path.str()));
     CString fileName(platform::PathFileName(path.str()));
-    if (!patternDoc || !patternDoc->OnLoadProjData0010(folder, fileName, version)) return false;
+    if (!patternDoc || !patternDoc->OnLoadProjData0010(folder, fileName, version)) {
+        for (int i = 0; i < 9; ++i) *texts[i] = textsBefore[i];
+        asciiFlag = asciiBefore;
+        return false;
+    }
     filePath = path;
     int dot = fileName.ReverseFind('.');
     designTitle = dot >= 0 ? fileName.Left(dot) : fileName;

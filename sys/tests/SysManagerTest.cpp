@@ -288,14 +288,14 @@ TEST_F(SysManagerTest, LoadFailures) {
     EXPECT_FALSE(sm->LoadScene(CString((dir / "missing.wy").string())));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
 
-    // The document refusing the data: no message from the manager, the scene is closed again.
+    // The document refusing the data: no message from the manager, and the open design stays.
     WriteAll(dir / "refused.wy", PlainDesign("1.0", "data"));
     doc.acceptLoad = false;
     prompts.Clear();
     int clears = doc.clears;
     EXPECT_FALSE(sm->LoadScene(CString((dir / "refused.wy").string())));
     EXPECT_TRUE(prompts.Messages().empty());
-    EXPECT_EQ(doc.clears, clears + 1);
+    EXPECT_EQ(doc.clears, clears);
     EXPECT_FALSE(sm->IsFileHeld());
 }
 

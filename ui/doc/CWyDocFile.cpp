@@ -5,6 +5,7 @@
 #include "model/ZModel.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Stream.h"
 #include "qorb/Texture.h"
 #include "sys/DesignHeader.h"
@@ -20,6 +21,8 @@ namespace {
 const char* const kCannotOpen = "无法打开该文件!";
 const char* const kSaveFailed = "保存数据失败!";
 const char* const kAskSave = "要保存数据吗？";
+// "the file is damaged; what could be read was loaded", in the language the program runs in.
+constexpr UINT kIdsDamagedFileLoaded = 40100;
 
 const char* UnitNameOf(int unit) {
     switch (unit) {
@@ -55,6 +58,12 @@ bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float versio
         return false;
     }
     TakeDesign(sections, std::move(model), std::move(scene), folder.str());
+    if (read.damaged) {
+        // Part of the file was lost: say so once, and let the design count as changed so that closing it
+        // offers to save what was kept rather than leaving the damaged file as the only copy.
+        AfxMessageBox(platform::LoadResString(kIdsDamagedFileLoaded));
+        m_State.m_bChanged = 1;
+    }
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +17,9 @@
 
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
+#include "platform/FileLock.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/ImageIO.h"
 #include "qorb/Stream.h"
 #include "qorb/Texture.h"
@@ -150,13 +155,15 @@ TEST_F(DocFileTest, EveryTruncationOfASavedDesignFailsCleanly) {
     const std::string bytes = ReadAll(saved);
     const fs::path cut = dir / "cut.wy";
     prompts.Clear();
+    const qorb::ZModel* kept = doc->GetModel();
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         WriteAll(cut, bytes.substr(0, n));
         ASSERT_FALSE(sm->LoadScene(CString(cut.string()))) << "cut at " << n;
         ASSERT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"}) << "cut at " << n;
         prompts.Clear();
-        ASSERT_EQ(doc->GetModel(), nullptr) << "cut at " << n;
-        ASSERT_FALSE(sm->IsFileHeld());
+        // The design that was open stays, with the lock on its own file.
+        ASSERT_EQ(doc->GetModel(), kept) << "cut at " << n;
+        ASSERT_EQ(sm->GetHeldFilePath(), CString(saved.string()));
     }
     // The whole file still opens.
     WriteAll(cut, bytes);
@@ -399,11 +406,164 @@ TEST_F(DocFileTest, OnlyDesignFilesOpen) {
     plain.replace(plain.find("VER 3"), 5, "VER 1");
     WriteAll(dir / "plain.txt", plain);
     prompts.Clear();
+    const qorb::ZModel* open = doc->GetModel();
     EXPECT_FALSE(sm->LoadScene(CString((dir / "plain.txt").string())));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
-    EXPECT_EQ(doc->GetModel(), nullptr);
+    EXPECT_EQ(doc->GetModel(), open);
     // Under its own extension the same plain data opens.
     WriteAll(dir / "plain.wy", plain);
     EXPECT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
     EXPECT_TRUE(doc->GetModel());
+}
+
+// A design whose model data ends early opens with what could be read; every road that opens it says
+// so once, in the program's language, and the design then needs saving.
+TEST_F(DocFileTest, DamagedDesignSaysSoOnceAndCountsAsChanged) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path saved = dir / "whole.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    std::string plain = ReadAll(saved);
+    std::string body = UnpackedBody(saved, dir);
+    plain = plain.substr(0, plain.find("\nLED ") + 6);
+    plain.replace(plain.find("VER 3"), 5, "VER 1");
+    // The model's last section loses its end tag: what came before it is kept.
+    const std::size_t lastEnd = body.rfind("TEND ");
+    ASSERT_NE(lastEnd, std::string::npos);
+    WriteAll(dir / "damaged.wy", plain + body.substr(0, lastEnd) + "FEND");
+    const std::string damagedText = platform::LoadResString(40100).str();
+    EXPECT_EQ(damagedText, "the file is damaged; what could be read was loaded");
+
+    prompts.Clear();
+    ASSERT_TRUE(sm->LoadScene(CString((dir / "damaged.wy").string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{damagedText});
+    ASSERT_TRUE(doc->GetModel());
+    EXPECT_TRUE(doc->IsSaveNecessary());
+    EXPECT_TRUE(sm->IsSaveNecessary());
+
+    // The open command's road.
+    prompts.Clear();
+    prompts.AnswerMessages({IDNO});  // do not save the design opened before
+    prompts.AnswerFiles({(dir / "damaged.wy").string()});
+    ASSERT_TRUE(doc->OnProjFileOpenImpl());
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"要保存数据吗？", damagedText}));
+    EXPECT_TRUE(doc->IsSaveNecessary());
+
+    // The whole file opens without a word and needs no saving.
+    prompts.Clear();
+    WriteAll(dir / "plain.wy", plain + body);
+    ASSERT_TRUE(sm->LoadScene(CString((dir / "plain.wy").string())));
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_FALSE(doc->IsSaveNecessary());
+}
+
+// Whatever is wrong with the file a user opens, on the manager's road or through the open command, the
+// design that was open stays: its model, its file and information, what needs saving, and the lock on
+// its file. A pipe or a device is refused at once instead of blocking or reading forever.
+TEST_F(DocFileTest, FailedOpenKeepsTheOpenDesign) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    sm->toyName = "熊";
+    const fs::path saved = dir / "open.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(saved.string())));
+    const std::string good = ReadAll(saved);
+    const std::size_t led = good.find("\nLED ") + 6;
+    const std::string header = good.substr(0, led), packed = good.substr(led);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string h = header;
+        h.replace(h.find(from), from.size(), to);
+        return h + packed;
+    };
+    std::string damagedData = good;
+    for (std::size_t i = led + 40; i < damagedData.size() && i < led + 80; ++i) damagedData[i] ^= 0x5a;
+    const std::string png = "\x89PNG\r\n\x1a\n" + std::string(40, '\0') + "IEND";
+    std::string longName = replaced("NAM open", "NAM " + std::string(100000, 'x'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"zeros", std::string(5000, '\0')},
+        {"a PNG", png},
+        {"an OBJ", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"header cut at 1", good.substr(0, 1)},
+        {"header cut at 20", good.substr(0, 20)},
+        {"header cut at 100", good.substr(0, 100)},
+        {"VER 0", replaced("VER 3", "VER 0")},
+        {"damaged NAM", replaced("NAM ", "N@M ")},
+        {"ASCI 1", replaced("ASCI 0", "ASCI 1")},
+        {"no LED line", replaced("LED ", "LEX ")},
+        {"damaged design data", damagedData},
+        {"a 100000-character NAM line", longName},
+    };
+    auto expectKept = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!"});
+        ASSERT_TRUE(doc->GetModel());
+        EXPECT_EQ(doc->GetUnwrappedMeshSize(), 2);
+        EXPECT_EQ(sm->GetFilePath(), CString(saved.string()));
+        EXPECT_EQ(sm->toyName, CString("熊"));
+        EXPECT_EQ(sm->asciiFlag, 0);
+        EXPECT_EQ(sm->GetHeldFilePath(), CString(saved.string()));
+        EXPECT_FALSE(platform::FileLock::CanWrite(saved.string()));
+        EXPECT_FALSE(doc->IsSaveNecessary());
+        prompts.Clear();
+    };
+    std::vector<std::pair<std::string, fs::path>> files;
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path p = dir / ("bad" + std::to_string(n++) + ".wy");
+        WriteAll(p, c.bytes);
+        files.push_back({c.name, p});
+    }
+    fs::create_directory(dir / "folder.wy");
+    files.push_back({"a folder", dir / "folder.wy"});
+    ASSERT_EQ(mkfifo((dir / "pipe.wy").c_str(), 0600), 0);
+    files.push_back({"a named pipe", dir / "pipe.wy"});
+    fs::create_symlink("/dev/zero", dir / "zero.wy");
+    files.push_back({"a link to /dev/zero", dir / "zero.wy"});
+
+    prompts.Clear();
+    for (const auto& [name, p] : files) {
+        EXPECT_FALSE(sm->LoadScene(CString(p.string())));
+        expectKept("manager: " + name);
+        prompts.AnswerFiles({p.string()});
+        EXPECT_FALSE(doc->OnProjFileOpenImpl());
+        expectKept("open command: " + name);
+    }
+    // The good file still opens after all that.
+    EXPECT_TRUE(sm->LoadScene(CString(saved.string())));
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+// Saving over a file keeps what the user set on it: a link stays a link and its target is written, the
+// mode and group stay; new designs and exports get the mode the umask gives.
+TEST_F(DocFileTest, SavesKeepTheLinkModeAndGroupOfTheTarget) {
+    LoadSmallDesign();
+    const mode_t mask = ::umask(027);
+    for (const char* ext : {".wy", ".obj"}) {
+        SCOPED_TRACE(ext);
+        const fs::path fresh = dir / (std::string("fresh") + ext);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(fresh.string())));
+        struct stat st {};
+        ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+        const fs::path real = dir / (std::string("real") + ext), link = dir / (std::string("link") + ext);
+        WriteAll(real, "old");
+        ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+        const gid_t group = ::geteuid() == 0 ? 1 : ::getegid();
+        ASSERT_EQ(::chown(real.c_str(), uid_t(-1), group), 0);
+        fs::create_symlink(real.filename(), link);
+        doc->State().m_bChanged = 1;
+        ASSERT_TRUE(doc->SaveDesignAs(CString(link.string())));
+        EXPECT_TRUE(fs::is_symlink(link));
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(ReadAll(real).substr(0, 7), ReadAll(fresh).substr(0, 7));
+    }
+    ::umask(mask);
+    sm->ClearCurFile();
 }
