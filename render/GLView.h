@@ -56,6 +56,7 @@ public:
     bool IsActive() const { return m_bActive; }
     int& GetRotateAxis() { return m_nRotateAxis; }
     int GetMouseOp() const { return m_nMouseOp; }
+    int GetRenderMode() const { return m_nRenderMode; }
     void SetShowDrawingLines() { m_bShowDrawingLines = true; }
     void SetHideDrawingLines() { m_bShowDrawingLines = false; }
     bool IsShowDrawingLines() const { return m_bShowDrawingLines; }

@@ -90,6 +90,13 @@ public:
     }
 };
 
+// A key an input method holds has no key of its own; the platform marks it by its native virtual key
+// (VK_PROCESSKEY), and the scan code tells which key it was.
+UINT VirtualKeyOf(const QKeyEvent* k) {
+    if (const UINT vk = VirtualKeyFromQt(k->key())) return vk;
+    return k->nativeVirtualKey() == quint32(VK_PROCESSKEY) ? UINT(VK_PROCESSKEY) : 0;
+}
+
 // Standard controls keep Qt's grab while pressed, as the old controls captured the mouse themselves.
 bool IsControlWidget(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
@@ -539,7 +546,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) {
         SetWindowText(reinterpret_cast<LPCSTR>(lParam));
         return 1;
@@ -548,7 +555,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
         OnClose();
         return 0;
     }
-    return 0;
+    // Mouse messages sent or posted by our own code reach the handlers as the real ones do.
+    const CPoint pt(short(LOWORD(lParam)), short(HIWORD(lParam)));
+    const UINT flags = UINT(wParam);
+    switch (message) {
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(flags, pt); return 0;
+    case WM_MBUTTONDOWN: OnMButtonDown(flags, pt); return 0;
+    case WM_MBUTTONUP: OnMButtonUp(flags, pt); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(flags, pt); return 0;
+    default: return 0;
+    }
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -622,7 +642,7 @@ bool CWnd::HandleEvent(QEvent* e) {
         return HandleFileDrop(this, e);
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
-        const UINT vk = VirtualKeyFromQt(k->key());
+        const UINT vk = VirtualKeyOf(k);
         const UINT flags = (k->nativeScanCode() & 0xFF) | (k->isAutoRepeat() ? KF_REPEAT : 0u);
         if (vk) OnKeyDown(vk, 1, flags);
         const QString text = k->text();
@@ -635,7 +655,7 @@ bool CWnd::HandleEvent(QEvent* e) {
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->isAutoRepeat()) return false;  // one release per physical release
-        if (const UINT vk = VirtualKeyFromQt(k->key()))
+        if (const UINT vk = VirtualKeyOf(k))
             OnKeyUp(vk, 1, (k->nativeScanCode() & 0xFF) | KF_REPEAT | KF_UP);
         return false;
     }

@@ -226,23 +226,28 @@ def disabled(rows):
     return out
 
 
-def write_png(path, w, rows):
-    raw = b"".join(b"\x00" + bytes(v for c in row for v in c) for row in rows)
+def write_png(path, w, rows, transparent_white=False):
+    """RGB rows; with transparent_white an RGBA image whose white pixels are transparent."""
+    def pixel(c):
+        return bytes(c) + (b"\x00" if c == WHITE else b"\xff") if transparent_white else bytes(c)
+
+    raw = b"".join(b"\x00" + b"".join(pixel(c) for c in row) for row in rows)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, S, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, len(rows), 8, 6 if transparent_white else 2, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
 
 
-main = [folder(), undo(1), undo(-1), rotate(), move(), magnifier("plus"), magnifier("all"), render_mode(),
-        free_line(), pattern_arrow(True), pattern_arrow(False), ruler()]
-measure = [two_points(), line_length(False), line_length(True), area(), angle()]
-for name, icons in (("main_toolbar", main), ("measure_toolbar", measure)):
-    w, rows = strip(icons)
-    write_png("res/lumvane/bitmaps/%s.png" % name, w, rows)
-    write_png("res/lumvane/bitmaps/%s_disabled.png" % name, w, disabled(rows))
+if __name__ == "__main__":
+    main = [folder(), undo(1), undo(-1), rotate(), move(), magnifier("plus"), magnifier("all"), render_mode(),
+            free_line(), pattern_arrow(True), pattern_arrow(False), ruler()]
+    measure = [two_points(), line_length(False), line_length(True), area(), angle()]
+    for name, icons in (("main_toolbar", main), ("measure_toolbar", measure)):
+        w, rows = strip(icons)
+        write_png("res/lumvane/bitmaps/%s.png" % name, w, rows)
+        write_png("res/lumvane/bitmaps/%s_disabled.png" % name, w, disabled(rows))

@@ -13,6 +13,7 @@
 #include "platform/ui/Frame.h"
 #include "qorb/Scene.h"
 #include "sys/BaseOperation.h"
+#include "ui/doc/DesignPanes.h"
 #include "ui/doc/DocState.h"
 
 class CWyFrame;
@@ -77,6 +78,19 @@ public:
     CPatView* GetPatView() const { return m_pPatView; }
     CModelView* GetModelView() const { return m_pModelView; }
     int m_nSplitWindowMode = 2;
+    // The window's panes (set with the view pointers).
+    IDesignPanes* m_pPanes = nullptr;
+    bool IsModelViewActive() const { return m_pPanes && m_pPanes->IsModelPaneActive(); }
+    bool IsPatViewActive() const { return m_pPanes && m_pPanes->IsPatPaneActive(); }
+    void SetModelViewActive() {
+        if (m_pPanes) m_pPanes->ActivateModelPane();
+    }
+    void SetPatViewActive() {
+        if (m_pPanes) m_pPanes->ActivatePatPane();
+    }
+    // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
+    // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
+    void BindViewsToDesign();
 
     // ---- File commands ----
     void OnFileNew();            // 57600

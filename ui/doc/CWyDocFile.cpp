@@ -14,6 +14,7 @@
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DesignSections.h"
+#include "ui/view3d/ModelView.h"
 #include "ui/doc/PatternTemplateFile.h"
 
 namespace {
@@ -111,6 +112,7 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
     mesh.SetMatProperty(s.matProperty);
     LoadPieceTextures(designFolder);
     UpdateOnLoading();
+    BindViewsToDesign();
 }
 
 void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
@@ -181,8 +183,10 @@ bool CWyDoc::SaveSceneData(qorb::CStreamFile& out) {
 }
 
 bool CWyDoc::ClearScene(CString&, CString&) {
+    if (m_pModelView) m_pModelView->ClearScene();
     m_State.ResetDesign();
     m_pScene = std::make_unique<qorb::C3DScene>();
+    BindViewsToDesign();
     return true;
 }
 

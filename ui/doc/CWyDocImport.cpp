@@ -44,6 +44,7 @@ bool CWyDoc::ImportFile(CString path) {
     docValue = m_State.m_SeamWidth;
     m_State.m_bChanged = 0;
     ClearModify();
+    BindViewsToDesign();
     UpdateAllViews(nullptr);
     return true;
 }

@@ -87,19 +87,7 @@ void CLayoutView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (!doc) return;
     // A click makes this the active pane (the others' flags cleared); the splitters mark it.
     CGLView* view3D = m_pFrame ? m_pFrame->ModelGLView() : nullptr;
-    if (m_pFrame && (!IsActive() || (view3D && view3D->IsActive()))) {
-        if (view3D && view3D->IsActive()) view3D->OnActivateView(FALSE, this, view3D);
-        m_bActive = true;
-        if (CX3DTriSplitter* outer = m_pFrame->GetTriSplitterWnd()) {
-            outer->SetActivePane(1);
-            outer->SetPaneState(-1);
-        }
-        if (CX3DTriSplitter* nested = m_pFrame->GetNestedSplitterWnd()) {
-            const int pane = nested->GetPaneWnd(1) == GetParent() ? 1 : 0;
-            nested->SetActivePane(pane);
-            nested->SetPaneState(1);
-        }
-    }
+    if (m_pFrame && (!IsActive() || (view3D && view3D->IsActive()))) m_pFrame->ActivatePane(this);
     m_bLButtonDown = true;
     qorb::ZModel* model = doc->GetModel();
     if (!model || model->GetPatternCount() == 0) return;

@@ -1,11 +1,26 @@
 #include "ui/frame/SplitFrames.h"
 
+#include "model/ZModel.h"
+#include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
+#include "ui/view3d/ModelView.h"
 
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CSplitPaneFrame, CFrameWnd)
 IMPLEMENT_DYNCREATE(CSplitFrame_Layout, CSplitPaneFrame)
+IMPLEMENT_DYNCREATE(CSplitFrame_3D, CSplitPaneFrame)
+
+BEGIN_MESSAGE_MAP(CSplitFrame_3D, CSplitPaneFrame)
+    ON_COMMAND(33067, OnEditTexture)
+    ON_UPDATE_COMMAND_UI(33067, OnUpdateEditTexture)
+    ON_COMMAND(32826, OnTexZoom)
+    ON_UPDATE_COMMAND_UI(32826, OnUpdateTexZoom)
+    ON_COMMAND(32827, OnTexMove)
+    ON_UPDATE_COMMAND_UI(32827, OnUpdateTexMove)
+    ON_COMMAND(32828, OnTexRotate)
+    ON_UPDATE_COMMAND_UI(32828, OnUpdateTexRotate)
+END_MESSAGE_MAP()
 
 CSplitPaneFrame::~CSplitPaneFrame() {
     if (m_wndPaneToolBar.GetSafeWidget()) m_wndPaneToolBar.DestroyWindow();
@@ -32,3 +47,61 @@ BOOL CSplitPaneFrame::OnCreateClient(void*, CCreateContext*) {
 CSplitFrame_Layout::CSplitFrame_Layout() : CSplitPaneFrame(RUNTIME_CLASS(CLayoutView)) {}
 
 CLayoutView* CSplitFrame_Layout::GetLayoutView() const { return dynamic_cast<CLayoutView*>(m_pPaneView); }
+
+CSplitFrame_3D::CSplitFrame_3D() : CSplitPaneFrame(RUNTIME_CLASS(CModelView)) {}
+
+CSplitFrame_3D::~CSplitFrame_3D() {
+    if (m_wndTextureEditBar.GetSafeWidget()) m_wndTextureEditBar.DestroyWindow();
+}
+
+CModelView* CSplitFrame_3D::GetModelView() const { return dynamic_cast<CModelView*>(m_pPaneView); }
+
+void CSplitFrame_3D::OnEditTexture() {
+    if (m_wndTextureEditBar.GetSafeWidget())
+        ShowControlBar(&m_wndTextureEditBar, (m_wndTextureEditBar.GetStyle() & WS_VISIBLE) == 0, FALSE);
+    const bool visible = m_wndTextureEditBar.GetSafeWidget() && (m_wndTextureEditBar.GetStyle() & WS_VISIBLE);
+    // Only the mode goes back: the running tool is not otherwise ended.
+    if (!visible)
+        if (CModelView* view = GetModelView()) view->m_nToolMode = TOOL_NONE;
+}
+
+void CSplitFrame_3D::OnUpdateEditTexture(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndTextureEditBar.GetSafeWidget() && (m_wndTextureEditBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+void CSplitFrame_3D::ToggleTextureTool(int mode) {
+    CModelView* view = GetModelView();
+    if (!view || !view->IsActive()) return;
+    if (view->m_nToolMode == mode) {
+        view->m_nToolMode = TOOL_NONE;
+        return;
+    }
+    view->ResetToolState(true);
+    view->m_nToolMode = mode;
+}
+
+void CSplitFrame_3D::UpdateTextureTool(CCmdUI* pCmdUI, int mode) {
+    CModelView* view = GetModelView();
+    CWyDoc* doc = view ? view->GetDoc() : nullptr;
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model || doc->GetUnwrappedMeshSize() <= 1 || view->GetRenderMode() != 2) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    if (!view->IsActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const int sel = model->GetSelUnwrappedMeshIdx();
+    const qorb::CToyMesh* piece = sel == -1 ? nullptr : model->GetUnwrappedMesh(sel);
+    pCmdUI->Enable(piece && piece->IsHasTexFile());
+    pCmdUI->SetCheck(view->m_nToolMode == mode ? 1 : 0);
+}
+
+void CSplitFrame_3D::OnTexZoom() { ToggleTextureTool(TOOL_TEXTURE_SCALE); }
+void CSplitFrame_3D::OnUpdateTexZoom(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_SCALE); }
+void CSplitFrame_3D::OnTexMove() { ToggleTextureTool(TOOL_TEXTURE_MOVE); }
+void CSplitFrame_3D::OnUpdateTexMove(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_MOVE); }
+void CSplitFrame_3D::OnTexRotate() { ToggleTextureTool(TOOL_TEXTURE_ROTATE); }
+void CSplitFrame_3D::OnUpdateTexRotate(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_ROTATE); }

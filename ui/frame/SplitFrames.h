@@ -25,6 +25,32 @@ protected:
     CView* m_pPaneView = nullptr;
 };
 
+// The 3D pane's frame also answers the texture commands of its own toolbars.
+class CSplitFrame_3D : public CSplitPaneFrame {
+    DECLARE_DYNCREATE(CSplitFrame_3D)
+public:
+    CSplitFrame_3D();
+    ~CSplitFrame_3D() override;
+    CModelView* GetModelView() const;
+
+    void OnEditTexture();                      // 33067
+    void OnUpdateEditTexture(CCmdUI* pCmdUI);
+    void OnTexZoom();                          // 32826: tool 27
+    void OnUpdateTexZoom(CCmdUI* pCmdUI);
+    void OnTexMove();                          // 32827: tool 28
+    void OnUpdateTexMove(CCmdUI* pCmdUI);
+    void OnTexRotate();                        // 32828: tool 29
+    void OnUpdateTexRotate(CCmdUI* pCmdUI);
+
+    CMyToolBar m_wndTextureEditBar;
+
+protected:
+    void ToggleTextureTool(int mode);
+    void UpdateTextureTool(CCmdUI* pCmdUI, int mode);
+
+    DECLARE_MESSAGE_MAP()
+};
+
 class CSplitFrame_Layout : public CSplitPaneFrame {
     DECLARE_DYNCREATE(CSplitFrame_Layout)
 public:

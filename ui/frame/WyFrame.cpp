@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 
 #include <cstring>
 
@@ -144,6 +145,11 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
         m_pNested = nullptr;
         return FALSE;
     };
+    // The window starts at the size of the main window's client area, as a maximised child does,
+    // so that the first layout does not clamp the splits to a window that is not placed yet.
+    RECT main{0, 0, 0, 0};
+    if (m_pMainFrame) m_pMainFrame->GetClientRect(&main);
+    if (GetSafeWidget() && main.right > main.left) GetSafeWidget()->resize(main.right - main.left, main.bottom - main.top);
     m_pSplitter = std::make_unique<CX3DTriSplitter>();
     if (!m_pSplitter->Create(this, CX3DBiSplitterWnd::kSideBySide | 4, kOuterSplitterId)) return fail();
     m_pNested = dynamic_cast<CX3DTriSplitter*>(
@@ -163,8 +169,6 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
     m_pSplitter->SetActivePane(0);
     m_pSplitter->SetPaneState(1);
 
-    RECT main{0, 0, 0, 0};
-    if (m_pMainFrame) m_pMainFrame->GetClientRect(&main);
     m_pSplitter->SetBarSize(5);
     m_pNested->SetBarSize(5);
     m_pSplitter->SetSplitPos(int((main.right - main.left) * 0.5));
@@ -203,6 +207,7 @@ void CWyFrame::BindViews() {
         m_pDoc->m_pModelView = m_pModelView;
         m_pDoc->m_pLayoutView = m_pLayoutView;
         m_pDoc->m_pFrame = this;
+        m_pDoc->m_pPanes = this;
         // The document draws its views again when its design is replaced.
         if (m_pLayoutView) {
             m_pLayoutView->SetDocument(m_pDoc);
@@ -220,7 +225,6 @@ void CWyFrame::BindViews() {
 void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
     if (bActivate) {
         if (!SetStatusPanes(true)) return;
-        ShowFloatingDialogs(true);
         if (m_pMainFrame) m_pMainFrame->SendMessage(WM_IDLEUPDATECMDUI);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
         ShowBars(TRUE, FALSE);
@@ -234,7 +238,6 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
     } else {
         ResetViewTools();
         SaveToolbarStatus();
-        ShowFloatingDialogs(false);
         ShowBars(FALSE, FALSE);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     }
@@ -242,9 +245,8 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
 
 BOOL CWyFrame::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && platform::KeyState::IsDown(VK_CONTROL) && IsModelPaneActive()) {
-        // Ctrl+C and Ctrl+V copy and paste cut lines in the 3D view and go on as Ctrl+A.
-        if (pMsg->wParam == 'C' && CopyCutlines()) pMsg->wParam = 'A';
-        else if (pMsg->wParam == 'V' && PasteCutlines()) pMsg->wParam = 'A';
+        // Ctrl+C and Ctrl+V belong to the 3D view's cut lines and go on as Ctrl+A.
+        if (pMsg->wParam == 'C' || pMsg->wParam == 'V') pMsg->wParam = 'A';
     }
     return CBarChildFrame::PreTranslateMessage(pMsg);
 }
@@ -318,7 +320,6 @@ void CWyFrame::OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, Pane
 
 void CWyFrame::OnViewTexturetoolbar() {
     ToggleBar(&m_wndTextureToolBar);
-    FollowTextureToolbar(IsShowTexturetoolbar());
 }
 
 void CWyFrame::OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI) {
@@ -347,6 +348,5 @@ void CWyFrame::OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult) {
 
 void CWyFrame::FollowCollapse(CX3DBiSplitterWnd* pSplitter) {
     (void)pSplitter;
-    FollowCollapseIn3D();
     if (m_pLayoutView) m_pLayoutView->ZoomAll();
 }

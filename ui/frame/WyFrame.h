@@ -7,6 +7,7 @@
 #include "render/BarChildFrame.h"
 #include "render/MyToolBar.h"
 #include "sys/BaseOperation.h"
+#include "ui/doc/DesignPanes.h"
 
 #include <memory>
 
@@ -15,12 +16,13 @@ class CPatView;
 class CModelView;
 class CLayoutView;
 class CGLView;
+class QObject;
 class CX3DBiSplitterWnd;
 class CX3DTriSplitter;
 class CSplitFrame_3D;
 class CSplitFrame_Layout;
 
-class CWyFrame : public CBarChildFrame, public CNotifySys {
+class CWyFrame : public CBarChildFrame, public CNotifySys, public IDesignPanes {
     DECLARE_DYNCREATE(CWyFrame)
 public:
     // Window ids of the panes.
@@ -42,6 +44,13 @@ public:
     // The outer splitter fills the client area.
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
+    // ---- the active pane ----
+    void ActivateModelPane() override;
+    void ActivatePatPane() override;
+    bool IsModelPaneActive() const override;
+    bool IsPatPaneActive() const override { return false; }  // no 2D view yet
+    // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
+    void ActivatePane(CGLView* pView);
     bool IsModelViewActive() const { return m_nActiveView == 0; }
     bool IsPatViewActive() const { return m_nActiveView == 1; }
     // The position of the first item whose text is exactly lpszText; -1 when none (or no items).
@@ -106,20 +115,11 @@ protected:
     // The 3D pane frame in the outer splitter's first pane; null when it cannot be made.
     CWnd* CreateModelPane(CCreateContext* pContext);
     void BindModelView();
-    bool IsModelPaneActive() const;
-    // Ctrl+C / Ctrl+V in the 3D view: true when the view took the key.
-    bool CopyCutlines();
-    bool PasteCutlines();
     // Deactivation: the running tools end.
     void ResetViewTools();
-    // The 3D view's texture and layer dialogs follow the window's activation.
-    void ShowFloatingDialogs(bool show);
-    void FollowTextureToolbar(bool shown);
-    void FollowCollapseIn3D();
-    bool m_bTextureDlgWasVisible = false;
-    bool m_bLayerDlgWasVisible = false;
 
     std::unique_ptr<CX3DTriSplitter> m_pSplitter;
+    std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
 

@@ -1,0 +1,238 @@
+// The design window on offscreen Qt windows: its panes and splits, toolbars in the main window, the
+// status panes, the toolbar commands, the render-mode drop-down and two windows over two documents.
+#include "DesignWindow.h"
+
+#include "platform/CmdTarget.h"
+#include "ui/doc/CurrentDoc.h"
+#include "ui/frame/SplitFrames.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace frametest;
+
+namespace {
+
+// The update state a command's handlers give.
+struct UpdateState {
+    bool handled = false;
+    bool enabled = false;
+    int check = -1;
+};
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override {
+        CCmdUI::Enable(on);
+        state.enabled = on;
+    }
+    void SetCheck(int c) override {
+        CCmdUI::SetCheck(c);
+        state.check = c;
+    }
+    UpdateState state;
+};
+
+UpdateState Update(CCmdTarget& target, UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    ui.state.handled = target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.state;
+}
+
+QToolBar* Bar(CWnd& w) { return qobject_cast<QToolBar*>(w.GetSafeWidget()); }
+
+} // namespace
+
+TEST(WyFrame, PanesSplitsAndPointers) {
+    MainWindow mw(1000, 800);
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    CX3DTriSplitter* outer = d.frame->GetTriSplitterWnd();
+    CX3DTriSplitter* nested = d.frame->GetNestedSplitterWnd();
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(outer->GetDlgCtrlID(), 59648u);
+    EXPECT_EQ(nested->GetDlgCtrlID(), 1u);
+    EXPECT_EQ(outer->m_pNested, nested);
+    EXPECT_EQ(outer->GetPaneWnd(1), nested);
+    // From the main window's 1000 x 800 client area.
+    EXPECT_EQ(outer->GetSplitPos(), 500);
+    EXPECT_EQ(nested->GetSplitPos(), 600);
+    EXPECT_EQ(outer->GetBarSize(), 5);
+    // The 2D pane has no view yet: it stays hidden and the layout pane fills the nested splitter.
+    EXPECT_FALSE(nested->GetPane(0).visible);
+    EXPECT_EQ(nested->GetPane(0).window, nullptr);
+    auto* layoutFrame = dynamic_cast<CSplitFrame_Layout*>(nested->GetPaneWnd(1));
+    ASSERT_NE(layoutFrame, nullptr);
+    EXPECT_EQ(layoutFrame->GetDlgCtrlID(), 12u);
+    EXPECT_EQ(nested->GetPaneStyle(1), 0x902u);
+    CLayoutView* layout = d.layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layoutFrame->GetActiveView(), layout);
+    EXPECT_EQ(layout->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    CRect inNested, lay;
+    nested->GetClientRect(&inNested);
+    layoutFrame->GetWindowRect(&lay);
+    EXPECT_EQ(lay.Height(), inNested.Height() - 4);  // the layout pane's border of 2
+    // The pointers: the document's, the views' and the frame's.
+    EXPECT_EQ(d.doc->m_pLayoutView, layout);
+    EXPECT_EQ(d.doc->m_pFrame, d.frame.get());
+    EXPECT_EQ(layout->m_pFrame, d.frame.get());
+    EXPECT_EQ(layout->GetDoc(), d.doc.get());
+    EXPECT_EQ(d.frame->GetModuleID(), 0);
+    EXPECT_EQ(d.frame->m_nSplitMode, 2);
+    EXPECT_TRUE(d.frame->IsModelViewActive());
+    // The outer splitter's first pane is current and highlighted.
+    EXPECT_EQ(outer->GetActivePane(), 0);
+    EXPECT_TRUE(outer->GetPane(0).highlighted);
+}
+
+TEST(WyFrame, ToolbarsLiveInTheMainWindowAndTheStatusPanesAreSet) {
+    MainWindow mw(1000, 800);
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    mw.main.RecalcLayout();
+    QToolBar* main = Bar(d.frame->m_wndToolBar);
+    QToolBar* measure = Bar(d.frame->m_wndMeasureToolBar);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(main->parentWidget(), mw.main.GetSafeWidget());
+    EXPECT_EQ(main->windowTitle().toStdString(), "主工具栏");
+    EXPECT_EQ(measure->windowTitle().toStdString(), "测量工具栏");
+    EXPECT_EQ(d.frame->m_wndToolBar.GetCount(), 15);
+    EXPECT_EQ(d.frame->m_wndMeasureToolBar.GetCount(), 5);
+    EXPECT_EQ(d.frame->m_wndToolBar.GetItemID(10), 32833u);
+    // Active: both shown, side by side on the top row.
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(measure->isVisible());
+    EXPECT_EQ(main->mapToGlobal(QPoint(0, 0)).y(), measure->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_GE(measure->mapToGlobal(QPoint(0, 0)).x(), main->mapToGlobal(QPoint(0, 0)).x() + main->width());
+    // The bars without windows read hidden.
+    EXPECT_FALSE(d.frame->IsShowTexturetoolbar());
+    // Status panes after activation.
+    ASSERT_EQ(mw.status.GetCount(), 5);
+    EXPECT_EQ(mw.status.GetPaneText(0).str(), "就绪");
+    EXPECT_EQ(mw.status.GetPaneText(3).str(), "x: 0");
+    EXPECT_EQ(mw.status.GetPaneText(4).str(), "y: 0");
+    EXPECT_EQ(mw.status.GetPaneText(1).str(), std::string(17, ' '));
+}
+
+TEST(WyFrame, ToolbarVisibilityCommands) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    CWyFrame& f = *d.frame;
+    QToolBar* main = Bar(f.m_wndToolBar);
+    EXPECT_EQ(Update(f, 32852).check, 1);
+    ASSERT_TRUE(platform::ExecuteCommand(&f, 32852));
+    EXPECT_FALSE(main->isVisibleTo(mw.main.GetSafeWidget()));
+    EXPECT_EQ(Update(f, 32852).check, 0);
+    platform::ExecuteCommand(&f, 32852);
+    EXPECT_TRUE(main->isVisibleTo(mw.main.GetSafeWidget()));
+    // 33042 on the main toolbar and 32849 on the menu both toggle the measurement bar.
+    platform::ExecuteCommand(&f, 33042);
+    EXPECT_EQ(Update(f, 32849).check, 0);
+    platform::ExecuteCommand(&f, 32849);
+    EXPECT_EQ(Update(f, 33042).check, 1);
+    // Bars without windows: nothing changes, never checked.
+    for (UINT id : {32851u, 32850u, 32899u, 33083u, 33076u}) {
+        platform::ExecuteCommand(&f, id);
+        const UpdateState s = Update(f, id);
+        EXPECT_TRUE(s.handled) << id;
+        EXPECT_EQ(s.check, 0) << id;
+    }
+    // The texture toolbar needs a design with more than one piece.
+    const UpdateState none = Update(f, 32848);
+    EXPECT_FALSE(none.enabled);
+    EXPECT_EQ(none.check, 0);
+    d.Model({Square(1, 0, 0, 10)});
+    EXPECT_TRUE(Update(f, 32848).enabled);
+}
+
+TEST(WyFrame, FindMenuItemMatchesWholeTextsExactly) {
+    CMenu empty;
+    empty.CreatePopupMenu();
+    EXPECT_EQ(CWyFrame::FindMenuItem(&empty, "编辑"), -1);
+    EXPECT_EQ(CWyFrame::FindMenuItem(nullptr, "编辑"), -1);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(0, 100, "复制");
+    menu.AppendMenu(0x800, 0, nullptr);  // a separator: no text
+    menu.AppendMenu(0, 101, "编辑");
+    menu.AppendMenu(0, 102, "编辑");
+    menu.AppendMenu(0, 103, "Edit");
+    EXPECT_EQ(CWyFrame::FindMenuItem(&menu, "编辑"), 2);
+    EXPECT_EQ(CWyFrame::FindMenuItem(&menu, "Edit"), 4);
+    EXPECT_EQ(CWyFrame::FindMenuItem(&menu, "edit"), -1);
+    EXPECT_EQ(CWyFrame::FindMenuItem(&menu, "编"), -1);
+}
+
+TEST(WyFrame, RenderModeDropDownOpensBelowItsButtonOnly) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mw.main.GetSafeWidget()));
+    QStringList shown;
+    QPoint at;
+    QTimer::singleShot(100, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : popup->actions()) shown << a->text();
+            at = popup->pos();
+            popup->close();
+        }
+    });
+    NMTOOLBAR tb;
+    tb.hdr.idFrom = 146;
+    tb.hdr.code = TBN_DROPDOWN;
+    tb.iItem = 32833;
+    d.frame->SendMessage(WM_NOTIFY, 146, reinterpret_cast<LPARAM>(&tb.hdr));
+    EXPECT_EQ(shown, (QStringList{"Wireframe", "Shade"}));
+    CRect button;
+    d.frame->m_wndToolBar.GetItemRect(d.frame->m_wndToolBar.CommandToIndex(32833), &button);
+    d.frame->m_wndToolBar.ClientToScreen(&button);
+    EXPECT_EQ(d.frame->m_LastDropDownAt, CPoint(button.left, button.bottom));
+    EXPECT_EQ(at.y(), button.bottom);
+    // Another button's arrow opens nothing.
+    d.frame->m_LastDropDownAt = CPoint(-1, -1);
+    tb.iItem = 32779;
+    d.frame->SendMessage(WM_NOTIFY, 146, reinterpret_cast<LPARAM>(&tb.hdr));
+    EXPECT_EQ(d.frame->m_LastDropDownAt, CPoint(-1, -1));
+}
+
+TEST(WyFrame, TwoWindowsWorkOnTheirOwnDocuments) {
+    MainWindow mw;
+    auto one = std::make_unique<Design>(mw);
+    ASSERT_TRUE(one->ok);
+    EXPECT_EQ(GetCurrentDoc(), one->doc.get());
+    auto two = std::make_unique<Design>(mw);
+    ASSERT_TRUE(two->ok);
+    // The second window is active: the current document, the manager's document are its own.
+    EXPECT_EQ(GetCurrentDoc(), two->doc.get());
+    EXPECT_EQ(CSysManager::GetInstance()->GetPMDoc(), two->doc.get());
+    EXPECT_EQ(one->layout()->GetDoc(), one->doc.get());
+    EXPECT_EQ(two->layout()->GetDoc(), two->doc.get());
+    qorb::ZModel* first = one->Model({Square(1, 0, 0, 10), Square(2, 30, 0, 10)});
+    qorb::ZModel* second = two->Model({Square(5, 0, 0, 10)});
+    EXPECT_EQ(one->layout()->GetModel(), first);
+    EXPECT_EQ(two->layout()->GetModel(), second);
+    // Activation moves the current document and the manager's registration back.
+    one->frame->MDIActivate();
+    EXPECT_EQ(GetCurrentDoc(), one->doc.get());
+    EXPECT_EQ(CSysManager::GetInstance()->GetPMDoc(), one->doc.get());
+    // Select-all in one window leaves the other's pieces alone.
+    one->layout()->SelectAllPattern();
+    EXPECT_EQ(first->GetPickedPatternCount(), 2);
+    EXPECT_EQ(second->GetPickedPatternCount(), 0);
+    // The first window goes: the current document is no longer it, the other still works.
+    one.reset();
+    EXPECT_EQ(GetCurrentDoc(), two->doc.get());
+    EXPECT_EQ(two->layout()->GetModel(), second);
+    // The last window goes: nothing names its document any more.
+    two.reset();
+    EXPECT_EQ(GetCurrentDoc(), nullptr);
+}

@@ -1,0 +1,211 @@
+// The 3D model view's life: construction, the per-model reset, clearing the scene, display lists,
+// size, wheel, activation and destruction.
+#include "ui/view3d/ModelView.h"
+
+#include <GL/gl.h>
+
+#include "model/ZModel.h"
+#include "ui/doc/CWyDoc.h"
+
+IMPLEMENT_DYNCREATE(CModelView, CGLView)
+
+namespace {
+
+constexpr double kClearedViewSize = 400.0;
+constexpr double kDefaultColorScaleRange = 100.0;
+
+} // namespace
+
+CModelView::CModelView() {
+    m_bShowRuler = true;
+    m_bShowGrid = false;
+    InitViewData();
+}
+
+CModelView::~CModelView() = default;
+
+CWyDoc* CModelView::GetDoc() const { return dynamic_cast<CWyDoc*>(GetDocument()); }
+
+qorb::ZModel* CModelView::GetModel() const {
+    CWyDoc* doc = GetDoc();
+    return doc ? doc->GetModel() : nullptr;
+}
+
+void CModelView::InitViewData() {
+    m_nToolMode = TOOL_NONE;
+    m_nClickCount = 0;
+    m_bLButtonDown = false;
+    m_bRButtonDown = false;
+    m_bDragging = false;
+    m_bShiftDown = false;
+    m_bFirstPoint = true;
+
+    m_nSelPiece = -1;
+    m_nSelNotch = -1;
+    m_bNotchGroupSelected = false;
+    m_nArrowIndex = -1;
+    m_nArrowPiece = -2;
+    m_nArrowGrabPart = -1;
+    m_pArrowMesh = nullptr;
+    m_bArrowDragged = false;
+    m_bGrainFirstPt = false;
+    m_bCtrlPtDragged = false;
+    m_bDragPreview = false;
+    m_bNotchDragging = false;
+    m_bNotchMoved = false;
+    m_bMarkMoved = false;
+
+    m_bShowCtrlPoints = true;
+    m_bShowCutLines = true;
+    m_bShowBoundary = false;
+    m_bCurveEdit = false;
+    m_bCurveEdit2 = false;
+    m_bStretchMode = false;
+
+    m_TempLine.ClearCline();
+    m_TempLineRecords.clear();
+    m_MeasureSegments.clear();
+    m_CurvePoints.clear();
+    m_CurveFaces.clear();
+    m_nLastCtrlPt = -1;
+    m_nMergeLineCount = 0;
+    m_nHoverLine = m_nHoverLine2 = m_nHoverSegLine = m_nHoverSpline = m_nHoverCtrlPt = -1;
+    m_bSnapFound = m_bSnapOnLine = m_bSnapIsVertex = false;
+    m_nSnapFace = -1;
+    m_bSnapMarkerShown = false;
+    m_nCursorFace = -1;
+    m_bCursorMarker = false;
+    m_bNotchHover = m_bNotchHoverOnLine = false;
+    m_bPlaneHoverMarker = false;
+    m_bMeasureTextValid = false;
+    m_bMeasureP1 = m_bMeasureP2 = false;
+    m_strLengthText.Empty();
+    m_dDrawnLength = 0.0;
+    m_bStrokeInProgress = m_bStrokeStarted = m_bStrokeContinued = false;
+    m_nStrokePiece = -1;
+    m_bTexturePickMode = false;
+    m_bKeyMoveRestart = true;
+    m_bKeyMoveActive = false;
+    m_bDeformReadout = false;
+    m_nGizmoHover = -1;
+    m_bPartChosen = m_bPartMoved = m_bRebuildOnUp = false;
+    m_dColorScaleRange = kDefaultColorScaleRange;
+}
+
+void CModelView::BuildScene() {
+    m_gl.BeginScene();
+    SetProjection();
+    SetIdentityView();
+    m_gl.EndScene();
+}
+
+void CModelView::ClearScene() {
+    CWyDoc* doc = GetDoc();
+    if (doc) {
+        qorb::C3DScene& scene = doc->GetScene();
+        for (unsigned t = 0; t < scene.GetTextureCount(); ++t) scene.GetTexture(int(t))->GetImage() = qorb::CImagePixel();
+    }
+    if (m_gl.Initialized()) BuildScene();
+    m_dViewSize = kClearedViewSize;
+    m_nRenderMode = 1;
+    m_nToolMode = TOOL_NONE;
+
+    if (qorb::ZModel* model = GetModel()) {
+        qorb::CSeamLine& net = model->GetCutLine();
+        if (net.GetCLineSize() > 0) {
+            net.Clear();
+            m_EditEngine.Init(doc, this);
+        }
+        m_EditEngine.m_patchMesh.clear();
+        DocState& state = doc->State();
+        state.m_bMarksChanged = state.m_bNotchesChanged = state.m_bTextsChanged = false;
+        model->ClearUnwrappedMesh(true);
+        model->SetSelUnwrappedMeshIdx(-1);
+        model->ClearSelUnwrappedMeshIdxArr();
+        for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i)
+            if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) piece->m_TexPaint = qorb::PieceTexPaint();
+        doc->GetScene().Clear();
+        // The document keeps the model object; it is no longer the current design.
+        state.m_pModel = nullptr;
+    }
+    if (doc) {
+        doc->State().m_ExportExtension = ".dxf";
+        doc->State().m_FileName[0].Empty();
+        doc->State().m_FileName[1].Empty();
+    }
+
+    InitViewData();
+    m_bDisplayListsValid = false;
+    m_bDisplayListsValid2 = false;
+    m_bShowBoundary = false;
+    m_bCurveEdit = false;
+    m_bCurveEdit2 = false;
+    if (m_gl.Initialized()) Render();
+}
+
+void CModelView::DeleteDisplayLists() {
+    CWyDoc* doc = GetDoc();
+    if (!m_DisplayListIds.empty() && m_DisplayListIds[0] != 0 && doc && m_gl.Initialized()) {
+        m_gl.BeginScene();
+        glDeleteLists(m_DisplayListIds[0], GLsizei(doc->State().m_DisplayLists));
+        m_gl.EndScene();
+    }
+    m_DisplayListIds.clear();
+    m_bDisplayListsValid = false;
+}
+
+void CModelView::UpdateLayoutPatterns() {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    for (int i = 0; i < model->GetPatternCount(); ++i)
+        if (qorb::CToyMesh* mesh = model->GetZMeshFromPatternID(model->GetPattern(i).m_MeshId))
+            model->UpdateXPattern(i, mesh, true);
+}
+
+void CModelView::OnSize(UINT nType, int cx, int cy) {
+    m_bKeyMoveRestart = true;
+    CGLView::OnSize(nType, cx, cy);
+    m_ClientRect = CRect(0, 0, cx, cy);
+    ClearDrawing();
+}
+
+void CModelView::OnDestroy() {
+    CWyDoc* doc = GetDoc();
+    if (doc && m_gl.Initialized()) {
+        m_gl.BeginScene();
+        for (auto& ids : doc->State().m_TextureIds)
+            for (unsigned id : ids)
+                if (id != unsigned(-1)) {
+                    const GLuint name = id;
+                    glDeleteTextures(1, &name);
+                }
+        m_gl.EndScene();
+    }
+    CGLView::OnDestroy();
+}
+
+BOOL CModelView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+BOOL CModelView::OnSetCursor(CWnd*, UINT, UINT) {
+    SetCurCursor();
+    return FALSE;
+}
+
+BOOL CModelView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    if (!IsActive()) return FALSE;
+    m_bKeyMoveRestart = true;
+    m_nHoverLine = m_nHoverLine2 = m_nHoverSegLine = m_nHoverSpline = -1;
+    m_bNotchHover = m_bNotchHoverOnLine = false;
+    m_EditEngine.m_bSnapOnCrossing = false;
+    return CGLView::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CModelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+    if (!GetDoc()) return;
+    if (bActivate && !IsActive()) {
+        // The 2D view's navigation tool and its editing freeze come with that view.
+        m_nHoverLine = -1;
+        m_bSnapOnLine = false;
+    }
+    CGLView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}

@@ -1,0 +1,278 @@
+#pragma once
+// The OpenGL view of the toy model: pane 0 of a design window. It owns the editing engine, runs one
+// tool at a time (m_nToolMode, -1 for none) and sends every mouse and key message through the
+// dispatch of that tool, with the tool's prompt in the status bar and its cursor. It works on its own
+// frame's document, so two design windows edit two designs.
+#include "core/lines/C3DLine.h"
+#include "core/lines/C3DSpline.h"
+#include "core/lines/CSeamLine.h"
+#include "platform/CString.h"
+#include "qorb/Pnt.h"
+#include "qorb/cvector.h"
+#include "render/GLView.h"
+#include "render/OpenGLText.h"
+#include "ui/edit3d/ModelEditEngine.h"
+
+class CWyDoc;
+class CWyFrame;
+class CPatView;
+class CLayoutView;
+class CLayerDlg;
+class CTextureSettingDlg;
+class CSetColorDlg;
+
+namespace qorb {
+class ZModel;
+class CToyMesh;
+}
+
+// The tool modes of the 3D view.
+enum {
+    TOOL_NONE = -1,
+    TOOL_LINE = 1,
+    TOOL_MERGE = 3,
+    TOOL_LINE_LENGTH = 4,
+    TOOL_AREA = 7,
+    TOOL_PART_LENGTH = 9,
+    TOOL_UNWRAP = 10,
+    TOOL_CURVE = 12,
+    TOOL_DELETE_CTRLPT = 15,
+    TOOL_INSERT_CTRLPT = 16,
+    TOOL_BREAK = 18,
+    TOOL_NOTCH = 20,
+    TOOL_GRAIN_LINE = 21,
+    TOOL_POINT = 23,
+    TOOL_FREEHAND = 25,
+    TOOL_TEXTURE_SCALE = 27,
+    TOOL_TEXTURE_MOVE = 28,
+    TOOL_TEXTURE_ROTATE = 29,
+    TOOL_VIEW_ROTATE = 31,
+    TOOL_VIEW_MOVE = 32,
+    TOOL_VIEW_ZOOM = 33,
+    TOOL_RULER = 34,
+    TOOL_DOCK = 35,
+    TOOL_CUT_PLANE = 37,
+    TOOL_CUT_SIDE = 38,
+    TOOL_CONTOUR_DEFORM = 39,
+    TOOL_MODEL_MOVE = 43,
+    TOOL_MODEL_SCALE = 44,
+    TOOL_MODEL_ROTATE = 45,
+    TOOL_TEXTURE_COPY = 52,
+};
+
+class CModelView : public CGLView {
+    DECLARE_DYNCREATE(CModelView)
+public:
+    CModelView();
+    ~CModelView() override;
+
+    // ---- document and model ----
+    // The document of this view's frame; null before the frame has given one.
+    CWyDoc* GetDoc() const;
+    // Its design model; null without a document or a design.
+    qorb::ZModel* GetModel() const;
+    CModelEditEngine& GetEditEngine() { return m_EditEngine; }
+
+    // ---- lifecycle (the document calls these around loading, importing and clearing) ----
+    void InitViewData();
+    void ClearScene();
+    void DeleteDisplayLists();
+    // Rebuilds every laid-out pattern from its piece.
+    void UpdateLayoutPatterns();
+    void BuildScene() override;
+
+    // ---- tool state ----
+    int GetToolMode() const { return m_nToolMode; }
+    // Ends whatever tool runs; with full the patch of the patch tools goes too.
+    void ResetToolState(bool full);
+    // Gives the command of a tool mode: ends the running tool, then enters the mode unless it was
+    // already running (so giving it twice leaves the tool), prompts and redraws.
+    void ToggleToolMode(int mode);
+    void ClearDrawing();
+    void ClearSelection();
+    void BeginNewLine() { m_bFirstPoint = true; }
+    void SetLButtonDown(bool down) { m_bLButtonDown = down; }
+    bool IsMeasureMode() const;
+    bool IsTexturePlaceMode() const;
+    bool IsViewNavMode() const;
+    bool IsLineDrawingMode() const;
+
+    // ---- prompt and cursor ----
+    // The prompt of the current mode and state.
+    CString GetStatusMsg() const;
+    void ShowStatusMsg();
+    // The cursor resource the current state shows; 0 for the standard arrow.
+    unsigned GetCurCursorId() const;
+    void SetCurCursor() override;
+
+    // ---- panes of the same frame ----
+    void SetFrame(CWyFrame* frame) { m_pFrame = frame; }
+
+    // ---- framework overrides and message handlers ----
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnMButtonDown(UINT nFlags, CPoint point) override;
+    void OnMButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+
+    // ---- members that several tools share ----
+    CModelEditEngine m_EditEngine;
+    CPatView* m_pPatView = nullptr;
+    CLayoutView* m_pLayoutView = nullptr;
+    CWyFrame* m_pFrame = nullptr;
+    int m_nToolMode = TOOL_NONE;
+    bool m_bFirstPoint = true;         // the next click starts a new line, curve or plane
+    int m_nClickCount = 0;             // points placed by the running point-by-point tool
+    bool m_bDragging = false;
+    CPoint m_ptLButtonDown{0, 0};
+    CPoint m_ptMouse{0, 0};
+    CPoint m_ptPrevMove{0, 0};
+    CPoint m_ptCurMove{0, 0};
+    bool m_bShiftDown = false;
+    CRect m_ClientRect;
+
+    // Display switches: per-model defaults in InitViewData.
+    bool m_bShowBoundary = false;
+    bool m_bShowCtrlPoints = true;
+    bool m_bShowCutLines = true;
+    bool m_bShowSymPlane = false;
+    bool m_bShowMesh = false;
+    bool m_bShowGrid = false;
+    bool m_bShowRuler = true;
+    bool m_bStretchMode = false;
+    bool m_bCurveEdit = false;         // the two curve-editing switches
+    bool m_bCurveEdit2 = false;
+    bool m_bShowNotches = true;
+    bool m_bShowGrainLines = true;
+
+    CLayerDlg* m_pLayerDlg = nullptr;
+    CTextureSettingDlg* m_pTextureDlg = nullptr;
+    CSetColorDlg* m_pColorScaleDlg = nullptr;
+    double m_dColorScaleRange = 100.0;
+
+    qorb::cvector<unsigned> m_DisplayListIds;
+    bool m_bDisplayListsValid = false;
+    bool m_bDisplayListsValid2 = false;
+
+    // Work objects of the drawing and measuring tools and of the frame.
+    qorb::C3DSpline m_DrawnSpline;
+    qorb::C3DSpline m_PreviewSpline;
+    qorb::CSeamLine m_PreviewNetwork;
+    qorb::CSeamLine m_WorkNetwork;
+    qorb::C3DLine m_TempLine;
+    COpenGLText m_Text;
+    CString m_strLengthText;           // the measurement text
+    CString m_strLabel;
+
+    // Selection.
+    int m_nSelPiece = -1;
+    int m_nSelNotch = -1;
+    bool m_bNotchGroupSelected = false;
+    int m_nArrowIndex = -1;
+    int m_nArrowPiece = -2;
+    int m_nArrowGrabPart = -1;
+    qorb::CToyMesh* m_pArrowMesh = nullptr;
+    bool m_bArrowDragged = false;
+    bool m_bGrainFirstPt = false;
+    bool m_bCtrlPtDragged = false;
+    bool m_bDragPreview = false;
+    bool m_bNotchDragging = false;
+    bool m_bNotchMoved = false;
+    bool m_bMarkMoved = false;
+
+    // Hover and snap state.
+    int m_nHoverLine = -1;
+    int m_nHoverLine2 = -1;
+    int m_nHoverSegLine = -1;
+    int m_nHoverSpline = -1;
+    int m_nHoverCtrlPt = -1;
+    bool m_bSnapFound = false;
+    bool m_bSnapOnLine = false;
+    bool m_bSnapIsVertex = false;
+    qorb::Pnt3 m_ptSnap;
+    int m_nSnapFace = -1;
+    bool m_bSnapMarkerShown = false;
+    qorb::Pnt3 m_ptSnapMarker;
+    CPoint m_ptSnapMarkerScreen{0, 0};
+    qorb::Pnt3 m_ptCursor;
+    int m_nCursorFace = -1;
+    bool m_bCursorMarker = false;
+    bool m_bNotchHover = false;        // the notch tool's hover flags
+    bool m_bNotchHoverOnLine = false;
+    bool m_bPlaneHoverMarker = false;  // the cutting-plane tool's hover marker
+
+    // Line drawing and measuring.
+    bool m_bShowLengthWhileMoving = false;
+    bool m_bShowMeasureWhileMoving = false;
+    bool m_bMeasureTextValid = false;
+    bool m_bMeasureP1 = false;         // first measuring point placed
+    bool m_bMeasureP2 = false;         // second measuring point placed
+    qorb::Pnt3 m_ptMeasureP1;
+    qorb::Pnt3 m_ptMeasureP2;
+    int m_nSegStartFace = -1;          // face of the first measuring point
+    int m_nLastFace = -1;              // face of the second
+    int m_nMeasureLine1 = -1;
+    int m_nMeasureLine2 = -1;
+    qorb::cvector<qorb::Pnt3> m_MeasureSegments;
+    double m_dDrawnLength = 0.0;
+    // Lines shown while a tool draws: each a line kind and its points.
+    struct _TempLineRecord {
+        int kind = 0;
+        qorb::cvector<qorb::Pnt3> points;
+    };
+    qorb::cvector<_TempLineRecord> m_TempLineRecords;
+    int m_nMergeLineCount = 0;         // lines the merge tool has picked
+    int m_nLastCtrlPt = -1;            // the curve tool's last control point
+    qorb::cvector<qorb::Pnt3> m_CurvePoints;
+    qorb::cvector<int> m_CurveFaces;
+
+    // Texture tools.
+    bool m_bTexturePickMode = false;   // a chosen texture waits for the piece it goes on
+
+    // Freehand strokes.
+    bool m_bStrokeInProgress = false;
+    bool m_bStrokeStarted = false;
+    bool m_bStrokeContinued = false;
+    int m_nStrokePiece = -1;
+
+    // Arrow-key moves, deformation readout, docking, transforms.
+    bool m_bKeyMoveRestart = true;
+    bool m_bKeyMoveActive = false;
+    bool m_bDeformReadout = false;
+    qorb::Pnt3 m_DockBase[2];
+    bool m_bDockFlags[2] = {false, false};
+    int m_nDockLines[2] = {-1, -1};
+    qorb::cvector<qorb::Pnt3> m_DockPoints[2];
+    qorb::cvector<int> m_DockFaces[2];
+    int m_nGizmoHover = -1;
+    bool m_bPartChosen = false;
+    bool m_bPartMoved = false;
+    bool m_bRebuildOnUp = false;
+
+    // F2 held: the open ends of the seam network are shown.
+    bool m_bShowOpenEnds = false;
+
+protected:
+    // The steps of a right click that the modes share.
+    void OnRButtonDownCurve();
+    void OnRButtonDownMeasure();
+    void OnRButtonDownIdle();
+    // F2: collects the open ends of the network for display, or frees them.
+    void CollectOpenEnds();
+    void FreeOpenEnds();
+    // The input-method key: the view command of a letter told by its scan code (0 for none).
+    static UINT CommandOfScanCode(UINT scanCode);
+    // Makes this view the active pane of its frame (a click arrived while another pane was).
+    void ActivateAsPane();
+};
