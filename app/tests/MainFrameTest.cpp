@@ -312,3 +312,39 @@ TEST(Shell, EachDesignWindowShowsItsToolbarsOnlyWhileActive) {
     EXPECT_FALSE(MainToolbarShown(main));
     main->SendMessage(WM_CLOSE);
 }
+
+TEST(Shell, ACutShortDesignSaysSoOnceOnEveryRoad) {
+    corvane::testing::ScopedHome home;
+    const std::string damaged = WriteCutShortSample((home.path() / "bear-cut.wy").string());
+    ASSERT_FALSE(damaged.empty());
+    const std::string said = platform::LoadResString(40100).str();
+    CSysManager* sys = CSysManager::GetInstance();
+    // The command line.
+    {
+        auto app = InitApp({damaged});
+        ASSERT_NE(app, nullptr);
+        platform::PromptRecorder prompts;
+        Pump(*app);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{said});
+        EXPECT_TRUE(sys->fileOpen);
+        EXPECT_TRUE(sys->IsSaveNecessary());  // what was read is offered for saving
+        prompts.AnswerMessages({IDNO});
+        MainFrame(*app)->SendMessage(WM_CLOSE);
+    }
+    auto app = InitApp();
+    ASSERT_NE(app, nullptr);
+    CMainFrame* main = MainFrame(*app);
+    platform::PromptRecorder prompts;
+    Pump(*app);
+    // A drop.
+    DropFiles(main, {damaged});
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{said});
+    // The open command, after the question about the design now open.
+    prompts.Clear();
+    prompts.AnswerMessages({IDNO});
+    prompts.AnswerFiles({damaged});
+    main->SendMessage(WM_COMMAND, 57601);
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"要保存数据吗？", said}));
+    prompts.AnswerMessages({IDNO});
+    main->SendMessage(WM_CLOSE);
+}

@@ -14,8 +14,42 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace shelltest {
+
+std::unique_ptr<CMirodelApp> InitApp(const std::vector<std::string>& args) {
+    auto app = std::make_unique<CMirodelApp>();
+    app->m_pfnInitSys = &InitSys;
+    std::vector<std::string> all = args;
+    all.insert(all.begin(), "-nologo");
+    ParseCommandLineArgs(app->m_cmdInfo, all);
+    if (!app->InitInstance()) return nullptr;
+    return app;
+}
+
+std::string WriteCutShortSample(const std::string& path) {
+    std::ifstream in(SampleDesign(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t led = bytes.find("\nLED ");
+    const std::size_t start = bytes.find('\n', led + 1) + 1;
+    std::string head = bytes.substr(0, start);
+    head.replace(head.find("VER 3"), 5, "VER 1");  // a plain body
+    const std::string packed = path + ".body.bz2";
+    std::ofstream(packed, std::ios::binary) << bytes.substr(start);
+    std::string body;
+    if (FILE* p = popen(("bzip2 -dc '" + packed + "'").c_str(), "r")) {
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) body.append(buf, n);
+        pclose(p);
+    }
+    std::remove(packed.c_str());
+    const std::size_t lastEnd = body.rfind("TEND ");
+    if (lastEnd == std::string::npos) return std::string();
+    std::ofstream(path, std::ios::binary) << head << body.substr(0, lastEnd) << "FEND";
+    return path;
+}
 
 std::unique_ptr<CMirodelApp> StartApp(const std::vector<std::string>& args, bool splash) {
     auto app = std::make_unique<CMirodelApp>();

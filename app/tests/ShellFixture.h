@@ -15,7 +15,12 @@ namespace shelltest {
 // Starts the application as the program does, with these command-line arguments (and -nologo
 // unless the splash is wanted).
 std::unique_ptr<CMirodelApp> StartApp(const std::vector<std::string>& args = {}, bool splash = false);
+// The same without running the posted start-up messages (the command-line file), so that a test can
+// put its prompt recorder in place of the window prompts first.
+std::unique_ptr<CMirodelApp> InitApp(const std::vector<std::string>& args = {});
 CMainFrame* MainFrame(CMirodelApp& app);
+// The sample design with its model cut short (its last section's end is missing), as a file.
+std::string WriteCutShortSample(const std::string& path);
 // Lets posted messages and timers run for ms milliseconds, then runs one idle pass.
 void Pump(CMirodelApp& app, int ms = 30);
 // A small closed mesh as an OBJ file; returns its path.
