@@ -39,7 +39,7 @@ def start_x_server():
 def find_window(env, text, timeout):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        r = subprocess.run(["xdotool", "search", "--name", text], env=env, capture_output=True, text=True)
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", text], env=env, capture_output=True, text=True)
         ids = r.stdout.split()
         if ids:
             return ids[0]
@@ -191,7 +191,8 @@ def main():
         print("title:", window_name(env, window))
         time.sleep(3)  # the first frames of both panes
         target = shot or os.path.join(home, "screen.png")
-        subprocess.run(["import", "-display", display, "-window", "root", target], check=True, env=env)
+        # PNG24: ImageMagick would write a screen of few colours as a palette or bilevel image.
+        subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=True, env=env)
         image = Image.open(target).convert("RGB")
         found = panes(image)
         print("panes:", found)
