@@ -108,6 +108,8 @@ void CMirodelApp::OnFileNew() {
         CString name;
         if (tmpl->GetDocString(name, CDocTemplate::docName) && name == "New Pattern") {
             tmpl->OpenDocumentFile(nullptr);
+            // The new window's menu gets the recent files too.
+            if (m_pMainFrame) m_pMainFrame->UpdateRecentFileMenus();
             return;
         }
     }
