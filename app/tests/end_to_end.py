@@ -5,6 +5,8 @@ per pattern piece in the layout pane and the model in the 3D pane, then closes t
 manager's close button does and expects exit status 0 without a question.
 
     end_to_end.py PROGRAM DESIGN PIECES [SCREENSHOT]
+
+DESIGN "" starts without a design; PIECES "any" checks the title, the screenshot and the close only.
 """
 import ctypes
 import os
@@ -171,7 +173,8 @@ def groups(image, box):
 def main():
     if len(sys.argv) < 4:
         fail("usage: end_to_end.py PROGRAM DESIGN PIECES [SCREENSHOT]")
-    program, design, pieces = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    program, design = sys.argv[1], sys.argv[2]
+    pieces = None if sys.argv[3] == "any" else int(sys.argv[3])
     shot = sys.argv[4] if len(sys.argv) > 4 else None
     for tool in ("xdotool", "import"):
         if not shutil.which(tool):
@@ -197,7 +200,9 @@ def main():
         found = panes(image)
         print("panes:", found)
         problems = []
-        if len(found) < 2:
+        if pieces is None:
+            pass
+        elif len(found) < 2:
             problems.append("expected the 3D pane beside the layout pane, found %d pane(s)" % len(found))
         else:
             model = groups(image, found[0])
