@@ -41,6 +41,12 @@ TEST(Shell, StartsWithOneEmptyDesignWindowAndClosesWithoutAsking) {
     EXPECT_NE(main->MDIGetActive(), nullptr);
     EXPECT_EQ(main->GetDescendantWindow(59393), &main->GetStatusBar());
     EXPECT_EQ(main->GetStatusBar().GetCount(), 5);
+    // Long work reports through the platform's progress to the control over the status bar.
+    platform::ReportProgress(40);
+    EXPECT_TRUE(main->GetStatusBar().GetProgressCtrl().IsWindowVisible());
+    EXPECT_EQ(main->GetStatusBar().GetProgressCtrl().GetPos(), 40);
+    platform::ReportProgress(0);
+    EXPECT_FALSE(main->GetStatusBar().GetProgressCtrl().IsWindowVisible());
     EXPECT_FALSE(MainToolbarShown(main));  // a design window is active
     EXPECT_TRUE(CSysManager::GetInstance()->mouseEnabled);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
@@ -202,6 +208,10 @@ TEST(Shell, DroppedFilesLoadOrImportByTheFirstFilesExtension) {
         EXPECT_TRUE(sys->fileOpen);
         EXPECT_EQ(std::string(sys->GetFilePath()), design);
     }
+    Pump(*app);  // with the window prompts back: the title follows the file
+    CString title;
+    main->GetWindowText(title);
+    EXPECT_EQ(std::string(title).rfind("熊.wy", 0), 0u) << std::string(title);
     main->SendMessage(WM_CLOSE);
 }
 
