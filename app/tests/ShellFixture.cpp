@@ -81,7 +81,7 @@ std::string SampleDesign() { return std::string(CORVANE_SOURCE_DIR) + "/samples/
 
 std::string ConfigValue(const std::string& section, const std::string& key) {
     const std::string ini = platform::ConfigDir() + "/Wy.ini";
-    const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False, interpolation=None); "
+    const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False, interpolation=None); "
                             "c.optionxform=str; c.read(sys.argv[1], encoding='gb18030'); print(c.get(sys.argv[2], sys.argv[3], fallback=''))\" '" +
                             ini + "' '" + section + "' '" + key + "'";
     std::string out;
