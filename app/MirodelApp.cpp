@@ -144,7 +144,9 @@ bool CMirodelApp::OpenDesignFile(const CString& path) {
 void CMirodelApp::OpenRecentFile(int index) {
     if (index < 0 || index >= m_recentFiles.GetCount()) return;
     const CString path = m_recentFiles[index];
-    if (!OpenDesignFile(path) && !CSysManager::GetInstance()->fileOpen) {
+    CSysManager* sys = CSysManager::GetInstance();
+    if (!EnsureDesignWindow() || !sys->CloseScene(true)) return;  // Cancel keeps the design and the entry
+    if (!sys->LoadScene(path)) {
         // Nothing could be read from it: the entry goes, as the old list did.
         m_recentFiles.Remove(index);
         m_recentFiles.WriteList();

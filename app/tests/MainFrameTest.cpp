@@ -242,6 +242,15 @@ TEST(Shell, RecentFilesKeepFourAcrossStartsAndShowInTheMenu) {
     main->SendMessage(WM_COMMAND, 57618);
     EXPECT_EQ(std::string(CSysManager::GetInstance()->GetFilePath()), designs[2]);
     Pump(*app);
+    // An entry whose file has gone leaves the list when chosen.
+    fs::remove(designs[1]);
+    {
+        platform::PromptRecorder prompts;
+        main->SendMessage(WM_COMMAND, 57619);
+        EXPECT_EQ(prompts.Messages().size(), 1u);  // the open's own failure message
+    }
+    EXPECT_EQ(app->RecentFiles().GetCount(), 3);
+    EXPECT_EQ(main->GetMenu()->FindAction(57619), nullptr);
     main->SendMessage(WM_CLOSE);
     const auto stored = platform::RegistryGet("HKEY_CURRENT_USER\\Software\\Halvenor\\Corvane\\Recent File List", "File1");
     EXPECT_EQ(stored, designs[2]);
@@ -355,6 +364,11 @@ TEST(Shell, ACutShortDesignSaysSoOnceOnEveryRoad) {
     prompts.AnswerFiles({damaged});
     main->SendMessage(WM_COMMAND, 57601);
     EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"要保存数据吗？", said}));
+    // No at the close question ends the program without saving and without another question.
+    prompts.Clear();
     prompts.AnswerMessages({IDNO});
     main->SendMessage(WM_CLOSE);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"退出系统之前要保存数据吗？"});
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(ConfigValue("GlobalParameters", "AutoSave"), "0");
 }
