@@ -3,6 +3,7 @@
 #include "BarTestFrames.h"
 
 #include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 
 #include <QAction>
 #include <QCursor>
@@ -123,28 +124,10 @@ TEST(XvfbBarsChild, DISABLED_DesignWindowWithTwoBarsAndASplitter) {
 }
 
 TEST(XvfbBars, DesignWindowOnARealXServerMatchesItsLayout) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     corvane::testing::ScopedHome home;
     const QString shot = QString::fromStdString((home.path() / "screen.png").string());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("CORVANE_SCREENSHOT", shot);
-    // The X client libraries unload modules whose allocations leak checking can no longer name.
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-    env.remove("EGL_PLATFORM");
-    env.remove("CORVANE_OFFSCREEN_GL");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_also_run_disabled_tests",
-                          "--gtest_filter=XvfbBarsChild.DISABLED_DesignWindowWithTwoBarsAndASplitter"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const std::string out = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    corvane::testing::ExpectXvfbChildPasses("XvfbBarsChild.DISABLED_DesignWindowWithTwoBarsAndASplitter",
+                                            "1024x768x24", {{"CORVANE_SCREENSHOT", shot}});
     EXPECT_EQ(QImage(shot).size(), QSize(1024, 768));
 }

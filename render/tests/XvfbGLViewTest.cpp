@@ -14,6 +14,7 @@
 #include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
 #include "render/GLView.h"
+#include "testsupport/XvfbChild.h"
 
 namespace {
 
@@ -77,22 +78,6 @@ TEST(XvfbGLViewChild, DISABLED_ViewDrawsAndPicksOnScreen) {
 }
 
 TEST(XvfbGLView, OnScreenViewDrawsAndPicks) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-    env.remove("EGL_PLATFORM");
-    env.remove("CORVANE_OFFSCREEN_GL");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_also_run_disabled_tests", "--gtest_filter=XvfbGLViewChild.*"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const std::string out = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    corvane::testing::ExpectXvfbChildPasses("XvfbGLViewChild.*", "800x600x24");
 }

@@ -7,6 +7,9 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -34,6 +37,8 @@ bool CLayoutView::AltDown() const { return platform::KeyState::IsDown(VK_MENU); 
 void CLayoutView::OnInitialUpdate() {
     CGLView::OnInitialUpdate();
     m_Node.SetIdentity();
+    // The status bar follows the pointer also while no button is down.
+    if (GetSafeWidget()) GetSafeWidget()->setMouseTracking(true);
 }
 
 void CLayoutView::OnUpdate(CView*, LPARAM, void*) {
@@ -50,6 +55,8 @@ void CLayoutView::OnDestroy() {
 
 void CLayoutView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
     if (!GetDoc()) return;
+    // Coming into use ends the tool running in the 3D view.
+    if (bActivate && !IsActive() && m_pModelView) m_pModelView->ResetToolState(false);
     CGLView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 

@@ -476,6 +476,10 @@ bool CX3DBiSplitterWnd::HandleEvent(QEvent* e) {
         OnPaint();
         return true;
     }
+    // The system's colours or fonts changed.
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange ||
+        e->type() == QEvent::ApplicationFontChange || e->type() == QEvent::StyleChange)
+        OnSettingChange();
     return CWnd::HandleEvent(e);
 }
 

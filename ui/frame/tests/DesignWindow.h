@@ -66,17 +66,17 @@ struct Design {
         doc.reset();
     }
     CLayoutView* layout() const { return frame->m_pLayoutView; }
-    // A model with the given pieces: a flattened piece of the same id for each pattern, and the
-    // trailing empty piece.
+    // A model with the given pieces: a flattened piece of the same id for each pattern.
     qorb::ZModel* Model(const std::vector<qorb::CPattern>& patterns) {
         qorb::ZModel* model = doc->State().AdoptModel(std::make_unique<qorb::ZModel>());
         for (qorb::CPattern p : patterns) {
             auto* piece = new qorb::CToyMesh;
             piece->m_MeshId = p.m_MeshId;
-            model->GetUnwrappedMeshVarray()->push_back(piece);
+            // Before the model's trailing work piece.
+            auto* pieces = model->GetUnwrappedMeshVarray();
+            pieces->insert(pieces->end() - 1, piece);
             model->AddXPattern(p);
         }
-        model->GetUnwrappedMeshVarray()->push_back(new qorb::CToyMesh);
         return model;
     }
 };

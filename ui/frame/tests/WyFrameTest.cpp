@@ -5,6 +5,8 @@
 #include "platform/CmdTarget.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/SplitFrames.h"
+#include "ui/view3d/ModelView.h"
+#include "platform/KeyState.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -235,4 +237,70 @@ TEST(WyFrame, TwoWindowsWorkOnTheirOwnDocuments) {
     // The last window goes: nothing names its document any more.
     two.reset();
     EXPECT_EQ(GetCurrentDoc(), nullptr);
+}
+
+TEST(WyFrame, CtrlCAndCtrlVInThe3DPaneArriveAsCtrlA) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->ActivateModelPane();
+    ASSERT_TRUE(d.frame->IsModelPaneActive());
+    auto sent = [&](UINT key, bool ctrl) {
+        platform::KeyState::SetKey(VK_CONTROL, ctrl);
+        MSG msg;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        d.frame->PreTranslateMessage(&msg);
+        platform::KeyState::SetKey(VK_CONTROL, false);
+        return UINT(msg.wParam);
+    };
+    EXPECT_EQ(sent('C', true), UINT('A'));
+    EXPECT_EQ(sent('V', true), UINT('A'));
+    EXPECT_EQ(sent('C', false), UINT('C'));
+    EXPECT_EQ(sent('X', true), UINT('X'));
+    // The layout pane active: unchanged.
+    d.frame->ActivatePane(d.layout());
+    EXPECT_FALSE(d.frame->IsModelPaneActive());
+    EXPECT_EQ(sent('C', true), UINT('C'));
+}
+
+TEST(WyFrame, TextureToolsOfThe3DPaneFrame) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    auto* frame3D = dynamic_cast<CSplitFrame_3D*>(d.frame->GetTriSplitterWnd()->GetPaneWnd(0));
+    ASSERT_NE(frame3D, nullptr);
+    EXPECT_EQ(frame3D->GetDlgCtrlID(), 2u);
+    EXPECT_EQ(d.frame->GetTriSplitterWnd()->GetPaneStyle(0), 0x106u);
+    CModelView* view = frame3D->GetModelView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(d.frame->m_pModelView, view);
+    EXPECT_EQ(d.doc->m_pModelView, view);
+    EXPECT_EQ(view->m_pLayoutView, d.layout());
+    d.Model({Square(1, 0, 0, 10), Square(2, 20, 0, 10)});
+    // Not active: nothing changes; the items are disabled, their checks left alone.
+    d.frame->ActivatePane(d.layout());
+    platform::ExecuteCommand(frame3D, 32826);
+    EXPECT_EQ(view->m_nToolMode, TOOL_NONE);
+    // Active: a repeat ends the tool, another replaces it.
+    d.frame->ActivateModelPane();
+    struct Step {
+        UINT id;
+        int mode;
+    } steps[] = {{32826, 27}, {32826, -1}, {32827, 28}, {32828, 29}, {32828, -1}};
+    for (const Step& s : steps) {
+        frame3D->OnCmdMsg(s.id, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(view->m_nToolMode, s.mode) << s.id;
+    }
+    // Outside the textured render mode they are disabled and unchecked.
+    ASSERT_NE(view->GetRenderMode(), 2);
+    view->m_nToolMode = 27;
+    const UpdateState s = Update(*frame3D, 32826);
+    EXPECT_TRUE(s.handled);
+    EXPECT_FALSE(s.enabled);
+    EXPECT_EQ(s.check, 0);
+    // The texture-edit bar has no window: 33067 leaves the 3D tool at none.
+    frame3D->OnCmdMsg(33067, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(view->m_nToolMode, TOOL_NONE);
+    EXPECT_EQ(Update(*frame3D, 33067).check, 0);
 }

@@ -1,7 +1,9 @@
 // The design window's splitters on real (offscreen) Qt windows with real mouse and leave events.
 #include "ui/frame/X3DBiSplitterWnd.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -223,4 +225,19 @@ TEST(X3DBiSplitter, PaintsTheHighlightedBorderAndTheArrowGlyph) {
     EXPECT_GT(back, 3);
     if (const char* out = std::getenv("CORVANE_SCREENSHOT_DIR"))
         shot.save(QString::fromUtf8(out) + "/splitter.png");
+}
+
+TEST(X3DBiSplitter, ASettingsChangeRepaintsInTheNewColoursAndKeepsTheLayout) {
+    Fixture f(1 | 4, 600, 300);
+    f.split.SetSplitPos(250);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.top.GetSafeWidget()));
+    const QPalette old = f.widget()->palette();
+    QPalette pal = old;
+    pal.setColor(QPalette::Button, QColor(200, 40, 40));
+    QApplication::setPalette(pal);
+    QCoreApplication::processEvents();
+    const QImage shot = f.top.GetSafeWidget()->grab().toImage();
+    QApplication::setPalette(old);
+    EXPECT_EQ(f.split.GetSplitPos(), 250);
+    EXPECT_EQ(QColor(shot.pixel(252, 20)), QColor(200, 40, 40));  // the bar, in the new face colour
 }
