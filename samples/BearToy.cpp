@@ -1,6 +1,8 @@
 // The sample bear put together: surface, cut lines, pieces along the cutting planes, flattening and
 // patterns.
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "samples/BearToy.h"
 
@@ -16,6 +18,39 @@ qorb::ZBaseMesh ToMesh(const TriMesh& m) {
     std::vector<int> all(m.f.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
     return ExtractFaces(m, all, false);
+}
+
+// Each piece flattens about its own origin; in rows of four, with room for the seam allowance between
+// them, the design opens with every piece apart on the sheet.
+void LayOutInRows(std::vector<qorb::CToyMesh>& pieces) {
+    const double gap = 20;
+    const std::size_t perRow = 4;
+    struct Box {
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    };
+    std::vector<Box> boxes(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (const qorb::ZVert& v : pieces[i].m_vertices) {
+            const Pnt3& p = v.Co2d();
+            Box& b = boxes[i];
+            b.lo[0] = std::min(b.lo[0], p.x), b.lo[1] = std::min(b.lo[1], p.y);
+            b.hi[0] = std::max(b.hi[0], p.x), b.hi[1] = std::max(b.hi[1], p.y);
+        }
+    double top = 0;
+    for (std::size_t row = 0; row < pieces.size(); row += perRow) {
+        const std::size_t end = std::min(pieces.size(), row + perRow);
+        double height = 0;
+        for (std::size_t i = row; i < end; ++i)
+            if (!pieces[i].m_vertices.empty()) height = std::max(height, boxes[i].hi[1] - boxes[i].lo[1]);
+        double x = 0;
+        for (std::size_t i = row; i < end; ++i) {
+            if (pieces[i].m_vertices.empty()) continue;
+            const Box& b = boxes[i];
+            pieces[i].Translate(Pnt3(x - b.lo[0], top - 0.5 * height - 0.5 * (b.lo[1] + b.hi[1]), 0));
+            x += b.hi[0] - b.lo[0] + gap;
+        }
+        top -= height + gap;
+    }
 }
 
 }  // namespace
@@ -62,6 +97,7 @@ Toy BuildToy() {
         toy.pieces.push_back(std::move(piece));
         toy.names.push_back(d.name);
     }
+    LayOutInRows(toy.pieces);
     return toy;
 }
 
