@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <CGAL/AABB_face_graph_triangle_primitive.h>
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
 
 #include <cmath>
 #include <memory>
 
 #include "model/ZModel.h"
+#include "testsupport/CgalDemoObj.h"
+#include "ui/doc/CDataIO.h"
 #include "ui/doc/tests/DocFixture.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view3d/tests/ViewWindow.h"
@@ -71,6 +78,22 @@ protected:
         gl.Conv3Dto2D(&x, &y, &depth, &p);
         gl.EndScene();
         return CPoint(x, y);
+    }
+    // The view ray through a window point in model coordinates, from the nearest to the farthest depth.
+    void Ray(CPoint at, Pnt3& from, Pnt3& to) {
+        Cgl& gl = w.view->GetGL();
+        gl.BeginScene();
+        w.view->SetProjection();
+        w.view->SetModelView();
+        w.view->RotAxis();
+        double M[16], P[16];
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, M);
+        glGetDoublev(GL_PROJECTION_MATRIX, P);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        gl.EndScene();
+        gluUnProject(at.x, vp[3] - at.y, 0, M, P, vp, &from.x, &from.y, &from.z);
+        gluUnProject(at.x, vp[3] - at.y, 1, M, P, vp, &to.x, &to.y, &to.z);
     }
     corvane::testing::ScopedHome home;
     viewtest::ViewWindow w{false};
@@ -389,4 +412,79 @@ TEST_F(Picking, MarksAndArrows) {
     EXPECT_TRUE(E().PickArrowEnd(shared.x, shared.y, &piece, arrow, part));
     EXPECT_EQ(arrow, 1);
     EXPECT_EQ(part, 0);
+}
+
+// CGAL's AABB tree casts the view ray through pixels of the real demo meshes, imported from OBJ: where
+// its first hit lies well inside a face that faces the viewer, the pick gives that face and the
+// mapped point is the hit.
+TEST_F(Picking, FirstRayHitOfCgalsTreeOnTheDemoMeshes) {
+    namespace fs = std::filesystem;
+    using namespace corvane::testing;
+    using Tree = CGAL::AABB_tree<CGAL::AABB_traits<DemoKernel, CGAL::AABB_face_graph_triangle_primitive<DemoMesh>>>;
+    ASSERT_TRUE(HaveCgalDemoData()) << "libcgal-demo is not installed";
+    const fs::path dir = fs::path(::testing::TempDir()) / "corvane-pick-oracle";
+    fs::create_directories(dir);
+    constexpr double kDiagonal = 300;
+    for (const char* name : {"bear.off", "refined_elephant.off", "blobby_3cc.off"}) {
+        SCOPED_TRACE(name);
+        DemoMesh sm;
+        fs::path obj;
+        ASSERT_TRUE(MakeCgalDemoObj(dir, name, 0, kDiagonal, sm, obj));
+        qorb::CToyMesh mesh;
+        ASSERT_TRUE(CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh));
+        ASSERT_EQ(mesh.GetFSize(), int(sm.number_of_faces()));
+        Open(mesh);
+        Tree tree(faces(sm).first, faces(sm).second, sm);
+        const Pnt3 view = w.view->GetViewDirection();
+        const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+        unsigned seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(n));
+        };
+        int checked = 0, fullPasses = 0;
+        for (int attempt = 0; attempt < 600 && checked < 40; ++attempt) {
+            const CPoint at(next(W), next(H));
+            Pnt3 a, b;
+            Ray(at, a, b);
+            const DemoKernel::Ray_3 ray(DemoKernel::Point_3(a.x, a.y, a.z), DemoKernel::Point_3(b.x, b.y, b.z));
+            const auto hit = tree.first_intersection(ray);
+            if (!hit) {
+                EXPECT_EQ(E().PickModelFace(at, true, 0.001), -1) << at.x << "," << at.y;
+                continue;
+            }
+            const DemoKernel::Point_3* q = boost::get<DemoKernel::Point_3>(&hit->first);
+            if (!q) continue;
+            const int face = int(hit->second.idx());
+            // Well inside a face turned towards the viewer, by the face's own corners.
+            DemoKernel::Point_3 c[3];
+            int k = 0;
+            for (auto v : sm.vertices_around_face(sm.halfedge(hit->second))) c[k++] = sm.point(v);
+            const auto n = CGAL::cross_product(c[1] - c[0], c[2] - c[0]);
+            const double len = std::sqrt(n.squared_length());
+            if (!(len > 0) || (n.x() * view.x + n.y() * view.y + n.z() * view.z) / len < 0.1) continue;
+            const double area = len;
+            bool inside = true;
+            for (int e = 0; e < 3 && inside; ++e) {
+                const auto m = CGAL::cross_product(c[(e + 1) % 3] - c[e], *q - c[e]);
+                inside = (m * n) / (area * area) > 0.02;
+            }
+            if (!inside) continue;
+            EXPECT_EQ(E().PickModelFace(at, true, 0.001), face) << at.x << "," << at.y;
+            Pnt3 p;
+            E().GetPickedPointOnFace(p, at.x, at.y, face);
+            const double d = std::sqrt((p.x - q->x()) * (p.x - q->x()) + (p.y - q->y()) * (p.y - q->y()) +
+                                       (p.z - q->z()) * (p.z - q->z()));
+            EXPECT_LT(d, 1e-9 * kDiagonal) << at.x << "," << at.y;
+            if (fullPasses < 2) {
+                E().m_bPickCull = false;
+                EXPECT_EQ(E().PickModelFace(at, true, 0.001), face) << "drawing every face";
+                E().m_bPickCull = true;
+                ++fullPasses;
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 40);
+    }
+    fs::remove_all(dir);
 }
