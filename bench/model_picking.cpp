@@ -85,7 +85,7 @@ long Pick(CModelEditEngine& e, qorb::CToyMesh& mesh, Picker which, CPoint at) {
     case kVertex: {
         Pnt3 p;
         int face = -1;
-        return e.PickMeshVertex(mesh, at, e.m_pickDist, p, face) ? face : -1 - face;
+        return e.PickMeshVertex(mesh, at, e.m_pickDist, p, face) ? face : -2 - face;
     }
     case kPiece: {
         qorb::cvector<int> pieces;

@@ -10,6 +10,8 @@
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <memory>
 
@@ -487,4 +489,58 @@ TEST_F(Picking, FirstRayHitOfCgalsTreeOnTheDemoMeshes) {
         EXPECT_GE(checked, 40);
     }
     fs::remove_all(dir);
+}
+
+// The marks as the view draws them: a red disc and a red cross on a white view, read back.
+TEST_F(Picking, MarkPointsDrawADiscAndACross) {
+    qorb::ZBaseMesh m;
+    AddFlatFaces(m, {Frame1(), Frame2()});
+    Open(m);
+    auto mark = [](int kind, Pnt3 c) {
+        qorb::CMarkPoint mk;
+        mk.kind = kind;
+        mk.show3D = true;
+        mk.ctrlPts[0] = c;
+        for (int j = 1; j <= 8; ++j)
+            mk.ctrlPts[j] = c + Pnt3(20 * std::cos(M_PI / 4 * (j - 1)), 20 * std::sin(M_PI / 4 * (j - 1)), 0);
+        return mk;
+    };
+    const qorb::CMarkPoint disc = mark(0, Pnt3(-50, 0, 0)), cross = mark(1, Pnt3(50, 0, 0));
+    qorb::CMarkPoint hiddenMark = mark(0, Pnt3(0, 60, 0));
+    hiddenMark.show3D = false;
+    const qorb::CMarkPoint& hidden = hiddenMark;
+    Cgl& gl = w.view->GetGL();
+    const int W = gl.Width(), H = gl.Height();
+    std::vector<unsigned char> rgb(size_t(W) * size_t(H) * 3);
+    gl.BeginScene();
+    w.view->SetProjection();
+    w.view->SetModelView();
+    w.view->RotAxis();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 0, 0);
+    for (const qorb::CMarkPoint* mk : {&disc, &cross, &hidden}) w.view->DrawMarkPoint(*mk);
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    gl.EndScene();
+    EXPECT_EQ(width, 1.0f);  // the cross puts the line width back
+    auto red = [&](const Pnt3& p) {
+        const CPoint s = Screen(p);
+        const unsigned char* px = &rgb[(size_t(H - 1 - s.y) * size_t(W) + size_t(s.x)) * 3];
+        return px[0] > 200 && px[1] < 60 && px[2] < 60;
+    };
+    EXPECT_TRUE(red(Pnt3(-50, 0, 0)));
+    EXPECT_TRUE(red(Pnt3(-40, 8, 0)));   // inside the disc, off its axes
+    EXPECT_FALSE(red(Pnt3(-50, 25, 0))); // beyond its rim
+    EXPECT_TRUE(red(Pnt3(50, 0, 0)));    // where the two strokes cross
+    EXPECT_TRUE(red(Pnt3(60, 0, 0)));    // on the stroke from rim point 1 to 5
+    EXPECT_FALSE(red(Pnt3(60, 8, 0)));   // between the strokes
+    EXPECT_FALSE(red(Pnt3(0, 60, 0)));   // not shown in 3D
+    if (const char* out = std::getenv("CORVANE_SNAPSHOT_DIR")) {
+        QImage img(rgb.data(), W, H, W * 3, QImage::Format_RGB888);
+        img.mirrored().save(QString(out) + "/mark_points.png");
+    }
 }
