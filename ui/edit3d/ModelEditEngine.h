@@ -63,6 +63,10 @@ public:
     qorb::Pnt3& GetPickedPointOnFace(qorb::Pnt3& out, int x, int y, int face);
     // The point of the piece's flattened pattern under the cursor.
     bool GetPicked2DPoint(CPoint point, const qorb::ZBaseMesh& mesh, qorb::Pnt3& out);
+    // Moves a point onto the mesh as the screen shows it: of the faces facing dir under its window
+    // position, the mapped point nearest to it (face -1 when none).
+    void ProjectFreehandPointsToMesh(const qorb::Pnt3& point, const qorb::Pnt3& dir, const qorb::ZBaseMesh& mesh,
+                                     int& face, qorb::Pnt3& out);
     // Strictly less than distance pixels apart on the screen.
     bool IsNearOnScreen(const qorb::Pnt3& a, const qorb::Pnt3& b, double distance);
     // c lies within half the pick size of a or of b on the screen, in x and in y.
@@ -72,6 +76,10 @@ public:
     int PickModelFace(CPoint point, bool shownOnly, double size);
     // The nearest face of mesh under the cursor whatever its orientation, -1 for none.
     int PickMeshFace(CPoint point, const qorb::ZBaseMesh& mesh);
+    // The shown front face of the patch under the cursor among the faces whose byte is set.
+    int PickFaceOfPatch(CPoint point, const qorb::ZBaseMesh& patch, const qorb::cvector<unsigned char>& candidates);
+    // A boundary corner or edge point of the patch, else the cursor on the patch's face under it.
+    bool PickPatchPoint(CPoint point, qorb::ZBaseMesh& patch, qorb::Pnt3& out, int& face);
     // Every shown face of mesh facing dir under the cursor.
     bool PickFacingFaces(const qorb::Pnt3& dir, CPoint point, const qorb::ZBaseMesh& mesh, double size,
                          qorb::cvector<int>& out);

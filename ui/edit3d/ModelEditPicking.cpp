@@ -203,6 +203,29 @@ bool CModelEditEngine::GetPicked2DPoint(CPoint point, const qorb::ZBaseMesh& mes
     return true;
 }
 
+void CModelEditEngine::ProjectFreehandPointsToMesh(const Pnt3& point, const Pnt3& dir, const qorb::ZBaseMesh& mesh,
+                                                   int& face, Pnt3& out) {
+    face = -1;
+    if (!BeginViewScene()) return;
+    int x = 0, y = 0;
+    double depth = 0;
+    m_pView->GetGL().Conv3Dto2D(&x, &y, &depth, &point);
+    EndViewScene();
+    qorb::cvector<int> hits;
+    if (!PickFacingFaces(dir, CPoint(x, y), mesh, m_pickDist, hits)) return;
+    double best = 1e6;
+    for (int f : hits) {
+        Pnt3 p;
+        GetPickedPointOnMeshFace(p, x, y, f, mesh);
+        const double d = (p - point).GetLength();
+        if (d < best) {
+            best = d;
+            out = p;
+            face = f;
+        }
+    }
+}
+
 bool CModelEditEngine::IsNearOnScreen(const Pnt3& a, const Pnt3& b, double distance) {
     if (!BeginViewScene()) return false;
     int xa = 0, ya = 0, xb = 0, yb = 0;
@@ -291,6 +314,23 @@ int CModelEditEngine::PickMeshFace(CPoint point, const qorb::ZBaseMesh& mesh) {
     qorb::cvector<int> hits;
     m_pView->EndPicking(hits);
     return ResolveByDepth(point, hits, mesh);
+}
+
+int CModelEditEngine::PickFaceOfPatch(CPoint point, const qorb::ZBaseMesh& patch,
+                                      const qorb::cvector<unsigned char>& candidates) {
+    if (!m_pDoc || !m_pDoc->GetModel() || !m_pView) return -1;
+    std::vector<int> faces;
+    FacesNearPick(patch, point, kTinyPick, 0, faces);
+    m_pView->BeginPicking(point, kTinyPick);
+    for (int f : faces) {
+        if (f >= int(candidates.size()) || !candidates[f] || !FacesViewer(patch, f) || !patch.GetF(f).GetVisible()) continue;
+        glLoadName(GLuint(f));
+        DrawTriangle(patch, f, true);
+    }
+    const int hit = m_pView->EndPicking();
+    if (hit < 0) return -1;
+    m_pView->Render();
+    return hit;
 }
 
 bool CModelEditEngine::PickFacingFaces(const Pnt3& dir, CPoint point, const qorb::ZBaseMesh& mesh, double size,
@@ -396,6 +436,16 @@ bool CModelEditEngine::PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, doubl
         }
     }
     return found;
+}
+
+bool CModelEditEngine::PickPatchPoint(CPoint point, qorb::ZBaseMesh& patch, Pnt3& out, int& face) {
+    face = -1;
+    if (!patch.IsBoundaryFlagSet()) patch.SetBoundaryFlag(0, 0, 0);
+    if (PickMeshVertex(patch, point, m_pickDist, out, face)) return true;
+    face = PickMeshFace(point, patch);
+    if (face < 0) return false;
+    GetPickedPointOnMeshFace(out, point.x, point.y, face, patch);
+    return true;
 }
 
 // ---- pieces ----

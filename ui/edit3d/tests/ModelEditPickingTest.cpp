@@ -544,3 +544,40 @@ TEST_F(Picking, MarkPointsDrawADiscAndACross) {
         img.mirrored().save(QString(out) + "/mark_points.png");
     }
 }
+
+TEST_F(Picking, PatchFacesPatchPointsAndPointsMovedOntoTheMesh) {
+    qorb::ZBaseMesh m;
+    const Pnt3 pts[6] = {{-100, -50, 0}, {0, -50, 0}, {100, -50, 0}, {-100, 50, 0}, {0, 50, 0}, {100, 50, 0}};
+    const int faces[4][3] = {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}};
+    doctest::AddTriangleMesh(m, pts, 6, faces, 4);
+    m.ComputeNormals(false, true);
+    Open(m);
+    qorb::ZBaseMesh& patch = Model()->Get3DMesh();
+    qorb::cvector<unsigned char> candidates;
+    for (unsigned char c : {1, 1, 0, 0}) candidates.push_back(c);
+    EXPECT_EQ(E().PickFaceOfPatch(Screen(Pnt3(-90, 30, 0)), patch, candidates), 1);
+    EXPECT_EQ(E().PickFaceOfPatch(Screen(Pnt3(90, -30, 0)), patch, candidates), -1);  // not a candidate
+    Pnt3 out;
+    int face = -1;
+    // Near a corner it snaps; inside it takes the cursor's own point.
+    ASSERT_TRUE(E().PickPatchPoint(Screen(Pnt3(-98, -48, 0)), patch, out, face));
+    EXPECT_EQ(out.x, -100);
+    EXPECT_EQ(out.y, -50);
+    ASSERT_TRUE(E().PickPatchPoint(Screen(Pnt3(99, 49, 0)), patch, out, face));
+    EXPECT_EQ(out.x, 100);
+    EXPECT_EQ(out.y, 50);
+    ASSERT_TRUE(E().PickPatchPoint(Screen(Pnt3(-40, 10, 0)), patch, out, face));
+    EXPECT_NEAR(out.x, -40, 1.0);
+    EXPECT_NEAR(out.y, 10, 1.0);
+    EXPECT_EQ(out.z, 0);
+    EXPECT_GE(face, 0);
+    EXPECT_FALSE(E().PickPatchPoint(Screen(Pnt3(0, 90, 0)), patch, out, face));
+    // A point above the strip comes down onto it where the screen shows it.
+    E().ProjectFreehandPointsToMesh(Pnt3(30, 20, 40), Pnt3(0, 0, 1), patch, face, out);
+    ASSERT_GE(face, 2);
+    EXPECT_NEAR(out.x, 30, 1.0);
+    EXPECT_NEAR(out.y, 20, 1.0);
+    EXPECT_NEAR(out.z, 0, 1e-9);
+    E().ProjectFreehandPointsToMesh(Pnt3(30, 20, 40), Pnt3(0, 0, -1), patch, face, out);
+    EXPECT_EQ(face, -1);  // no face turns that way
+}
