@@ -35,8 +35,10 @@ std::uint64_t Fingerprint(const qorb::ZBaseMesh& mesh) {
 } // namespace
 
 const TBBoxTree& CMeshPickTrees::TreeFor(const qorb::ZBaseMesh& mesh) {
-    const std::uint64_t fp = Fingerprint(mesh);
     auto it = m_trees.find(&mesh);
+    if (m_holds > 0 && it != m_trees.end() && it->second.tree && m_checked.count(&mesh)) return *it->second.tree;
+    if (m_holds > 0) m_checked.insert(&mesh);
+    const std::uint64_t fp = Fingerprint(mesh);
     if (it != m_trees.end() && it->second.tree && it->second.fingerprint == fp) return *it->second.tree;
     if (it == m_trees.end()) {
         if (m_trees.size() >= kMaxTrees) m_trees.clear();

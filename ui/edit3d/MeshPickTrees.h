@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/mesh/ZBaseMesh.h"
 #include "core/slice/BBoxTree.h"
@@ -14,6 +15,20 @@ public:
     // The tree of mesh, built now when the mesh is new or changed since the last call.
     const TBBoxTree& TreeFor(const qorb::ZBaseMesh& mesh);
     int BuildCount() const { return m_builds; }
+    // While one lives, a mesh is checked only at its first look-up: nothing moves during one pick,
+    // and reading a large mesh twice costs more than the pick.
+    class Hold {
+    public:
+        explicit Hold(CMeshPickTrees& t) : m_t(t) { ++m_t.m_holds; }
+        ~Hold() {
+            if (--m_t.m_holds == 0) m_t.m_checked.clear();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CMeshPickTrees& m_t;
+    };
     void Clear() { m_trees.clear(); }
 
 private:
@@ -23,4 +38,6 @@ private:
     };
     std::map<const qorb::ZBaseMesh*, Entry> m_trees;
     int m_builds = 0;
+    int m_holds = 0;
+    std::set<const qorb::ZBaseMesh*> m_checked;
 };

@@ -205,6 +205,7 @@ bool CModelEditEngine::GetPicked2DPoint(CPoint point, const qorb::ZBaseMesh& mes
 
 void CModelEditEngine::ProjectFreehandPointsToMesh(const Pnt3& point, const Pnt3& dir, const qorb::ZBaseMesh& mesh,
                                                    int& face, Pnt3& out) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     face = -1;
     if (!BeginViewScene()) return;
     int x = 0, y = 0;
@@ -296,6 +297,7 @@ int CModelEditEngine::PickModelFace(CPoint point, bool shownOnly, double size) {
 }
 
 int CModelEditEngine::PickMeshFace(CPoint point, const qorb::ZBaseMesh& mesh) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     if (!m_pView) return -1;
     std::vector<int> faces;
     FacesNearPick(mesh, point, kTinyPick, 0, faces);
@@ -352,6 +354,7 @@ bool CModelEditEngine::PickFacingFaces(const Pnt3& dir, CPoint point, const qorb
 // ---- corners and boundary points ----
 
 bool CModelEditEngine::PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, double size, Pnt3& out, int& face) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     face = -1;
     const int f0 = PickModelFace(point, true, kTinyPick);
     if (f0 == -1) return false;
@@ -439,6 +442,7 @@ bool CModelEditEngine::PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, doubl
 }
 
 bool CModelEditEngine::PickPatchPoint(CPoint point, qorb::ZBaseMesh& patch, Pnt3& out, int& face) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     face = -1;
     if (!patch.IsBoundaryFlagSet()) patch.SetBoundaryFlag(0, 0, 0);
     if (PickMeshVertex(patch, point, m_pickDist, out, face)) return true;
@@ -461,6 +465,7 @@ void CModelEditEngine::ShownPieceFacesNearPick(CPoint point, std::vector<std::ve
 }
 
 int CModelEditEngine::PickUnwrappedPiece(CPoint point) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     if (!m_pDoc || !m_pView) return -1;
     const int n = m_pDoc->GetUnwrappedMeshSize();
     std::vector<std::vector<int>> nearFaces;
@@ -503,6 +508,7 @@ int CModelEditEngine::PickUnwrappedPiece(CPoint point) {
 }
 
 bool CModelEditEngine::PickTexturedPiece(CPoint point, qorb::cvector<int>& out) {
+    CMeshPickTrees::Hold hold(m_pickTrees);
     const int n = m_pDoc ? m_pDoc->GetUnwrappedMeshSize() : 0;
     if (n < 2 || !m_pView) {
         out.clear();
