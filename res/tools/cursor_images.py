@@ -3,6 +3,7 @@
 outline so it shows on dark and light backgrounds. Run from the repository root:
 python3 res/tools/cursor_images.py"""
 from toolbar_bitmaps import Icon, S, WHITE, NAVY, RED, GREEN, ORANGE, BLUE, DARK, PURPLE, write_png
+from toolbar_bitmaps import move as pan, rotate  # 320 and 109: the toolbar's own navigation images
 
 BLACK = (0, 0, 0)
 HALO = (254, 254, 254)  # near white: opaque, unlike the transparent background
@@ -59,23 +60,6 @@ def merge():  # 225
     i.line(8, 26, 18, 18, NAVY, 1.5)
     i.line(18, 18, 29, 22, BLUE, 1.5)
     i.disc(18, 18, 2.5, GREEN)
-    return i
-
-
-def rotate():  # 109
-    i = Icon()
-    i.ring(16, 16, 10, GREEN, 2.5, 40, 320)
-    i.arrow_head(24, 10, -1, -1, GREEN, 6)
-    i.disc(16, 16, 2, DARK)
-    return i
-
-
-def pan():  # 320
-    i = Icon()
-    i.line(16, 4, 16, 28, BLUE, 2)
-    i.line(4, 16, 28, 16, BLUE, 2)
-    for (x, y, dx, dy) in [(16, 4, 0, -1), (16, 28, 0, 1), (4, 16, -1, 0), (28, 16, 1, 0)]:
-        i.arrow_head(x, y, dx, dy, BLUE, 4)
     return i
 
 
