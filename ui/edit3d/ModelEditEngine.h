@@ -7,6 +7,10 @@
 #include "qorb/Pnt.h"
 #include "qorb/cvector.h"
 #include "ui/doc/UndoHistory.h"
+#include "platform/WinTypes.h"
+#include "ui/edit3d/MeshPickTrees.h"
+
+#include <vector>
 
 class CWyDoc;
 class CModelView;
@@ -44,6 +48,94 @@ public:
     CWyDoc* GetDoc() const { return m_pDoc; }
     CModelView* GetView() const { return m_pView; }
 
+
+    // ==== picking on the model (ModelEditPicking.cpp: mapping, faces and points; ModelEditPickIds.cpp:
+    // pick ids; ModelEditPickArrows.cpp: marks and arrows). Every pick draws, in selection mode, only
+    // the faces of the mesh's box tree that come near the pick line; a screen point is a window
+    // point in pixels. ====
+    // The point of the face under the ray through p1 and p2, pulled slightly inside the triangle when
+    // the ray misses it; inside tells whether it hit. False without mesh, for face -1 or a face out of
+    // range, and for a ray parallel to the face's plane.
+    bool MapRayToFace(const qorb::Pnt3& p1, const qorb::Pnt3& p2, int face, const qorb::ZBaseMesh* mesh, bool& inside,
+                      qorb::Pnt3& out) const;
+    // The surface point under the screen point on that face (the origin when it cannot be mapped).
+    qorb::Pnt3& GetPickedPointOnMeshFace(qorb::Pnt3& out, int x, int y, int face, const qorb::ZBaseMesh& mesh);
+    qorb::Pnt3& GetPickedPointOnFace(qorb::Pnt3& out, int x, int y, int face);
+    // The point of the piece's flattened pattern under the cursor.
+    bool GetPicked2DPoint(CPoint point, const qorb::ZBaseMesh& mesh, qorb::Pnt3& out);
+    // Moves a point onto the mesh as the screen shows it: of the faces facing dir under its window
+    // position, the mapped point nearest to it (face -1 when none).
+    void ProjectFreehandPointsToMesh(const qorb::Pnt3& point, const qorb::Pnt3& dir, const qorb::ZBaseMesh& mesh,
+                                     int& face, qorb::Pnt3& out);
+    // Strictly less than distance pixels apart on the screen.
+    bool IsNearOnScreen(const qorb::Pnt3& a, const qorb::Pnt3& b, double distance);
+    // c lies within half the pick size of a or of b on the screen, in x and in y.
+    bool IsNearEitherOnScreen(const qorb::Pnt3& a, const qorb::Pnt3& b, const qorb::Pnt3& c);
+
+    // The front face of the design's model mesh under the cursor, -1 for none.
+    int PickModelFace(CPoint point, bool shownOnly, double size);
+    // The nearest face of mesh under the cursor whatever its orientation, -1 for none.
+    int PickMeshFace(CPoint point, const qorb::ZBaseMesh& mesh);
+    // The shown front face of the patch under the cursor among the faces whose byte is set.
+    int PickFaceOfPatch(CPoint point, const qorb::ZBaseMesh& patch, const qorb::cvector<unsigned char>& candidates);
+    // A boundary corner or edge point of the patch, else the cursor on the patch's face under it.
+    bool PickPatchPoint(CPoint point, qorb::ZBaseMesh& patch, qorb::Pnt3& out, int& face);
+    // Every shown face of mesh facing dir under the cursor.
+    bool PickFacingFaces(const qorb::Pnt3& dir, CPoint point, const qorb::ZBaseMesh& mesh, double size,
+                         qorb::cvector<int>& out);
+    // Snaps the cursor to a sharp corner of the mesh's boundary, else onto a boundary edge.
+    bool PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, double size, qorb::Pnt3& out, int& face);
+    // The piece under the cursor (never the work slot), -1 for none.
+    int PickUnwrappedPiece(CPoint point);
+    // Appends the shown pieces under the cursor, nearest first, whose face there faces the viewer.
+    bool PickTexturedPiece(CPoint point, qorb::cvector<int>& out);
+    // The index of the point under the cursor, -1 for none and for lists of different length.
+    int PickSurfacePoint(CPoint point, const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces,
+                         int& out);
+    // The ends of the piece's cut lines under the cursor as line * 2 + end.
+    bool PickPieceCLineEnds(const qorb::CToyMesh& piece, CPoint point, qorb::cvector<int>& out);
+    // The end of line under the cursor with its face.
+    bool PickCLineEnd(CPoint point, const qorb::C3DLine& line, qorb::Pnt3& out, int& face);
+
+    // Pick ids: 0 .. 2L-1 the ends of the L cut lines of the seam network, then the control points of
+    // the fit splines in list order.
+    bool GetSplineCtrlPtByPickId(int id, int& spline, int& ctrlPt) const;
+    void GetFitSplineCtrlPtByPickId(int id, int& spline, int& ctrlPt) const;
+    void GetFitSplineCtrlPtByLineCount(int id, int& spline, int& ctrlPt, const qorb::CSeamLine& network) const;
+
+    // The mark of piece under the cursor, -1 for none.
+    int PickMarkPoint(CPoint point, const qorb::CToyMesh& piece);
+    // The arrow end (0 start, 1 end) within the pick size of the cursor.
+    bool PickArrowEnd(int x, int y, const qorb::CToyMesh* piece, int& arrow, int& end);
+    // An arrow by an end (part 0 or 1) or by its head or trunk (part 2).
+    bool PickArrowHandle(int x, int y, const qorb::CToyMesh* piece, int& arrow, int& part);
+
+    CMeshPickTrees& PickTrees() { return m_pickTrees; }
+    // Off: every picker draws all its candidates (the benchmark's baseline).
+    bool m_bPickCull = true;
+
+private:
+    // The pick line through a window point in model coordinates and the model length of one pixel.
+    bool PickLine(CPoint point, qorb::Pnt3& origin, qorb::Pnt3& dir, double& perPixel);
+    // The faces of mesh whose boxes come within reach of a pick square of size pixels (grown by
+    // extra pixels for points and wide lines), ascending; every face when culling is off.
+    void FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, double size, double extra, std::vector<int>& out);
+    // Per piece entry, the faces near the pick of the pieces that are shown on a shown layer.
+    void ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces);
+    // The view ray under a window point: two points at the depths of the origin and of the unit
+    // point on the axis the view looks most nearly along.
+    bool CursorRay(int x, int y, qorb::Pnt3& p1, qorb::Pnt3& p2);
+    // The view's scene begun with its projection and model-view matrices.
+    bool BeginViewScene();
+    void EndViewScene();
+    // Of the candidate faces, the one whose surface point under the cursor lies furthest towards the
+    // viewer; the first of equal ones. -1 when none maps.
+    int ResolveByDepth(CPoint point, const qorb::cvector<int>& faces, const qorb::ZBaseMesh& mesh);
+    bool FacesViewer(const qorb::ZBaseMesh& mesh, int face) const;
+    bool IsModelFaceShown(int face) const;
+    CMeshPickTrees m_pickTrees;
+
+public:
     // ---- members in their order ----
     CUndoHistory m_undo;                           // the design's one history, shared by both views
     qorb::CToyMesh m_patchMesh;                    // the patch the patch and arrow tools work on

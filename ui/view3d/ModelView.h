@@ -325,6 +325,10 @@ public:
     void InvalidateSurface() { m_Surface.Buffers().Invalidate(); }
     CModelSurface& GetSurface() { return m_Surface; }
 
+    // ==== one mark of a piece (ModelViewMarkPoint.cpp): kind 0 a filled disc, kind 1 a cross; only
+    // when it is shown in 3D. The mark pass and the mark picker draw each mark with it. ====
+    void DrawMarkPoint(const qorb::CMarkPoint& mark);
+
     CModelViewColors m_Colors;
     double m_dMarkerRadius = 0.0;      // model length of 3 pixels, set by every frame
     bool m_bShowModelTexture = false;

@@ -1,0 +1,159 @@
+// The engine's pickers in a 3D view of 1000 x 800 offscreen pixels: the face pick, the boundary snap
+// and the piece collector at 200 random cursor positions on CGAL's demo bear after one Loop
+// subdivision (110 592 faces) and on its refined elephant (88 928 faces), each imported from OBJ.
+// Every position is picked drawing only the faces the mesh's box tree finds near the pick line and
+// drawing every face; the answers must agree. Medians per pick of one run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "model/ZModel.h"
+#include "platform/ui/Frame.h"
+#include "testsupport/CgalDemoObj.h"
+#include "testsupport/TestHome.h"
+#include "ui/doc/CDataIO.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view3d/ModelView.h"
+
+using qorb::Pnt3;
+
+namespace {
+
+constexpr int kPositions = 200;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A design window with the mesh as model mesh and as its one piece, seen from the front.
+struct Window {
+    CWyDoc doc;
+    CFrameWnd frame;
+    CModelView* view = nullptr;
+    bool ok = false;
+
+    explicit Window(const qorb::CToyMesh& mesh) {
+        CCreateContext ctx;
+        ctx.m_pNewViewClass = RUNTIME_CLASS(CModelView);
+        ctx.m_pCurrentDoc = &doc;
+        frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &ctx);
+        view = dynamic_cast<CModelView*>(frame.GetDescendantWindow(AFX_IDW_PANE_FIRST));
+        if (!view) return;
+        frame.GetSafeWidget()->resize(1000, 800);
+        frame.ShowWindow(SW_SHOW);
+        frame.RecalcLayout();
+        frame.InitialUpdateFrame(&doc, TRUE);
+        doc.m_pModelView = view;
+        auto model = std::make_unique<qorb::ZModel>();
+        model->SetZModelMesh(mesh);
+        model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, new qorb::CToyMesh(mesh));
+        doc.State().AdoptModel(std::move(model));
+        doc.BindViewsToDesign();
+        view->SetStandardView(0);
+        view->ZoomToModel();
+        ok = view->GetGL().Initialized() != 0;
+    }
+    ~Window() { doc.m_pModelView = nullptr; }
+};
+
+bool LoadMesh(const char* name, int loopSteps, qorb::CToyMesh& mesh) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-picking";
+    std::filesystem::create_directories(dir);
+    corvane::testing::DemoMesh sm;
+    std::filesystem::path obj;
+    const bool ok = corvane::testing::MakeCgalDemoObj(dir, name, loopSteps, 300, sm, obj) &&
+                    CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh);
+    std::filesystem::remove_all(dir);
+    return ok;
+}
+
+enum Picker { kFace, kVertex, kPiece };
+
+// One answer as a number to compare: the face, the snapped point's face, the first piece.
+long Pick(CModelEditEngine& e, qorb::CToyMesh& mesh, Picker which, CPoint at) {
+    switch (which) {
+    case kFace: return e.PickModelFace(at, true, 0.001);
+    case kVertex: {
+        Pnt3 p;
+        int face = -1;
+        return e.PickMeshVertex(mesh, at, e.m_pickDist, p, face) ? face : -2 - face;
+    }
+    case kPiece: {
+        qorb::cvector<int> pieces;
+        return e.PickTexturedPiece(at, pieces) ? pieces[0] : -1;
+    }
+    }
+    return -1;
+}
+
+void Run(benchmark::State& state, const char* name, int loopSteps, Picker which) {
+    corvane::testing::ScopedHome home;
+    qorb::CToyMesh mesh;
+    if (!LoadMesh(name, loopSteps, mesh)) return state.SkipWithError("no CGAL demo mesh");
+    Window w(mesh);
+    if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
+    CModelEditEngine& e = w.view->GetEditEngine();
+    qorb::CToyMesh& model = w.doc.GetModel()->Get3DMesh();
+    std::srand(51);
+    std::vector<CPoint> at;
+    const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+    for (int i = 0; i < kPositions; ++i) at.emplace_back(std::rand() % W, std::rand() % H);
+    std::vector<double> culled, full;
+    int differ = 0, hits = 0;
+    for (auto _ : state) {
+        for (const CPoint& p : at) {
+            e.m_bPickCull = true;
+            auto t0 = std::chrono::steady_clock::now();
+            const long a = Pick(e, model, which, p);
+            culled.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            e.m_bPickCull = false;
+            t0 = std::chrono::steady_clock::now();
+            const long b = Pick(e, model, which, p);
+            full.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            differ += a != b;
+            hits += a >= 0;
+        }
+        state.SetIterationTime(Median(culled) / 1000);
+    }
+    if (differ) state.SkipWithError("the culled picks differ");
+    state.counters["faces"] = mesh.GetFSize();
+    state.counters["culled_ms"] = Median(culled);
+    state.counters["full_ms"] = Median(full);
+    state.counters["ratio"] = Median(culled) / Median(full);
+    state.counters["hits"] = hits;
+    state.counters["differ"] = differ;
+}
+
+void BM_PickModelFaceBear(benchmark::State& s) { Run(s, "bear.off", 1, kFace); }
+void BM_PickMeshVertexBear(benchmark::State& s) { Run(s, "bear.off", 1, kVertex); }
+void BM_PickTexturedPieceBear(benchmark::State& s) { Run(s, "bear.off", 1, kPiece); }
+void BM_PickModelFaceElephant(benchmark::State& s) { Run(s, "refined_elephant.off", 0, kFace); }
+void BM_PickMeshVertexElephant(benchmark::State& s) { Run(s, "refined_elephant.off", 0, kVertex); }
+void BM_PickTexturedPieceElephant(benchmark::State& s) { Run(s, "refined_elephant.off", 0, kPiece); }
+BENCHMARK(BM_PickModelFaceBear)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickMeshVertexBear)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickTexturedPieceBear)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickModelFaceElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickMeshVertexElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickTexturedPieceElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
