@@ -6,6 +6,7 @@
 // The record's operations live in one file per area (see the section comments below); each area adds
 // its declarations to its own section so that the areas stay apart.
 #include <cstdint>
+#include <functional>
 
 #include "core/lines/C3DLine.h"
 #include "core/lines/C3DSpline.h"
@@ -157,8 +158,9 @@ public:
 
     // ==== arrows, notches and marks from near edges, simplified mesh (CToyMeshMarks.cpp) ====
     void AddAnArrow(CGline arrow);
-    // The arrow block of the older piece form: true at "AEND"; false at "END!", at a tag it does not
-    // know, at the end of the stream and for a damaged count (the arrows read so far stay).
+    // The arrow block of the older piece form: true at "AEND"; false at "END!", and false with the
+    // piece marked damaged at a tag it does not know, at the end of the stream, for a damaged count
+    // and for an arrow that fails to read (the arrows read before it stay).
     bool LoadArrow(CStreamBaseI& is);
     // Places the notch at the nearest outline line (or the nearest listed line); false and the notch
     // unchanged when no line qualifies, or when a notch face or a listed line is out of range.
@@ -594,6 +596,11 @@ public:
     bool IsRecordDamaged() const { return m_bRecordDamaged; }
     bool m_bRecordDamaged = false;
 
+private:
+    enum class ArrowBlockEnd { Arrows, NoArrows, Damaged };
+    ArrowBlockEnd ReadArrowBlock(CStreamBaseI& is);
+
+public:
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
     int m_MeshId = -1;                     // "MSID"
@@ -680,5 +687,11 @@ private:
     // The kernel flags a new piece starts without.
     void ResetKernelFlags();
 };
+
+// One piece of a list nested in a larger record (a model, a design template), read by read. A piece
+// that fails is not kept half read, its ids naming parts it lacks (what it would write could not be
+// read again): an empty piece takes its place. That, or a piece that read damaged, marks the stream
+// damaged. False when the piece failed.
+bool ReadNestedPiece(CToyMesh& piece, CStreamBaseI& is, const std::function<bool(CToyMesh&)>& read);
 
 }  // namespace qorb

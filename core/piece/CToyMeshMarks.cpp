@@ -66,12 +66,18 @@ Pnt3 OrientedBisector(const Pnt3& w, const Pnt3& d, const Pnt3& n) {
 
 void CToyMesh::AddAnArrow(CGline arrow) { m_Arrows.push_back(arrow); }
 
-bool CToyMesh::LoadArrow(CStreamBaseI& is) try {
+bool CToyMesh::LoadArrow(CStreamBaseI& is) {
+    const ArrowBlockEnd end = ReadArrowBlock(is);
+    if (end == ArrowBlockEnd::Damaged) m_bRecordDamaged = true;
+    return end == ArrowBlockEnd::Arrows;
+}
+
+CToyMesh::ArrowBlockEnd CToyMesh::ReadArrowBlock(CStreamBaseI& is) try {
     // Tags are four raw bytes with nothing after them; the last one may end the stream.
     char tag[4];
     auto is_tag = [&](const char* t) { return std::memcmp(tag, t, 4) == 0; };
     while (!is.eof()) {
-        if (is.read(tag, 4) != 4) return false;
+        if (is.read(tag, 4) != 4) return ArrowBlockEnd::Damaged;
         if (is_tag("FLAG")) {
             is >> m_bAdjDirExist;
         } else if (is_tag("SIZE")) {
@@ -82,20 +88,23 @@ bool CToyMesh::LoadArrow(CStreamBaseI& is) try {
             m_Arrows.resize(n);
             for (unsigned i = 0; i < n; ++i) {
                 CGline arrow;
-                const bool ok = arrow.Load(is);
+                if (!arrow.Load(is)) {
+                    // A half-read arrow (no trunk method, parts missing) is not kept.
+                    m_Arrows.resize(i);
+                    return ArrowBlockEnd::Damaged;
+                }
                 m_Arrows[int(i)] = arrow;
-                if (!ok) return false;
             }
         } else if (is_tag("END!")) {
-            return false;
+            return ArrowBlockEnd::NoArrows;
         } else {
-            return is_tag("AEND");
+            return is_tag("AEND") ? ArrowBlockEnd::Arrows : ArrowBlockEnd::Damaged;
         }
     }
-    return false;
+    return ArrowBlockEnd::Damaged;
 } catch (const IOException&) {
     // A value cut off by the end of the block, or a damaged count (before any arrow changed).
-    return false;
+    return ArrowBlockEnd::Damaged;
 }
 
 bool CToyMesh::Create2DNotchUsingNearEdge(CNotch3D& notch, cvector<int>& lines) {

@@ -241,7 +241,12 @@ bool CToyMesh::Load(CStreamBaseI& is, C3DScene&) {
                 OldCount(is, m_Notch3D, 4, "MARK");
                 for (CNotch3D& x : m_Notch3D) nested(x.Load(is));
             } else if (r.is("AROW")) {
-                LoadArrow(is);
+                // An arrow has no end tag to resync on: past a damaged block nothing reads in step,
+                // so the record ends there with what it read.
+                if (ReadArrowBlock(is) == ArrowBlockEnd::Damaged) {
+                    m_bRecordDamaged = true;
+                    break;
+                }
             } else if (r.is("PENL")) {
                 OldCount(is, m_PencilLines, 4, "PENL");
                 for (CFreehandLine& x : m_PencilLines) nested(x.Load(is));
@@ -425,6 +430,16 @@ bool CToyMesh::LoadKQ(CStreamBaseI& is, C3DScene& scene, int version, CString na
         m_bRecordDamaged = true;
         return false;
     }
+}
+
+bool ReadNestedPiece(CToyMesh& piece, CStreamBaseI& is, const std::function<bool(CToyMesh&)>& read) {
+    if (!read(piece)) {
+        piece = CToyMesh();
+        is.mark_damaged();
+        return false;
+    }
+    if (piece.IsRecordDamaged()) is.mark_damaged();
+    return true;
 }
 
 }  // namespace qorb

@@ -282,6 +282,38 @@ TEST(PieceOlderForm, RoundTripKeepsWhatTheFormCarries) {
     EXPECT_EQ(old.m_MarkPts.size(), 1u);
 }
 
+// An arrow whose record fails ends the older record there: no half-read arrow, nothing read from the
+// middle of it, and what the piece then writes reads back to the same bytes.
+TEST(PieceOlderForm, DamagedArrowEndsTheRecord) {
+    Scene sc;
+    CToyMesh piece = FilledPiece();
+    piece.m_Arrows.push_back(piece.m_Arrows[0]);
+    CmemStream s;
+    ASSERT_TRUE(piece.Save(s, sc.scene));
+    std::string b = Bytes(s);
+    // The second arrow's "ENDF" becomes a tag no arrow knows.
+    const std::size_t second = b.find("ENDF", b.find("ENDF", b.find("AROW")) + 4);
+    ASSERT_NE(second, std::string::npos);
+    b.replace(second, 4, "QQQQ");
+    CmemStream in;
+    in.write(b.data(), unsigned(b.size()));
+    CToyMesh back;
+    ASSERT_TRUE(back.Load(in, sc.scene));
+    EXPECT_TRUE(back.IsRecordDamaged());
+    EXPECT_EQ(back.m_Arrows.size(), 1u);
+    EXPECT_EQ(back.m_Arrows[0].trunkMethod, piece.m_Arrows[0].trunkMethod);
+    EXPECT_EQ(back.m_PencilLines.size(), 0u);  // after the arrows: not read
+    EXPECT_EQ(back.m_SplineVarray.size(), 1u);  // before them: kept
+    CmemStream first;
+    back.Save(first, sc.scene);
+    CToyMesh again;
+    ASSERT_TRUE(again.Load(first, sc.scene));
+    EXPECT_FALSE(again.IsRecordDamaged());
+    CmemStream twice;
+    again.Save(twice, sc.scene);
+    EXPECT_EQ(Bytes(twice), Bytes(first));
+}
+
 TEST(PieceTemplate, CountsAndMissingFlags) {
     Scene sc;
     CToyMesh piece;
