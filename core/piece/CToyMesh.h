@@ -292,7 +292,7 @@ public:
     // ==== 2D operations ====
     // -- rotation and translation of the pattern (CToyMeshMotion.cpp) --
     // Only pattern data moves: Co3d and everything on the model stay. Positive angles (radians) turn
-    // counter-clockwise. Texts do not move while their record is a stand-in (see PatternMembers.h).
+    // counter-clockwise. Texts turn with RotateMs only; Translate moves them.
     void Rotate(double angle, Pnt3 centre);
     void Rotate(double angle);  // about GetCenterPt
     // By the signed angle from (from - centre) to (to - centre).

@@ -8,9 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "core/piece/tests/PieceFixtures.h"
 
-#ifdef CORVANE_HAVE_CLIPPER
 #include <clipper.hpp>
-#endif
 
 using namespace qorb;
 using piece_fixtures::Spline;
@@ -388,7 +386,6 @@ TEST(SeamJoins, SpikeAndNearlyStraightJoint) {
     EXPECT_EQ(flags[1], 0);
 }
 
-#ifdef CORVANE_HAVE_CLIPPER
 namespace {
 
 constexpr double kScale = 1e7;
@@ -439,7 +436,6 @@ TEST(SeamAllowanceOracle, AgreesWithClipperMitreAndSquare) {
         }
     }
 }
-#endif
 
 TEST(SeamAllowance, TidyingClosesTheChainAndCutsOffACrossedLoop) {
     auto seg = [](double x0, double y0, double x1, double y1) {
