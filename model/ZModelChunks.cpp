@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/piece/NestedPiece.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "qorb/DiskText.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/piece/NestedPiece.h"
 #include "platform/Prompt.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"

@@ -6,7 +6,6 @@
 // The record's operations live in one file per area (see the section comments below); each area adds
 // its declarations to its own section so that the areas stay apart.
 #include <cstdint>
-#include <functional>
 
 #include "core/lines/C3DLine.h"
 #include "core/lines/C3DSpline.h"
@@ -596,11 +595,6 @@ public:
     bool IsRecordDamaged() const { return m_bRecordDamaged; }
     bool m_bRecordDamaged = false;
 
-private:
-    enum class ArrowBlockEnd { Arrows, NoArrows, Damaged };
-    ArrowBlockEnd ReadArrowBlock(CStreamBaseI& is);
-
-public:
     // ==== members, in the record's order ====
     int m_Type = 1;                        // "TYPE"; kind 2 also keeps m_LoopPts
     int m_MeshId = -1;                     // "MSID"
@@ -687,11 +681,5 @@ private:
     // The kernel flags a new piece starts without.
     void ResetKernelFlags();
 };
-
-// One piece of a list nested in a larger record (a model, a design template), read by read. A piece
-// that fails is not kept half read, its ids naming parts it lacks (what it would write could not be
-// read again): an empty piece takes its place. That, or a piece that read damaged, marks the stream
-// damaged. False when the piece failed.
-bool ReadNestedPiece(CToyMesh& piece, CStreamBaseI& is, const std::function<bool(CToyMesh&)>& read);
 
 }  // namespace qorb

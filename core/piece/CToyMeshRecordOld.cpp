@@ -6,6 +6,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CToyMeshRecordIO.h"
+#include "core/piece/NestedPiece.h"
 #include "core/piece/RecordIO.h"
 #include "qorb/DiskText.h"
 #include "qorb/Stream.h"
@@ -243,7 +244,7 @@ bool CToyMesh::Load(CStreamBaseI& is, C3DScene&) {
             } else if (r.is("AROW")) {
                 // An arrow has no end tag to resync on: past a damaged block nothing reads in step,
                 // so the record ends there with what it read.
-                if (ReadArrowBlock(is) == ArrowBlockEnd::Damaged) {
+                if (piecerec::ReadArrowBlock(*this, is) == piecerec::ArrowBlockEnd::Damaged) {
                     m_bRecordDamaged = true;
                     break;
                 }
