@@ -82,13 +82,13 @@ void CheckRoundTripWith(const R& r, bool text, Write write, Read read) {
 }
 
 // The round trip in the form r was read from: the older form after the older reader (where the
-// record has one), the design form otherwise.
+// record has one; binary, as it is written in files), the design form otherwise.
 template <class R>
 void CheckRoundTrip(const R& r, const Form& f) {
     if constexpr (requires(R& x, qorb::CmemStream& m) { x.Load(m); x.Save(m); }) {
         if ((f.extra & 3) == 2) {
             CheckRoundTripWith(
-                r, f.text, [](const R& x, qorb::CmemStream& m) { x.Save(m); },
+                r, false, [](const R& x, qorb::CmemStream& m) { x.Save(m); },
                 [](R& x, qorb::CmemStream& m) { return x.Load(m); });
             return;
         }
