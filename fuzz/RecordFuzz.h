@@ -61,12 +61,13 @@ bool ReadRecord(R& r, qorb::CmemStream& s, const Form& f) {
 }
 
 // Read, write, read, write: the two writes are equal (the program aborts otherwise). r was read;
-// write(record, stream) writes a form and read(record, stream) reads it back.
+// write(record, stream) writes a form (false when it cannot, as for a texture missing from the
+// scene: then there is nothing to read back) and read(record, stream) reads it back.
 template <class R, class Write, class Read>
 void CheckRoundTripWith(const R& r, bool text, Write write, Read read) {
     qorb::CmemStream a;
     a.SetAsciiMode(text);
-    write(r, a);
+    if (!write(r, a)) return;
     const std::string first = BytesOf(a);
     R back;
     bool ok = false;
@@ -77,8 +78,8 @@ void CheckRoundTripWith(const R& r, bool text, Write write, Read read) {
     }
     qorb::CmemStream b;
     b.SetAsciiMode(text);
-    write(back, b);
-    if (!ok || BytesOf(b) != first) std::abort();
+    const bool wrote = write(back, b);
+    if (!ok || !wrote || BytesOf(b) != first) std::abort();
 }
 
 // The round trip in the form r was read from: the older form after the older reader (where the
@@ -88,13 +89,13 @@ void CheckRoundTrip(const R& r, const Form& f) {
     if constexpr (requires(R& x, qorb::CmemStream& m) { x.Load(m); x.Save(m); }) {
         if ((f.extra & 3) == 2) {
             CheckRoundTripWith(
-                r, false, [](const R& x, qorb::CmemStream& m) { x.Save(m); },
+                r, false, [](const R& x, qorb::CmemStream& m) { return x.Save(m); },
                 [](R& x, qorb::CmemStream& m) { return x.Load(m); });
             return;
         }
     }
     CheckRoundTripWith(
-        r, f.text, [](const R& x, qorb::CmemStream& m) { x.SaveV100(m); },
+        r, f.text, [](const R& x, qorb::CmemStream& m) { return x.SaveV100(m); },
         [&](R& x, qorb::CmemStream& m) { return x.LoadWY(m, 3.0f, CString("fuzz.wy"), !f.text); });
 }
 

@@ -88,16 +88,22 @@ ArrowBlockEnd ReadArrowBlock(CToyMesh& m, CStreamBaseI& is) try {
             is >> n;
             // An arrow takes at least its tags: a count that cannot fit is damage.
             CheckCount(is, n, 16, "arrows");
-            m.m_Arrows.resize(n);
+            // A half-read arrow (no trunk method, parts missing) is not kept; those before it are.
+            cvector<CGline> read;
             for (unsigned i = 0; i < n; ++i) {
                 CGline arrow;
-                if (!arrow.Load(is)) {
-                    // A half-read arrow (no trunk method, parts missing) is not kept.
-                    m.m_Arrows.resize(i);
+                bool ok = false;
+                try {
+                    ok = arrow.Load(is);
+                } catch (const IOException&) {
+                }
+                if (!ok) {
+                    m.m_Arrows = std::move(read);
                     return ArrowBlockEnd::Damaged;
                 }
-                m.m_Arrows[int(i)] = arrow;
+                read.push_back(arrow);
             }
+            m.m_Arrows = std::move(read);
         } else if (is_tag("END!")) {
             return ArrowBlockEnd::NoArrows;
         } else {

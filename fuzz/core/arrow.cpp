@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (ok)
             corvane::fuzz::CheckRoundTripWith(
-                piece, false, [](const CToyMesh& p, CmemStream& m) { p.SaveArrow(m); },
-                [](CToyMesh& p, CmemStream& m) { return p.LoadArrow(m); });
+                piece, false, [](const CToyMesh& p, CmemStream& m) { return p.SaveArrow(m) || p.m_Arrows.empty(); },
+                [](CToyMesh& p, CmemStream& m) {
+                    // "END!" (no arrows) is a whole block too.
+                    return p.LoadArrow(m) || !p.IsRecordDamaged();
+                });
         return 0;
     }
     CGline g;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!ok) return 0;
             // Written in the design form, it reads back to the same bytes (images by one count).
             corvane::fuzz::CheckRoundTripWith(
-                p, form.text, [&](const TexPaint& x, CmemStream& m) { x.SaveWY(m, scene); },
+                p, form.text, [&](const TexPaint& x, CmemStream& m) { return x.SaveWY(m, scene); },
                 [&](TexPaint& x, CmemStream& m) { return x.LoadWY(m, scene, 1, "fuzz.wy", !form.text); });
             break;
         }

@@ -104,19 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (form.extra % 4) {
         case 0:
             if (!p.LoadWY(s, scene, 1.0f, "fuzz.wy", sep)) return 0;
-            roundTrip([&](const CToyMesh& x, CmemStream& m) { x.SaveWY(m, scene); },
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.SaveWY(m, scene); },
                       [&](CToyMesh& x, CmemStream& m) { return x.LoadWY(m, scene, 3.0f, "fuzz.wy", sep); });
             break;
         case 1:
             s.SetAsciiMode(false);
             if (!p.Load(s, scene)) return 0;
             form.text = false;
-            roundTrip([&](const CToyMesh& x, CmemStream& m) { x.Save(m, scene); },
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.Save(m, scene); },
                       [&](CToyMesh& x, CmemStream& m) { return x.Load(m, scene); });
             break;
         case 2:
             if (!p.LoadPtnTemplate(s, scene, 1.0f, "fuzz.ptn", sep)) return 0;
-            roundTrip([&](const CToyMesh& x, CmemStream& m) { x.SavePtnTemplate(m, scene); },
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.SavePtnTemplate(m, scene); },
                       [&](CToyMesh& x, CmemStream& m) { return x.LoadPtnTemplate(m, scene, 3.0f, "fuzz.ptn", sep); });
             break;
         default:

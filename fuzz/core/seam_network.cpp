@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (ok)
             corvane::fuzz::CheckRoundTripWith(
-                net, form.text, [](const CSeamLine& n, CmemStream& m) { n.SaveFeatureLines(m); },
+                net, form.text, [](const CSeamLine& n, CmemStream& m) { return n.SaveFeatureLines(m); },
                 [](CSeamLine& n, CmemStream& m) { return n.LoadFeatureLines(m); });
         return 0;
     }

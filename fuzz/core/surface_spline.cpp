@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (ok && (data[0] >> 4) == 3)
             corvane::fuzz::CheckRoundTripWith(
-                sp, form.text, [](const C3DSpline& x, CmemStream& m) { x.SaveSplTp(m); },
+                sp, form.text, [](const C3DSpline& x, CmemStream& m) { return x.SaveSplTp(m); },
                 [](C3DSpline& x, CmemStream& m) { return x.LoadSplTp(m); });
     } else if (!corvane::fuzz::FuzzRecord(sp, data, size)) {
         return 0;

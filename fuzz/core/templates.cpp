@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         corvane::fuzz::CheckRoundTripWith(
-            t, false, [](const Template& x, CmemStream& m) { x.Save(m); },
+            t, false, [](const Template& x, CmemStream& m) { return x.Save(m); },
             [](Template& x, CmemStream& m) { return x.Load(m, 0, 0, 0, false); });
     } else if (form.extra == 1) {
         CCutlineInfo c;

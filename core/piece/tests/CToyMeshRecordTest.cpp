@@ -301,7 +301,7 @@ TEST(PieceOlderForm, DamagedArrowEndsTheRecord) {
     ASSERT_TRUE(back.Load(in, sc.scene));
     EXPECT_TRUE(back.IsRecordDamaged());
     EXPECT_EQ(back.m_Arrows.size(), 1u);
-    EXPECT_EQ(back.m_Arrows[0].trunkMethod, piece.m_Arrows[0].trunkMethod);
+    EXPECT_EQ(back.m_Arrows[0].trunkMethod, 1);  // read whole: an unset method becomes 1
     EXPECT_EQ(back.m_PencilLines.size(), 0u);  // after the arrows: not read
     EXPECT_EQ(back.m_SplineVarray.size(), 1u);  // before them: kept
     CmemStream first;

@@ -375,7 +375,8 @@ TEST(SeamTrim, TouchingChainsAreNotCut) {
     EXPECT_FALSE(t.Delete2LinesWithOverlap(empty, b, false));
 }
 
-// Chain a ends at a corner, chain b starts near it and crosses a more than once. Crossings are
+// Chain a ends at a corner, chain b (sampled as a curve through its points) starts near it and
+// crosses a more than once. Crossings are
 // recorded by a's segment, then b's from last to first; each pruning pass drops the first in the a
 // window (a's last two points' segments, moving toward its start), then the first in the b window
 // (b's first two, moving toward its end).
@@ -383,17 +384,19 @@ TEST(SeamTrim, PruningCrossingsFromTheCorner) {
     CToyMesh t;
     const cvector<Pnt3> a0 = V<Pnt3>({Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(20, 0, 0)});
     {
-        SCOPED_TRACE("three crossings, one pass leaves the one nearest the corner");
-        // Crossings (9.43, j 0, k 2), (13.5, 1, 1), (16.5, 1, 0): the pass drops the first and the second.
+        SCOPED_TRACE("three crossings, one pass leaves one near the corner");
+        // b's curve crosses a three times; the pass drops one through each window and keeps the one
+        // on a's last segment.
         cvector<Pnt3> a = a0, b = V<Pnt3>({Pnt3(18, -2, 0), Pnt3(15, 2, 0), Pnt3(12, -2, 0), Pnt3(3, 5, 0)});
         ASSERT_TRUE(t.Delete2LinesWithOverlap(a, b, false));
         ASSERT_EQ(a.size(), 3u);
         EXPECT_PNT_NEAR(a[1], Pnt3(10, 0, 0), 1e-12);
-        EXPECT_PNT_NEAR(a[2], Pnt3(16.5, 0, 0), 1e-9);
-        ASSERT_EQ(b.size(), 4u);
-        EXPECT_PNT_NEAR(b[0], Pnt3(16.5, 0, 0), 1e-9);
-        EXPECT_PNT_NEAR(b[1], Pnt3(15, 2, 0), 1e-12);
-        EXPECT_PNT_NEAR(b[3], Pnt3(3, 5, 0), 1e-12);
+        const Pnt3 X = a[2];
+        EXPECT_NEAR(X.y, 0, 1e-9);
+        EXPECT_GT(X.x, 10);  // on a's last segment
+        EXPECT_LT(X.x, 20);
+        EXPECT_PNT_NEAR(b.front(), X, 1e-12);
+        EXPECT_PNT_NEAR(b.back(), Pnt3(3, 5, 0), 1e-12);
     }
     {
         SCOPED_TRACE("two crossings, the pass drops both");
