@@ -401,6 +401,9 @@ bool CToyMesh::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString 
                 } else {
                     bool changed = false;
                     m_TexFileName = piecerec::FileNameOnly(r.text(std::uint32_t(len)), changed);
+                    // Malformed bytes read as replacement characters, longer once written: a name
+                    // that would then be too long to read back is kept by none.
+                    if (ToDisk(m_TexFileName.view()).size() >= 2000) m_TexFileName = String(), changed = true;
                     if (changed) m_bRecordDamaged = true;
                 }
                 r.end_line();

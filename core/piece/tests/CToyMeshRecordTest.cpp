@@ -314,6 +314,27 @@ TEST(PieceOlderForm, DamagedArrowEndsTheRecord) {
     EXPECT_EQ(Bytes(twice), Bytes(first));
 }
 
+// A texture name of malformed bytes reads as replacement characters, four bytes each once written:
+// one that would be too long to read back is kept by none (found by fuzzing).
+TEST(PieceRecord, TextureNameTooLongOnceWrittenIsDropped) {
+    Scene sc;
+    const std::string bytes = Write(FilledPiece(), false, sc.scene);
+    auto le32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string name = "TXNM " + le32(10) + " " + le32(10) + "fabric.bmp";
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string spoiled = bytes;
+    spoiled.replace(at, name.size(), "TXNM " + le32(600) + " " + le32(600) + std::string(600, '\xFF'));
+    CToyMesh back;
+    ASSERT_TRUE(Read(back, spoiled, false, sc.scene));
+    EXPECT_TRUE(back.IsRecordDamaged());
+    EXPECT_EQ(back.m_TexFileName, String());
+    const std::string once = Write(back, false, sc.scene);
+    CToyMesh again;
+    ASSERT_TRUE(Read(again, once, false, sc.scene));
+    EXPECT_EQ(Write(again, false, sc.scene), once);
+}
+
 TEST(PieceTemplate, CountsAndMissingFlags) {
     Scene sc;
     CToyMesh piece;
