@@ -1,7 +1,9 @@
 #pragma once
 // The design-file records' readers under fuzzing: seeds from a record's own writers in every form,
 // and the reader the form byte picks (bits 2-3: LoadWY, LoadV100, the older Load, LoadV100_single;
-// bits 4-5: the file version).
+// bits 4-5: the file version). A record that reads must write what reads back and writes the same
+// bytes again.
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
@@ -58,17 +60,60 @@ bool ReadRecord(R& r, qorb::CmemStream& s, const Form& f) {
     return r.LoadWY(s, version, CString("fuzz.wy"), f.separators);
 }
 
-// The usual body of a record target: the record read in the picked form, damage raising IOException.
+// Read, write, read, write: the two writes are equal (the program aborts otherwise). r was read;
+// write(record, stream) writes a form (false when it cannot, as for a texture missing from the
+// scene: then there is nothing to read back) and read(record, stream) reads it back.
+template <class R, class Write, class Read>
+void CheckRoundTripWith(const R& r, bool text, Write write, Read read) {
+    qorb::CmemStream a;
+    a.SetAsciiMode(text);
+    if (!write(r, a)) return;
+    const std::string first = BytesOf(a);
+    R back;
+    bool ok = false;
+    try {
+        ok = read(back, a);
+    } catch (const qorb::IOException&) {
+        std::abort();
+    }
+    qorb::CmemStream b;
+    b.SetAsciiMode(text);
+    const bool wrote = write(back, b);
+    if (!ok || !wrote || BytesOf(b) != first) std::abort();
+}
+
+// The round trip in the form r was read from: the older form after the older reader (where the
+// record has one; binary, as it is written in files), the design form otherwise.
+template <class R>
+void CheckRoundTrip(const R& r, const Form& f) {
+    if constexpr (requires(R& x, qorb::CmemStream& m) { x.Load(m); x.Save(m); }) {
+        if ((f.extra & 3) == 2) {
+            CheckRoundTripWith(
+                r, false, [](const R& x, qorb::CmemStream& m) { return x.Save(m); },
+                [](R& x, qorb::CmemStream& m) { return x.Load(m); });
+            return;
+        }
+    }
+    CheckRoundTripWith(
+        r, f.text, [](const R& x, qorb::CmemStream& m) { return x.SaveV100(m); },
+        [&](R& x, qorb::CmemStream& m) { return x.LoadWY(m, 3.0f, CString("fuzz.wy"), !f.text); });
+}
+
+// The usual body of a record target: the record read in the picked form, damage raising IOException;
+// a record that reads goes through the round trip.
 template <class R>
 bool FuzzRecord(R& r, const std::uint8_t* data, std::size_t size) {
     qorb::CmemStream s;
     Form form;
     if (!ReadForm(data, size, s, form)) return false;
+    bool ok = false;
     try {
-        return ReadRecord(r, s, form);
+        ok = ReadRecord(r, s, form);
     } catch (const qorb::IOException&) {
         return false;
     }
+    if (ok) CheckRoundTrip(r, form);
+    return ok;
 }
 
 }  // namespace corvane::fuzz

@@ -34,4 +34,9 @@ inline std::string SeedOf(bool text, bool separators, const qorb::CmemStream& s,
     return out;
 }
 
+// The bytes a writer put in s.
+inline std::string BytesOf(const qorb::CmemStream& s) {
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
 }  // namespace corvane::fuzz

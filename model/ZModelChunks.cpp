@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/piece/NestedPiece.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "qorb/DiskText.h"
@@ -41,10 +42,10 @@ void SkipLine(CStreamBaseI& is) {
 
 // A list chunk of pieces or refined meshes: count N (the work slot included), N - 1 records, then the
 // work slot. A repeated chunk replaces the earlier one, as every other list chunk does: the work slot
-// of the first must not become a piece. `read` reads one record into a new mesh. When a record fails,
-// the read returns false at once if `failureEndsTheRead`; otherwise the half-read mesh would keep ids
-// naming parts it lacks, and every later walk indexes by them, so an empty mesh takes its place (the
-// pieces and refined meshes stay paired) and the stream is marked damaged.
+// of the first must not become a piece. `read` reads one record into a new mesh (ReadNestedPiece: a
+// record that fails leaves an empty mesh, so the pieces and refined meshes stay paired, and marks the
+// stream damaged, as a record read damaged does). When a record fails, the read returns false at once
+// if `failureEndsTheRead`.
 template <class ReadOne>
 bool ReadMeshList(TagReader& r, CStreamBaseI& is, cvector<CToyMesh*>& list, bool failureEndsTheRead, ReadOne read) {
     for (CToyMesh* mesh : list) delete mesh;
@@ -57,11 +58,7 @@ bool ReadMeshList(TagReader& r, CStreamBaseI& is, cvector<CToyMesh*>& list, bool
             break;
         }
         auto mesh = std::make_unique<CToyMesh>();
-        if (!read(*mesh)) {
-            if (failureEndsTheRead) return false;
-            mesh = std::make_unique<CToyMesh>();
-            is.mark_damaged();
-        }
+        if (!ReadNestedPiece(*mesh, is, read) && failureEndsTheRead) return false;
         list.push_back(mesh.get());
         mesh.release();
     }
@@ -244,6 +241,7 @@ bool ZModel::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString na
             if (r.is("MDMS")) {
                 SkipLine(is);
                 if (!m_Model.LoadWY(is, scene, version, name, binary)) return fail();
+                if (m_Model.IsRecordDamaged()) is.mark_damaged();
             } else if (r.is("EPMS")) {
                 if (!readMeshes(m_UnwrappedMeshes, true)) {
                     ClearUnwrappedMesh(false);
@@ -424,7 +422,6 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
         char c;
         if (binary) is.read(&c, 1);
     };
-    // The form's piece results are not looked at.
     auto readMeshes = [&](cvector<CToyMesh*>& list) {
         ReadMeshList(r, is, list, false, [&](CToyMesh& mesh) { return mesh.Load(is, scene); });
     };
@@ -435,6 +432,7 @@ bool ZModel::Load(CStreamBaseI& is, C3DScene& scene) {
                     FinishPieceLists(*this);
                     return false;
                 }
+                if (m_Model.IsRecordDamaged()) is.mark_damaged();
             } else if (r.is("EXMH")) {
                 readMeshes(m_UnwrappedMeshes);
             } else if (r.is("REMS")) {

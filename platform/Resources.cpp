@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -418,7 +419,12 @@ private:
         }
         const auto key = std::make_pair(int(kind), f.id);
         if (set_.files.count(key)) Fail(source_, l.lineNo, "id " + std::to_string(f.id) + " is defined twice");
-        auto bytes = loader_ ? loader_(f.name) : std::nullopt;
+        std::optional<std::vector<std::uint8_t>> bytes;
+        try {
+            if (loader_) bytes = loader_(f.name);
+        } catch (const std::exception& e) {
+            Fail(source_, l.lineNo, "cannot read " + f.name + ": " + e.what());
+        }
         if (!bytes) Fail(source_, l.lineNo, "file not found: " + f.name);
         f.bytes = std::move(*bytes);
         set_.files[key] = std::move(f);
@@ -502,21 +508,45 @@ const ResFile* ResourceModule::FindFile(ResFileKind kind, UINT id) const {
     return it == builtin_.files.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The bytes of a regular file: a folder, a device or a pipe named by outside input is refused, and a
+// failing read raises std::runtime_error. Nothing when the file does not exist.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(status)) throw std::runtime_error("not a regular file");
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot be opened");
+    std::vector<std::uint8_t> bytes;
+    char buf[65536];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) bytes.insert(bytes.end(), buf, buf + f.gcount());
+    if (f.bad()) throw std::runtime_error("read error");
+    return bytes;
+}
+
+}  // namespace
+
 bool ResourceModule::LoadLanguageFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<std::uint8_t>> file;
+    try {
+        file = ReadRegularFile(path);
+    } catch (const std::exception& e) {
+        if (error) *error = path + ": " + e.what();
+        return false;
+    }
+    if (!file) {
         if (error) *error = "cannot open " + path;
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text(file->begin(), file->end());
     const auto slash = path.find_last_of("/\\");
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     ResFileLoader loader = [dir](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
         // Files of a language file stay inside its folder.
         if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return std::nullopt;
-        std::ifstream f(dir + name, std::ios::binary);
-        if (!f) return std::nullopt;
-        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return ReadRegularFile(dir + name);
     };
     try {
         language_ = std::make_unique<ResourceSet>(ResourceSet::Parse(text, path, loader));

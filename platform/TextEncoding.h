@@ -1,7 +1,8 @@
 #pragma once
 // GB18030 <-> UTF-8: in memory every text is UTF-8; where a file
 // format stores a text its bytes are GB18030, which reads every GBK file unchanged and holds any
-// character. The conversion is glibc's iconv. ASCII passes through unchanged without iconv.
+// character. The conversion is ICU's full GB18030 mapping (glibc's iconv lacks some private-use
+// characters). ASCII passes through unchanged.
 //
 // Records of our file formats use qorb/DiskText.h (ToDisk/FromDisk), which is built on these.
 #include <string>
@@ -19,7 +20,8 @@ bool Utf8ToGB18030(std::string_view utf8, std::string& out);
 bool GB18030ToUtf8(std::string_view gb18030, std::string& out);
 
 // Lenient forms, for texts that must get through whatever they hold: a malformed byte becomes '?'
-// (to GB18030) or U+FFFD (to UTF-8) and the conversion goes on with the next byte.
+// (to GB18030) or U+FFFD (to UTF-8) and the conversion goes on with the next byte. Every well-formed
+// character converts; none is replaced.
 std::string ToGB18030(std::string_view utf8);
 std::string FromGB18030(std::string_view gb18030);
 

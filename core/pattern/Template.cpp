@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/piece/NestedPiece.h"
 #include "platform/Prompt.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
@@ -210,7 +211,7 @@ bool Template::Load(CStreamBaseI& is, int, int, int, bool formB) {
         cvector<CToyMesh> read;
         for (int i = 0; i + 1 < n; ++i) {
             read.push_back(CToyMesh());
-            read.back().Load(is, scene);
+            ReadNestedPiece(read.back(), is, [&](CToyMesh& piece) { return piece.Load(is, scene); });
         }
         // The last entry is the empty slot; a count of 0 still leaves one.
         read.push_back(CToyMesh());

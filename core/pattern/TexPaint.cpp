@@ -181,6 +181,10 @@ bool TexPaint::Load(CStreamBaseI& s, C3DScene& scene, bool binary, bool exchange
             // Any other tag: skipped, the next six bytes are read as a tag.
         }
         if (m_nImageCount < 0 || m_nImageCount > kMaxPaintImages) return false;
+        // One count for reading and writing: every image read is one of the paint's images, even
+        // where "TPNIMG" is missing or says fewer, so that the next save writes it again.
+        m_nImageCount = std::max(m_nImageCount, int(m_ImageTextures.size()));
+        if (m_nImageCount > kMaxPaintImages) return false;
         RebuildRecordsPerImage();
         return true;
     } catch (const IOException&) {

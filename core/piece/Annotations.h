@@ -39,7 +39,9 @@ public:
     int number = 0;                                // 1-based place in the piece's list; not written
 };
 
-// A notch drawn on the flattened pattern.
+// A notch drawn on the flattened pattern. The notch and line-edit tools name its fields m_Kind =
+// shape, m_Size = length, m_LineIdx = lineIndex, m_Ratio = lineParam (a fraction of the line's
+// length), m_Id = firstId, m_Side = secondId (1: a triangle on the other side), m_Pts = pts.
 class CNotch2D {
 public:
     // "2DNH " ... "ENDN" "\n". The reader never fails: unknown tags are passed over.
@@ -75,7 +77,10 @@ struct _ButtonHole {
     float value7 = 0;
 };
 
-// A notch on the 3D piece along a cut line.
+// A notch on the 3D piece along a cut line. The notch and line-edit tools name its fields m_FaceIds =
+// faces, m_Uvw = uvw, m_Bary = bary, m_Pts2D = pts2D, m_ClineId = clineId, m_LineIdx = id2D,
+// m_Ratio = ratio, m_MarkId = markId, m_GroupId = groupId, m_Type = shape, m_Lines = lines,
+// m_LineBarys = lineBarys, m_LineFaceIds = lineFaceIds.
 class CNotch3D {
 public:
     // Design form "FIDS " ... "END!" "\n"; the lines in their own design form. Readers never fail:

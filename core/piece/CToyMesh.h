@@ -157,8 +157,9 @@ public:
 
     // ==== arrows, notches and marks from near edges, simplified mesh (CToyMeshMarks.cpp) ====
     void AddAnArrow(CGline arrow);
-    // The arrow block of the older piece form: true at "AEND"; false at "END!", at a tag it does not
-    // know, at the end of the stream and for a damaged count (the arrows read so far stay).
+    // The arrow block of the older piece form: true at "AEND"; false at "END!", and false with the
+    // piece marked damaged at a tag it does not know, at the end of the stream, for a damaged count
+    // and for an arrow that fails to read (the arrows read before it stay).
     bool LoadArrow(CStreamBaseI& is);
     // Places the notch at the nearest outline line (or the nearest listed line); false and the notch
     // unchanged when no line qualifies, or when a notch face or a listed line is out of range.
@@ -290,7 +291,7 @@ public:
     // ==== 2D operations ====
     // -- rotation and translation of the pattern (CToyMeshMotion.cpp) --
     // Only pattern data moves: Co3d and everything on the model stay. Positive angles (radians) turn
-    // counter-clockwise. Texts do not move while their record is a stand-in (see PatternMembers.h).
+    // counter-clockwise. Texts turn with RotateMs only; Translate moves them.
     void Rotate(double angle, Pnt3 centre);
     void Rotate(double angle);  // about GetCenterPt
     // By the signed angle from (from - centre) to (to - centre).

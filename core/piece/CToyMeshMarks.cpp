@@ -6,6 +6,7 @@
 #include "core/geometry/Distance.h"
 #include "core/geometry/Polyline.h"
 #include "core/piece/CToyMesh.h"
+#include "core/piece/CToyMeshRecordIO.h"
 #include "qorb/Stream.h"
 #include "qorb/TaggedRecord.h"
 
@@ -66,37 +67,56 @@ Pnt3 OrientedBisector(const Pnt3& w, const Pnt3& d, const Pnt3& n) {
 
 void CToyMesh::AddAnArrow(CGline arrow) { m_Arrows.push_back(arrow); }
 
-bool CToyMesh::LoadArrow(CStreamBaseI& is) try {
+bool CToyMesh::LoadArrow(CStreamBaseI& is) {
+    const piecerec::ArrowBlockEnd end = piecerec::ReadArrowBlock(*this, is);
+    if (end == piecerec::ArrowBlockEnd::Damaged) m_bRecordDamaged = true;
+    return end == piecerec::ArrowBlockEnd::Arrows;
+}
+
+namespace piecerec {
+
+ArrowBlockEnd ReadArrowBlock(CToyMesh& m, CStreamBaseI& is) try {
     // Tags are four raw bytes with nothing after them; the last one may end the stream.
     char tag[4];
     auto is_tag = [&](const char* t) { return std::memcmp(tag, t, 4) == 0; };
     while (!is.eof()) {
-        if (is.read(tag, 4) != 4) return false;
+        if (is.read(tag, 4) != 4) return ArrowBlockEnd::Damaged;
         if (is_tag("FLAG")) {
-            is >> m_bAdjDirExist;
+            is >> m.m_bAdjDirExist;
         } else if (is_tag("SIZE")) {
             unsigned n = 0;
             is >> n;
             // An arrow takes at least its tags: a count that cannot fit is damage.
             CheckCount(is, n, 16, "arrows");
-            m_Arrows.resize(n);
+            // A half-read arrow (no trunk method, parts missing) is not kept; those before it are.
+            cvector<CGline> read;
             for (unsigned i = 0; i < n; ++i) {
                 CGline arrow;
-                const bool ok = arrow.Load(is);
-                m_Arrows[int(i)] = arrow;
-                if (!ok) return false;
+                bool ok = false;
+                try {
+                    ok = arrow.Load(is);
+                } catch (const IOException&) {
+                }
+                if (!ok) {
+                    m.m_Arrows = std::move(read);
+                    return ArrowBlockEnd::Damaged;
+                }
+                read.push_back(arrow);
             }
+            m.m_Arrows = std::move(read);
         } else if (is_tag("END!")) {
-            return false;
+            return ArrowBlockEnd::NoArrows;
         } else {
-            return is_tag("AEND");
+            return is_tag("AEND") ? ArrowBlockEnd::Arrows : ArrowBlockEnd::Damaged;
         }
     }
-    return false;
+    return ArrowBlockEnd::Damaged;
 } catch (const IOException&) {
     // A value cut off by the end of the block, or a damaged count (before any arrow changed).
-    return false;
+    return ArrowBlockEnd::Damaged;
 }
+
+}  // namespace piecerec
 
 bool CToyMesh::Create2DNotchUsingNearEdge(CNotch3D& notch, cvector<int>& lines) {
     for (int f : notch.faces)

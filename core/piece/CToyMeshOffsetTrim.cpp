@@ -82,27 +82,25 @@ bool CToyMesh::Delete2LinesWithOverlap(cvector<Pnt3>& aRef, cvector<Pnt3>& bRef,
         }
     }
 
-    // Crossings are dropped from the corner end of a and the corner start of b inward until one is
-    // left; a window that runs off its list ends the search without a cut.
-    int aLo = int(sA.size()) - 2, aHi = int(sA.size()) - 1, bLo = 0, bHi = 1;
+    // Pruning passes while two or more crossings are left: in each pass the first crossing whose
+    // segment of a lies in the a window is dropped, then the first whose segment of b lies in the b
+    // window; then the a window moves one point toward the start of a, the b window one toward the
+    // end of b. A window that runs off its list ends the search without a cut.
+    int aLo = int(sA.size()) - 2, bHi = 1;
+    auto dropFirst = [&](int lo, int hi, bool onA) {
+        for (size_t c = 0; c < found.size(); ++c) {
+            const int seg = onA ? found[c].j : found[c].k;
+            if (seg >= lo && seg <= hi) {
+                found.erase(found.begin() + long(c));
+                return;
+            }
+        }
+    };
     while (found.size() > 1) {
-        if (aHi < 0 || bLo >= int(rB.size())) return false;
-        const int ja = sA[std::max(aLo, 0)], jb = sA[aHi];
-        for (size_t c = 0; c < found.size(); ++c)
-            if (found[c].j >= ja && found[c].j <= jb) {
-                found.erase(found.begin() + c);
-                break;
-            }
-        if (found.size() <= 1) break;
-        const int ka = rB[bLo], kb = rB[std::min(bHi, int(rB.size()) - 1)];
-        for (size_t c = 0; c < found.size(); ++c)
-            if (found[c].k >= ka && found[c].k <= kb) {
-                found.erase(found.begin() + c);
-                break;
-            }
+        if (aLo < 0 || bHi >= int(rB.size())) return false;
+        dropFirst(sA[aLo], sA[aLo + 1], true);
+        dropFirst(rB[bHi - 1], rB[bHi], false);
         --aLo;
-        --aHi;
-        ++bLo;
         ++bHi;
     }
     if (found.size() != 1) return false;

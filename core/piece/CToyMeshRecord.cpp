@@ -139,8 +139,14 @@ bool CToyMesh::LoadArrowWY(CStreamBaseI& is, float version, CString name, bool w
         } else if (r.is("SIZE")) {
             r.blank();
             m_Arrows.resize(piecerec::NestedCount(r));
-            for (CGline& a : m_Arrows)
-                if (!a.LoadWY(is, version, name, is.ascii() ? false : withSeparators)) m_bRecordDamaged = true;
+            for (unsigned i = 0; i < m_Arrows.size(); ++i)
+                if (!m_Arrows[int(i)].LoadWY(is, version, name, is.ascii() ? false : withSeparators)) {
+                    // A half-read arrow (no trunk method, parts missing) is not kept, nor what would
+                    // be read from its middle.
+                    m_Arrows.resize(i);
+                    m_bRecordDamaged = true;
+                    return false;
+                }
         } else if (r.is("AEND")) {
             r.end_line();
             return true;
@@ -395,6 +401,9 @@ bool CToyMesh::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString 
                 } else {
                     bool changed = false;
                     m_TexFileName = piecerec::FileNameOnly(r.text(std::uint32_t(len)), changed);
+                    // Malformed bytes read as replacement characters, longer once written: a name
+                    // that would then be too long to read back is kept by none.
+                    if (ToDisk(m_TexFileName.view()).size() >= 2000) m_TexFileName = String(), changed = true;
                     if (changed) m_bRecordDamaged = true;
                 }
                 r.end_line();

@@ -26,6 +26,10 @@ void FillPaintQuads(CToyMesh& m);
 bool FacesValid(const ZBaseMesh& m);
 // Pencil-line points whose face names none of the mesh take a neighbour's face, or -1.
 bool RepairPencilFaces(const ZBaseMesh& m, cvector<CFreehandLine>& lines);
+// How the older form's arrow block ended; the arrows read stay in m.m_Arrows (a half-read one does
+// not).
+enum class ArrowBlockEnd { Arrows, NoArrows, Damaged };
+ArrowBlockEnd ReadArrowBlock(CToyMesh& m, CStreamBaseI& is);
 // The end of a read: original face ids from mfin when it numbers the faces, the faces checked, then
 // edges and normals rebuilt; the design form also sets the boundary flags, paint quads and pencil
 // faces.

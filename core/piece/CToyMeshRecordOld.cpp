@@ -6,6 +6,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CToyMeshRecordIO.h"
+#include "core/piece/NestedPiece.h"
 #include "core/piece/RecordIO.h"
 #include "qorb/DiskText.h"
 #include "qorb/Stream.h"
@@ -241,7 +242,12 @@ bool CToyMesh::Load(CStreamBaseI& is, C3DScene&) {
                 OldCount(is, m_Notch3D, 4, "MARK");
                 for (CNotch3D& x : m_Notch3D) nested(x.Load(is));
             } else if (r.is("AROW")) {
-                LoadArrow(is);
+                // An arrow has no end tag to resync on: past a damaged block nothing reads in step,
+                // so the record ends there with what it read.
+                if (piecerec::ReadArrowBlock(*this, is) == piecerec::ArrowBlockEnd::Damaged) {
+                    m_bRecordDamaged = true;
+                    break;
+                }
             } else if (r.is("PENL")) {
                 OldCount(is, m_PencilLines, 4, "PENL");
                 for (CFreehandLine& x : m_PencilLines) nested(x.Load(is));
@@ -425,6 +431,16 @@ bool CToyMesh::LoadKQ(CStreamBaseI& is, C3DScene& scene, int version, CString na
         m_bRecordDamaged = true;
         return false;
     }
+}
+
+bool ReadNestedPiece(CToyMesh& piece, CStreamBaseI& is, const std::function<bool(CToyMesh&)>& read) {
+    if (!read(piece)) {
+        piece = CToyMesh();
+        is.mark_damaged();
+        return false;
+    }
+    if (piece.IsRecordDamaged()) is.mark_damaged();
+    return true;
 }
 
 }  // namespace qorb

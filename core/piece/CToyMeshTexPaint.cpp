@@ -6,44 +6,6 @@
 
 namespace qorb {
 
-namespace {
-
-// The settings record may still be the piece's empty stand-in; these do their work once the real
-// record (with its face records) is there and nothing before.
-template <class Paint>
-constexpr bool kHasFaceRecords = requires(Paint& p) { p.m_FaceRecords; };
-
-template <class Paint>
-void Prepare(Paint& paint, int faces, int k) {
-    if constexpr (kHasFaceRecords<Paint>) {
-        paint.m_nTexWidth = 512;
-        paint.m_nBlockWidth = 16;
-        paint.m_nBlockSize = 32;
-        paint.InitTexPaint(faces, CPoint((k % 10) * 48, (k / 10) * 16));
-    }
-}
-
-template <class Paint>
-void FillFaces(Paint& paint, const CToyMesh& piece) {
-    if constexpr (kHasFaceRecords<Paint>) {
-        const int n = std::min(int(paint.m_FaceRecords.size()), piece.GetFSize());
-        for (int f = 0; f < n; ++f) {
-            const CToyMesh::PaintFaceGeometry g = piece.ComputePaintFaceGeometry(f);
-            auto& rec = paint.m_FaceRecords[f];
-            for (int k = 0; k < 3; ++k) {
-                rec.corners[k] = g.corners[k];
-                rec.edgeMids[k] = g.midpoints[k];
-                rec.cornerNormals[k] = g.cornerNormals[k];
-                rec.edgeNormals[k] = g.edgeNormals[k];
-            }
-            rec.centroid = g.centroid;
-            rec.centreNormal = g.centreNormal;
-        }
-    }
-}
-
-}  // namespace
-
 CToyMesh::PaintFaceGeometry CToyMesh::ComputePaintFaceGeometry(int f) const {
     PaintFaceGeometry g;
     const ZFace& face = GetF(f);
@@ -62,10 +24,27 @@ CToyMesh::PaintFaceGeometry CToyMesh::ComputePaintFaceGeometry(int f) const {
 }
 
 void CToyMesh::InitTMeshTexPaint(int k) {
-    Prepare(m_TexPaint, GetFSize(), k);
+    m_TexPaint.m_nTexWidth = 512;
+    m_TexPaint.m_nBlockWidth = 16;
+    m_TexPaint.m_nBlockSize = 32;
+    m_TexPaint.InitTexPaint(GetFSize(), CPoint((k % 10) * 48, (k / 10) * 16));
     UpdatePaintFaceInfo();
 }
 
-void CToyMesh::UpdatePaintFaceInfo() { FillFaces(m_TexPaint, *this); }
+void CToyMesh::UpdatePaintFaceInfo() {
+    const int n = std::min(int(m_TexPaint.m_FaceRecords.size()), GetFSize());
+    for (int f = 0; f < n; ++f) {
+        const PaintFaceGeometry g = ComputePaintFaceGeometry(f);
+        _TexPaintRecord& rec = m_TexPaint.m_FaceRecords[f];
+        for (int k = 0; k < 3; ++k) {
+            rec.corners[k] = g.corners[k];
+            rec.edgeMids[k] = g.midpoints[k];
+            rec.cornerNormals[k] = g.cornerNormals[k];
+            rec.edgeNormals[k] = g.edgeNormals[k];
+        }
+        rec.centroid = g.centroid;
+        rec.centreNormal = g.centreNormal;
+    }
+}
 
 }  // namespace qorb

@@ -11,6 +11,12 @@ namespace qorb {
 class CStreamBaseO;
 class CStreamBaseI;
 
+// The pleat tools name these fields differently: m_WrinkleType = kind, m_CenterA / m_CenterB =
+// firstAnchor / secondAnchor, m_LineIdA / m_LineIdB = firstLine / secondLine, m_AcrossTo /
+// m_AcrossFrom = point3 / point4 (the across direction runs from point4 to point3), m_FoldCount =
+// foldCount, m_SpacingA / m_SpacingB = firstSpacing / secondSpacing, m_DepthA / m_DepthB = width1 /
+// width2, m_AnchorsA / m_AnchorsB = firstEnds / secondEnds, m_FoldLinesA / m_FoldLinesB =
+// firstResults / secondResults, m_bCreated = inserted, m_FixedPart = insertionValue.
 class CWrinkle {
 public:
     CWrinkle() = default;

@@ -1,4 +1,5 @@
-// The direction arrows: the arrow line's records and the piece's older arrow block.
+// The direction arrows: the arrow line's records and the piece's older arrow block (binary, as the
+// older form is written); what reads writes the same bytes after a second read.
 #include "core/lines/CGline.h"
 #include "core/piece/CToyMesh.h"
 #include "fuzz/RecordFuzz.h"
@@ -22,10 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         corvane::fuzz::Form form;
         corvane::fuzz::ReadForm(data, size, s, form);
         CToyMesh piece;
+        bool ok = false;
         try {
-            piece.LoadArrow(s);
+            ok = piece.LoadArrow(s);
         } catch (const IOException&) {
         }
+        if (ok)
+            corvane::fuzz::CheckRoundTripWith(
+                piece, false, [](const CToyMesh& p, CmemStream& m) { return p.SaveArrow(m) || p.m_Arrows.empty(); },
+                [](CToyMesh& p, CmemStream& m) {
+                    // "END!" (no arrows) is a whole block too.
+                    return p.LoadArrow(m) || !p.IsRecordDamaged();
+                });
         return 0;
     }
     CGline g;

@@ -9,7 +9,7 @@
 
 using namespace qorb;
 
-static std::string BytesOf(const CmemStream& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
+using corvane::fuzz::BytesOf;
 
 // Form extra bits: 0 LoadWY, 1 LoadV100.
 static void Seeds(corvane::fuzz::Seeds& out) {

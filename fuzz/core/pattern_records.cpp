@@ -1,11 +1,12 @@
 // The text-label record (all three readers) and the texture-paint block (design and exchange forms).
-// A label that reads must write and read back the same.
+// A label that reads must write and read back the same; a paint block that reads writes what reads
+// back to the same bytes.
 #include <cstdlib>
 
 #include "core/pattern/C2DText.h"
 #include "core/pattern/TexPaint.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/StreamInput.h"
+#include "fuzz/RecordFuzz.h"
 #include "qorb/Scene.h"
 #include "qorb/Texture.h"
 
@@ -69,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bool ok = form.extra % 4 == 2 ? p.LoadWY(s, scene, 1, "fuzz.wy", asBinary)
                                           : p.LoadKQ(s, scene, 1, "fuzz.kq", asBinary);
             if (!ok) return 0;
-            CmemStream out;
-            out.SetAsciiMode(form.text);
-            p.SaveWY(out, scene);
+            // Written in the design form, it reads back to the same bytes (images by one count).
+            corvane::fuzz::CheckRoundTripWith(
+                p, form.text, [&](const TexPaint& x, CmemStream& m) { return x.SaveWY(m, scene); },
+                [&](TexPaint& x, CmemStream& m) { return x.LoadWY(m, scene, 1, "fuzz.wy", !form.text); });
             break;
         }
     }

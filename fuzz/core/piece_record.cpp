@@ -1,10 +1,10 @@
 // The piece readers: the design-file record, the older form, the pattern template and the exchange
-// piece. A design record that reads must write and read back.
+// piece. A piece that reads in a form with a writer writes what reads back to the same bytes.
 #include <cstdlib>
 
 #include "core/piece/CToyMesh.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/StreamInput.h"
+#include "fuzz/RecordFuzz.h"
 #include "qorb/Scene.h"
 #include "qorb/Texture.h"
 
@@ -97,27 +97,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CToyMesh p;
     // The readers set the stream's mode themselves: binary with separators unless text is asked.
     const bool sep = !form.text;
+    // What reads writes what reads back and writes the same bytes again.
+    auto roundTrip = [&](auto write, auto read) {
+        corvane::fuzz::CheckRoundTripWith(p, form.text, write, read);
+    };
     switch (form.extra % 4) {
-        case 0: {
+        case 0:
             if (!p.LoadWY(s, scene, 1.0f, "fuzz.wy", sep)) return 0;
-            CmemStream out;
-            out.SetAsciiMode(form.text);
-            if (!p.SaveWY(out, scene)) return 0;
-            CToyMesh back;
-            if (!back.LoadWY(out, scene, 1.0f, "fuzz.wy", sep) || back.GetVSize() != p.GetVSize() ||
-                back.GetFSize() != p.GetFSize())
-                std::abort();
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.SaveWY(m, scene); },
+                      [&](CToyMesh& x, CmemStream& m) { return x.LoadWY(m, scene, 3.0f, "fuzz.wy", sep); });
             break;
-        }
         case 1:
             s.SetAsciiMode(false);
-            p.Load(s, scene);
+            if (!p.Load(s, scene)) return 0;
+            form.text = false;
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.Save(m, scene); },
+                      [&](CToyMesh& x, CmemStream& m) { return x.Load(m, scene); });
             break;
         case 2:
-            p.LoadPtnTemplate(s, scene, 1.0f, "fuzz.ptn", sep);
+            if (!p.LoadPtnTemplate(s, scene, 1.0f, "fuzz.ptn", sep)) return 0;
+            roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.SavePtnTemplate(m, scene); },
+                      [&](CToyMesh& x, CmemStream& m) { return x.LoadPtnTemplate(m, scene, 3.0f, "fuzz.ptn", sep); });
             break;
         default:
-            p.LoadKQ(s, scene, 11000, "fuzz.kq", sep);
+            p.LoadKQ(s, scene, 11000, "fuzz.kq", sep);  // no writer of this form
             break;
     }
     return 0;

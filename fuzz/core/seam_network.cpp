@@ -38,10 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CmemStream s;
         corvane::fuzz::Form form;
         corvane::fuzz::ReadForm(data, size, s, form);
+        bool ok = false;
         try {
-            net.LoadFeatureLines(s);
+            ok = net.LoadFeatureLines(s);
         } catch (const IOException&) {
         }
+        if (ok)
+            corvane::fuzz::CheckRoundTripWith(
+                net, form.text, [](const CSeamLine& n, CmemStream& m) { return n.SaveFeatureLines(m); },
+                [](CSeamLine& n, CmemStream& m) { return n.LoadFeatureLines(m); });
         return 0;
     }
     corvane::fuzz::FuzzRecord(net, data, size);

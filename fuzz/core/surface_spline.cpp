@@ -29,10 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CmemStream s;
         corvane::fuzz::Form form;
         corvane::fuzz::ReadForm(data, size, s, form);
+        bool ok = false;
         try {
-            (data[0] >> 4) == 3 ? sp.LoadSplTp(s) : sp.LoadForTp_B(s);
+            ok = (data[0] >> 4) == 3 ? sp.LoadSplTp(s) : sp.LoadForTp_B(s);
         } catch (const IOException&) {
         }
+        if (ok && (data[0] >> 4) == 3)
+            corvane::fuzz::CheckRoundTripWith(
+                sp, form.text, [](const C3DSpline& x, CmemStream& m) { return x.SaveSplTp(m); },
+                [](C3DSpline& x, CmemStream& m) { return x.LoadSplTp(m); });
     } else if (!corvane::fuzz::FuzzRecord(sp, data, size)) {
         return 0;
     }

@@ -1,18 +1,18 @@
 // The design template, its cut-line record and the cut-line template. What reads must write and
-// read back; a cut-line template that reads writes the same bytes again.
+// read back; a binary design template and a cut-line template that read write the same bytes again.
 #include <cstdlib>
 #include <string>
 
 #include "core/pattern/CGxTemplate.h"
 #include "core/pattern/Template.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/StreamInput.h"
+#include "fuzz/RecordFuzz.h"
 #include "platform/Prompt.h"
 #include "qorb/Stream.h"
 
 using namespace qorb;
 
-static std::string BytesOf(const CmemStream& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
+using corvane::fuzz::BytesOf;
 
 // Form extra: 0 design template, 1 cut-line record, 2 cut-line template (3 and up as 2).
 static void Seeds(corvane::fuzz::Seeds& out) {
@@ -84,15 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const IOException&) {
             return 0;
         }
-        CmemStream a;
-        a.SetAsciiMode(s.ascii());
-        t.Save(a);
-        Template back;
-        try {
-            back.Load(a, 0, 0, 0, false);
-        } catch (const IOException&) {
-            // what the pieces' own older form writes need not read back in text mode
+        if (s.ascii()) {
+            // What the pieces' own older form writes need not read back in text mode.
+            CmemStream a;
+            a.SetAsciiMode(true);
+            t.Save(a);
+            Template back;
+            try {
+                back.Load(a, 0, 0, 0, false);
+            } catch (const IOException&) {
+            }
+            return 0;
         }
+        corvane::fuzz::CheckRoundTripWith(
+            t, false, [](const Template& x, CmemStream& m) { return x.Save(m); },
+            [](Template& x, CmemStream& m) { return x.Load(m, 0, 0, 0, false); });
     } else if (form.extra == 1) {
         CCutlineInfo c;
         try {

@@ -14,10 +14,9 @@
 #include "ui/doc/PatternTemplateFile.h"
 
 using namespace qorb;
+using corvane::fuzz::BytesOf;
 
 namespace {
-
-std::string BytesOf(const CmemStream& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
 
 // A small design: a triangle as the model mesh, one piece with a 2D spline and a 2D line.
 std::unique_ptr<ZModel> SeedModel() {

@@ -11,10 +11,9 @@
 #include "qorb/Stream.h"
 
 using namespace qorb;
+using corvane::fuzz::BytesOf;
 
 namespace {
-
-std::string BytesOf(const CmemStream& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size()); }
 
 CToyMesh* Square(int id) {
     ZBaseMesh g;
@@ -125,9 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZModel copy(m);
 
     // Written and read back, it settles: from its second writing on the bytes of the model section
-    // stay the same. (The nested readers may settle a damaged piece on their first read, as a piece
-    // whose normals do not match its faces.) The 3D-model form only has to read back: its nested
-    // older records (pieces, splines) keep less than they were given and are not looked at.
+    // stay the same, in both forms. (The nested readers may settle a damaged piece on their first
+    // read, as a piece whose normals do not match its faces.)
     CmemStream a;
     a.SetAsciiMode(form.text);
     Write(copy, a, modelForm);
@@ -141,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CmemStream b;
     b.SetAsciiMode(form.text);
     Write(back, b, modelForm);
-    if (!modelForm && BytesOf(b) != first) std::abort();
+    if (BytesOf(b) != first) std::abort();
     if (back.GetUnwrappedMeshSize() < 1 || back.GetRefinedMeshSize() != back.GetUnwrappedMeshSize()) std::abort();
     return 0;
 }

@@ -515,6 +515,55 @@ TEST(ZModelChunks, ModelFormDropsAPieceThatFailsToRead) {
     EXPECT_TRUE(SameBytes(Bytes(again), Bytes(once)));
 }
 
+// The 3D-model form on its first read: a piece whose feature points name faces it does not have is
+// not kept (an empty one takes its place), and a piece whose arrow record fails keeps what it read
+// before the arrows; either way the stream is damaged and the model's own file reads back unchanged.
+TEST(ZModelChunks, ModelFormRepairsBadPiecesOnTheFirstRead) {
+    struct Case {
+        const char* name;
+        void (*spoil)(CToyMesh&);
+        int keptFaces;  // of the spoiled piece, -1: as written
+    } cases[] = {
+        {"feature points on missing faces",
+         [](CToyMesh& p) {
+             p.m_FeaLinePts.faceIds.push_back(p.GetFSize() + 3);
+             p.m_FeaLinePts.bary.push_back(Pnt3(1, 0, 0));
+         },
+         0},
+        {"an arrow that fails to read", [](CToyMesh& p) { p.m_Arrows.push_back(CGline()); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZModel m;
+        AddPieces(m, {1, 2});
+        c.spoil(*m.GetUnwrappedMesh(0));
+        C3DScene scene;
+        CmemStream s;
+        ASSERT_TRUE(m.Save(s, scene));
+        std::string bytes = Bytes(s);
+        // An arrow's "DTPE" becomes a tag no arrow knows.
+        const std::size_t dtpe = bytes.find("DTPE");
+        if (dtpe != std::string::npos) bytes.replace(dtpe, 4, "QQQQ");
+        CmemStream in;
+        in.write(bytes.data(), unsigned(bytes.size()));
+        ZModel back;
+        ASSERT_TRUE(back.Load(in, scene));
+        EXPECT_TRUE(in.damaged());
+        ASSERT_EQ(back.GetUnwrappedMeshSize(), 3);
+        const CToyMesh& spoiled = *back.GetUnwrappedMesh(0);
+        EXPECT_EQ(spoiled.GetFSize(), c.keptFaces < 0 ? m.GetUnwrappedMesh(0)->GetFSize() : c.keptFaces);
+        EXPECT_EQ(spoiled.m_Arrows.size(), 0u);
+        CmemStream once;
+        ASSERT_TRUE(back.Save(once, scene));
+        ZModel twice;
+        ASSERT_TRUE(twice.Load(once, scene));
+        EXPECT_FALSE(once.damaged());
+        CmemStream again;
+        ASSERT_TRUE(twice.Save(again, scene));
+        EXPECT_TRUE(SameBytes(Bytes(again), Bytes(once)));
+    }
+}
+
 // The 3D-model form writes its layer names within the readers' limit too: a name read from malformed
 // bytes, longer once written, still reads back.
 TEST(ZModelChunks, ModelFormLayerNameFromMalformedBytesReadsBack) {

@@ -188,6 +188,20 @@ TEST(Resources, LanguageFileReplacesWhatItNamesAndChainFindsModules) {
     EXPECT_NE(error.find("unterminated"), std::string::npos);
     EXPECT_FALSE(lib->LoadLanguage(dir, "FRA", &error));  // files outside its folder are not read
     EXPECT_EQ(*lib->FindString(57345), "Done");
+    // A file line naming a folder, and a language file that is a folder: a clear error, nothing thrown.
+    for (const char* line : {"ICON 2 \".\"\n", "BITMAP 3 \"sub\"\n", "CURSOR 4 \"sub/\"\n"}) {
+        SCOPED_TRACE(line);
+        std::filesystem::create_directories(dir + "/sub");
+        std::ofstream(dir + "/testlib_ITA.res") << "STRINGTABLE\nBEGIN\n57345 \"Fatto\"\nEND\n" << line;
+        error.clear();
+        EXPECT_FALSE(lib->LoadLanguage(dir, "ITA", &error));
+        EXPECT_NE(error.find("testlib_ITA.res:5: cannot read"), std::string::npos) << error;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(*lib->FindString(57345), "Done");
+    }
+    std::filesystem::create_directories(dir + "/testlib_ESP.res");
+    EXPECT_FALSE(lib->LoadLanguage(dir, "ESP", &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 
     {
         CResourceScope scope(other);

@@ -140,6 +140,34 @@ TEST(DesignTemplate, EveryPieceIsWrittenBeforeTheEmptySlotAndReadsBack) {
     EXPECT_EQ(d.GetRefMesh(0).m_MeshId, 12);
 }
 
+// A piece whose feature points name faces it does not have fails its read: the template keeps an
+// empty piece in its place, says the stream is damaged, and what it writes reads back unchanged.
+TEST(DesignTemplate, APieceNamingFacesItLacksIsNotKept) {
+    Template t;
+    t.AddMesh(Piece(1));
+    CToyMesh bad = Piece(2);
+    bad.m_FeaLinePts.faceIds.push_back(5);
+    bad.m_FeaLinePts.bary.push_back(Pnt3(1, 0, 0));
+    t.AddMesh(bad);
+    CmemStream m;
+    ASSERT_TRUE(t.Save(m));
+    Template r;
+    ASSERT_TRUE(r.Load(m, 0, 0, 0, false));
+    EXPECT_TRUE(m.damaged());
+    ASSERT_EQ(r.GetExpMsArr().size(), 3u);
+    EXPECT_EQ(r.GetMesh(0).GetVSize(), 1);
+    EXPECT_EQ(r.GetMesh(1).GetVSize(), 0);
+    EXPECT_EQ(r.GetMesh(1).m_FeaLinePts.faceIds.size(), 0u);
+    CmemStream first;
+    r.Save(first);
+    Template again;
+    ASSERT_TRUE(again.Load(first, 0, 0, 0, false));
+    EXPECT_FALSE(first.damaged());
+    CmemStream second;
+    again.Save(second);
+    EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
 TEST(DesignTemplate, OlderFormsOfCutLineRecordsAndFitSplines) {
     // CFLG true, false, then the one-value "ACLD": only the left id stays
     CmemStream c;

@@ -271,6 +271,39 @@ TEST(TexPaint, TagsInAnyOrderUnknownTagsSkippedAndBadIndexesDropped) {
     }
 }
 
+// Reading and writing go by one count: images read where "TPNIMG" is missing or says fewer are
+// written again by the next save.
+TEST(TexPaint, EveryImageReadIsWrittenAgain) {
+    for (int stated : {-1, 1}) {
+        SCOPED_TRACE(stated < 0 ? "no TPNIMG" : "TPNIMG 1");
+        C3DScene source;
+        CmemStream m;
+        ASSERT_TRUE(TwoImagePaint(source).SaveWY(m, source));
+        std::string b = Bytes(m);
+        const std::size_t at = b.find("TPNIMG ");
+        ASSERT_NE(at, std::string::npos);
+        b.replace(at, 12, stated < 0 ? std::string() : std::string("TPNIMG \x01\0\0\0\n", 12));
+        CmemStream in;
+        in.write(b.data(), unsigned(b.size()));
+        C3DScene scene;
+        TexPaint p;
+        ASSERT_TRUE(p.LoadWY(in, scene, 1, "", true));
+        ASSERT_EQ(p.m_ImageTextures.size(), 2u);
+        EXPECT_EQ(p.m_nImageCount, 2);
+        EXPECT_EQ(Groups(p), (std::vector<std::vector<int>>{{0, 1}, {2}}));
+        CmemStream out;
+        ASSERT_TRUE(p.SaveWY(out, scene));
+        C3DScene again;
+        TexPaint back;
+        ASSERT_TRUE(back.LoadWY(out, again, 1, "", true));
+        ASSERT_EQ(back.m_ImageTextures.size(), 2u);
+        EXPECT_EQ(again.GetTexture(back.m_ImageTextures[1])->GetImage().GetHeight(), 7u);
+        CmemStream twice;
+        ASSERT_TRUE(back.SaveWY(twice, again));
+        EXPECT_EQ(Bytes(twice), Bytes(out));
+    }
+}
+
 TEST(TexPaint, ExchangeFormKeepsSceneTextureZero) {
     C3DScene source;
     TexPaint a = TwoImagePaint(source);

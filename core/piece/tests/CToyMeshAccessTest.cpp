@@ -192,42 +192,29 @@ TEST(TexturePaint, FaceGeometryFromModelPositionsAndNormals) {
     EXPECT_PNT_NEAR(t.ComputePaintFaceGeometry(0).edgeNormals[2], Pnt3(0, 0, 0), 0);
 }
 
-namespace {
-
-// Needs the texture-paint record itself; the piece's empty stand-in has no face records.
-template <class Paint>
-void CheckPreparedPaint(CToyMesh& t, Paint& paint) {
-    if constexpr (requires { paint.m_FaceRecords; }) {
-        t.InitTMeshTexPaint(23);
-        EXPECT_EQ(paint.m_nTexWidth, 512);
-        EXPECT_EQ(paint.m_nBlockWidth, 16);
-        EXPECT_EQ(paint.m_nBlockSize, 32);
-        ASSERT_EQ(int(paint.m_FaceRecords.size()), t.GetFSize());
-        for (int f = 0; f < t.GetFSize(); ++f) {
-            const auto& rec = paint.m_FaceRecords[f];
-            EXPECT_EQ(rec.x, 144);
-            EXPECT_EQ(rec.y, 32);
-            EXPECT_DOUBLE_EQ(rec.uv[0][0].x, 144.5 / 512);
-            const CToyMesh::PaintFaceGeometry g = t.ComputePaintFaceGeometry(f);
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_PNT_NEAR(rec.corners[k], g.corners[k], 0);
-                EXPECT_PNT_NEAR(rec.edgeMids[k], g.midpoints[k], 0);
-                EXPECT_PNT_NEAR(rec.edgeNormals[k], g.edgeNormals[k], 0);
-            }
-            EXPECT_PNT_NEAR(rec.centreNormal, g.centreNormal, 0);
-        }
-        // Moving the mesh and asking again refreshes the geometry.
-        t.GetV(0).Co3d() = Pnt3(0, 0, 5);
-        t.UpdatePaintFaceInfo();
-        EXPECT_PNT_NEAR(paint.m_FaceRecords[0].corners[0], Pnt3(0, 0, 5), 0);
-    } else {
-        GTEST_SKIP() << "the piece holds the texture-paint stand-in";
-    }
-}
-
-}  // namespace
-
 TEST(TexturePaint, PreparedForPieceNumber23) {
     CToyMesh t(Grid(2, 1));
-    CheckPreparedPaint(t, t.m_TexPaint);
+    const TexPaint& paint = t.m_TexPaint;
+    t.InitTMeshTexPaint(23);
+    EXPECT_EQ(paint.m_nTexWidth, 512);
+    EXPECT_EQ(paint.m_nBlockWidth, 16);
+    EXPECT_EQ(paint.m_nBlockSize, 32);
+    ASSERT_EQ(int(paint.m_FaceRecords.size()), t.GetFSize());
+    for (int f = 0; f < t.GetFSize(); ++f) {
+        const auto& rec = paint.m_FaceRecords[f];
+        EXPECT_EQ(rec.x, 144);
+        EXPECT_EQ(rec.y, 32);
+        EXPECT_DOUBLE_EQ(rec.uv[0][0].x, 144.5 / 512);
+        const CToyMesh::PaintFaceGeometry g = t.ComputePaintFaceGeometry(f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_PNT_NEAR(rec.corners[k], g.corners[k], 0);
+            EXPECT_PNT_NEAR(rec.edgeMids[k], g.midpoints[k], 0);
+            EXPECT_PNT_NEAR(rec.edgeNormals[k], g.edgeNormals[k], 0);
+        }
+        EXPECT_PNT_NEAR(rec.centreNormal, g.centreNormal, 0);
+    }
+    // Moving the mesh and asking again refreshes the geometry.
+    t.GetV(0).Co3d() = Pnt3(0, 0, 5);
+    t.UpdatePaintFaceInfo();
+    EXPECT_PNT_NEAR(paint.m_FaceRecords[0].corners[0], Pnt3(0, 0, 5), 0);
 }

@@ -68,6 +68,7 @@ TEST(ToyMeshMarks, ArrowsAndTheOlderArrowBlock) {
         bool result;
         unsigned arrows;
         bool flag;
+        bool damaged = false;
     } cases[] = {
         {"FLAG 1, SIZE 0, AEND",
          [](CmemStream& s) {
@@ -94,24 +95,36 @@ TEST(ToyMeshMarks, ArrowsAndTheOlderArrowBlock) {
              s.write("XXXX", 4);
              s.write("AEND", 4);
          },
-         false, 3, true},
+         false, 3, true, true},
         {"truncated after FLAG",
          [](CmemStream& s) {
              s.write("FLAG", 4);
              s << true;
          },
-         false, 3, true},
-        {"empty", [](CmemStream&) {}, false, 3, false},
-        {"a value cut off", [](CmemStream& s) { s.write("FLAG", 4); }, false, 3, false},
-        {"an arrow cut off",
+         false, 3, true, true},
+        {"empty", [](CmemStream&) {}, false, 3, false, true},
+        {"a value cut off", [](CmemStream& s) { s.write("FLAG", 4); }, false, 3, false, true},
+        // The arrow that fails is not kept half read; the one before it stays.
+        {"the second arrow cut off",
          [&](CmemStream& s) {
              s.write("SIZE", 4);
-             s << 1u;
+             s << 2u;
+             stored.Save(s);
              CmemStream whole;
              stored.Save(whole);
              s.write(whole.data(), unsigned(whole.size() / 2));
          },
-         false, 1, false},
+         false, 1, false, true},
+        {"an arrow with a tag it does not know",
+         [&](CmemStream& s) {
+             s.write("SIZE", 4);
+             s << 1u;
+             s.write("ENDV", 4);
+             s << Pnt3(1, 2, 3) << Pnt3(3, 4, 5);
+             s.write("XXXX", 4);
+             s.write("AEND", 4);
+         },
+         false, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +135,7 @@ TEST(ToyMeshMarks, ArrowsAndTheOlderArrowBlock) {
         EXPECT_EQ(piece.LoadArrow(s), c.result);
         EXPECT_EQ(piece.m_Arrows.size(), c.arrows);
         EXPECT_EQ(piece.m_bAdjDirExist, c.flag);
+        EXPECT_EQ(piece.IsRecordDamaged(), c.damaged);
         if (c.arrows == 1) EXPECT_PNT_NEAR(piece.m_Arrows[0].endPts[1], Pnt3(3, 4, 5), 0);
     }
     {
@@ -134,6 +148,7 @@ TEST(ToyMeshMarks, ArrowsAndTheOlderArrowBlock) {
         s.write("AEND", 4);
         EXPECT_FALSE(piece.LoadArrow(s));
         EXPECT_EQ(piece.m_Arrows.size(), 1u);
+        EXPECT_TRUE(piece.IsRecordDamaged());
     }
 }
 

@@ -282,6 +282,59 @@ TEST(PieceOlderForm, RoundTripKeepsWhatTheFormCarries) {
     EXPECT_EQ(old.m_MarkPts.size(), 1u);
 }
 
+// An arrow whose record fails ends the older record there: no half-read arrow, nothing read from the
+// middle of it, and what the piece then writes reads back to the same bytes.
+TEST(PieceOlderForm, DamagedArrowEndsTheRecord) {
+    Scene sc;
+    CToyMesh piece = FilledPiece();
+    piece.m_Arrows.push_back(piece.m_Arrows[0]);
+    CmemStream s;
+    ASSERT_TRUE(piece.Save(s, sc.scene));
+    std::string b = Bytes(s);
+    // The second arrow's "ENDF" becomes a tag no arrow knows.
+    const std::size_t second = b.find("ENDF", b.find("ENDF", b.find("AROW")) + 4);
+    ASSERT_NE(second, std::string::npos);
+    b.replace(second, 4, "QQQQ");
+    CmemStream in;
+    in.write(b.data(), unsigned(b.size()));
+    CToyMesh back;
+    ASSERT_TRUE(back.Load(in, sc.scene));
+    EXPECT_TRUE(back.IsRecordDamaged());
+    EXPECT_EQ(back.m_Arrows.size(), 1u);
+    EXPECT_EQ(back.m_Arrows[0].trunkMethod, 1);  // read whole: an unset method becomes 1
+    EXPECT_EQ(back.m_PencilLines.size(), 0u);  // after the arrows: not read
+    EXPECT_EQ(back.m_SplineVarray.size(), 1u);  // before them: kept
+    CmemStream first;
+    back.Save(first, sc.scene);
+    CToyMesh again;
+    ASSERT_TRUE(again.Load(first, sc.scene));
+    EXPECT_FALSE(again.IsRecordDamaged());
+    CmemStream twice;
+    again.Save(twice, sc.scene);
+    EXPECT_EQ(Bytes(twice), Bytes(first));
+}
+
+// A texture name of malformed bytes reads as replacement characters, four bytes each once written:
+// one that would be too long to read back is kept by none (found by fuzzing).
+TEST(PieceRecord, TextureNameTooLongOnceWrittenIsDropped) {
+    Scene sc;
+    const std::string bytes = Write(FilledPiece(), false, sc.scene);
+    auto le32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string name = "TXNM " + le32(10) + " " + le32(10) + "fabric.bmp";
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string spoiled = bytes;
+    spoiled.replace(at, name.size(), "TXNM " + le32(600) + " " + le32(600) + std::string(600, '\xFF'));
+    CToyMesh back;
+    ASSERT_TRUE(Read(back, spoiled, false, sc.scene));
+    EXPECT_TRUE(back.IsRecordDamaged());
+    EXPECT_EQ(back.m_TexFileName, String());
+    const std::string once = Write(back, false, sc.scene);
+    CToyMesh again;
+    ASSERT_TRUE(Read(again, once, false, sc.scene));
+    EXPECT_EQ(Write(again, false, sc.scene), once);
+}
+
 TEST(PieceTemplate, CountsAndMissingFlags) {
     Scene sc;
     CToyMesh piece;

@@ -8,9 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "core/piece/tests/PieceFixtures.h"
 
-#ifdef CORVANE_HAVE_CLIPPER
 #include <clipper.hpp>
-#endif
 
 using namespace qorb;
 using piece_fixtures::Spline;
@@ -317,13 +315,55 @@ TEST(SeamTrim, InwardCornersOfAnL) {
     flags.clear();
     cvector<int> st(7, 1), sc(7, 1);
     cvector<double> w7(7, 10.0), e7(7, 10.0);
-    n.GetBoundPtsForSeamBoundary(nl[0], chains, st, sc, w7, e7, true);
+    ASSERT_EQ(n.GetBoundPtsForSeamBoundary(nl[0], chains, st, sc, w7, e7, true), 1);
+    // The notch's second side is wider: the merged chord takes the larger width.
+    w7[4] = e7[4] = 12.0;
     n.MakeSeamBoundaryOffset(chains, offsets, w7, e7);
     n.DeleteIntersectedLines(chains, offsets, w7, flags, true);
     EXPECT_LT(chains.size(), 7u);
     EXPECT_EQ(flags.size(), chains.size());
     EXPECT_EQ(offsets.size(), chains.size());
     EXPECT_EQ(w7.size(), chains.size());
+    // The inward corner is joint 4 (the notch's tip): chain 4 goes, chain 3 becomes the chord from
+    // the start of chain 3 to the end of chain 4, offset by the larger width; nothing else changes.
+    ASSERT_EQ(chains.size(), 6u);
+    ASSERT_EQ(chains[3].size(), 2u);
+    EXPECT_PNT_NEAR(chains[3][0], Pnt3(52, 100, 0), 1e-12);
+    EXPECT_PNT_NEAR(chains[3][1], Pnt3(48, 100, 0), 1e-12);
+    EXPECT_PNT_NEAR(chains[4][0], Pnt3(48, 100, 0), 1e-12);
+    EXPECT_PNT_NEAR(chains[4][1], Pnt3(0, 100, 0), 1e-12);
+    EXPECT_DOUBLE_EQ(w7[3], 12.0);
+    EXPECT_DOUBLE_EQ(w7[4], 10.0);
+    ASSERT_EQ(offsets[3].size(), 2u);
+    EXPECT_PNT_NEAR(offsets[3][0], Pnt3(52, 112, 0), 1e-9);
+    EXPECT_PNT_NEAR(offsets[3][1], Pnt3(48, 112, 0), 1e-9);
+    EXPECT_EQ(std::vector<int>(flags.begin(), flags.end()), std::vector<int>(6, 0));
+}
+
+// Two inward corners of one run turning by the same angle: the earlier joint is taken first. Both
+// corners' offsets end at their miter points, so each pass moves one joint of the loop chains there,
+// and the second corner is then measured with the first one moved.
+TEST(SeamTrim, TiesGoToTheEarlierJoint) {
+    const std::vector<Pnt3> bay{Pnt3(0, 0, 0),   Pnt3(100, 0, 0), Pnt3(100, 100, 0), Pnt3(60, 100, 0),
+                                Pnt3(60, 80, 0), Pnt3(40, 80, 0), Pnt3(40, 100, 0),  Pnt3(0, 100, 0)};
+    cvector<cvector<int>> loops;
+    CToyMesh t = PolygonPiece({bay}, 5, 1, loops);
+    cvector<cvector<Pnt3>> chains, offsets;
+    cvector<int> styles(8, 1), seconds(8, 1), flags;
+    cvector<double> ws(8, 5.0), we(8, 5.0);
+    ASSERT_EQ(t.GetBoundPtsForSeamBoundary(loops[0], chains, styles, seconds, ws, we, true), 1);
+    t.MakeSeamBoundaryOffset(chains, offsets, ws, we);
+    offsets[3].back() = offsets[4][0] = Pnt3(55, 85, 0);
+    offsets[4].back() = offsets[5][0] = Pnt3(45, 85, 0);
+    t.DeleteIntersectedLines(chains, offsets, ws, flags, true);
+    EXPECT_EQ(std::vector<int>(flags.begin(), flags.end()), (std::vector<int>{0, 0, 0, 0, 1, 1, 0, 0}));
+    // Joint 4 first: its miter point of the square corner.
+    EXPECT_PNT_NEAR(chains[3].back(), Pnt3(55, 85, 0), 1e-9);
+    EXPECT_PNT_NEAR(chains[4][0], Pnt3(55, 85, 0), 1e-9);
+    // Then joint 5, no longer square: its chain now comes from (55, 85).
+    const Pnt3 m5(45, 80 + 5 * (std::sqrt(10.0) + 1) / 3, 0);
+    EXPECT_PNT_NEAR(chains[4].back(), m5, 1e-9);
+    EXPECT_PNT_NEAR(chains[5][0], m5, 1e-9);
 }
 
 TEST(SeamTrim, TouchingChainsAreNotCut) {
@@ -333,6 +373,50 @@ TEST(SeamTrim, TouchingChainsAreNotCut) {
     EXPECT_EQ(a.size(), 2u);
     cvector<Pnt3> empty;
     EXPECT_FALSE(t.Delete2LinesWithOverlap(empty, b, false));
+}
+
+// Chain a ends at a corner, chain b (sampled as a curve through its points) starts near it and
+// crosses a more than once. Crossings are
+// recorded by a's segment, then b's from last to first; each pruning pass drops the first in the a
+// window (a's last two points' segments, moving toward its start), then the first in the b window
+// (b's first two, moving toward its end).
+TEST(SeamTrim, PruningCrossingsFromTheCorner) {
+    CToyMesh t;
+    const cvector<Pnt3> a0 = V<Pnt3>({Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(20, 0, 0)});
+    {
+        SCOPED_TRACE("three crossings, one pass leaves one near the corner");
+        // b's curve crosses a three times; the pass drops one through each window and keeps the one
+        // on a's last segment.
+        cvector<Pnt3> a = a0, b = V<Pnt3>({Pnt3(18, -2, 0), Pnt3(15, 2, 0), Pnt3(12, -2, 0), Pnt3(3, 5, 0)});
+        ASSERT_TRUE(t.Delete2LinesWithOverlap(a, b, false));
+        ASSERT_EQ(a.size(), 3u);
+        EXPECT_PNT_NEAR(a[1], Pnt3(10, 0, 0), 1e-12);
+        const Pnt3 X = a[2];
+        EXPECT_NEAR(X.y, 0, 1e-9);
+        EXPECT_GT(X.x, 10);  // on a's last segment
+        EXPECT_LT(X.x, 20);
+        EXPECT_PNT_NEAR(b.front(), X, 1e-12);
+        EXPECT_PNT_NEAR(b.back(), Pnt3(3, 5, 0), 1e-12);
+    }
+    {
+        SCOPED_TRACE("two crossings, the pass drops both");
+        // (8, j 0, k 1) goes with the a window, then (16.5, 1, 0) with the b window: none left, no cut.
+        cvector<Pnt3> a = a0, b = V<Pnt3>({Pnt3(18, -2, 0), Pnt3(15, 2, 0), Pnt3(1, -2, 0)});
+        const cvector<Pnt3> before = b;
+        EXPECT_FALSE(t.Delete2LinesWithOverlap(a, b, false));
+        EXPECT_EQ(a.size(), 3u);
+        EXPECT_EQ(b.size(), before.size());
+        EXPECT_PNT_NEAR(a[2], Pnt3(20, 0, 0), 0);
+    }
+    {
+        SCOPED_TRACE("a window that starts beyond a");
+        // a of one segment has no pair of points to start its window with: no cut.
+        cvector<Pnt3> a = V<Pnt3>({Pnt3(0, 0, 0), Pnt3(20, 0, 0)});
+        cvector<Pnt3> b = V<Pnt3>({Pnt3(18, -2, 0), Pnt3(15, 2, 0), Pnt3(1, -2, 0)});
+        EXPECT_FALSE(t.Delete2LinesWithOverlap(a, b, false));
+        EXPECT_EQ(a.size(), 2u);
+        EXPECT_EQ(b.size(), 3u);
+    }
 }
 
 TEST(SeamTrim, OneChainLoopKeepsItsPointsAtTheCrossing) {
@@ -388,7 +472,6 @@ TEST(SeamJoins, SpikeAndNearlyStraightJoint) {
     EXPECT_EQ(flags[1], 0);
 }
 
-#ifdef CORVANE_HAVE_CLIPPER
 namespace {
 
 constexpr double kScale = 1e7;
@@ -439,7 +522,6 @@ TEST(SeamAllowanceOracle, AgreesWithClipperMitreAndSquare) {
         }
     }
 }
-#endif
 
 TEST(SeamAllowance, TidyingClosesTheChainAndCutsOffACrossedLoop) {
     auto seg = [](double x0, double y0, double x1, double y1) {

@@ -215,6 +215,24 @@ TEST(DesignSections, EveryTruncationFails) {
     EXPECT_FALSE(ReadBody(body.substr(0, body.find("MODL ")), back, model, 1.0f).ok);
 }
 
+// Damage anywhere in the body marks the design damaged: here a spline record of a piece that does not
+// end well (a tag no spline knows), which the piece keeps and the model reads on past.
+TEST(DesignSections, DamageInsideAPieceMarksTheDesign) {
+    const std::string body = WriteBody(SampleSections());
+    DesignSections back;
+    std::unique_ptr<qorb::ZModel> model;
+    SectionReadResult clean = ReadBody(body, back, model);
+    ASSERT_TRUE(clean.ok);
+    EXPECT_FALSE(clean.damaged);
+    std::string spoiled = body;
+    const std::size_t at = spoiled.find("SLID ", spoiled.find("EPMS"));
+    ASSERT_NE(at, std::string::npos);
+    spoiled.replace(at, 4, "SQQQ");
+    SectionReadResult r = ReadBody(spoiled, back, model);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.damaged);
+}
+
 TEST(DesignSections, OlderModelTagAndBodyOfWorkFile) {
     std::string body = WriteBody(SampleSections());
     body.replace(body.find("MODL "), 5, "CLNP ");
