@@ -20,11 +20,11 @@ qorb::ZBaseMesh ToMesh(const TriMesh& m) {
     return ExtractFaces(m, all, false);
 }
 
-// Each piece flattens about its own origin; in rows of four, with room for the seam allowance between
+// Each piece flattens about its own origin; in rows of three, with room for the seam allowance between
 // them, the design opens with every piece apart on the sheet.
 void LayOutInRows(std::vector<qorb::CToyMesh>& pieces) {
     const double gap = 20;
-    const std::size_t perRow = 4;
+    const std::size_t perRow = 3;
     struct Box {
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
     };
