@@ -68,7 +68,9 @@ TEST(ReplaceFile, KeepsTheLinkTheModeAndTheGroupOfTheFileReplaced) {
     ASSERT_TRUE(hemrin::ReplaceFileContents(real.string(), "old"));
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     const gid_t group = OtherGroup();
-    if (group != gid_t(-1)) ASSERT_EQ(::chown(real.c_str(), uid_t(-1), group), 0);
+    if (group != gid_t(-1)) {
+        ASSERT_EQ(::chown(real.c_str(), uid_t(-1), group), 0);
+    }
     // A relative link, and a link to that link.
     fs::create_symlink("sub/real.dxf", home.path() / "link.dxf");
     fs::create_symlink(home.path() / "link.dxf", home.path() / "link2.dxf");
@@ -82,7 +84,9 @@ TEST(ReplaceFile, KeepsTheLinkTheModeAndTheGroupOfTheFileReplaced) {
         EXPECT_EQ(ReadAll(real), bytes);
         const struct stat st = StatOf(real);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
-        if (group != gid_t(-1)) EXPECT_EQ(st.st_gid, group);
+        if (group != gid_t(-1)) {
+            EXPECT_EQ(st.st_gid, group);
+        }
     }
     // A link to a file that is not there yet: the file appears where it points.
     fs::create_symlink("sub/later.dxf", home.path() / "dangling.dxf");
@@ -102,7 +106,7 @@ TEST(ReplaceFile, ReadsOnlyRegularFiles) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::string bytes;
     bool missing = true;
-    for (const std::string p : {pipe.string(), std::string("/dev/zero"), home.path().string()}) {
+    for (const std::string& p : {pipe.string(), std::string("/dev/zero"), home.path().string()}) {
         SCOPED_TRACE(p);
         EXPECT_FALSE(hemrin::ReadFileContents(p, bytes, missing));
         EXPECT_FALSE(missing);

@@ -427,7 +427,9 @@ TEST(ObjOutside, ExportReadByAssimpAndBackByUs) {
         for (int i = 0; i < mesh.GetVSize(); ++i) {
             const qorb::Pnt3 a = mesh.GetV(i).Co3d(), b = back.GetV(i).Co3d() * scale;
             for (int k = 0; k < 3; ++k) EXPECT_TRUE(meshoracle::Near(a[k], b[k], 1e-9)) << i << " " << a[k] << " " << b[k];
-            if (uv) EXPECT_EQ(back.GetV(i).UV().x, mesh.GetV(i).UV().x);
+            if (uv) {
+                EXPECT_EQ(back.GetV(i).UV().x, mesh.GetV(i).UV().x);
+            }
         }
     }
 }

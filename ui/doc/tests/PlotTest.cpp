@@ -78,7 +78,9 @@ TEST(PlotFile, Hp2xxReadsItAtFortyUnitsPerMillimetre) {
         }
         EXPECT_EQ(outlinePen, c.seam ? 2 : 1);
         EXPECT_EQ(cutStrokes, c.seam ? 2 : 3);  // the seam allowance or the two outline lines, and the notch
-        if (c.label) EXPECT_GT(Count(text, "PU") - Count(HpglText(PlotStrokesOf({&a}, false)), "PU"), 10);
+        if (c.label) {
+            EXPECT_GT(Count(text, "PU") - Count(HpglText(PlotStrokesOf({&a}, false)), "PU"), 10);
+        }
     }
 }
 
