@@ -6,6 +6,7 @@
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/edit3d/ModelEditEngine.h"
 #include "platform/KeyState.h"
 
 #include <QApplication>
@@ -263,6 +264,32 @@ TEST(WyFrame, TheDocumentsWindowCallsReachItsFrameWhileTheFrameLives) {
     EXPECT_EQ(d.doc->m_pLayoutView, nullptr);
     EXPECT_FALSE(d.doc->IsModelViewActive());
     d.doc->SetModelViewActive();
+}
+
+TEST(WyFrame, UndoOfACutLineStepMakesThe3DPaneActive) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);  // the views take up their document
+    qorb::ZModel* model = d.Model({});
+    d.doc->BindViewsToDesign();
+    // A line the edit added, with its pending entry, recorded as one cut-line step.
+    qorb::C3DLine added;
+    added.id = 5;
+    added.type = qorb::C3DLine::kCuttingLine;
+    added.cpt[0] = qorb::Pnt3(0, 0, 0);
+    added.cpt[1] = qorb::Pnt3(0, 10, 0);
+    model->GetCutLine().AddCLine(added);
+    d.doc->State().m_Pending.cutlines.lines.push_back(added);
+    d.doc->State().m_Pending.cutlines.lineKinds.push_back(3);
+    CModelEditEngine& engine = d.frame->m_pModelView->GetEditEngine();
+    ASSERT_EQ(engine.RecordUndo(2, nullptr), 1);
+    d.frame->ActivatePane(d.layout());
+    ASSERT_FALSE(d.frame->IsModelPaneActive());
+    engine.UnDo();
+    EXPECT_EQ(model->GetCutLine().GetCLineById(5), nullptr);
+    EXPECT_TRUE(d.frame->IsModelPaneActive());
+    EXPECT_TRUE(d.doc->IsModelViewActive());
 }
 
 TEST(WyFrame, CtrlCAndCtrlVInThe3DPaneArriveAsCtrlA) {
