@@ -319,6 +319,12 @@ public:
     void ZoomToModel();
     // The cursor's position in the display unit in the status bar's panes 2 to 4.
     void ShowStatusCoords(CPoint p);
+    // The base view's mouse operation for the buttons held, which the three view tools also start
+    // without Alt: rotate, move and zoom with the left button.
+    void DetectNavigation(UINT nFlags);
+    // Ctrl and the right button on the background image: the left button up moves it with the cursor,
+    // held it scales the image (right or up larger, left or down smaller).
+    void MoveBackImage(CPoint p);
     void ShowStatusCoordinateInfo(const CPoint& point) override;
     using CGLView::ShowStatusCoordinateInfo;
     // The surface buffers are out of date: the mesh or the faces' visibility changed.

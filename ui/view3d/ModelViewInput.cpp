@@ -238,7 +238,7 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
             break;
         }
     }
-    DetectMouseOp(nFlags | MK_LBUTTON);
+    DetectNavigation(nFlags | MK_LBUTTON);
     CGLView::OnLButtonDown(nFlags, point);
     m_bLButtonDown = true;
 }
@@ -276,7 +276,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     SetCurCursor();
     CGLView::OnLButtonUp(nFlags, point);
-    DetectMouseOp(nFlags & ~UINT(MK_LBUTTON));
+    DetectNavigation(nFlags & ~UINT(MK_LBUTTON));
 }
 
 void CModelView::OnRButtonDownCurve() {
@@ -463,7 +463,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
         ShowStatusMsg();
         SetCurCursor();
     }
-    DetectMouseOp(nFlags | MK_RBUTTON);
+    DetectNavigation(nFlags | MK_RBUTTON);
     CGLView::OnRButtonDown(nFlags, point);
 }
 
@@ -476,17 +476,17 @@ void CModelView::OnRButtonUp(UINT nFlags, CPoint point) {
         Render();
     }
     CGLView::OnRButtonUp(nFlags, point);
-    DetectMouseOp(nFlags & ~UINT(MK_RBUTTON));
+    DetectNavigation(nFlags & ~UINT(MK_RBUTTON));
 }
 
 void CModelView::OnMButtonDown(UINT nFlags, CPoint point) {
-    DetectMouseOp(nFlags | MK_MBUTTON);
+    DetectNavigation(nFlags | MK_MBUTTON);
     CGLView::OnMButtonDown(nFlags, point);
 }
 
 void CModelView::OnMButtonUp(UINT nFlags, CPoint point) {
     CGLView::OnMButtonUp(nFlags, point);
-    DetectMouseOp(nFlags & ~UINT(MK_MBUTTON));
+    DetectNavigation(nFlags & ~UINT(MK_MBUTTON));
 }
 
 void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
@@ -506,8 +506,15 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             if (m_nToolMode == TOOL_CUT_PLANE) m_bPlaneHoverMarker = false;
         }
     }
-    // The base navigates while a button held with Alt (or the middle button) drives it, and shows
-    // the cursor's coordinates.
+    if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
+        CWyDoc* doc = GetDoc();
+        if (doc && doc->State().m_bBGImage) {
+            MoveBackImage(point);
+            Render();
+        }
+    }
+    // The base navigates while a button held with Alt (or the middle button, or a view tool) drives
+    // it, and shows the cursor's coordinates.
     CGLView::OnMouseMove(nFlags, point);
     ShowStatusMsg();
 }

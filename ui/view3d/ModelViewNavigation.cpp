@@ -1,9 +1,12 @@
 // The camera of the 3D view: the standard views, fitting the model into the pane and the cursor's
 // position in the status bar.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "model/ZModel.h"
+#include "platform/KeyState.h"
 #include "platform/ui/Frame.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
@@ -111,3 +114,40 @@ void CModelView::ShowStatusCoords(CPoint p) {
 }
 
 void CModelView::ShowStatusCoordinateInfo(const CPoint& point) { ShowStatusCoords(point); }
+
+void CModelView::DetectNavigation(UINT nFlags) {
+    DetectMouseOp(nFlags);
+    if (m_nMouseOp != -1 || GetAsyncKeyState(VK_MENU) < 0 || !(nFlags & MK_LBUTTON)) return;
+    const bool right = (nFlags & MK_RBUTTON) != 0;
+    if (m_nToolMode == TOOL_VIEW_ZOOM && !right)
+        m_nMouseOp = 2;
+    else if (m_nToolMode == TOOL_VIEW_ROTATE)
+        m_nMouseOp = 0;
+    else if (m_nToolMode == TOOL_VIEW_MOVE)
+        m_nMouseOp = 1;
+}
+
+void CModelView::MoveBackImage(CPoint p) {
+    CWyDoc* doc = GetDoc();
+    if (!doc || !doc->State().m_bBGImage || !m_gl.Initialized()) return;
+    m_gl.BeginScene();
+    SetProjection();
+    SetModelView();
+    const Pnt3 origin(0, 0, 0);
+    const Pnt3 d = m_gl.Conv2Dto3D(p.x, p.y, origin) - m_gl.Conv2Dto3D(m_ptPrevMove.x, m_ptPrevMove.y, origin);
+    m_gl.EndScene();
+    if (GetAsyncKeyState(VK_LBUTTON) >= 0) {
+        m_dBgImageX += d.x;
+        m_dBgImageY += d.y;
+        return;
+    }
+    const int DX = p.x - m_ptPrevMove.x, DY = p.y - m_ptPrevMove.y;
+    const bool larger = (std::abs(DX) >= std::abs(DY) && DX >= 0) || (std::abs(DY) > std::abs(DX) && DY <= 0);
+    const double s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const double r = (larger ? s : -s) / m_dViewSize;
+    if (r <= -0.999999) return;
+    double w = (r + 1) * m_fBgImageHalfWidth;
+    w = std::max(w, double(m_fBgImageInitHalfWidth) / 50);
+    w = std::max(w, 1.0);
+    m_fBgImageHalfWidth = float(w);
+}

@@ -484,3 +484,54 @@ TEST_F(ModelViewInput, ReleasingAnArrowKeyWithASelectedMarkRecordsOneMarkStep) {
     w.Press(Qt::Key_Down);
     EXPECT_EQ(e.m_undo.GetUndoDepth(), 1);
 }
+
+TEST_F(ModelViewInput, TheViewToolsNavigateWithTheLeftButtonAlone) {
+    struct Row {
+        int mode, op;
+    };
+    for (const Row& row : {Row{31, 0}, Row{32, 1}, Row{33, 2}}) {
+        SCOPED_TRACE(row.mode);
+        v.ToggleToolMode(row.mode);
+        ASSERT_EQ(v.GetToolMode(), row.mode);
+        const qorb::MatX4 before = v.GetNavigationNode().GetGlobalMatrix();
+        const double size = v.GetViewSize();
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 200), Qt::LeftButton);
+        EXPECT_EQ(v.GetMouseOp(), row.op);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(240, 200), Qt::LeftButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(240, 200), Qt::NoButton);
+        EXPECT_EQ(v.GetMouseOp(), -1);
+        const qorb::MatX4 after = v.GetNavigationNode().GetGlobalMatrix();
+        bool changed = false;
+        for (int i = 0; i < 16; ++i) changed = changed || std::abs(after.m[i] - before.m[i]) > 1e-9;
+        if (row.op == 2) {
+            EXPECT_EQ(v.GetViewSize(), size - 40);  // dragged right: closer
+        } else {
+            EXPECT_TRUE(changed);
+        }
+        EXPECT_EQ(v.GetToolMode(), row.mode);
+        v.ToggleToolMode(row.mode);
+    }
+}
+
+TEST_F(ModelViewInput, CtrlAndTheRightButtonMoveAndScaleTheBackgroundImage) {
+    w.doc.State().m_bBGImage = true;
+    v.m_fBgImageHalfWidth = v.m_fBgImageInitHalfWidth = 100.0f;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(200, 200));  // the pointer arrives
+    const double x = v.m_dBgImageX, y = v.m_dBgImageY;
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 200), Qt::RightButton, Qt::ControlModifier);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(240, 200), Qt::RightButton, Qt::ControlModifier);
+    EXPECT_GT(v.m_dBgImageX, x);
+    EXPECT_NEAR(v.m_dBgImageY, y, 1e-9);
+    EXPECT_EQ(v.m_fBgImageHalfWidth, 100.0f);
+    // With the left button held as well, dragging right makes the image larger, dragging left smaller.
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(240, 200), Qt::RightButton | Qt::LeftButton,
+            Qt::ControlModifier);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(280, 200), Qt::RightButton | Qt::LeftButton, Qt::ControlModifier);
+    const float larger = v.m_fBgImageHalfWidth;
+    EXPECT_GT(larger, 100.0f);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(200, 200), Qt::RightButton | Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_LT(v.m_fBgImageHalfWidth, larger);
+    EXPECT_GE(v.m_fBgImageHalfWidth, 100.0f / 50);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(200, 200), Qt::RightButton, Qt::ControlModifier);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(200, 200), Qt::NoButton, Qt::ControlModifier);
+}
