@@ -22,6 +22,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
+#include "testsupport/GLFrameProbe.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/doc/CWyDoc.h"
@@ -77,11 +78,8 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
             view.SetProjection();
             view.SetModelView();
             view.RotAxis();
-            double M[16], P[16];
-            GLint vp[4];
-            glGetDoublev(GL_MODELVIEW_MATRIX, M);
-            glGetDoublev(GL_PROJECTION_MATRIX, P);
-            glGetIntegerv(GL_VIEWPORT, vp);
+            corvane::testing::GLFrameProbe probe;
+            probe.Read();
             gl.EndScene();
             // Every vertex that lands in the pane lands on the model (within a pixel of its rounding);
             // the wire shows only edges, so it is checked only through its background.
@@ -89,9 +87,8 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
             int lo[2] = {W, H}, hi[2] = {-1, -1};
             for (int i = 0; i < mesh.GetVSize(); ++i) {
                 const Pnt3& p = mesh.GetV(i).Co3d();
-                double wx, wy, wz;
-                gluProject(p.x, p.y, p.z, M, P, vp, &wx, &wy, &wz);
-                const int x = int(std::floor(wx)), y = H - 1 - int(std::floor(wy));
+                const Pnt3 win = probe.Project(p);
+                const int x = int(std::floor(win.x)), y = H - 1 - int(std::floor(win.y));
                 lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
                 hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
                 // The fit takes the x-y extent: seen from the side or from above, part of the bear
