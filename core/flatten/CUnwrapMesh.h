@@ -1,0 +1,190 @@
+#pragma once
+// The flattening engine: bound to one piece, it keeps a working record per vertex, edge and face
+// beside the piece's own arrays and lays the piece's faces into the plane. Every change it makes to
+// vertices, edges or faces is a change to the piece; the engine never owns the piece.
+//
+// The operations live in one file per area (see the section comments below).
+#include <cstdint>
+#include <functional>
+
+#include "core/lines/CGline.h"
+#include "core/lines/ClineInformIn2D.h"
+#include "core/mesh/ZElements.h"
+#include "core/piece/CToyMesh.h"
+#include "qorb/MatX.h"
+#include "qorb/Pnt.h"
+#include "qorb/Spline.h"
+#include "qorb/T2DPattern.h"
+#include "qorb/cvector.h"
+
+struct CUnwrapMeshTestAccess;
+
+namespace qorb {
+
+class CUnwrapMesh {
+public:
+    // Progress callback of the full flattening: the fraction done; false asks to stop.
+    using ProgressCallback = bool (*)(double);
+
+    // ==== the engine object (CUnwrapMesh.cpp) ====
+    // Binds the piece and sizes the working records to its vertex, face and edge counts.
+    explicit CUnwrapMesh(CToyMesh& piece);
+    // A copy is bound to the same piece; the lists, parameters and pattern are copied.
+    CUnwrapMesh(const CUnwrapMesh&) = default;
+    CUnwrapMesh& operator=(const CUnwrapMesh&) = default;
+    ~CUnwrapMesh() = default;
+
+    int& GetBasePid() { return m_BasePid; }
+    // Binds another piece: every array pointer follows it and the working records are sized afresh
+    // (default records). A null piece is refused and the engine stays bound as it was.
+    void SetMesh(CToyMesh* piece);
+    bool GetOverlapFlag() const { return m_bOverlap; }
+    void SetOverlapFlag(bool b) { m_bOverlap = b; }
+    int& GetUnwrappedFstFaceNormalZ() { return m_FstFaceNormalZ; }
+    void SetUnwrappingParameters(double springConstant, double damping, int iterations);
+    double& GetThreshold() { return m_Threshold; }
+    double& GetUnwrappingPercent() { return m_UnwrappingPercent; }
+    bool& GetProMeshUnwrappingFalg() { return m_bProMeshUnwrapping; }
+    // Flattened faces over the piece's faces; 0 for a piece without faces.
+    double CallBackUnwrappedPrecent() const;
+    cvector<int> ReturnFirstTriBand() const { return m_FstTriBand; }
+
+    int GetVSize() const { return int(m_pVerts->size()); }
+    int GetESize() const { return int(m_pEdges->size()); }
+    int GetFSize() const { return int(m_pFaces->size()); }
+    ZVert& GetV(int i) { return (*m_pVerts)[i]; }
+    const ZVert& GetV(int i) const { return (*m_pVerts)[i]; }
+    ZEdge& GetE(int i) { return (*m_pEdges)[i]; }
+    const ZEdge& GetE(int i) const { return (*m_pEdges)[i]; }
+    ZFace& GetF(int i) { return (*m_pFaces)[i]; }
+    const ZFace& GetF(int i) const { return (*m_pFaces)[i]; }
+    // Growing past the capacity reallocates to exactly n; records kept in the capacity reappear.
+    void SetVSize(int n) { m_pVerts->resize(n < 0 ? 0u : unsigned(n)); }
+    void SetESize(int n) { m_pEdges->resize(n < 0 ? 0u : unsigned(n)); }
+    void SetFSize(int n) { m_pFaces->resize(n < 0 ? 0u : unsigned(n)); }
+    // The working face's unwrapping angle at the corner that holds vertex. A vertex that is not a
+    // corner of the face (or a face without working record) gets a scratch value, reset to 0.
+    double& GetUnwrappingAngle(int face, int vertex);
+
+    // Entry points of the full flattening and its helpers; they do no work and write no argument.
+    void UnwrappingProcess(cvector<int>* faces, int mode, cvector<bool>& flags, bool flag, ProgressCallback progress,
+                           double a, double b, bool flag2);
+    void CenFaceUnwrapping(Pnt3& p0, Pnt3& p1, Pnt3& p2);
+    void AvoidOverlapForDart(bool* flag);
+    bool GeneralTriBandUnwrapping(cvector<int>* band, cvector<int>& faces);
+    bool UnwrapFaceBandWithInnerGLine(cvector<int>& faces);
+    bool CreatInnerArrowOnRefinedMesh(CToyMesh* refined);
+    bool CreatInnerArrowOnRefinedMesh(CGline& arrow, CToyMesh* refined, CGline& out, int& id);
+    bool CreatMaterialMesh(CToyMesh* piece, cvector<cvector<Pnt3>>& lines, cvector<Pnt3>& points, int mode);
+    bool GetFlattenedAngleOnVert(int vertex, int& a, int& b, double& angle);
+    bool Get3rdVertexUsingAngle(int a, int b, Pnt3& out);
+    bool CompExpectPosOnInnerArrow(CGline& arrow, Pnt3& a, Pnt3& b, cvector<int>& ids, cvector<Pnt3>& points);
+    bool GetPosOnRefineMesh(Pnt3& p, int face, CToyMesh* refined, Pnt3& out, int& outFace);
+    bool PreventOverlapForLocalRelax(cvector<int>* fixed, cvector<int>* relaxed, int n);
+    cvector<int> GetGeneralTriBandIdx(cvector<int>* faces);
+
+    // ==== triangle band and local relaxation (CUnwrapMeshBand.cpp) ====
+    // Lays the straightest strip of faces through the piece's central face into the plane with the
+    // faces' 3D edge lengths and angles, and makes it the first band. False, with the band as it
+    // was, when the piece has no central face or a face of a strip has no third corner.
+    bool GetFstTriFaceBandIdx();
+    // The triangle laid into the plane: p0 at the origin, corners kept in order (counter-clockwise
+    // seen from its normal's side), edge lengths kept. A triangle facing -z is laid flat as it is.
+    void UnwrapOneTriangle(Pnt3& p0, Pnt3& p1, Pnt3& p2);
+    // Damped springs on the 2D positions of the vertices of the relaxed faces that lie on no fixed
+    // face, pulling every edge towards its 3D length; steps are capped by 50 times the threshold and
+    // halved back while they turn a visited face over. Stops when the largest move so far is below
+    // 15 times the threshold, at the latest after maxIterations rounds.
+    void LocalUnwrappingRelax(cvector<int>* fixedFaces, cvector<int>* relaxedFaces, int maxIterations);
+
+    // ==== constrained unwrapping aids (CUnwrapMeshConstraints.cpp) ====
+    // The sharp vertex with the smallest boundary angle within a fifth of the mean edge length of P,
+    // stored as the base vertex; -1 (also stored) when none. Without sharp vertices -1, base kept.
+    int GetBasePidInRotatingUnwrapping(const Pnt3& P);
+    // The boundary vertex nearest to P, -1 when it lies farther than twice the mean edge length.
+    int GetEndPointForConstrainedCurvature(const Pnt3& P);
+    // v's 2D position turned counter-clockwise by angle about the base vertex's.
+    Pnt3 GetRotateConstrainedCorrespondingPoint(double angle, int base, int v) const;
+    // Every constrained vertex's corresponding point becomes its turned position.
+    void CorrespondingPInRotate(double angle, int base);
+    // The two boundary paths from base vertex a, each stopping at b or c. False with a message when
+    // a is not on the boundary.
+    bool ConstrianedPointGetInRotatingUnwrapping(int a, int b, int c, cvector<int>& path1, cvector<int>& path2);
+    // The same, each path stopping at a vertex whose 3D angle sum is below 2.5 radians.
+    bool ConstrianedPointGetInRotatingUnwrapping(int a, cvector<int>& path1, cvector<int>& path2);
+    // The two boundary paths from s to e with their 3D lengths. False (a message for a bad end) when
+    // an end is not a boundary vertex or a path does not reach e.
+    bool GetBoundaryPInMovingConstrainedUnwrapping(int s, int e, double& length1, cvector<int>& path1,
+                                                   double& length2, cvector<int>& path2);
+    // Maps one boundary path between the curve's ends onto the curve scaled to the nearer of the
+    // lengths a and b: the path's vertices get the constrained flag and their corresponding points.
+    bool CrosspondingPOnConstrainedLine(CSpline curve, double a, double b);
+    // The crossings of the boundary loops with the horizontal line through p1, sorted by x.
+    bool GetInterPts(const Pnt3& p1, const Pnt3& p2, cvector<Pnt3>& out);
+    // Appends the points of a grid of the given step, centred on the outline's box, that lie inside
+    // the outline. A step that is not positive (or a grid too large to hold) appends nothing.
+    void SetInerPt(double step, cvector<Pnt3>& out);
+
+    // ==== boundary loops (CUnwrapMeshLoops.cpp) ====
+    // Appends the boundary loops of the flattened piece resampled about step apart, the outer loop
+    // first and counter-clockwise, holes clockwise; outerIndex becomes 0. A step that is not
+    // positive appends nothing.
+    void GetLoops(double step, int& outerIndex, cvector<cvector<Pnt3>>& loops);
+
+private:
+    friend struct ::CUnwrapMeshTestAccess;
+
+    // -- band helpers (CUnwrapMeshBand.cpp) --
+    double GetRotateAngle();
+    void InitializeLengthOfCrossSpring();
+    void SetAdjPtIdxOfEdge();
+    bool IsAdjFaceVisited(int face, int vertex);
+
+    // -- constraint helpers (CUnwrapMeshConstraints.cpp) --
+    // The two boundary ways from base vertex a, each walked until stopsAt holds at its vertex.
+    bool BoundaryWaysFromBase(int a, cvector<int>& path1, cvector<int>& path2, const std::function<bool(int)>& stopsAt);
+
+    // -- shared helpers (CUnwrapMesh.cpp) --
+    // Grows the working records to the piece's counts when the piece grew since they were sized.
+    void FitWorkingRecords();
+    // The piece's mean edge length, the edge lengths initialised first when they are not.
+    double MeanEdgeLength();
+    void EnsureBoundaryFlags();
+    // The boundary-loop edge list of the piece, built when the piece has none.
+    const cvector<IntVec2>& BoundaryLoopEdges();
+    // Adjacent-edge count differs from adjacent-face count.
+    bool IsBoundaryVertex(int v) const;
+
+    CToyMesh* m_pMesh;
+    cvector<ZVert>* m_pVerts;
+    cvector<ZFace>* m_pFaces;
+    cvector<ZEdge>* m_pEdges;
+    cvector<CGline>* m_pArrows;
+    cvector<ZFaceEx> m_FaceEx;
+    cvector<ZVertX> m_VertX;
+    cvector<ZEdgeEx> m_EdgeEx;
+    double m_UnwrappingPercent = 0;
+    bool m_bProMeshUnwrapping = false;
+    double m_SpringConstant = double(0.8f);
+    double m_Damping = double(0.1f);
+    int m_IterationCount = 100;
+    double m_Threshold = 0;
+    MatX4 m_Transform;  // column by column (translation in m12..m14), identity until set
+    int m_FstFaceNormalZ = 0;
+    cvector<int> m_FstTriBand;
+    cvector<int> m_UnwrappedFaces;
+    bool m_bOverlap = false;
+    int m_SpareInt = 0;
+    int m_BasePid = -1;
+    cvector<int> m_IdList1, m_IdList2, m_IdList3, m_IdList4;
+    cvector<double> m_Values;
+    T2DPattern m_Pattern;
+    int m_bFeatureEdgeReady = 0;
+    cvector<unsigned char> m_EdgeLocks;
+    cvector<_clineInformIn2D> m_ClineTraces;
+    cvector<cvector<int>> m_NestedList;
+    cvector<unsigned char> m_ByteList1, m_ByteList2, m_ByteList3;
+    double m_NoCornerAngle = 0;
+};
+
+}  // namespace qorb
