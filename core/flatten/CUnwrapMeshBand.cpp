@@ -123,13 +123,14 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
     std::vector<std::vector<std::pair<int, Pnt3>>> placed(kDirections);
     std::vector<cvector<bool>> flags(kDirections, cvector<bool>(unsigned(F), false));
     std::vector<int> faceCount(kDirections, 0), depth(kDirections, 0);
-    std::vector<int> layer(static_cast<size_t>(V));
+    std::vector<int> layer(static_cast<size_t>(V)), placedIn(static_cast<size_t>(V), -1);
     std::vector<int> front, next;
 
     for (int k = 0; k < kDirections; ++k) {
         const Pnt3 d = c + Pnt3(std::cos(k * kDirectionStep), std::sin(k * kDirectionStep), 0);
         cvector<bool>& flag = flags[size_t(k)];
         flag[central] = true;
+        for (int i = 0; i < 3; ++i) placedIn[size_t(cf.p(i))] = k;
         const auto crosses = [&](int e) {
             const ZEdge& E = GetE(e);
             return LineCrossesSegment(c, d, pos[size_t(E.p(0))], pos[size_t(E.p(1))]);
@@ -147,6 +148,9 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
                 const int e0 = GetE(edge).p(0), e1 = GetE(edge).p(1);
                 const int a = CornerNotOn(face, e0, e1);
                 if (a < 0) return false;
+                // A strip that comes round to a corner it has laid already would move that corner
+                // and break the faces laid with it: it ends before this face.
+                if (placedIn[size_t(a)] == k) break;
                 double L = (GetV(a).Co3d() - GetV(e0).Co3d()).GetLength();
                 for (int i = 0; i < 3; ++i) {
                     const int r = face.GetEdgeRef(i);
@@ -160,6 +164,7 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
                 const bool first = third < 0 || OnOppositeSides(P1, pos[size_t(third)], pos[size_t(e0)], pos[size_t(e1)]);
                 const Pnt3 A = first ? P1 : P2;
                 pos[size_t(a)] = A;
+                placedIn[size_t(a)] = k;
                 placed[size_t(k)].emplace_back(a, A);
                 flag[nf] = true;
                 int crossed = -1;
