@@ -348,19 +348,23 @@ void CUnwrapMesh::LocalUnwrappingRelax(cvector<int>* fixedFaces, cvector<int>* r
             Pnt3& p = GetV(v).Co2d();
             const Pnt3 before = p;
             p = p + step;
-            for (int halvings = 0; halvings < 50;) {
-                bool turned = false;
-                for (int f : GetV(v).AdjF()) {
-                    if (!validFace(f) || !m_FaceEx[f].Visited) continue;
-                    if (mesh.Compute2DFaceNormal(f) * m_FstFaceNormalZ < 0) {
-                        turned = true;
-                        break;
-                    }
-                }
-                if (!turned) break;
+            const auto turnsAFace = [&]() {
+                for (int f : GetV(v).AdjF())
+                    if (validFace(f) && m_FaceEx[f].Visited && mesh.Compute2DFaceNormal(f) * m_FstFaceNormalZ < 0)
+                        return true;
+                return false;
+            };
+            int halvings = 0;
+            for (; halvings < 50 && turnsAFace(); ++halvings) {
                 step = step * 0.5;
                 p = p - step;
-                ++halvings;
+            }
+            // Fifty halvings can leave a sliver turned by what remains of the step: the vertex then
+            // stays where it was.
+            if (halvings == 50 && turnsAFace()) {
+                p = before;
+                for (int f : GetV(v).AdjF())
+                    if (validFace(f)) mesh.Compute2DFaceNormal(f);
             }
             x.Dis = p - before;
             largestMove = std::max(largestMove, x.Dis.GetLength());

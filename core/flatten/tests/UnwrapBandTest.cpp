@@ -110,7 +110,9 @@ TEST(UnwrapBand, DevelopableCylinderIsFlatWhereTheBandLies) {
     // The data set's cylinder is developable: every interior vertex's angles add up to 2 pi.
     piece.InitializeAllFaceAngles();
     for (int v = 0; v < piece.GetVSize(); ++v) {
-        if (!piece.GetV(v).IsOnBoundary()) ASSERT_NEAR(piece.Get3DTotalAnglesOfOneVert(v), 2 * M_PI, 1e-12);
+        if (!piece.GetV(v).IsOnBoundary()) {
+            ASSERT_NEAR(piece.Get3DTotalAnglesOfOneVert(v), 2 * M_PI, 1e-12);
+        }
     }
     CUnwrapMesh u(piece);
     ASSERT_TRUE(u.GetFstTriFaceBandIdx());
