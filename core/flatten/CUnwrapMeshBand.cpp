@@ -116,20 +116,42 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
     m_FstFaceNormalZ = mesh.Compute2DFaceNormal(central);
     const Pnt3 c = Centroid2D(mesh, central);
 
-    // One array of 2D positions serves every strip: a strip writes the vertices it places (and
-    // remembers them), and they are put back before the next strip starts.
+    // One array of 2D positions and one of face flags serve every strip: a strip writes what it
+    // places and flags (and remembers it), and both are put back before the next strip starts.
     std::vector<Pnt3> pos(static_cast<size_t>(V));
     for (int v = 0; v < V; ++v) pos[size_t(v)] = GetV(v).Co2d();
+    cvector<bool> flag(unsigned(F), false);
     std::vector<std::vector<std::pair<int, Pnt3>>> placed(kDirections);
-    std::vector<cvector<bool>> flags(kDirections, cvector<bool>(unsigned(F), false));
-    std::vector<int> faceCount(kDirections, 0), depth(kDirections, 0);
-    std::vector<int> layer(static_cast<size_t>(V)), placedIn(static_cast<size_t>(V), -1);
-    std::vector<int> front, next;
+    std::vector<std::vector<int>> stripFaces(kDirections);
+    std::vector<int> depth(kDirections, 0);
+    std::vector<int> placedIn(static_cast<size_t>(V), -1), seenIn(static_cast<size_t>(V), -1);
+    std::vector<int> dist(static_cast<size_t>(V), 0), queue;
+    queue.reserve(size_t(V));
+    // The vertex neighbours in one array, for the 12 searches of the depth.
+    std::vector<int> nbrStart(size_t(V) + 1, 0), nbr;
+    for (int e = 0; e < GetESize(); ++e) {
+        const int a = GetE(e).p(0), b = GetE(e).p(1);
+        if (a < 0 || a >= V || b < 0 || b >= V) continue;
+        ++nbrStart[size_t(a) + 1];
+        ++nbrStart[size_t(b) + 1];
+    }
+    for (int v = 0; v < V; ++v) nbrStart[size_t(v) + 1] += nbrStart[size_t(v)];
+    nbr.resize(size_t(nbrStart[size_t(V)]));
+    {
+        std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
+        for (int e = 0; e < GetESize(); ++e) {
+            const int a = GetE(e).p(0), b = GetE(e).p(1);
+            if (a < 0 || a >= V || b < 0 || b >= V) continue;
+            nbr[size_t(fill[size_t(a)]++)] = b;
+            nbr[size_t(fill[size_t(b)]++)] = a;
+        }
+    }
 
     for (int k = 0; k < kDirections; ++k) {
         const Pnt3 d = c + Pnt3(std::cos(k * kDirectionStep), std::sin(k * kDirectionStep), 0);
-        cvector<bool>& flag = flags[size_t(k)];
+        std::vector<int>& strip = stripFaces[size_t(k)];
         flag[central] = true;
+        strip.push_back(central);
         for (int i = 0; i < 3; ++i) placedIn[size_t(cf.p(i))] = k;
         const auto crosses = [&](int e) {
             const ZEdge& E = GetE(e);
@@ -167,6 +189,7 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
                 placedIn[size_t(a)] = k;
                 placed[size_t(k)].emplace_back(a, A);
                 flag[nf] = true;
+                strip.push_back(nf);
                 int crossed = -1;
                 for (int i = 0; i < 3 && crossed < 0; ++i) {
                     const int r = face.GetEdgeRef(i);
@@ -179,50 +202,46 @@ bool CUnwrapMesh::GetFstTriFaceBandIdx() {
             }
         }
         for (const auto& entry : placed[size_t(k)]) pos[size_t(entry.first)] = GetV(entry.first).Co2d();
+        for (int f : strip) flag[f] = false;
 
         // How far the mesh reaches from the strip, in edge steps.
-        std::fill(layer.begin(), layer.end(), -1);
-        front.clear();
-        for (int f = 0; f < F; ++f) {
-            if (!flag[f]) continue;
-            ++faceCount[size_t(k)];
+        queue.clear();
+        for (int f : strip)
             for (int i = 0; i < 3; ++i) {
                 const int v = GetF(f).p(i);
-                if (v >= 0 && v < V && layer[size_t(v)] < 0) {
-                    layer[size_t(v)] = 0;
-                    front.push_back(v);
-                }
+                if (v < 0 || v >= V || seenIn[size_t(v)] == k) continue;
+                seenIn[size_t(v)] = k;
+                dist[size_t(v)] = 0;
+                queue.push_back(v);
             }
-        }
         int reached = 0;
-        for (int n = 1; !front.empty(); ++n) {
-            next.clear();
-            for (int v : front)
-                for (int e : GetV(v).AdjE()) {
-                    if (e < 0 || e >= GetESize()) continue;
-                    const int w = GetE(e).Other(v);
-                    if (w < 0 || w >= V || layer[size_t(w)] >= 0) continue;
-                    layer[size_t(w)] = n;
-                    reached = n;
-                    next.push_back(w);
-                }
-            front.swap(next);
+        for (size_t h = 0; h < queue.size(); ++h) {
+            const int v = queue[h];
+            for (int j = nbrStart[size_t(v)]; j < nbrStart[size_t(v) + 1]; ++j) {
+                const int w = nbr[size_t(j)];
+                if (seenIn[size_t(w)] == k) continue;
+                seenIn[size_t(w)] = k;
+                reached = dist[size_t(w)] = dist[size_t(v)] + 1;
+                queue.push_back(w);
+            }
         }
         depth[size_t(k)] = reached;
     }
 
     int best = 0, bestDepth = V, bestCount = 0;
     for (int k = 0; k < kDirections; ++k) {
-        if (depth[size_t(k)] < bestDepth || (depth[size_t(k)] == bestDepth && faceCount[size_t(k)] > bestCount)) {
+        const int count = int(stripFaces[size_t(k)].size());
+        if (depth[size_t(k)] < bestDepth || (depth[size_t(k)] == bestDepth && count > bestCount)) {
             best = k;
             bestDepth = depth[size_t(k)];
-            bestCount = faceCount[size_t(k)];
+            bestCount = count;
         }
     }
     for (const auto& entry : placed[size_t(best)]) GetV(entry.first).Co2d() = entry.second;
+    std::vector<int>& chosen = stripFaces[size_t(best)];
+    std::sort(chosen.begin(), chosen.end());
     m_FstTriBand.clear();
-    for (int f = 0; f < F; ++f) {
-        if (!flags[size_t(best)][f]) continue;
+    for (int f : chosen) {
         m_FstTriBand.push_back(f);
         m_FaceEx[f].Visited = true;
         for (int i = 0; i < 3; ++i) m_VertX[GetF(f).p(i)].Visited = true;
