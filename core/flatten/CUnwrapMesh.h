@@ -131,6 +131,12 @@ public:
     // positive appends nothing.
     void GetLoops(double step, int& outerIndex, cvector<cvector<Pnt3>>& loops);
 
+    // ==== smoothing (CUnwrapMeshSmooth.cpp) ====
+    // 20 rounds of springs on the 2D positions towards the mean 2D edge length (0.7 of it along the
+    // boundary); boundary vertices stay, and no step is longer than a fifth of the vertex's shortest
+    // edge.
+    void SurfaceSmoothBy2DPos();
+
 private:
     friend struct ::CUnwrapMeshTestAccess;
 
