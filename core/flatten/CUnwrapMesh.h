@@ -131,6 +131,27 @@ public:
     // positive appends nothing.
     void GetLoops(double step, int& outerIndex, cvector<cvector<Pnt3>>& loops);
 
+    // ==== mesh optimisation: features and edge switches (CUnwrapMeshOptimise.cpp) ====
+    int GetFeaESizeOnVert(int vertex) const;
+    // Boundary edges and inner edges whose faces meet at more than 60 degrees (between corners that
+    // are not degenerate); found once, until ResetInfo.
+    void InitFeatureEdge();
+    // A vertex on feature edges is a feature vertex; a boundary vertex with fewer than three of
+    // them, or any vertex with three or more, gets the rules of corners. True when a rule applied.
+    bool InitFeatureVert(int vertex);
+    void InitFeatureVert();
+    void InitFeatureInfo();
+    // Boundary flags and features found afresh.
+    void ResetInfo();
+    // Whether switching the inner edge makes the smallest corner angle of its two faces larger.
+    bool WillEdgeSwitchEnlargeMinAng(int edge);
+    // An inner edge that is no feature, whose new diagonal is no edge yet, whose faces do not meet
+    // at more than 170 degrees at either end, and whose switch enlarges the smallest angle.
+    bool CanSwitchEdge(int edge);
+    // Switches an inner edge with an end on the boundary when its faces (and the switched ones) lie
+    // nearly in one plane, or when it borders a sliver; true when switched.
+    bool SwapEdges(int edge);
+
     // ==== smoothing (CUnwrapMeshSmooth.cpp) ====
     // 20 rounds of springs on the 2D positions towards the mean 2D edge length (0.7 of it along the
     // boundary); boundary vertices stay, and no step is longer than a fifth of the vertex's shortest

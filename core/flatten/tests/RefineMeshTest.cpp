@@ -6,6 +6,7 @@
 
 #include "core/flatten/RefineMesh.h"
 #include "core/flatten/tests/FlattenFixtures.h"
+#include "core/flatten/tests/MeshChecks.h"
 
 using namespace qorb;
 
@@ -15,46 +16,6 @@ CToyMesh FlatGrid(int n, int m) {
     CToyMesh piece = flatfix::Piece(flatfix::GridSoup(n, m));
     flatfix::FlatPattern(piece);
     return piece;
-}
-
-// The mesh is still a surface: each edge once, every face's references and neighbours agreeing
-// with its corners, each inner edge between two faces that run it in opposite directions.
-void ExpectConsistent(CToyMesh& m, const std::string& name) {
-    std::set<std::pair<int, int>> seen;
-    for (int e = 0; e < m.GetESize(); ++e) {
-        const int a = m.GetE(e).p(0), b = m.GetE(e).p(1);
-        EXPECT_TRUE(seen.insert({std::min(a, b), std::max(a, b)}).second) << name << ": edge doubled " << a << " " << b;
-        for (int s = 0; s < 2; ++s) {
-            const int f = m.GetE(e).GetFIdx(s);
-            if (f < 0) continue;
-            ASSERT_LT(f, m.GetFSize());
-            EXPECT_GE(m.GetF(f).CornerOf(a), 0) << name;
-            EXPECT_GE(m.GetF(f).CornerOf(b), 0) << name;
-        }
-    }
-    for (int f = 0; f < m.GetFSize(); ++f) {
-        const ZFace& face = m.GetF(f);
-        for (int i = 0; i < 3; ++i) {
-            const int e = face.GetEdgeRef(i);
-            ASSERT_GE(e, 0) << name;
-            const ZEdge& E = m.GetE(e);
-            const int u = face.p(i), w = face.p((i + 1) % 3);
-            EXPECT_TRUE((E.p(0) == u && E.p(1) == w) || (E.p(0) == w && E.p(1) == u)) << name;
-            const int other = E.GetFIdx(0) == f ? E.GetFIdx(1) : E.GetFIdx(0);
-            EXPECT_EQ(face.GetAdjacent(i), other) << name;
-            if (other >= 0) {
-                const ZFace& g = m.GetF(other);
-                const int k = g.CornerOf(w);
-                ASSERT_GE(k, 0);
-                EXPECT_EQ(g.p((k + 1) % 3), u) << name << ": faces " << f << " and " << other << " disagree";
-            }
-        }
-        for (int i = 0; i < 3; ++i) {
-            bool listed = false;
-            for (int g : m.GetV(face.p(i)).AdjF()) listed |= g == f;
-            EXPECT_TRUE(listed) << name;
-        }
-    }
 }
 
 }  // namespace
@@ -123,7 +84,7 @@ TEST(RefineMesh, FlipTowardsTheIdealValencesUnlessTheQuadrilateralIsConcave) {
     ASSERT_TRUE(EdgeExchange(&piece, diagonal));
     EXPECT_EQ(piece.GetEdgeIdBy2Pts(6, 12), diagonal);  // (1, 1)-(2, 2), the same edge id
     EXPECT_LT(piece.GetEdgeIdBy2Pts(p, q), 0);
-    ExpectConsistent(piece, "flipped");
+    flatfix::ExpectConsistent(piece, "flipped");
     // Back on the regular grid: nothing more to flip.
     for (int e = 0; e < piece.GetESize(); ++e) EXPECT_FALSE(EdgeExchange(&piece, e)) << e;
 
@@ -146,7 +107,7 @@ TEST(RefineMesh, PublicMeshesStaySurfacesAndTheFlipsEnd) {
         RefineMesh(&piece);
         EXPECT_EQ(piece.GetESize(), edges);
         EXPECT_EQ(piece.GetFSize(), faces);
-        ExpectConsistent(piece, names[i]);
+        flatfix::ExpectConsistent(piece, names[i]);
         for (int v = 0; v < piece.GetVSize(); ++v) {
             EXPECT_EQ(piece.GetV(v).Co3d().x, before.GetV(v).Co3d().x);
             if (piece.GetV(v).GetAdjESize() != piece.GetV(v).GetAdjFSize()) {

@@ -1,0 +1,161 @@
+// Mesh optimisation of the flattening engine: feature edges and vertices, and edge switches.
+#include <algorithm>
+#include <cmath>
+
+#include "core/flatten/CUnwrapMesh.h"
+#include "core/flatten/EdgeFlip.h"
+#include "core/mesh/GeoAngles.h"
+
+namespace qorb {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kCos2 = std::cos(2 * kPi / 180), kCos10 = std::cos(10 * kPi / 180);
+
+Pnt3 UnitNormal(const Pnt3& a, const Pnt3& b, const Pnt3& c) {
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double l = n.GetLength();
+    return l > 0 ? n / l : Pnt3(0, 0, 0);
+}
+
+double DotOf(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+double CornerAngle(const Pnt3& at, const Pnt3& u, const Pnt3& w) { return ComputeAngleOf2Vectors(u - at, w - at); }
+
+double SmallestAngle(const Pnt3& a, const Pnt3& b, const Pnt3& c) {
+    return std::min({CornerAngle(a, b, c), CornerAngle(b, c, a), CornerAngle(c, a, b)});
+}
+
+int CornerNotOn(const ZFace& f, int a, int b) {
+    for (int i = 0; i < 3; ++i)
+        if (f.p(i) != a && f.p(i) != b) return f.p(i);
+    return -1;
+}
+
+}  // namespace
+
+int CUnwrapMesh::GetFeaESizeOnVert(int vertex) const {
+    int n = 0;
+    for (int e : GetV(vertex).AdjE())
+        if (e >= 0 && e < int(m_EdgeEx.size()) && m_EdgeEx[e].IsFeature) ++n;
+    return n;
+}
+
+void CUnwrapMesh::InitFeatureEdge() {
+    FitWorkingRecords();
+    if (m_bFeatureEdgeReady) return;
+    for (int e = 0; e < GetESize(); ++e) {
+        const ZEdge& E = GetE(e);
+        const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+        bool feature = f1 < 0 || f2 < 0;
+        if (!feature && f1 < GetFSize() && f2 < GetFSize()) {
+            const Pnt3 n1 = UnitNormal(GetV(GetF(f1).p(0)).Co3d(), GetV(GetF(f1).p(1)).Co3d(), GetV(GetF(f1).p(2)).Co3d());
+            const Pnt3 n2 = UnitNormal(GetV(GetF(f2).p(0)).Co3d(), GetV(GetF(f2).p(1)).Co3d(), GetV(GetF(f2).p(2)).Co3d());
+            const auto fair = [&](int f) {
+                return std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(0))) <= kCos2 ||
+                       std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(1))) <= kCos2;
+            };
+            feature = DotOf(n1, n2) < 0.5 && fair(f1) && fair(f2);
+        }
+        m_EdgeEx[e].IsFeature = feature;
+    }
+    m_bFeatureEdgeReady = 1;
+}
+
+bool CUnwrapMesh::InitFeatureVert(int vertex) {
+    FitWorkingRecords();
+    ZVertX& x = m_VertX[vertex];
+    const int f = GetFeaESizeOnVert(vertex);
+    const double alpha = m_pMesh->Get3DTotalAnglesOfOneVert(vertex);
+    x.IsFeature = f > 0;
+    if (f < 3) {
+        if (!IsBoundaryVertex(vertex)) return false;
+        if (GetV(vertex).GetAdjESize() == 2 || std::fabs(kPi - alpha) > 20 * kPi / 180) x.IsCorner = true;
+        x.IsFeature = true;
+        return true;
+    }
+    if (std::fabs(2 * kPi - alpha) > 30 * kPi / 180) x.IsCorner = true;
+    x.IsFeature = true;
+    return true;
+}
+
+void CUnwrapMesh::InitFeatureVert() {
+    for (int v = 0; v < GetVSize(); ++v) InitFeatureVert(v);
+}
+
+void CUnwrapMesh::InitFeatureInfo() {
+    InitFeatureEdge();
+    InitFeatureVert();
+}
+
+void CUnwrapMesh::ResetInfo() {
+    m_pMesh->SetBoundaryFlag(0, 0, 0);
+    m_bFeatureEdgeReady = 0;
+    InitFeatureInfo();
+}
+
+bool CUnwrapMesh::WillEdgeSwitchEnlargeMinAng(int edge) {
+    const ZEdge& E = GetE(edge);
+    const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+    if (f1 < 0 || f2 < 0) return false;
+    const int b = E.p(0), x = E.p(1);
+    const int a = CornerNotOn(GetF(f1), b, x), y = CornerNotOn(GetF(f2), b, x);
+    if (a < 0 || y < 0) return false;
+    const Pnt3 &A = GetV(a).Co3d(), &B = GetV(b).Co3d(), &X = GetV(x).Co3d(), &Y = GetV(y).Co3d();
+    const double now = std::min(SmallestAngle(A, B, X), SmallestAngle(X, B, Y));
+    const double switched = std::min(SmallestAngle(A, B, Y), SmallestAngle(Y, X, A));
+    return switched > now;
+}
+
+bool CUnwrapMesh::CanSwitchEdge(int edge) {
+    FitWorkingRecords();
+    const ZEdge& E = GetE(edge);
+    const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+    if (f1 < 0 || f2 < 0 || m_EdgeEx[edge].IsFeature) return false;
+    const int p = E.p(0), q = E.p(1);
+    const int a = CornerNotOn(GetF(f1), p, q), b = CornerNotOn(GetF(f2), p, q);
+    if (a < 0 || b < 0 || a == b || m_pMesh->GetEdgeIdBy2Pts(a, b) >= 0) return false;
+    // The corner angles from the positions: stored angles of switched faces would be stale.
+    const auto angleAt = [&](int f, int v) {
+        const ZFace& face = GetF(f);
+        const int c = face.CornerOf(v);
+        return CornerAngle(GetV(v).Co3d(), GetV(face.p((c + 1) % 3)).Co3d(), GetV(face.p((c + 2) % 3)).Co3d());
+    };
+    for (int end : {p, q})
+        if (angleAt(f1, end) + angleAt(f2, end) > 2.9670597283903604) return false;
+    return WillEdgeSwitchEnlargeMinAng(edge);
+}
+
+bool CUnwrapMesh::SwapEdges(int edge) {
+    FitWorkingRecords();
+    if (edge < 0 || edge >= GetESize()) return false;
+    const ZEdge& E = GetE(edge);
+    const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+    if (f1 < 0 || f2 < 0 || f1 >= GetFSize() || f2 >= GetFSize()) return false;
+    if (!IsBoundaryVertex(E.p(0)) && !IsBoundaryVertex(E.p(1))) return false;
+    // b runs to x in f1's corner order: f1 = (a, b, x), f2 = (x, b, y).
+    const ZFace& F1 = GetF(f1);
+    const int k = F1.CornerOf(E.p(0));
+    const int b = F1.p((k + 1) % 3) == E.p(1) ? E.p(0) : E.p(1), x = E.Other(b);
+    const int a = CornerNotOn(F1, b, x), y = CornerNotOn(GetF(f2), b, x);
+    if (a < 0 || y < 0 || a == y || m_pMesh->GetEdgeIdBy2Pts(a, y) >= 0) return false;
+    const Pnt3 &A = GetV(a).Co3d(), &B = GetV(b).Co3d(), &X = GetV(x).Co3d(), &Y = GetV(y).Co3d();
+    const auto sliverAt = [&](int f) {
+        return m_pMesh->ComputeDotValueOnVert(f, b) > kCos2 && m_pMesh->ComputeDotValueOnVert(f, x) > kCos2;
+    };
+    const Pnt3 n1 = UnitNormal(A, B, Y), n2 = UnitNormal(Y, X, A);
+    if (!sliverAt(f1) && !sliverAt(f2)) {
+        const Pnt3 &o1 = GetF(f1).Normal(), &o2 = GetF(f2).Normal();
+        if (DotOf(o1, o2) < kCos10) return false;
+        const double limit = double(0.9f);
+        for (double d : {DotOf(n1, o1), DotOf(n2, o1), DotOf(n1, o2), DotOf(n2, o2), DotOf(n1, n2)})
+            if (d < limit) return false;
+    }
+    FlipEdge(*m_pMesh, edge, x);
+    GetF(f1).Normal() = n1;
+    GetF(f2).Normal() = n2;
+    return true;
+}
+
+}  // namespace qorb
