@@ -151,6 +151,20 @@ public:
     // Switches an inner edge with an end on the boundary when its faces (and the switched ones) lie
     // nearly in one plane, or when it borders a sliver; true when switched.
     bool SwapEdges(int edge);
+    // Switches every unlocked edge that passes CanSwitchEdge, in id order; the reference vertices
+    // projected onto a switched face are projected again onto its two faces (their 3D positions
+    // kept). Always true.
+    bool SwapEdges(CToyMesh& reference);
+
+    // ==== projection onto the reference surface (CUnwrapMeshProject.cpp) ====
+    // Moves vertex v of working onto the reference along its normal, near the face it was projected
+    // onto (within two rings of faces), else onto the nearest side of those faces; its projection
+    // (face and barycentric coordinates) follows. A vertex already on its projection stays.
+    static void Proj_VertOnSmMs_RefMs(int v, CToyMesh& reference, CToyMesh& working);
+    // Moves vertex v of mesh onto one of the candidate faces of target (a boundary vertex onto the
+    // nearest boundary side when that is near) and records that face and the barycentric
+    // coordinates as its projection.
+    static void Proj_VertOntoFace(int v, CToyMesh& target, const cvector<int>& candidates, CToyMesh& mesh);
 
     // ==== smoothing (CUnwrapMeshSmooth.cpp) ====
     // 20 rounds of springs on the 2D positions towards the mean 2D edge length (0.7 of it along the
