@@ -1,11 +1,13 @@
 // The first triangle band of the flattening engine on CGAL's demo lion head (16 674 faces) and on its
 // Loop subdivision (4x the faces), beside the time of 12 copies of the piece (what a band made from
-// whole copies per direction would at least cost). The summary prints the time per face of the
+// whole copies per direction would at least cost), as medians of the thread's CPU time. The summary prints the time per face of the
 // subdivided head over that of the original (linear work gives about 1) and the band over the 12
 // copies, both from this run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -18,6 +20,20 @@
 namespace {
 
 using qorb::CToyMesh;
+
+// The thread's CPU time in seconds: the machine's other work does not count, so the ratios of
+// one run stay comparable.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The median of the timed runs.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 std::map<std::string, double> g_secondsPerRun;
 
@@ -58,8 +74,8 @@ const CToyMesh* Lion(int loopSteps) {
     return &it->second;
 }
 
-void Record(benchmark::State& state, const std::string& name, double seconds, int faces) {
-    const double perRun = seconds / double(state.iterations());
+void Record(benchmark::State& state, const std::string& name, const std::vector<double>& runs, int faces) {
+    const double perRun = Median(runs);
     g_secondsPerRun[name] = perRun;
     state.counters["faces"] = faces;
     state.counters["ns_per_face"] = perRun * 1e9 / faces;
@@ -74,13 +90,13 @@ void BM_FirstBand(benchmark::State& state) {
     }
     CToyMesh piece = *lion;
     qorb::CUnwrapMesh engine(piece);
-    double seconds = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         benchmark::DoNotOptimize(engine.GetFstTriFaceBandIdx());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runs.push_back(CpuSeconds() - t0);
     }
-    Record(state, "band" + std::to_string(steps), seconds, piece.GetFSize());
+    Record(state, "band" + std::to_string(steps), runs, piece.GetFSize());
 }
 
 void BM_TwelvePieceCopies(benchmark::State& state) {
@@ -89,14 +105,14 @@ void BM_TwelvePieceCopies(benchmark::State& state) {
         state.SkipWithError("libcgal-demo is not installed");
         return;
     }
-    double seconds = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         std::vector<CToyMesh> copies(12, *lion);
         benchmark::DoNotOptimize(copies.data());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runs.push_back(CpuSeconds() - t0);
     }
-    Record(state, "copies", seconds, lion->GetFSize());
+    Record(state, "copies", runs, lion->GetFSize());
 }
 
 BENCHMARK(BM_FirstBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

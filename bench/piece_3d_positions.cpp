@@ -1,10 +1,12 @@
 // The 3D positions of every vertex of a piece from its 2D positions on a flattened reference
 // (GetVert3DPos, piece form) on CGAL's demo lion head (16 674 faces) and on its Loop subdivision (4x
-// the faces); the reference's pattern is its projection onto the x-y plane. The summary prints the
+// the faces); the reference's pattern is its projection onto the x-y plane. Medians of the thread's CPU time; the summary prints the
 // time per vertex of the subdivided head over that of the original, from this run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -16,6 +18,20 @@
 namespace {
 
 using qorb::CToyMesh;
+
+// The thread's CPU time in seconds: the machine's other work does not count, so the ratios of
+// one run stay comparable.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The median of the timed runs.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 std::map<int, double> g_secondsPerVertex;
 
@@ -51,13 +67,13 @@ void BM_Vert3DPosOfPiece(benchmark::State& state) {
         return;
     }
     CToyMesh piece = reference;
-    double seconds = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         GetVert3DPos(&piece, reference);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runs.push_back(CpuSeconds() - t0);
     }
-    const double perVertex = seconds / double(state.iterations()) / reference.GetVSize();
+    const double perVertex = Median(runs) / reference.GetVSize();
     g_secondsPerVertex[steps] = perVertex;
     state.counters["vertices"] = reference.GetVSize();
     state.counters["ns_per_vertex"] = perVertex * 1e9;
