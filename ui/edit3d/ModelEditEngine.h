@@ -136,6 +136,57 @@ private:
     CMeshPickTrees m_pickTrees;
 
 public:
+    // ==== editing seams (ModelEditRemoveLines.cpp, ModelEditNotchBackup.cpp, ModelEditBreakSpline.cpp,
+    // ModelEditMerge.cpp, ModelEditMirrorPoints.cpp): removing, breaking, merging and mirroring cut
+    // lines and fit splines over the design's seam network. Every edit fills the document's pending
+    // cut-line set; a failed edit leaves network, splines and notches as they were. ====
+    // Takes the selected lines (m_selCLines) out of the network, with their crossing records on the
+    // other lines; copies go to the pending set unless noRecord. The notches on them leave their
+    // pieces (backed up first). Empties m_selCLines and the pick-id selection.
+    void RemoveSelCutlines(bool noRecord);
+    // Takes the selected fit splines (m_selSplines) out of the model; their lines are left.
+    void RemoveSelSplines(bool noRecord);
+    // Stores the network's largest id in the pending set and records code 2, or {2, 7} with the
+    // backed-up pieces when notches were taken off (their arrays after the edit join the backup).
+    int RecordCutlineStep();
+    // Splits fit spline `spline` at control point ctrlPt and records the step; false changes nothing.
+    bool BreakSpline(int spline, int ctrlPt);
+    // The chain of the selected lines as control points with their faces: the far end of the first
+    // line, every joint, the far end of the last; false when the lines do not follow each other.
+    bool GetSelLineChainPoints(qorb::cvector<qorb::Pnt3>& points, qorb::cvector<int>& faces) const;
+    // Replaces the selected lines (and splines) by one fit spline through their chain; false changes
+    // nothing. The caller records the step.
+    bool MergeTwoCLines();
+    // The mirror image 2F - P of P across the plane (F its foot), put on the nearest face of mesh
+    // near it that faces dir; false when no face is found (out still holds the image).
+    bool MirrorPointOnMesh(const qorb::CToyMesh& mesh, const qorb::Pnt3& P, const qorb::Pnt3& planePt,
+                           const qorb::Pnt3& planeNormal, const qorb::Pnt3& dir, qorb::Pnt3& out, int& face) const;
+    // Attaches P (on face) to an end or a segment of a network line of the layer (or layer -1), else to
+    // the model's boundary near it; false when neither is within reach.
+    bool SnapPointToLinesOrBoundary(const qorb::Pnt3& P, int face, int layer, bool skipDarts, qorb::Pnt3& out,
+                                    int& outFace);
+
+    // Notches on cut lines (ModelEditNotchBackup.cpp). Each piece's whole notch array is backed up in
+    // the document once per operation before its first change.
+    bool RemoveNotchesOnCLine(int clineId);
+    // A failed edit puts back the notch arrays backed up from entry `from` on and drops those entries.
+    void RestoreNotchBackup(unsigned from);
+
+private:
+    void BackUpPieceNotches(const qorb::CToyMesh& piece);
+    // The view's tool mode, -1 without a view.
+    int EditToolMode() const;
+    // Stand-in for the fit-spline creation of the line tools until both meet: the spline through
+    // points on the current layer, its lines added to the network; false changes nothing.
+    bool AddFitSplineOnModel(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, bool dart);
+    // For each line M of the network that lists `line` among its crossings while `line` does not list
+    // M, a crossing group {M's point, [M's id], M's parallel id} on `line`.
+    void AddOneSidedCrossingGroups(qorb::C3DLine& line) const;
+    // Puts network, splines, pending set and the notches backed up from notchFrom back as they were.
+    void UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,
+                        unsigned notchFrom);
+
+public:
     // ---- members in their order ----
     CUndoHistory m_undo;                           // the design's one history, shared by both views
     qorb::CToyMesh m_patchMesh;                    // the patch the patch and arrow tools work on
