@@ -108,6 +108,12 @@ bool CModelEditEngine::BreakSpline(int spline, int ctrlPt) {
     for (const Piece& p : pieces) {
         const int m = int(p.points.size());
         if (m == 2) {
+            // Faces come from the spline's record: one the mesh lacks makes no line.
+            const int F = mesh.GetFSize();
+            if (p.faces[0] < 0 || p.faces[0] >= F || p.faces[1] < 0 || p.faces[1] >= F) {
+                UndoFailedEdit(model.GetCutLineBak(), splines, notchFrom);
+                return false;
+            }
             const Pnt3 normal = mesh.GetIntersectingPlaneNormal(p.points[0], p.faces[0], p.points[1], p.faces[1]);
             C3DLine line;
             if (!line.Create(&mesh, unsigned(p.faces[0]), p.points[0], unsigned(p.faces[1]), p.points[1], normal,
