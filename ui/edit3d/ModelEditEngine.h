@@ -151,6 +151,13 @@ public:
     int RecordCutlineStep();
     // Splits fit spline `spline` at control point ctrlPt and records the step; false changes nothing.
     bool BreakSpline(int spline, int ctrlPt);
+    // The merge tool's chain of clicked lines (m_selCLines, with m_selLinkDirs and m_selSplines): a
+    // line joins at the chain's end, a fit spline with all its lines, the chain turning round where
+    // the new part attaches at its other end.
+    void AppendSelLine(int line);
+    void MergeSelCLines(int line, int spline);
+    // Which ends (0 first, 1 last control point) of two fit splines lie within 0.004 of each other.
+    bool FindTouchingSplineEnds(int s1, int s2, int& end1, int& end2) const;
     // The chain of the selected lines as control points with their faces: the far end of the first
     // line, every joint, the far end of the last; false when the lines do not follow each other.
     bool GetSelLineChainPoints(qorb::cvector<qorb::Pnt3>& points, qorb::cvector<int>& faces) const;
