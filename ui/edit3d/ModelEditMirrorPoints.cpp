@@ -42,7 +42,25 @@ bool CModelEditEngine::MirrorPointOnMesh(const qorb::CToyMesh& mesh, const Pnt3&
         }
     }
     if (face < 0) return false;
-    out = bestPt;
+    // Onto the face's own plane: its stored normal is not exact enough to land there.
+    const qorb::ZFace& f = mesh.GetF(face);
+    const Pnt3 &a = mesh.GetV(f.GetIndex(0)).Co3d(), &b = mesh.GetV(f.GetIndex(1)).Co3d(),
+               &c = mesh.GetV(f.GetIndex(2)).Co3d();
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double nn = n.dotmultiple(n);
+    out = nn > 0 ? bestPt - n * ((bestPt - a).dotmultiple(n) / nn) : bestPt;
+    // The inside test has a tolerance: a point just beyond an edge goes onto it.
+    if (nn > 0) {
+        const double u = (c - b).Cross(out - b).dotmultiple(n), v = (a - c).Cross(out - c).dotmultiple(n),
+                     w = (b - a).Cross(out - a).dotmultiple(n);
+        if (u < 0 || v < 0 || w < 0) {
+            const Pnt3 e[3] = {MapPtToSegment(out, a, b), MapPtToSegment(out, b, c), MapPtToSegment(out, c, a)};
+            Pnt3 nearest = e[0];
+            for (const Pnt3& q : e)
+                if ((q - out).GetLength() < (nearest - out).GetLength()) nearest = q;
+            out = nearest;
+        }
+    }
     return true;
 }
 
