@@ -70,15 +70,16 @@ void CModelEditEngine::RemoveSelCutlines(bool noRecord) {
     std::unordered_set<int> removedIds;
     for (int i : listed) removedIds.insert(net.GetCLine(unsigned(i)).id);
     std::unordered_map<int, std::vector<int>> holders;
+    auto note = [&](int id, int j) {
+        if (!removedIds.count(id)) return;
+        std::vector<int>& v = holders[id];
+        if (v.empty() || v.back() != j) v.push_back(j);
+    };
     for (int j = 0; j < count; ++j) {
         const C3DLine& m = net.GetCLine(unsigned(j));
-        std::unordered_set<int> named;
-        for (int id : m.interClineIds)
-            if (removedIds.count(id)) named.insert(id);
+        for (int id : m.interClineIds) note(id, j);
         for (const qorb::CInterSectInfoOfCline& g : m.interSectInfos)
-            for (int id : g.clineIds)
-                if (removedIds.count(id)) named.insert(id);
-        for (int id : named) holders[id].push_back(j);
+            for (int id : g.clineIds) note(id, j);
     }
 
     _CutlineSet& pending = m_pDoc->State().m_Pending.cutlines;
