@@ -173,6 +173,23 @@ public:
     bool SnapPointToLinesOrBoundary(const qorb::Pnt3& P, int face, int layer, bool skipDarts, qorb::Pnt3& out,
                                     int& outFace);
 
+    // Mirroring (ModelEditMirror.cpp): copies of the selected fit splines and plain lines reflected
+    // across the symmetry plane onto the other half, added on layer; lines that end on another
+    // selected line go after it. Every added item joins the pending set. True when one was made.
+    bool MirrorCutlines(qorb::cvector<qorb::C3DSpline>& splines, qorb::cvector<qorb::C3DLine>& lines, int layer);
+    bool MirrorFitSplines(qorb::cvector<qorb::C3DSpline>& splines, int layer);
+    bool MirrorCLines(qorb::cvector<qorb::C3DLine>& lines, int layer);
+    // Cut lines between consecutive points (type 5: one fit spline through them); with a plane
+    // normal the lines lie in that plane. True when one stayed.
+    bool AddCLineFromPoints(qorb::cvector<qorb::Pnt3> points, qorb::cvector<int> faces, int type, int layer,
+                            const qorb::Pnt3* planeNormal, int splineMode);
+    // The dart test of a mirrored image's points (only with check): false when a point lies in a
+    // dart's middle, on a tuck, on two darts, ends a chain of darts that loops or meets another
+    // point's chain, when two points touch other lines, or when an earlier point falls on the last.
+    bool CheckMirroredLineEnds(qorb::cvector<qorb::Pnt3> points, qorb::cvector<int> faces, int layer, bool check);
+    // The symmetry plane of the view (x = 0 without one).
+    void GetSymmetryPlane(qorb::Pnt3& point, qorb::Pnt3& normal) const;
+
     // Notches on cut lines (ModelEditNotchBackup.cpp). Each piece's whole notch array is backed up in
     // the document once per operation before its first change.
     bool RemoveNotchesOnCLine(int clineId);
@@ -189,6 +206,18 @@ private:
     // For each line M of the network that lists `line` among its crossings while `line` does not list
     // M, a crossing group {M's point, [M's id], M's parallel id} on `line`.
     void AddOneSidedCrossingGroups(qorb::C3DLine& line) const;
+    // The image of a line end or control point on the surface across the plane, snapped onto the
+    // network's lines of the layer or the boundary there (not with kNoSnap); face -1 when it has no
+    // place.
+    static constexpr int kNoSnap = -1000;
+    void MirrorSurfacePoint(const qorb::Pnt3& p, int face, int layer, bool dart, qorb::Pnt3& out, int& outFace);
+    // The near-plane rule: the image's middle point when the line starts and ends within 3.0 of the
+    // plane along x, from the stretch of the line farthest from it.
+    bool NearPlaneMiddle(const qorb::C3DLine& line, int layer, bool dart, qorb::Pnt3& out, int& outFace);
+    // Stand-ins for the screen tests of the line tools until both meet: the network lines passing
+    // within reach of a point, and whether a new line repeats another.
+    void LinesAtPoint(const qorb::Pnt3& p, qorb::cvector<int>& out) const;
+    bool RepeatsALine(unsigned index) const;
     // Puts network, splines, pending set and the notches backed up from notchFrom back as they were.
     void UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,
                         unsigned notchFrom);
