@@ -8,6 +8,7 @@
 #include <CGAL/AABB_face_graph_triangle_primitive.h>
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
+#include <CGAL/Polygon_mesh_slicer.h>
 
 #include <cmath>
 #include <filesystem>
@@ -153,4 +154,146 @@ TEST_F(SeamEdit, MirroredPointsAttachToLineEndsAndSegments) {
     const At far = Surface(0, 0, -1);
     EXPECT_FALSE(E().SnapPointToLinesOrBoundary(far.p, far.face, 0, false, out, face));
     EXPECT_EQ(face, -1);
+}
+
+namespace {
+
+using K = CGAL::Simple_cartesian<double>;
+using SM = CGAL::Surface_mesh<K::Point_3>;
+
+class Mirroring : public SeamEdit {
+protected:
+    // The model mesh as CGAL's surface mesh, the same triangles in the same order.
+    SM Cgal() {
+        SM sm;
+        std::vector<SM::Vertex_index> vs;
+        for (int v = 0; v < Mesh().GetVSize(); ++v) {
+            const Pnt3& p = Mesh().GetV(v).Co3d();
+            vs.push_back(sm.add_vertex(K::Point_3(p.x, p.y, p.z)));
+        }
+        for (int f = 0; f < Mesh().GetFSize(); ++f) {
+            const qorb::ZFace& F = Mesh().GetF(f);
+            sm.add_face(vs[size_t(F.GetIndex(0))], vs[size_t(F.GetIndex(1))], vs[size_t(F.GetIndex(2))]);
+        }
+        return sm;
+    }
+    // Mirrors copies of the lines of the indices; the indices of the lines it added.
+    std::vector<int> MirrorLines(std::vector<int> indices, bool expect = true) {
+        cvector<C3DLine> lines;
+        cvector<C3DSpline> none;
+        for (int i : indices) lines.push_back(Net().GetCLine(unsigned(i)));
+        const unsigned before = Net().GetCLineSize();
+        EXPECT_EQ(E().MirrorCutlines(none, lines, 0), expect);
+        std::vector<int> added;
+        for (unsigned i = before; i < Net().GetCLineSize(); ++i) added.push_back(int(i));
+        return added;
+    }
+    static Pnt3 Reflect(const Pnt3& p) { return Pnt3(-p.x, p.y, p.z); }
+};
+
+double DistanceToPolylines(const Pnt3& p, const std::vector<std::vector<K::Point_3>>& polylines) {
+    double best = 1e300;
+    for (const auto& pl : polylines)
+        for (size_t k = 0; k + 1 < pl.size(); ++k) {
+            const Pnt3 a(pl[k].x(), pl[k].y(), pl[k].z()), b(pl[k + 1].x(), pl[k + 1].y(), pl[k + 1].z());
+            const Pnt3 d = b - a;
+            const double t = std::clamp((p - a).dotmultiple(d) / std::max(d.dotmultiple(d), 1e-300), 0.0, 1.0);
+            best = std::min(best, (a + d * t - p).GetLength());
+        }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(Mirroring, ALineGoesAcrossOntoTheMirroredPlaneSection) {
+    // The sphere's vertices are symmetric about x = 0, so the image of a face centre is the centre
+    // of the mirrored face.
+    const At a = Surface(-1, 0.5, 0.5), b = Surface(-0.4, -0.6, 0.8);
+    const int i = AddLine(a, b);
+    const C3DLine source = Net().GetCLine(unsigned(i));
+    const std::vector<int> added = MirrorLines({i});
+    ASSERT_EQ(added.size(), 1u);
+    const C3DLine& image = Net().GetCLine(unsigned(added[0]));
+    EXPECT_LT((image.cpt[0] - Reflect(source.cpt[0])).GetLength(), 1e-6);
+    EXPECT_LT((image.cpt[1] - Reflect(source.cpt[1])).GetLength(), 1e-6);
+    EXPECT_EQ(image.type, C3DLine::kCuttingLine);
+    EXPECT_EQ(image.layer, 0);
+    // Its plane is the source's plane mirrored, and its path the section CGAL's slicer finds there.
+    const Pnt3 n = image.GetNorm().Normalize(), m = Reflect(source.GetNorm()).Normalize();
+    EXPECT_LT((n - m).GetLength(), 1e-9);
+    SM sm = Cgal();
+    CGAL::Polygon_mesh_slicer<SM, K> slicer(sm);
+    std::vector<std::vector<K::Point_3>> section;
+    slicer(K::Plane_3(n.x, n.y, n.z, -n.dotmultiple(image.cpt[0])), std::back_inserter(section));
+    ASSERT_FALSE(section.empty());
+    ASSERT_GT(image.GetiptCount(), 3);
+    for (const Pnt3& p : image.ipts) EXPECT_LT(DistanceToPolylines(p, section), 1e-9);
+    // Recorded as added; one undo takes it away again.
+    ASSERT_EQ(Pending().cutlines.lines.size(), 1u);
+    EXPECT_EQ(Pending().cutlines.lineKinds[0], 3);
+    EXPECT_EQ(E().RecordCutlineStep(), 1);
+    E().UnDo();
+    EXPECT_EQ(Net().GetCLineSize(), 1u);
+}
+
+TEST_F(Mirroring, FeatureBoundaryAndMirroredLinesStay) {
+    const int f = AddLine(Surface(-1, 0.5, 0.5), Surface(-0.4, -0.6, 0.8));
+    const int g = AddLine(Surface(-1, -0.5, -0.5), Surface(-0.4, 0.6, -0.8));
+    const int h = AddLine(Surface(-1, 0.2, -0.1), Surface(-0.5, 0.9, 0.1));
+    Net().GetCLine(unsigned(f)).layer = -1;
+    Net().GetCLine(unsigned(g)).type = C3DLine::kBoundary;
+    Net().GetCLine(unsigned(h)).symLine = true;
+    const std::string before = Saved();
+    EXPECT_TRUE(MirrorLines({f, g, h}, false).empty());
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(Pending().cutlines.lines.empty());
+}
+
+TEST_F(Mirroring, DartsKeepTheirKindWithTheSubtypeOfTheirSource) {
+    // A plain dart: subtype 0. A dart spline's lines: subtype 5.
+    const int d = AddLine(Surface(-1, 0.5, 0.5), Surface(-0.6, 0.1, 0.9), 0, C3DLine::kDart);
+    const std::vector<int> added = MirrorLines({d});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(Net().GetCLine(unsigned(added[0])).type, C3DLine::kDart);
+    EXPECT_EQ(Net().GetCLine(unsigned(added[0])).sourceType, 0);
+
+    const int s = AddSpline({Surface(-1, -0.5, 0.5), Surface(-0.8, -0.3, 0.6), Surface(-0.6, -0.1, 0.9)}, false, true);
+    cvector<C3DSpline> splines;
+    splines.push_back(M().GetOneFitSpline(s));
+    splines.back().SetDartFlag(true);
+    cvector<C3DLine> none;
+    Pending().cutlines.Clear();
+    const unsigned lines = Net().GetCLineSize();
+    ASSERT_TRUE(E().MirrorCutlines(splines, none, 0));
+    ASSERT_EQ(M().GetFitsplineVarraySize(), 2);
+    const C3DSpline& image = M().GetOneFitSpline(1);
+    ASSERT_EQ(image.GetCtrlPtCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LT((image.GetCtrlPt(k) - Reflect(M().GetOneFitSpline(0).GetCtrlPt(k))).GetLength(), 1e-6) << k;
+    ASSERT_EQ(Net().GetCLineSize(), lines + 2);
+    for (unsigned i = lines; i < Net().GetCLineSize(); ++i) {
+        EXPECT_EQ(Net().GetCLine(i).type, C3DLine::kDart);
+        EXPECT_EQ(Net().GetCLine(i).sourceType, C3DLine::kFitSpline);
+    }
+    EXPECT_EQ(Pending().cutlines.splines.size(), 1u);
+    EXPECT_EQ(Pending().cutlines.lines.size(), 2u);
+}
+
+TEST_F(Mirroring, ALineNearThePlaneGetsAMiddlePoint) {
+    // Both ends within 3 of x = 0 (points on faces next to the plane): the image runs through the
+    // mirror of the source's stretch farthest from the plane, as two lines.
+    auto nearPlane = [&](double y, double z) {
+        const At c = Surface(0.001, y, z);
+        const qorb::ZFace& F = Mesh().GetF(c.face);
+        // The face's vertex nearest the plane, pulled a little inside.
+        Pnt3 v = Mesh().GetV(F.GetIndex(0)).Co3d();
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(Mesh().GetV(F.GetIndex(k)).Co3d().x) < std::fabs(v.x)) v = Mesh().GetV(F.GetIndex(k)).Co3d();
+        return At{v * 0.9 + c.p * 0.1, c.face};
+    };
+    const At a = nearPlane(1, 0.3), b = nearPlane(-0.2, 1);
+    ASSERT_LT(std::fabs(a.p.x), 3.0);
+    ASSERT_LT(std::fabs(b.p.x), 3.0);
+    const int i = AddLine(a, b);
+    EXPECT_EQ(MirrorLines({i}).size(), 2u);
 }
