@@ -297,3 +297,57 @@ TEST_F(Mirroring, ALineNearThePlaneGetsAMiddlePoint) {
     const int i = AddLine(a, b);
     EXPECT_EQ(MirrorLines({i}).size(), 2u);
 }
+
+TEST_F(Mirroring, ALineEndingOnAnotherSelectedLineGoesAfterIt) {
+    const int a = AddLine(Surface(-1, 0.6, 0.3), Surface(-1, -0.6, 0.3));
+    const C3DLine A = Net().GetCLine(unsigned(a));
+    ASSERT_GT(A.GetiptCount(), 4);
+    const unsigned k = unsigned(A.GetiptCount() / 2);
+    const int b = AddLine(At{(A.ipts[k] + A.ipts[k + 1]) * 0.5, A.ifs[k]}, Surface(-0.5, 0, 0.9));
+    const C3DLine B = Net().GetCLine(unsigned(b));
+    // The meeting as a crossing record of a: b crosses it at b's start.
+    C3DLine& onA = Net().GetCLine(unsigned(a));
+    onA.interClineIds.push_back(B.id);
+    onA.interp.push_back(B.cpt[0]);
+    onA.interpInFIds.push_back(-1);
+    // Listed first, mirrored second: its image starts on the image of a.
+    const std::vector<int> added = MirrorLines({b, a});
+    ASSERT_EQ(added.size(), 2u);
+    const C3DLine& first = Net().GetCLine(unsigned(added[0]));
+    const C3DLine& second = Net().GetCLine(unsigned(added[1]));
+    EXPECT_LT((first.cpt[0] - Reflect(A.cpt[0])).GetLength(), 1e-6);
+    EXPECT_LT((second.cpt[1] - Reflect(B.cpt[1])).GetLength(), 1e-6);
+    EXPECT_LT(first.GetMinDisFromPoint(second.cpt[0]), 1e-6);
+}
+
+TEST_F(SeamEdit, MirroredDartEndsAreTestedAlongTheirChains) {
+    // A chain of darts P-J, J-K, K-L and L-J (a loop behind the first dart): a walk along it ends.
+    const At P = Surface(0.5, 0.1, 1), J = Surface(0.3, 0.3, 1), K = Surface(0.1, 0.6, 1), L = Surface(0.5, 0.6, 1);
+    for (auto [u, v] : {std::pair{P, J}, std::pair{J, K}, std::pair{K, L}, std::pair{L, J}})
+        AddLine(u, v, 0, C3DLine::kDart);
+    cvector<Pnt3> pts;
+    cvector<int> faces;
+    const At far = Surface(1, -0.5, 0.2);
+    for (const At& at : {P, far}) {
+        pts.push_back(at.p);
+        faces.push_back(at.face);
+    }
+    EXPECT_FALSE(E().CheckMirroredLineEnds(pts, faces, 0, true));
+    // Unchecked, or nothing near the points: true; lists of different length: false.
+    EXPECT_TRUE(E().CheckMirroredLineEnds(pts, faces, 0, false));
+    pts[0] = Surface(-0.7, -0.5, 0.3).p;
+    faces[0] = Surface(-0.7, -0.5, 0.3).face;
+    EXPECT_TRUE(E().CheckMirroredLineEnds(pts, faces, 0, true));
+    faces.push_back(3);
+    EXPECT_FALSE(E().CheckMirroredLineEnds(pts, faces, 0, true));
+    // A point in the middle of a dart fails.
+    cvector<Pnt3> three;
+    cvector<int> threeFaces;
+    const C3DLine& jk = Net().GetCLine(1);
+    ASSERT_GT(jk.GetiptCount(), 1);
+    for (const At& at : {far, At{jk.ipts[0], jk.ifs[0]}, Surface(1, 0.5, -0.2)}) {
+        three.push_back(at.p);
+        threeFaces.push_back(at.face);
+    }
+    EXPECT_FALSE(E().CheckMirroredLineEnds(three, threeFaces, 0, true));
+}
