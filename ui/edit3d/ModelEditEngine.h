@@ -193,11 +193,17 @@ public:
     // Notches on cut lines (ModelEditNotchBackup.cpp). Each piece's whole notch array is backed up in
     // the document once per operation before its first change.
     bool RemoveNotchesOnCLine(int clineId);
+    // The notches of a key (a group id, or else a mark id) off the pieces, with copies and their piece
+    // indices for Take; Restore appends such records back to their pieces. Negative keys do nothing.
+    bool RemoveNotchesByKey(int key, bool isGroupId);
+    bool TakeNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>& removed, qorb::cvector<int>& pieces);
+    bool RestoreNotches(const qorb::cvector<qorb::CNotch3D>& notches, const qorb::cvector<int>& pieces);
     // A failed edit puts back the notch arrays backed up from entry `from` on and drops those entries.
     void RestoreNotchBackup(unsigned from);
 
 private:
     void BackUpPieceNotches(const qorb::CToyMesh& piece);
+    bool EraseNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>* removed, qorb::cvector<int>* pieces);
     // The view's tool mode, -1 without a view.
     int EditToolMode() const;
     // Stand-in for the fit-spline creation of the line tools until both meet: the spline through

@@ -58,3 +58,51 @@ void CModelEditEngine::RestoreNotchBackup(unsigned from) {
     // The flag belongs to what is still backed up.
     if (p.notchPieces.empty()) p.notchChanged = false;
 }
+
+bool CModelEditEngine::EraseNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>* removed,
+                                         qorb::cvector<int>* pieces) {
+    if (key < 0 || !m_pDoc || !m_pDoc->GetModel()) return false;
+    bool erased = false;
+    const int n = m_pDoc->GetUnwrappedMeshSize();
+    for (int i = 0; IsPieceIndex(i, n); ++i) {
+        qorb::CToyMesh* piece = m_pDoc->GetUnwrappedMesh(i);
+        if (!piece) continue;
+        qorb::cvector<qorb::CNotch3D>& notches = piece->m_Notch3D;
+        auto hit = [&](const qorb::CNotch3D& r) { return (isGroupId ? r.groupId : r.markId) == key; };
+        bool any = false;
+        for (const qorb::CNotch3D& r : notches) any = any || hit(r);
+        if (!any) continue;
+        BackUpPieceNotches(*piece);
+        unsigned kept = 0;
+        for (unsigned k = 0; k < notches.size(); ++k) {
+            if (hit(notches[k])) {
+                if (removed) removed->push_back(notches[k]);
+                if (pieces) pieces->push_back(i);
+                continue;
+            }
+            if (kept != k) notches[kept] = notches[k];
+            ++kept;
+        }
+        notches.resize(kept);
+        erased = true;
+    }
+    return erased;
+}
+
+bool CModelEditEngine::RemoveNotchesByKey(int key, bool isGroupId) {
+    return EraseNotchesByKey(key, isGroupId, nullptr, nullptr);
+}
+
+bool CModelEditEngine::TakeNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>& removed,
+                                        qorb::cvector<int>& pieces) {
+    removed.clear();
+    pieces.clear();
+    return EraseNotchesByKey(key, isGroupId, &removed, &pieces);
+}
+
+bool CModelEditEngine::RestoreNotches(const qorb::cvector<qorb::CNotch3D>& notches, const qorb::cvector<int>& pieces) {
+    if (pieces.empty() || pieces.size() != notches.size() || !m_pDoc || !m_pDoc->GetModel()) return false;
+    for (unsigned k = 0; k < pieces.size(); ++k)
+        if (qorb::CToyMesh* piece = GetPiece(pieces[k])) piece->m_Notch3D.push_back(notches[k]);
+    return true;
+}
