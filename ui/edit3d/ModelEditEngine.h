@@ -198,6 +198,16 @@ public:
     bool RemoveNotchesByKey(int key, bool isGroupId);
     bool TakeNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>& removed, qorb::cvector<int>& pieces);
     bool RestoreNotches(const qorb::cvector<qorb::CNotch3D>& notches, const qorb::cvector<int>& pieces);
+    // The direction of a notch at P where two lines meet (their bisector; past a right angle both
+    // turn a quarter about axis first, towards normal) and the angle between them; false when P is
+    // no end of either line.
+    bool ComputeNotchFrame(const qorb::Pnt3& P, const qorb::C3DLine& a, const qorb::C3DLine& b, qorb::Pnt3& dir,
+                           double& angle, const qorb::Pnt3& normal, const qorb::Pnt3& axis) const;
+    // The pieces whose cut-line traces carry the line and that the running notch operation has not
+    // handled yet (of two copies of one piece the later); they join m_notchedPieces.
+    bool CollectNotchPoints(const qorb::C3DLine& line, qorb::cvector<int>& pieces);
+    // The notch the 2D view hands over: point, tangent, piece and face for the next notch update.
+    void GetNotchFrame(const qorb::Pnt3* point, const qorb::Pnt3* tangent, int piece, int face);
     // A failed edit puts back the notch arrays backed up from entry `from` on and drops those entries.
     void RestoreNotchBackup(unsigned from);
 

@@ -68,3 +68,76 @@ TEST_F(Notches, TakenByGroupOrMarkAndPutBack) {
     EXPECT_EQ(Second().m_Notch3D.size(), 1u);
     EXPECT_TRUE(Pending().notchPieces.empty() && Pending().notches3D.empty());
 }
+
+namespace {
+
+// A straight line from a to b with one crossing point in the middle.
+C3DLine Straight(const Pnt3& a, const Pnt3& b) {
+    C3DLine l;
+    l.cpt[0] = a;
+    l.cpt[1] = b;
+    l.ipts.push_back((a + b) * 0.5);
+    return l;
+}
+
+}  // namespace
+
+TEST(NotchFrame, BisectorAtRightAnglesTurnedPastThem) {
+    CModelEditEngine e;
+    const Pnt3 O(0, 0, 0), up(0, 0, 1);
+    Pnt3 dir;
+    double angle = 0;
+    // A right angle: the bisector, unturned.
+    ASSERT_TRUE(e.ComputeNotchFrame(O, Straight(O, Pnt3(10, 0, 0)), Straight(Pnt3(0, 10, 0), O), dir, angle, up, up));
+    EXPECT_NEAR(angle, M_PI / 2, 1e-12);
+    EXPECT_NEAR(dir.x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(dir.y, std::sqrt(0.5), 1e-12);
+    // 120 degrees: both turned a quarter about the axis first, then each pointed to the normal's
+    // side: with one normal that comes back to the bisector, with another it stands across it.
+    const Pnt3 c(std::cos(2 * M_PI / 3) * 10, std::sin(2 * M_PI / 3) * 10, 0);
+    const Pnt3 bisector = Pnt3(0.5, std::sqrt(3) / 2, 0).Normalize();
+    for (const auto& [normal, along] : {std::pair{Pnt3(1, 1, 0), 1.0}, std::pair{Pnt3(1, -1, 0), 0.0}}) {
+        ASSERT_TRUE(e.ComputeNotchFrame(O, Straight(O, Pnt3(10, 0, 0)), Straight(O, c), dir, angle, normal, up));
+        EXPECT_NEAR(angle, 2 * M_PI / 3, 1e-12);
+        EXPECT_NEAR(dir.dotmultiple(bisector), along, 1e-9);
+        EXPECT_NEAR(dir.GetLength(), 1, 1e-12);
+    }
+    // Not an end of both lines.
+    EXPECT_FALSE(e.ComputeNotchFrame(Pnt3(5, 0.2, 0), Straight(O, Pnt3(10, 0, 0)), Straight(O, c), dir, angle, up, up));
+}
+
+TEST_F(Notches, PiecesCarryingALineOnceEachTheLaterOfTwoCopies) {
+    // Piece 0 and a copy of it (index 2) both trace line 9; piece 1 traces another line.
+    qorb::_clineInformIn2D trace;
+    trace.clineId = 9;
+    const qorb::Pnt3 tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (const qorb::Pnt3& p : tri) {
+        qorb::ZVert v;
+        v.Co3d() = p;
+        Piece().SetV(v);
+    }
+    Piece().m_ClineInfo2D.push_back(trace);
+    auto* copy = new qorb::CToyMesh(Piece());
+    copy->m_MeshId = 3;
+    M().InsertOneUnwrappedMesh(M().GetUnwrappedMeshSize() - 1, copy);
+    trace.clineId = 4;
+    Second().m_ClineInfo2D.push_back(trace);
+    C3DLine line;
+    line.id = 9;
+    cvector<int> pieces;
+    ASSERT_TRUE(E().CollectNotchPoints(line, pieces));
+    EXPECT_EQ(V(pieces), (std::vector<int>{2}));
+    // Handled pieces are not found again within the operation.
+    EXPECT_FALSE(E().CollectNotchPoints(line, pieces));
+    E().m_notchedPieces.clear();
+    line.id = 4;
+    ASSERT_TRUE(E().CollectNotchPoints(line, pieces));
+    EXPECT_EQ(V(pieces), (std::vector<int>{1}));
+
+    const Pnt3 p(1, 2, 3), t(0, 1, 0);
+    E().GetNotchFrame(&p, &t, 1, 17);
+    EXPECT_EQ(E().m_notchPt1.z, 3);
+    EXPECT_EQ(E().m_notchPt0.y, 1);
+    EXPECT_EQ(E().m_notchPiece, 1);
+    EXPECT_EQ(E().m_notchFace, 17);
+}
