@@ -136,6 +136,109 @@ private:
     CMeshPickTrees m_pickTrees;
 
 public:
+    // ==== editing seams (ModelEditRemoveLines.cpp, ModelEditNotchBackup.cpp, ModelEditBreakSpline.cpp,
+    // ModelEditMerge.cpp, ModelEditMirrorPoints.cpp): removing, breaking, merging and mirroring cut
+    // lines and fit splines over the design's seam network. Every edit fills the document's pending
+    // cut-line set; a failed edit leaves network, splines and notches as they were. ====
+    // Takes the selected lines (m_selCLines) out of the network, with their crossing records on the
+    // other lines; copies go to the pending set unless noRecord. The notches on them leave their
+    // pieces (backed up first). Empties m_selCLines and the pick-id selection.
+    void RemoveSelCutlines(bool noRecord);
+    // Takes the selected fit splines (m_selSplines) out of the model; their lines are left.
+    void RemoveSelSplines(bool noRecord);
+    // Stores the network's largest id in the pending set and records code 2, or {2, 7} with the
+    // backed-up pieces when notches were taken off (their arrays after the edit join the backup).
+    int RecordCutlineStep();
+    // Splits fit spline `spline` at control point ctrlPt and records the step; false changes nothing.
+    bool BreakSpline(int spline, int ctrlPt);
+    // The merge tool's chain of clicked lines (m_selCLines, with m_selLinkDirs and m_selSplines): a
+    // line joins at the chain's end, a fit spline with all its lines, the chain turning round where
+    // the new part attaches at its other end.
+    void AppendSelLine(int line);
+    void MergeSelCLines(int line, int spline);
+    // Which ends (0 first, 1 last control point) of two fit splines lie within 0.004 of each other.
+    bool FindTouchingSplineEnds(int s1, int s2, int& end1, int& end2) const;
+    // The chain of the selected lines as control points with their faces: the far end of the first
+    // line, every joint, the far end of the last; false when the lines do not follow each other.
+    bool GetSelLineChainPoints(qorb::cvector<qorb::Pnt3>& points, qorb::cvector<int>& faces) const;
+    // Replaces the selected lines (and splines) by one fit spline through their chain; false changes
+    // nothing. The caller records the step.
+    bool MergeTwoCLines();
+    // The mirror image 2F - P of P across the plane (F its foot), put on the nearest face of mesh
+    // near it that faces dir; false when no face is found (out still holds the image).
+    bool MirrorPointOnMesh(const qorb::CToyMesh& mesh, const qorb::Pnt3& P, const qorb::Pnt3& planePt,
+                           const qorb::Pnt3& planeNormal, const qorb::Pnt3& dir, qorb::Pnt3& out, int& face) const;
+    // Attaches P (on face) to an end or a segment of a network line of the layer (or layer -1), else to
+    // the model's boundary near it; false when neither is within reach.
+    bool SnapPointToLinesOrBoundary(const qorb::Pnt3& P, int face, int layer, bool skipDarts, qorb::Pnt3& out,
+                                    int& outFace);
+
+    // Mirroring (ModelEditMirror.cpp): copies of the selected fit splines and plain lines reflected
+    // across the symmetry plane onto the other half, added on layer; lines that end on another
+    // selected line go after it. Every added item joins the pending set. True when one was made.
+    bool MirrorCutlines(qorb::cvector<qorb::C3DSpline>& splines, qorb::cvector<qorb::C3DLine>& lines, int layer);
+    bool MirrorFitSplines(qorb::cvector<qorb::C3DSpline>& splines, int layer);
+    bool MirrorCLines(qorb::cvector<qorb::C3DLine>& lines, int layer);
+    // Cut lines between consecutive points (type 5: one fit spline through them); with a plane
+    // normal the lines lie in that plane. True when one stayed.
+    bool AddCLineFromPoints(qorb::cvector<qorb::Pnt3> points, qorb::cvector<int> faces, int type, int layer,
+                            const qorb::Pnt3* planeNormal, int splineMode);
+    // The dart test of a mirrored image's points (only with check): false when a point lies in a
+    // dart's middle, on a tuck, on two darts, ends a chain of darts that loops or meets another
+    // point's chain, when two points touch other lines, or when an earlier point falls on the last.
+    bool CheckMirroredLineEnds(qorb::cvector<qorb::Pnt3> points, qorb::cvector<int> faces, int layer, bool check);
+    // The symmetry plane of the view (x = 0 without one).
+    void GetSymmetryPlane(qorb::Pnt3& point, qorb::Pnt3& normal) const;
+
+    // Notches on cut lines (ModelEditNotchBackup.cpp). Each piece's whole notch array is backed up in
+    // the document once per operation before its first change.
+    bool RemoveNotchesOnCLine(int clineId);
+    // The notches of a key (a group id, or else a mark id) off the pieces, with copies and their piece
+    // indices for Take; Restore appends such records back to their pieces. Negative keys do nothing.
+    bool RemoveNotchesByKey(int key, bool isGroupId);
+    bool TakeNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>& removed, qorb::cvector<int>& pieces);
+    bool RestoreNotches(const qorb::cvector<qorb::CNotch3D>& notches, const qorb::cvector<int>& pieces);
+    // The direction of a notch at P where two lines meet (their bisector; past a right angle both
+    // turn a quarter about axis first, towards normal) and the angle between them; false when P is
+    // no end of either line.
+    bool ComputeNotchFrame(const qorb::Pnt3& P, const qorb::C3DLine& a, const qorb::C3DLine& b, qorb::Pnt3& dir,
+                           double& angle, const qorb::Pnt3& normal, const qorb::Pnt3& axis) const;
+    // The pieces whose cut-line traces carry the line and that the running notch operation has not
+    // handled yet (of two copies of one piece the later); they join m_notchedPieces.
+    bool CollectNotchPoints(const qorb::C3DLine& line, qorb::cvector<int>& pieces);
+    // The notch the 2D view hands over: point, tangent, piece and face for the next notch update.
+    void GetNotchFrame(const qorb::Pnt3* point, const qorb::Pnt3* tangent, int piece, int face);
+    // A failed edit puts back the notch arrays backed up from entry `from` on and drops those entries.
+    void RestoreNotchBackup(unsigned from);
+
+private:
+    void BackUpPieceNotches(const qorb::CToyMesh& piece);
+    bool EraseNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>* removed, qorb::cvector<int>* pieces);
+    // The view's tool mode, -1 without a view.
+    int EditToolMode() const;
+    // Stand-in for the fit-spline creation of the line tools until both meet: the spline through
+    // points on the current layer, its lines added to the network; false changes nothing.
+    bool AddFitSplineOnModel(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, bool dart);
+    // For each line M of the network that lists `line` among its crossings while `line` does not list
+    // M, a crossing group {M's point, [M's id], M's parallel id} on `line`.
+    void AddOneSidedCrossingGroups(qorb::C3DLine& line) const;
+    // The image of a line end or control point on the surface across the plane, snapped onto the
+    // network's lines of the layer or the boundary there (not with kNoSnap); face -1 when it has no
+    // place.
+    static constexpr int kNoSnap = -1000;
+    void MirrorSurfacePoint(const qorb::Pnt3& p, int face, int layer, bool dart, qorb::Pnt3& out, int& outFace);
+    // The near-plane rule: the image's middle point when the line starts and ends within 3.0 of the
+    // plane along x, from the stretch of the line farthest from it.
+    bool NearPlaneMiddle(const qorb::C3DLine& line, int layer, bool dart, qorb::Pnt3& out, int& outFace);
+    // Stand-ins for the screen tests of the line tools until both meet: the network lines passing
+    // within reach of a point, and whether a new line repeats another.
+    void LinesAtPoint(const qorb::Pnt3& p, qorb::cvector<int>& out) const;
+    bool RepeatsALine(unsigned index) const;
+    // Puts network, splines, pending set and the notches backed up from notchFrom back as they were.
+    void UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,
+                        unsigned notchFrom);
+
+public:
     // ---- members in their order ----
     CUndoHistory m_undo;                           // the design's one history, shared by both views
     qorb::CToyMesh m_patchMesh;                    // the patch the patch and arrow tools work on

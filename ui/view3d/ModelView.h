@@ -157,6 +157,9 @@ public:
     bool m_bShowCtrlPoints = true;
     bool m_bShowCutLines = true;
     bool m_bShowSymPlane = false;
+    // The symmetry plane of the mirror command: through m_SymPos, normal to axis 1 (x), 2 (y) or z.
+    int m_nSymAxis = 1;
+    qorb::Pnt3 m_SymPos;
     bool m_bShowMesh = false;
     bool m_bShowGrid = false;
     bool m_bShowRuler = true;
