@@ -7,6 +7,7 @@
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view3d/MenuCaptionPositions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +15,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <cstring>
 
 IMPLEMENT_DYNCREATE(CWyFrame, CBarChildFrame)
 
@@ -271,16 +271,7 @@ BOOL CWyFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
 
 // ---- menus and toolbars ----
 
-int CWyFrame::FindMenuItem(CMenu* pMenu, LPCSTR lpszText) {
-    if (!pMenu || !lpszText) return -1;
-    const int count = pMenu->GetMenuItemCount();
-    for (int i = 0; i < count; ++i) {
-        CString text;
-        if (pMenu->GetMenuString(UINT(i), text, MF_BYPOSITION) <= 0) continue;
-        if (std::strcmp(text.GetString(), lpszText) == 0) return i;
-    }
-    return -1;
-}
+int CWyFrame::FindMenuItem(CMenu* pMenu, LPCSTR lpszText) { return FindMenuItemByCaption(pMenu, lpszText); }
 
 bool CWyFrame::IsShowTexturetoolbar() const {
     return m_wndTextureToolBar.GetSafeWidget() && (m_wndTextureToolBar.GetStyle() & WS_VISIBLE);
