@@ -84,6 +84,7 @@ void CLayerDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CLayerDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_List.m_nMode = 1;
+    m_List.KeepCellColoursWhenSelected();
     if (auto* actions = dynamic_cast<CComboBox*>(GetDlgItem(kActionsId))) {
         for (const char* a : {"请选择...", "显示所有层", "隐藏所有层", "删除所有层"}) actions->AddString(a);
         actions->SetCurSel(0);

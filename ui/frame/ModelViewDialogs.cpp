@@ -37,3 +37,13 @@ void CWyModelViewDialogs::DestroyColorScaleDlg(CSetColorDlg& dlg) {
     dlg.DestroyWindow();
     delete &dlg;
 }
+
+void CWyModelViewDialogs::HideForDeactivation(CModelView& view) {
+    if (!view.m_pLayerDlg) return;
+    view.m_bLayerDlgWasVisible = view.m_pLayerDlg->IsWindowVisible() != FALSE;
+    view.m_pLayerDlg->ShowWindow(SW_HIDE);
+}
+
+void CWyModelViewDialogs::ShowAfterActivation(CModelView& view) {
+    if (view.m_pLayerDlg && view.m_bLayerDlgWasVisible) view.m_pLayerDlg->ShowWindow(SW_SHOW);
+}

@@ -12,4 +12,9 @@ public:
     void ShowLayerDlg(CLayerDlg& dlg, bool show) override;
     void DestroyLayerDlg(CLayerDlg& dlg) override;
     void DestroyColorScaleDlg(CSetColorDlg& dlg) override;
+
+    // The design window goes to the background: the view's layer dialog remembers whether it was
+    // visible and is hidden. Back in front it shows again if it was.
+    static void HideForDeactivation(CModelView& view);
+    static void ShowAfterActivation(CModelView& view);
 };

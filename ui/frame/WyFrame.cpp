@@ -5,6 +5,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/LayoutView.h"
+#include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view3d/MenuCaptionPositions.h"
@@ -233,6 +234,7 @@ void CWyFrame::BindViews() {
 void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
     if (bActivate) {
         if (!SetStatusPanes(true)) return;
+        if (m_pModelView) CWyModelViewDialogs::ShowAfterActivation(*m_pModelView);
         if (m_pMainFrame) m_pMainFrame->SendMessage(WM_IDLEUPDATECMDUI);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
         ShowBars(TRUE, FALSE);
@@ -246,6 +248,7 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
     } else {
         ResetViewTools();
         SaveToolbarStatus();
+        if (m_pModelView) CWyModelViewDialogs::HideForDeactivation(*m_pModelView);
         ShowBars(FALSE, FALSE);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     }

@@ -1,5 +1,6 @@
 #include "ui/frame/XListCtrl.h"
 
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -7,7 +8,22 @@ namespace {
 QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF Rgb(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
+// Paints a cell as if it were not selected.
+class CellColoursDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
+
 } // namespace
+
+void CXListCtrl::KeepCellColoursWhenSelected() {
+    if (QTableWidget* t = Table()) t->setItemDelegate(new CellColoursDelegate(t));
+}
 
 QTableWidget* CXListCtrl::Table() const { return qobject_cast<QTableWidget*>(GetSafeWidget()); }
 

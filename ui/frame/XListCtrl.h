@@ -19,6 +19,8 @@ public:
     void SetItemToolTip(int row, int col, LPCSTR text);
     // Every cell of the row centred, as the columns are.
     void CentreRow(int row);
+    // The cells keep their own colours when their row is selected (the dialog shows the current row).
+    void KeepCellColoursWhenSelected();
 
 private:
     QTableWidget* Table() const;

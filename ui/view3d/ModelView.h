@@ -354,6 +354,7 @@ public:
     // The layer dialog's window destroyed (the dialog deletes itself), the pointer and flag cleared.
     void DestroyLayerDlg();
     bool m_bLayerDlgShown = false;
+    bool m_bLayerDlgWasVisible = false;  // when the design window was last deactivated
     CModelViewDialogHost* m_pDialogHost = nullptr;
     CMenuCaptionPositions m_MenuPositions;
 
