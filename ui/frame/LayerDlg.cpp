@@ -165,6 +165,10 @@ void CLayerDlg::MarkChanged() {
 }
 
 void CLayerDlg::Redraw() {
+    if (m_nRedrawHold > 0) {
+        m_bRedrawHeld = true;
+        return;
+    }
     // The 2D view redraws here too once there is one.
     if (m_pView) m_pView->Render();
 }
@@ -206,7 +210,7 @@ void CLayerDlg::HideLayer(int i) {
     if (m_pView->GetToolMode() != TOOL_UNWRAP) m_pView->ResetToolState(true);
     if (Doc() && i == Doc()->GetCurLayerId()) {
         m_pView->m_EditEngine.m_patchMesh.clear();
-        m_pView->Render();
+        Redraw();
     }
     SetLayerRow(i, false, m_Colors[i], m_Names.size() > size_t(i) ? m_Names[i] : qorb::String(), false);
 }
@@ -467,10 +471,13 @@ void CLayerDlg::OnSelchangeLayerAction() {
     if (!actions) return;
     const int chosen = actions->GetCurSel();
     actions->SetCurSel(0);
-    if (chosen == 1) {
-        for (int i = 0; i < m_nLayerCount; ++i) ShowLayer(i);
-    } else if (chosen == 2) {
-        for (int i = 0; i < m_nLayerCount; ++i) HideLayer(i);
+    if (chosen == 1 || chosen == 2) {
+        // Every layer at once: the views redraw once, after the last.
+        ++m_nRedrawHold;
+        m_bRedrawHeld = false;
+        for (int i = 0; i < m_nLayerCount; ++i) chosen == 1 ? ShowLayer(i) : HideLayer(i);
+        --m_nRedrawHold;
+        if (m_bRedrawHeld) Redraw();
     } else if (chosen == 3) {
         if (m_nLayerCount == 1) {
             AfxMessageBox(kDefaultNotDeleted);

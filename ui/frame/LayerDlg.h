@@ -90,6 +90,10 @@ private:
     void AfterLayerOrderChange();
     void SetCurrentLayer(int i, bool recolour);
 
+    // Above 0 while an action goes over all layers: their redraws wait for one at the end.
+    int m_nRedrawHold = 0;
+    bool m_bRedrawHeld = false;
+
     DECLARE_MESSAGE_MAP()
 };
 

@@ -13,22 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "DialogControls.h"
 #include "platform/Prompt.h"
 #include "ui/frame/AdjustCtrlPtPosDlg.h"
 
+using namespace frametest;
+
 namespace {
-
-QWidget* Control(QWidget* dlg, int id) {
-    for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
-    return nullptr;
-}
-
-std::string Text(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
-    return {};
-}
 
 void Type(QWidget* dlg, int id, const char* text) {
     auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));

@@ -2,6 +2,7 @@
 // from the design's layers, its operations driven by clicks on the list and by control id, and what
 // they do to the design's lines and pieces.
 #include "DesignWindow.h"
+#include "DialogControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,12 +27,6 @@
 using namespace frametest;
 
 namespace {
-
-QWidget* Control(QWidget* dlg, int id) {
-    for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
-    return nullptr;
-}
 
 std::string Cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text().toStdString() : ""; }
 
@@ -181,6 +176,22 @@ TEST_F(LayerDlgTest, TheCommandShowsAndHidesOneDialogFilledFromTheDesign) {
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_FALSE(view->m_bLayerDlgShown);
     EXPECT_EQ(model->GetDefaultLayer(), 2);
+}
+
+TEST_F(LayerDlgTest, TheCommandIsEnabledWithAModelMeshAndCheckedWhileTheDialogIsShown) {
+    auto update = [&] {
+        CCmdUI ui;
+        ui.m_nID = 32835;
+        view->OnCmdMsg(32835, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return std::pair{ui.m_enabled.value_or(false), ui.m_check.value_or(-1)};
+    };
+    EXPECT_EQ(update(), (std::pair{false, 0}));  // the design's model mesh has no vertex
+    model->Get3DMesh().SetV(qorb::ZVert());
+    EXPECT_EQ(update(), (std::pair{true, 0}));
+    Open();
+    EXPECT_EQ(update(), (std::pair{true, 1}));
+    Open();
+    EXPECT_EQ(update(), (std::pair{true, 0}));
 }
 
 TEST_F(LayerDlgTest, ClicksOnTheListToggleShownAndLockedAndSetColours) {

@@ -2,6 +2,7 @@
 // map (against Python's colorsys), its bar as drawn, the colour buttons with the configuration they
 // write (read back by configparser), the edits' character filter and its end with the design.
 #include "DesignWindow.h"
+#include "DialogControls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,18 +29,6 @@
 using namespace frametest;
 
 namespace {
-
-QWidget* Control(QWidget* dlg, int id) {
-    for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
-    return nullptr;
-}
-
-std::string Text(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
-    return {};
-}
 
 // Lines of numbers Python prints for a script.
 std::vector<std::vector<double>> Python(const std::string& script) {
