@@ -66,6 +66,9 @@ protected:
         QTest::keyClick(Control(W(), 187), Qt::Key_Return);
     }
 
+    // The manager keeps the work folder of the home it first saw; the sample test after these opens
+    // a design through it.
+    CSysManager* manager = CSysManager::GetInstance();
     corvane::testing::ScopedHome home;
     MainWindow mw{1000, 800};
     Design d{mw};
