@@ -206,8 +206,11 @@ void CLayerDlg::HideLayer(int i) {
         model->SetSelUnwrappedMeshIdx(-1);
         model->ClearSelUnwrappedMeshIdxArr();
     }
-    m_pView->ClearDrawing();
-    if (m_pView->GetToolMode() != TOOL_UNWRAP) m_pView->ResetToolState(true);
+    // Hiding every layer ends the tool once, after the last (the reset redraws).
+    if (m_nRedrawHold == 0) {
+        m_pView->ClearDrawing();
+        if (m_pView->GetToolMode() != TOOL_UNWRAP) m_pView->ResetToolState(true);
+    }
     if (Doc() && i == Doc()->GetCurLayerId()) {
         m_pView->m_EditEngine.m_patchMesh.clear();
         Redraw();
@@ -477,6 +480,13 @@ void CLayerDlg::OnSelchangeLayerAction() {
         m_bRedrawHeld = false;
         for (int i = 0; i < m_nLayerCount; ++i) chosen == 1 ? ShowLayer(i) : HideLayer(i);
         --m_nRedrawHold;
+        if (chosen == 2) {
+            m_pView->ClearDrawing();
+            if (m_pView->GetToolMode() != TOOL_UNWRAP) {
+                m_pView->ResetToolState(true);
+                return;
+            }
+        }
         if (m_bRedrawHeld) Redraw();
     } else if (chosen == 3) {
         if (m_nLayerCount == 1) {
