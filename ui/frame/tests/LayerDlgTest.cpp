@@ -87,9 +87,7 @@ protected:
         if (twice) QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
-    // The manager keeps the work folder of the home it first saw; the sample test after these opens
-    // a design through it.
-    CSysManager* manager = CSysManager::GetInstance();
+    CSysManager* manager = ManagerInProgramHome();
     corvane::testing::ScopedHome home;
     MainWindow mw{1200, 900};
     Design d{mw};

@@ -66,9 +66,7 @@ protected:
         QTest::keyClick(Control(W(), 187), Qt::Key_Return);
     }
 
-    // The manager keeps the work folder of the home it first saw; the sample test after these opens
-    // a design through it.
-    CSysManager* manager = CSysManager::GetInstance();
+    CSysManager* manager = ManagerInProgramHome();
     corvane::testing::ScopedHome home;
     MainWindow mw{1000, 800};
     Design d{mw};
@@ -291,4 +289,21 @@ TEST_F(SetColorDlgTest, CleaningTheDocumentsResourcesLeavesNoWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(d.doc->CleanResource());
+}
+
+TEST(SetColorDlgWindow, ClosingTheDesignWindowWithTheScaleOpenLeavesNoWindow) {
+    ManagerInProgramHome();
+    corvane::testing::ScopedHome home;
+    MainWindow mw;
+    auto design = std::make_unique<Design>(mw);
+    ASSERT_TRUE(design->ok);
+    CModelView* view = design->frame->m_pModelView;
+    auto* dlg = new CSetColorDlg(view);
+    ASSERT_TRUE(dlg->Create(CSetColorDlg::IDD, view));
+    view->m_pColorScaleDlg = dlg;
+    dlg->ShowWindow(SW_SHOW);
+    QPointer<QWidget> window = dlg->GetSafeWidget();
+    design.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
