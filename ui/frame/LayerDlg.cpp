@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/Frame.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/SimpleTextInput.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view3d/ModelView.h"
 
@@ -549,18 +550,3 @@ void CLayerDlg::OnMove(int x, int y) {
 }
 
 void CLayerDlg::PostNcDestroy() { delete this; }
-
-// ---- the name entry ----
-
-BOOL CSimpleTextInput::OnInitDialog() {
-    CDialog::OnInitDialog();
-    SetWindowText(m_strCaption.GetString());
-    if (QWidget* w = GetSafeWidget()) w->activateWindow();
-    if (CWnd* edit = GetDlgItem(136)) edit->SetFocus();
-    return FALSE;
-}
-
-void CSimpleTextInput::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, 136, m_strText);
-    DDV_MaxChars(pDX, m_strText, kMaxChars);
-}

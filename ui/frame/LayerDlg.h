@@ -3,7 +3,7 @@
 // of four columns (name, lock, shown, colour), the current layer, new, rename, delete, show, hide and
 // colour. Its records are working copies of the design's, written back as soon as they change (all
 // but the default layer, which OK writes, and the lock flags, which are the dialog's alone). It
-// deletes itself when its window is destroyed.
+// deletes itself when its window is destroyed. New names come from CSimpleTextInput.
 #include "platform/ui/Dialog.h"
 #include "qorb/String.h"
 #include "qorb/cvector.h"
@@ -95,18 +95,4 @@ private:
     bool m_bRedrawHeld = false;
 
     DECLARE_MESSAGE_MAP()
-};
-
-// The one-line entry of a layer's new name (template 120).
-class CSimpleTextInput : public CDialog {
-public:
-    enum { IDD = 120 };
-    static constexpr int kMaxChars = 20;
-    explicit CSimpleTextInput(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
-
-    BOOL OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    CString m_strText;
-    CString m_strCaption;
 };
