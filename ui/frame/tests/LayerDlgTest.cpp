@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTableWidget>
@@ -14,12 +16,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 #include "model/LayerEdits.h"
 #include "ui/frame/LayerDlg.h"
 #include "ui/view3d/ModelView.h"
@@ -373,4 +377,29 @@ TEST_F(LayerDlgTest, ClosingTheDesignDestroysTheDialog) {
     EXPECT_EQ(view->m_pLayerDlg, nullptr);
     EXPECT_FALSE(view->m_bLayerDlgShown);
     QCoreApplication::processEvents();
+}
+
+// On a real X server: the dialog's own window, as the screen shows it.
+TEST_F(LayerDlgTest, DISABLED_OnScreen) {
+    CLayerDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    ClickCell(dlg, 1, 0);
+    QWidget* w = dlg->GetSafeWidget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(200);
+    QTableWidget* t = List(dlg);
+    const QRect cell = t->visualRect(t->model()->index(1, 0));
+    const QPoint at = t->viewport()->mapToGlobal(QPoint(cell.left() + 4, cell.top() + 3));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) screen.save(QString(out) + "/layer_dialog.png");
+    EXPECT_EQ(screen.pixelColor(at), QColor(0, 0, 96));
+    const QRect colour = t->visualRect(t->model()->index(2, 3));
+    EXPECT_EQ(screen.pixelColor(t->viewport()->mapToGlobal(colour.topLeft() + QPoint(4, 3))), QColor(10, 20, 200));
+}
+
+TEST(LayerDlgOnScreen, TheDialogUnderXvfb) {
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::vector<std::pair<QString, QString>> extra;
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
+    corvane::testing::ExpectXvfbChildPasses("LayerDlgTest.DISABLED_OnScreen", "1280x1024x24", extra);
 }
