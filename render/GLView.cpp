@@ -258,6 +258,8 @@ void CGLView::SetNavigationCursor(unsigned id) {
     if (HCURSOR c = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id))) ::SetCursor(c);
 }
 
+void CGLView::ShowNavigationCursor(int op) { SetNavigationCursor(op == 0 ? 144 : op == 1 ? 5014 : 149); }
+
 void CGLView::SetCurCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); }
 
 void CGLView::OnMouseMove(UINT nFlags, CPoint point) {
@@ -268,7 +270,7 @@ void CGLView::OnMouseMove(UINT nFlags, CPoint point) {
         if (GetCapture() != this) SetCapture();
         if (op == 2) {
             Zoom(std::fabs(dx) - std::fabs(dy) >= 0 ? -dx : dy);
-            SetNavigationCursor(149);
+            ShowNavigationCursor(op);
             Render();
         } else if (op == 0) {
             m_dTilt += -kRotateFactor * dy;
@@ -283,7 +285,7 @@ void CGLView::OnMouseMove(UINT nFlags, CPoint point) {
                 m_Node.Rotate(nullptr, Pnt3(1, 0, 0), -kRotateFactor * dy);
             }
             SetViewDir();
-            SetNavigationCursor(144);
+            ShowNavigationCursor(op);
             Render();
         } else if (op == 1) {
             m_gl.BeginScene();
@@ -294,7 +296,7 @@ void CGLView::OnMouseMove(UINT nFlags, CPoint point) {
             m_gl.EndScene();
             m_Node.Translate(nullptr, b - a);
             SetViewDir();
-            SetNavigationCursor(5014);
+            ShowNavigationCursor(op);
             Render();
         }
     }

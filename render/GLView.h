@@ -129,6 +129,9 @@ protected:
     qorb::Pnt3 GrabPoint(CPoint point);
     // Sets one of this library's navigation cursors.
     void SetNavigationCursor(unsigned id);
+    // The cursor of a running mouse operation (0 rotate, 1 move, 2 zoom); a view with cursors of its
+    // own shows those.
+    virtual void ShowNavigationCursor(int op);
     int EndPass();
     // The context's start state (projection, lights, depth test, materials), then BuildScene.
     void SetUpContext();

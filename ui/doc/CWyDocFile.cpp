@@ -14,6 +14,7 @@
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DesignSections.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/doc/PatternTemplateFile.h"
 
 namespace {
@@ -207,7 +208,10 @@ bool CWyDoc::NewProject() {
     return true;
 }
 
-bool CWyDoc::CleanResource() { return true; }
+bool CWyDoc::CleanResource() {
+    if (m_pWindows) m_pWindows->DestroyColorScaleDlg();
+    return true;
+}
 
 bool CWyDoc::OfferToSave() {
     CSysManager* sys = CSysManager::GetInstance();

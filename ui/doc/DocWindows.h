@@ -24,6 +24,8 @@ public:
     virtual void SwitchAnalysisOff() = 0;
     virtual void ShowColorScaleDlg() = 0;
     virtual void UpdateDeformColors() = 0;
+    // The colour-scale window destroyed and the view's pointer to it cleared (the design's resources go).
+    virtual void DestroyColorScaleDlg() = 0;
 
     // ---- 2D view ----
     virtual int GetPatToolMode() const = 0;

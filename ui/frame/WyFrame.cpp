@@ -5,8 +5,10 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/LayoutView.h"
+#include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view3d/MenuCaptionPositions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +16,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <cstring>
 
 IMPLEMENT_DYNCREATE(CWyFrame, CBarChildFrame)
 
@@ -233,6 +234,7 @@ void CWyFrame::BindViews() {
 void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
     if (bActivate) {
         if (!SetStatusPanes(true)) return;
+        if (m_pModelView) CWyModelViewDialogs::ShowAfterActivation(*m_pModelView);
         if (m_pMainFrame) m_pMainFrame->SendMessage(WM_IDLEUPDATECMDUI);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
         ShowBars(TRUE, FALSE);
@@ -246,6 +248,7 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
     } else {
         ResetViewTools();
         SaveToolbarStatus();
+        if (m_pModelView) CWyModelViewDialogs::HideForDeactivation(*m_pModelView);
         ShowBars(FALSE, FALSE);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     }
@@ -271,16 +274,7 @@ BOOL CWyFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
 
 // ---- menus and toolbars ----
 
-int CWyFrame::FindMenuItem(CMenu* pMenu, LPCSTR lpszText) {
-    if (!pMenu || !lpszText) return -1;
-    const int count = pMenu->GetMenuItemCount();
-    for (int i = 0; i < count; ++i) {
-        CString text;
-        if (pMenu->GetMenuString(UINT(i), text, MF_BYPOSITION) <= 0) continue;
-        if (std::strcmp(text.GetString(), lpszText) == 0) return i;
-    }
-    return -1;
-}
+int CWyFrame::FindMenuItem(CMenu* pMenu, LPCSTR lpszText) { return FindMenuItemByCaption(pMenu, lpszText); }
 
 bool CWyFrame::IsShowTexturetoolbar() const {
     return m_wndTextureToolBar.GetSafeWidget() && (m_wndTextureToolBar.GetStyle() & WS_VISIBLE);

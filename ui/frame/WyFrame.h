@@ -139,6 +139,7 @@ protected:
         void SwitchAnalysisOff() override;
         void ShowColorScaleDlg() override;
         void UpdateDeformColors() override;
+        void DestroyColorScaleDlg() override;
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
 

@@ -26,6 +26,10 @@ void CWyFrame::DocWindows::ShowColorScaleDlg() {}
 
 void CWyFrame::DocWindows::UpdateDeformColors() {}
 
+void CWyFrame::DocWindows::DestroyColorScaleDlg() {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();
+}
+
 int CWyFrame::DocWindows::GetPatToolMode() const { return 0; }
 
 void CWyFrame::DocWindows::HideSeamDialog() {}

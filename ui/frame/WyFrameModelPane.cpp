@@ -2,6 +2,7 @@
 #include "ui/frame/WyFrame.h"
 
 #include "ui/frame/LayoutView.h"
+#include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view3d/ModelView.h"
@@ -42,6 +43,7 @@ void CWyFrame::BindModelView() {
     m_pModelView->m_pLayoutView = m_pLayoutView;
     m_pModelView->SetFrame(this);
     m_pModelView->SetStatusBar(m_pStatusBar);
+    m_pModelView->SetDialogHost(&CWyModelViewDialogs::Instance());
     if (!m_modelClicks && m_pModelView->GetSafeWidget()) {
         m_modelClicks = std::make_unique<PressFilter>(this);
         m_pModelView->GetSafeWidget()->installEventFilter(m_modelClicks.get());

@@ -24,7 +24,11 @@ CModelView::CModelView() {
     InitViewData();
 }
 
-CModelView::~CModelView() { SaveLightSettings(); }
+CModelView::~CModelView() {
+    SaveLightSettings();
+    DestroyLayerDlg();
+    DestroyColorScaleDlg();
+}
 
 CWyDoc* CModelView::GetDoc() const { return dynamic_cast<CWyDoc*>(GetDocument()); }
 
@@ -129,6 +133,8 @@ void CModelView::ClearScene() {
         doc->GetScene().Clear();
         // The document keeps the model object; it is no longer the current design.
         state.m_pModel = nullptr;
+        // A hidden dialog too: its records are the old design's and would be written to the next.
+        DestroyLayerDlg();
     }
     if (doc) {
         doc->State().m_ExportExtension = ".dxf";

@@ -13,7 +13,9 @@
 #include "render/OpenGLText.h"
 #include "ui/doc/ModelViewHooks.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view3d/MenuCaptionPositions.h"
 #include "ui/view3d/ModelSurface.h"
+#include "ui/view3d/ModelViewDialogHost.h"
 #include "ui/view3d/ModelViewColors.h"
 
 class CWyDoc;
@@ -337,6 +339,27 @@ public:
     // ==== one mark of a piece (ModelViewMarkPoint.cpp): kind 0 a filled disc, kind 1 a cross; only
     // when it is shown in 3D. The mark pass and the mark picker draw each mark with it. ====
     void DrawMarkPoint(const qorb::CMarkPoint& mark);
+
+    // ==== navigation cursors, the menu refresh by caption and the view's dialogs (ModelViewMenus.cpp,
+    // ModelViewDialogs.cpp) ====
+    // The view's own cursors for rotate (109), move (320) and zoom (112).
+    void ShowNavigationCursor(int op) override;
+    // Enables or greys the items of the main window's menu that depend on this view.
+    void UpdateMenuByCaption();
+    // 32835: shows the layer dialog, made at the first use, or hides it.
+    void OnLayers();
+    void OnUpdateLayers(CCmdUI* pCmdUI);
+    // The dialogs live above the view; whoever owns them (the frame) gives the view this host.
+    void SetDialogHost(CModelViewDialogHost* host) { m_pDialogHost = host; }
+    CModelViewDialogHost* GetDialogHost() const { return m_pDialogHost; }
+    // The colour-scale window goes (the document's clean-up): its window destroyed, the pointer cleared.
+    void DestroyColorScaleDlg();
+    // The layer dialog's window destroyed (the dialog deletes itself), the pointer and flag cleared.
+    void DestroyLayerDlg();
+    bool m_bLayerDlgShown = false;
+    bool m_bLayerDlgWasVisible = false;  // when the design window was last deactivated
+    CModelViewDialogHost* m_pDialogHost = nullptr;
+    CMenuCaptionPositions m_MenuPositions;
 
     CModelViewColors m_Colors;
     double m_dMarkerRadius = 0.0;      // model length of 3 pixels, set by every frame

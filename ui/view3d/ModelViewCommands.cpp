@@ -25,6 +25,8 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32824, OnViewLeft)
     ON_COMMAND(32825, OnViewRight)
     ON_COMMAND(32872, OnViewAxonometric)
+    ON_COMMAND(32835, OnLayers)
+    ON_UPDATE_COMMAND_UI(32835, OnUpdateLayers)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

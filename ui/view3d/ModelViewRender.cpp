@@ -32,6 +32,7 @@ void CModelView::OnInitialUpdate() {
 
 void CModelView::Render() {
     if (!m_gl.Initialized()) return;
+    UpdateMenuByCaption();
     // Alt is read once: while it is held the user navigates and no tool feedback is drawn.
     const bool alt = GetAsyncKeyState(VK_MENU) < 0;
     m_bAltAtFrame = alt;

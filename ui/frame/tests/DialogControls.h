@@ -1,0 +1,37 @@
+#pragma once
+// A dialog's controls found by their ids, and the text each shows, for the dialog tests; the
+// manager they share made in a home of its own.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/ui/Wnd.h"
+#include "sys/SysManager.h"
+#include "testsupport/TestHome.h"
+
+namespace frametest {
+
+inline QWidget* Control(QWidget* dlg, int id) {
+    for (QWidget* w : dlg->findChildren<QWidget*>())
+        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
+    return nullptr;
+}
+
+inline std::string Text(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
+    return {};
+}
+
+// The manager keeps the work folder of the home it first sees: made here in a home that lasts the
+// whole program, later tests still find that folder (and no run shares it with another).
+inline CSysManager* ManagerInProgramHome() {
+    static corvane::testing::ScopedHome programHome;
+    return CSysManager::GetInstance();
+}
+
+} // namespace frametest

@@ -1,0 +1,39 @@
+// The 3D view's layer command and the end of its modeless dialogs; the dialogs themselves live above
+// the view and are reached through the host the frame gives.
+#include "model/ZModel.h"
+#include "platform/ui/Frame.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view3d/ModelView.h"
+
+void CModelView::OnLayers() {
+    ResetToolState(true);
+    // The 2D view's editing freezes here once there is a 2D view.
+    if (!m_pDialogHost) return;
+    if (!m_pLayerDlg) {
+        m_pLayerDlg = m_pDialogHost->CreateLayerDlg(*this);
+        if (!m_pLayerDlg) return;
+    } else {
+        m_pDialogHost->RefreshLayerDlg(*m_pLayerDlg, *this);
+    }
+    m_bLayerDlgShown = !m_bLayerDlgShown;
+    m_pDialogHost->ShowLayerDlg(*m_pLayerDlg, m_bLayerDlgShown);
+    ShowStatusMsg();
+}
+
+void CModelView::OnUpdateLayers(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = GetModel();
+    const bool enabled = model && model->Get3DMesh().GetVSize() > 0;
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck(enabled && m_bLayerDlgShown && m_pLayerDlg);
+}
+
+void CModelView::DestroyColorScaleDlg() {
+    if (m_pColorScaleDlg && m_pDialogHost) m_pDialogHost->DestroyColorScaleDlg(*m_pColorScaleDlg);
+    m_pColorScaleDlg = nullptr;
+}
+
+void CModelView::DestroyLayerDlg() {
+    if (m_pLayerDlg && m_pDialogHost) m_pDialogHost->DestroyLayerDlg(*m_pLayerDlg);
+    m_pLayerDlg = nullptr;
+    m_bLayerDlgShown = false;
+}
