@@ -1,36 +1,15 @@
 #pragma once
-// Regions for the region-search tests: a flat grid with a square of cut lines (and darts), a probe
-// into the search's private steps, and one whole search of a loop.
+// Regions for the region-search tests: a flat grid with a square of cut lines (and darts), and one
+// whole search of a loop.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
 #include "core/flatten/CSearchRegion.h"
+#include "core/flatten/tests/SearchRegionProbe.h"
 #include "core/lines/tests/CutLineFixtures.h"
 #include "core/piece/CToyMesh.h"
 
-namespace qorb {
-
-class SearchRegionProbe {
-public:
-    explicit SearchRegionProbe(CSearchRegion& s) : s(s) {}
-    int Side(int face, Pnt3 a, Pnt3 b, Pnt3 q) { return s.CheckPointInWhichSideOfLine(face, a, b, q); }
-    int SideWithMargin(int face, Pnt3 a, Pnt3 b, Pnt3 q) {
-        return s.CheckPointInWhichSideOfLineForSpecialCase(face, a, b, q);
-    }
-    int BorderDirection(const C3DLine& l) const { return s.GetDirectionOfBoundaryline(l); }
-    bool MarkAllInsideVertices() { return s.MarkAllInsideVertices(); }
-    void LabelInsideFaces() { s.LabelInsideFaces(); }
-    void SearchDartsClines() { s.SearchDartsClines(); }
-    void SearchSuperCline() { s.SearchSuperCline(); }
-    void SearchMultipleSuperClines() { s.SearchMultipleSuperClines(); }
-    cvector<int> GetInnerEdgesIDs() { return s.GetInnerEdgesIDs(); }
-
-private:
-    CSearchRegion& s;
-};
-
-}  // namespace qorb
 
 namespace regionfix {
 
