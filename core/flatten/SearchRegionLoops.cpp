@@ -1,6 +1,8 @@
 // Region search: the loops of cut lines that bound a region, the use counts of their lines, the lines
 // two regions share, and the labels of the vertices and faces inside.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/flatten/CSearchRegion.h"
 #include "core/lines/C3DLine.h"
@@ -352,51 +354,85 @@ void CSearchRegion::CheckEdgesIntersectWithOneLoop(int loopId) {
 }
 
 bool CSearchRegion::MarkAllInsideVertices() {
-    if (!mesh) return true;
-    bool labelled = false;
-    cvector<int> stack;
-    const int V = int(vertexLabels.size());
-    // Whether an edge lets the inside label through: no line crosses it, or only one border line.
-    auto open = [&](int e) {
+    if (!mesh || !network || vertexLabels.size() != unsigned(mesh->GetVSize())) return true;
+    // The flood from every inside vertex, as one pass over the edges: the inside label spreads from
+    // a vertex that no line outside the loops touches, over edges that no line crosses (or only one
+    // border line), to undecided vertices. The vertices that can pass it on form components joined
+    // by such edges (a disjoint-set forest); a component holding an inside vertex is flooded, and so
+    // is each undecided vertex that such a component reaches but that cannot pass the label on.
+    const int V = int(vertexLabels.size()), E = mesh->GetESize();
+    std::vector<char> blocked(static_cast<size_t>(V), 0), open(static_cast<size_t>(E), 0);
+    for (int e = 0; e < E; ++e) {
+        if (IsBorderEdge(e)) continue;
         const cvector<int>& on = edgeInfo[e].lines;
-        return on.empty() || (on.size() == 1 && IsLine(on[0]) && network->GetCLine(unsigned(on[0])).type == C3DLine::kBoundary);
-    };
-    for (int v = 0; v < V; ++v) {
-        if (vertexLabels[v] != kInside) continue;
-        stack.push_back(v);
-        while (!stack.empty()) {
-            const int c = stack.back();
-            stack.pop_back();
-            // A vertex next to a line that bounds no loop does not spread.
-            int blocking = 0;
-            for (int e : mesh->GetV(c).AdjE()) {
-                if (IsBorderEdge(e)) continue;
-                for (int o : edgeInfo[e].lines)
-                    if (IsLine(o) && !(unsigned(o) < lineInfo.size() && lineInfo[o].loopId >= 0) &&
-                        network->GetCLine(unsigned(o)).type != C3DLine::kBoundary)
-                        ++blocking;
-            }
-            if (blocking != 0) continue;
-            for (int e : mesh->GetV(c).AdjE()) {
-                if (IsBorderEdge(e)) continue;
-                const int d = mesh->GetE(e).Other(c);
-                if (vertexLabels[d] != kUndecided || !open(e)) continue;
-                vertexLabels[d] = kInside;
-                labelled = true;
-                stack.push_back(d);
-            }
+        bool blocking = false;
+        for (int o : on)
+            if (IsLine(o) && !(unsigned(o) < lineInfo.size() && lineInfo[o].loopId >= 0) &&
+                network->GetCLine(unsigned(o)).type != C3DLine::kBoundary)
+                blocking = true;
+        if (blocking) blocked[size_t(mesh->GetE(e).GetIndex(0))] = blocked[size_t(mesh->GetE(e).GetIndex(1))] = 1;
+        open[size_t(e)] = on.empty() ||
+                          (on.size() == 1 && IsLine(on[0]) && network->GetCLine(unsigned(on[0])).type == C3DLine::kBoundary);
+    }
+    // Vertices that pass the label on: not blocked, inside or undecided.
+    auto passes = [&](int v) { return !blocked[size_t(v)] && vertexLabels[v] != kOutside; };
+    std::vector<int> parent(static_cast<size_t>(V)), size(static_cast<size_t>(V), 1);
+    for (int v = 0; v < V; ++v) parent[size_t(v)] = v;
+    auto root = [&](int v) {
+        while (parent[size_t(v)] != v) {
+            parent[size_t(v)] = parent[size_t(parent[size_t(v)])];
+            v = parent[size_t(v)];
         }
+        return v;
+    };
+    for (int e = 0; e < E; ++e) {
+        if (!open[size_t(e)]) continue;
+        const int a = mesh->GetE(e).GetIndex(0), b = mesh->GetE(e).GetIndex(1);
+        if (!passes(a) || !passes(b)) continue;
+        int ra = root(a), rb = root(b);
+        if (ra == rb) continue;
+        if (size[size_t(ra)] > size[size_t(rb)]) std::swap(ra, rb);
+        parent[size_t(ra)] = rb;
+        size[size_t(rb)] += size[size_t(ra)];
+    }
+    std::vector<char> live(static_cast<size_t>(V), 0);
+    for (int v = 0; v < V; ++v)
+        if (vertexLabels[v] == kInside && passes(v)) live[size_t(root(v))] = 1;
+    bool labelled = false;
+    auto reachedFrom = [&](int v) { return passes(v) && live[size_t(root(v))]; };
+    for (int v = 0; v < V; ++v)
+        if (vertexLabels[v] == kUndecided && passes(v) && live[size_t(root(v))]) {
+            vertexLabels[v] = kInside;
+            labelled = true;
+        }
+    // Undecided vertices that do not pass the label on take it from a flooded neighbour.
+    for (int e = 0; e < E; ++e) {
+        if (!open[size_t(e)]) continue;
+        const int a = mesh->GetE(e).GetIndex(0), b = mesh->GetE(e).GetIndex(1);
+        for (auto [from, to] : {std::pair{a, b}, {b, a}})
+            if (vertexLabels[to] == kUndecided && blocked[size_t(to)] && reachedFrom(from)) {
+                vertexLabels[to] = kInside;
+                labelled = true;
+            }
     }
     return !labelled;
 }
 
 void CSearchRegion::LabelInsideFaces() {
     if (!mesh || !network) return;
-    const int V = int(vertexLabels.size());
-    for (int v = 0; v < V; ++v)
-        if (vertexLabels[v] == kInside)
-            for (int f : mesh->GetV(v).AdjF())
-                if (IsFace(f)) faceInside[f] = true;
+    // The faces around the inside vertices: those with an inside corner (one pass over the faces).
+    const int F = mesh->GetFSize();
+    const unsigned V = vertexLabels.size();
+    for (int f = 0; f < F; ++f) {
+        const ZFace& face = mesh->GetF(f);
+        for (int k = 0; k < 3; ++k) {
+            const int v = face.GetIndex(k);
+            if (v >= 0 && unsigned(v) < V && vertexLabels[v] == kInside) {
+                faceInside[f] = true;
+                break;
+            }
+        }
+    }
     for (unsigned i = 0; i < lineInfo.size() && i < network->GetCLineSize(); ++i) {
         if (!lineInfo[i].selected) continue;
         const C3DLine& l = network->GetCLine(i);
@@ -406,7 +442,6 @@ void CSearchRegion::LabelInsideFaces() {
             if (IsFace(f)) faceInside[f] = true;
     }
     // Two neighbours holding one edge in the same direction are oriented against each other.
-    const int F = mesh->GetFSize();
     for (int f = 0; f < F; ++f) {
         if (!faceInside[f]) continue;
         const ZFace& face = mesh->GetF(f);
