@@ -19,6 +19,10 @@ public:
     void SearchSuperCline() { s.SearchSuperCline(); }
     void SearchMultipleSuperClines() { s.SearchMultipleSuperClines(); }
     cvector<int> GetInnerEdgesIDs() { return s.GetInnerEdgesIDs(); }
+    void AddInfoOfNewCandidateEdge(int loopId) { s.AddInfoOfNewCandidateEdge(loopId); }
+    void UpdateInfoOfCandidateEdges(int loopId, int& nextLine, int& nextDirection) {
+        s.UpdateInfoOfCandidateEdges(loopId, nextLine, nextDirection);
+    }
 
 private:
     CSearchRegion& s;

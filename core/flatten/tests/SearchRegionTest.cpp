@@ -484,6 +484,47 @@ TEST(SearchRegionDarts, DartInsideIsSelectedOneLeavingTheRegionIsNot) {
     }
 }
 
+TEST(SearchRegionPick, CandidateEdgesLabelTheSameInsideAsTheLoopCrossings) {
+    CToyMesh m = GridPiece();
+    CSeamLine net = SquareNetwork(m);
+    CSearchRegion byLoop(&m, &net, 0);
+    SearchLoop(byLoop, 0, 1);
+
+    struct Case {
+        int twiceUsed;  // a line two regions use, or -1
+    } cases[] = {{-1}, {2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "twice used " << c.twiceUsed);
+        CSeamLine copy = SquareNetwork(m);
+        CSearchRegion s(&m, &copy, 0);
+        s.InitializeMultipleSearchInfo();
+        s.InitializeMultipleSearch();
+        s.PreProcess();
+        ASSERT_TRUE(s.GetBoundlineLoop(0, 1, 0));
+        if (c.twiceUsed >= 0) s.lineInfo[c.twiceUsed].useCount = 2;
+        SearchRegionProbe probe(s);
+        probe.AddInfoOfNewCandidateEdge(0);
+        ASSERT_FALSE(s.candidateEdges.empty());
+        for (const auto& cand : s.candidateEdges)
+            for (unsigned k = 1; k < cand.crossings.size(); ++k)
+                EXPECT_LE(cand.crossings[int(k) - 1].key, cand.crossings[int(k)].key) << "from the first vertex on";
+        int nextLine = -2, nextDirection = 2;
+        probe.UpdateInfoOfCandidateEdges(0, nextLine, nextDirection);
+        EXPECT_EQ(nextLine, -1);
+        EXPECT_EQ(nextDirection, 0);
+        for (const auto& cand : s.candidateEdges) EXPECT_TRUE(cand.crossings.empty());
+        if (c.twiceUsed < 0) {
+            for (int v = 0; v < m.GetVSize(); ++v)
+                EXPECT_EQ(s.vertexLabels[v] == CSearchRegion::kInside, byLoop.vertexLabels[v] == CSearchRegion::kInside)
+                    << v;
+        } else {
+            // Edges crossed once by a shared line: both ends inside.
+            for (int e : copy.GetCLine(unsigned(c.twiceUsed)).edges)
+                for (int k = 0; k < 2; ++k) EXPECT_EQ(s.vertexLabels[m.GetE(e).GetIndex(k)], CSearchRegion::kInside);
+        }
+    }
+}
+
 TEST(SearchRegionPick, StartLineFromAPickedPoint) {
     CToyMesh m = GridPiece();
     CSeamLine net = SquareNetwork(m);
