@@ -1,0 +1,131 @@
+#pragma once
+// Re-meshing of one piece along the cut lines of its network: the points where the lines cross its
+// faces, the copies of the points on lines the mesh is split along, the side of each vertex next to
+// the lines, and making a piece from chosen faces of a larger mesh with its cut lines kept in step.
+//
+// The object works on the piece it is bound to, which must outlive it; copies share the piece.
+#include "qorb/Pnt.h"
+#include "qorb/cvector.h"
+
+namespace qorb {
+
+class CToyMesh;
+class CSeamLine;
+class ZBaseMesh;
+class ZVert;
+class ZEdge;
+class ZFace;
+
+// One point of a cut line in a face.
+struct _IntersectionPoint {
+    bool flag = false;
+    int id = -1;
+    Pnt3 position;
+    int edge = -1;       // the edge it lies on; -1 inside the face
+    cvector<int> lines;  // the lines through it (two or more where lines cross)
+    int sideMark = -1;   // -1 not split; 1 or 2 the copy of that side; 255 + k: its copy has id k
+    int line = -1;
+};
+
+// The re-meshing state of one face.
+struct _FacePolygons {
+    bool remesh = false;
+    int face = -1;
+    cvector<_IntersectionPoint> points;
+    cvector<bool> used;
+    bool cornerUsed[3] = {false, false, false};
+};
+
+struct _Polygon {
+    cvector<int> ids;  // vertex and point ids in walking order
+    int face = -1;
+};
+
+struct _NewFace {
+    int v[3] = {-1, -1, -1};
+    int spare = -1;
+};
+
+struct _DuplicatedPoint : _IntersectionPoint {
+    int firstFace = -1;
+    int secondFace = -1;
+    int sideCode = 0;  // 1, 2, or 3 once it was seen on both sides
+    int count = 0;
+    bool paired = false;
+};
+
+class CNewMesh {
+public:
+    explicit CNewMesh(CToyMesh& piece);
+    CNewMesh(const CNewMesh&) = default;
+    CNewMesh& operator=(const CNewMesh&) = default;
+    ~CNewMesh() = default;
+
+    // ==== entry operations (NewMeshRecords.cpp): no Part gives the order of a whole re-mesh ====
+    void CreateNewMeshOfPatch3D() {}
+    void Retriangluate3DPatch() {}
+    void DoTriangulation(int) {}
+    bool PreprocessBeforeRemesh(CSeamLine&, cvector<bool>&) { return true; }
+
+    bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
+
+    // ==== making a piece from chosen faces (NewMeshTrim.cpp) ====
+    // The piece becomes the listed faces of source with the vertices they use (source ids in NTOO,
+    // in source order), its cut lines renumbered to it; the result gives the source face of each
+    // piece face. marks: per source vertex, 1 or 2 for a border vertex.
+    cvector<int> TrimMesh(const ZBaseMesh* source, cvector<int>& faces, int* marks);
+    void SetCutLine3DFaceID(const ZBaseMesh* source, cvector<int>* pieceToSource, cvector<int>* sourceToPiece);
+    void CreateCline3DIntersectEdge();
+    // Removes the lines (other than border lines) whose ends coincide, mending the lines they joined.
+    void AdjustCuttingLine(CSeamLine& net);
+    void BuildRelationBetweenUnwrappedAndOriginalMeshes(ZBaseMesh* original);
+
+    // ==== tables, in order ====
+    CToyMesh* mesh = nullptr;
+    cvector<ZVert>* vertices = nullptr;
+    cvector<ZFace>* faces = nullptr;
+    cvector<ZEdge>* edges = nullptr;
+    cvector<cvector<IntVec2>> vertexSides;  // per vertex: (line, side 1 or 2)
+    cvector<cvector<int>> faceGroups;
+    cvector<int> duplicatedOriginals;
+    cvector<int> duplicateFirstCopies;
+    cvector<_DuplicatedPoint> duplicatedPoints;
+    cvector<_Polygon> polygons;
+    cvector<Pnt3> pointPositions;
+    cvector<_FacePolygons> facePoints;
+    cvector<_NewFace> newFaces;
+    const ZBaseMesh* sourceMesh = nullptr;
+
+private:
+    friend class NewMeshProbe;  // lets the tests reach the private steps
+
+    // ---- the piece's lists (NewMeshRecords.cpp) ----
+    int GetVSize() const;
+    int GetESize() const;
+    int GetFSize() const;
+    ZVert& GetV(int i);
+    const ZVert& GetV(int i) const;
+    ZEdge& GetE(int i);
+    const ZEdge& GetE(int i) const;
+    ZFace& GetF(int i);
+    const ZFace& GetF(int i) const;
+    void SetVSize(int n);
+    void SetESize(int n);
+    void SetFSize(int n);
+
+    // ---- sides and copies (NewMeshRecords.cpp) ----
+    // The side first recorded for the line at the vertex, -1 when none.
+    int GetSide(int line, int vertex) const;
+    void SetSide(int line, int side, int vertex);
+    // Every id standing for the same physical point as point (the point's own id first, or its
+    // original when it is a copy). The face is not used.
+    void GetCopiedIntersectPtIdx(int face, const _IntersectionPoint& point, cvector<int>& ids) const;
+    void PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired);
+
+    // ---- border flags (NewMeshTrim.cpp) ----
+    // Clears the border flags where border lines run; false on a face or edge id out of range.
+    bool ResetBoundaryFlag();
+    void SetBoundaryPt(const ZBaseMesh* source, int* marks, cvector<int>& sourceIds);
+};
+
+}  // namespace qorb
