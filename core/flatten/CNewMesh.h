@@ -69,6 +69,22 @@ public:
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
 
+    // ==== clean-up of the re-meshed piece (NewMeshCleanup.cpp) ====
+    // Up to 10 rounds of flips of the edges at border vertices that raise the smallest angle.
+    void EdgeExchange();
+    // Whether flipping the shared edge of the two faces raises their smallest angle; first and
+    // second then replace faceA and faceB, oriented as faceA.
+    bool CanBeExchanged(int faceA, int faceB, _NewFace& first, _NewFace& second);
+    // Rounds of merging two faces at a straight border vertex and removing thin triangles, until the
+    // face count stays twice. Vertices move with their whole records and their NTOO entries.
+    void ConvergeFaces();
+    bool CanFacesBeConverged(int faceA, int faceB, int vertex);
+    // Removes a thin tip triangle or collapses the shortest edge of a thin triangle; `made` receives
+    // the faces that replace the ones marked deleted.
+    bool DeleteOneTriangleForRemesh(int face, bool* deleted, cvector<_NewFace>& made, int& removedVertex, bool& done);
+    // Marks the border faces that no line of net touches for removal by the re-meshing.
+    void RemoveUselessFacesfForRemesh(CSeamLine& net);
+
     // ==== making a piece from chosen faces (NewMeshTrim.cpp) ====
     // The piece becomes the listed faces of source with the vertices they use (source ids in NTOO,
     // in source order), its cut lines renumbered to it; the result gives the source face of each
