@@ -11,6 +11,7 @@ namespace qorb {
 
 class CToyMesh;
 class CSeamLine;
+class C3DLine;
 class ZBaseMesh;
 class ZVert;
 class ZEdge;
@@ -95,6 +96,9 @@ public:
     // Removes the lines (other than border lines) whose ends coincide, mending the lines they joined.
     void AdjustCuttingLine(CSeamLine& net);
     void BuildRelationBetweenUnwrappedAndOriginalMeshes(ZBaseMesh* original);
+    // Rebuilds the piece's 2D line traces (LMES): the chains of border edges its lines run along.
+    // faceMap maps net's face ids to those of the mesh the piece came from.
+    void GetInfoClineInRemesh(CSeamLine net, cvector<int>& faceMap);
 
     // ==== tables, in order ====
     CToyMesh* mesh = nullptr;
@@ -137,6 +141,15 @@ private:
     // original when it is a copy). The face is not used.
     void GetCopiedIntersectPtIdx(int face, const _IntersectionPoint& point, cvector<int>& ids) const;
     void PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired);
+
+    // ---- line traces (NewMeshLineTraces.cpp) ----
+    // The traces of a dart, tuck or super line: one per border it was split into.
+    void GetSpecialClineInfo(const C3DLine& line, cvector<bool>& edgeUsed, cvector<int>& faceMap);
+    // Walks from `from` along `first` and on along unused border edges until `reached` holds for a
+    // vertex or `limit` steps are made; false when it meets a used edge and abandonUsed is set.
+    template <class Reached>
+    bool WalkBorder(int from, int first, const cvector<bool>& edgeUsed, bool abandonUsed, Reached reached,
+                    cvector<int>& edgesOut, cvector<int>& verticesOut) const;
 
     // ---- border flags (NewMeshTrim.cpp) ----
     // Clears the border flags where border lines run; false on a face or edge id out of range.
