@@ -70,6 +70,17 @@ public:
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
 
+    // ==== steps of the polygons of the crossed faces (NewMeshFaceSteps.cpp) ====
+    // The next point along a line from the point curId of the face reached from prevId; the line it
+    // was found through, or -1. noSideChoice: the copy of the point needs no choosing.
+    int SelectCline(int face, int prevId, int curId, int firstId, _IntersectionPoint& next, bool& noSideChoice);
+    // At a point on an edge crossed by two or more lines: 1 to follow a line, 0 to follow the edge.
+    int DecideLineOrEdge(const _IntersectionPoint& point, int edge, int face, int prevId, int firstId);
+    // The next unused point of the face on the edge, on the side of prev -> cur the walk turns to, or
+    // a corner (isPoint false); -1 (isPoint true) when both ends are border vertices.
+    int GetNextInterSectionInEdge(int face, int edge, int prevId, Pnt3 prevPos, int curId, Pnt3 curPos, bool& isPoint,
+                                  bool otherSide);
+
     // ==== clean-up of the re-meshed piece (NewMeshCleanup.cpp) ====
     // Up to 10 rounds of flips of the edges at border vertices that raise the smallest angle.
     void EdgeExchange();
@@ -141,6 +152,16 @@ private:
     // original when it is a copy). The face is not used.
     void GetCopiedIntersectPtIdx(int face, const _IntersectionPoint& point, cvector<int>& ids) const;
     void PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired);
+
+    // ---- the polygons of the crossed faces (NewMeshFaceSteps.cpp) ----
+    // Records for each line the side (1 or 2) of the vertices next to the split lines it crosses.
+    void LabelLeftAndRightPts(const CSeamLine& net);
+    // The index of the face's point with that id, -1 when none.
+    int FindPoint(int face, int id) const;
+    // The position of an id: the piece's vertex, else the entry of pointPositions.
+    Pnt3 PositionOf(int id) const;
+    // The turn at cur from prev towards cand about the face normal n, in [0, 2 pi).
+    static double TurningAngle(const Pnt3& n, const Pnt3& prev, const Pnt3& cur, const Pnt3& cand);
 
     // ---- line traces (NewMeshLineTraces.cpp) ----
     // The traces of a dart, tuck or super line: one per border it was split into.

@@ -8,31 +8,11 @@
 #include <vector>
 
 #include "core/flatten/CNewMesh.h"
+#include "core/flatten/tests/NewMeshProbe.h"
 #include "core/lines/tests/CutLineFixtures.h"
 #include "core/piece/CToyMesh.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
-
-namespace qorb {
-
-class NewMeshProbe {
-public:
-    explicit NewMeshProbe(CNewMesh& n) : n(n) {}
-    int GetSide(int line, int vertex) const { return n.GetSide(line, vertex); }
-    void SetSide(int line, int side, int vertex) { n.SetSide(line, side, vertex); }
-    cvector<int> Copies(const _IntersectionPoint& p) const {
-        cvector<int> ids;
-        n.GetCopiedIntersectPtIdx(0, p, ids);
-        return ids;
-    }
-    void Push(int face, const _IntersectionPoint& p, int side, bool paired) { n.PushDuplicatedPt(face, p, side, paired); }
-    bool ResetBoundaryFlag() { return n.ResetBoundaryFlag(); }
-
-private:
-    CNewMesh& n;
-};
-
-}  // namespace qorb
 
 using cutfix::FaceOf;
 using cutfix::Section;

@@ -1,0 +1,283 @@
+// The single steps of tracing the polygons of a crossed face: turning angles, the next point along a
+// line, the choice between line and edge at a crossing on an edge, the next point along an edge, and
+// the sides of the vertices next to split lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+#include "core/flatten/CNewMesh.h"
+#include "core/flatten/tests/NewMeshProbe.h"
+#include "core/lines/tests/CutLineFixtures.h"
+#include "core/piece/CToyMesh.h"
+
+using qorb::C3DLine;
+using qorb::CNewMesh;
+using qorb::CSeamLine;
+using qorb::CToyMesh;
+using qorb::NewMeshProbe;
+using qorb::Pnt3;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// A 2 x 2 grid piece whose faces all face +z, with one empty record per face.
+struct Steps {
+    CToyMesh piece{cutfix::Grid(2)};
+    CNewMesh nm{piece};
+    Steps() {
+        for (int f = 0; f < piece.GetFSize(); ++f) piece.GetF(f).Normal() = Pnt3(0, 0, 1);
+        nm.facePoints.resize(unsigned(piece.GetFSize()));
+        for (int f = 0; f < piece.GetFSize(); ++f) nm.facePoints[unsigned(f)].face = f;
+    }
+    // Appends a point to face 0's record.
+    void Add(int id, Pnt3 pos, std::initializer_list<int> lines, int sideMark = -1, int edge = -1, bool used = false,
+             int line = 0) {
+        qorb::_IntersectionPoint p;
+        p.id = id;
+        p.position = pos;
+        p.edge = edge;
+        for (int l : lines) p.lines.push_back(l);
+        p.sideMark = sideMark;
+        p.line = line;
+        nm.facePoints[0].points.push_back(p);
+        nm.facePoints[0].used.push_back(used);
+    }
+    int Vertex(double x, double y) const {
+        for (int v = 0; v < piece.GetVSize(); ++v)
+            if ((piece.GetV(v).Co3d() - Pnt3(x, y, 0)).GetLength() < 1e-9) return v;
+        return -1;
+    }
+    int Edge(int a, int b) const { return piece.GetEdgeIdBy2Pts(a, b); }
+};
+
+}  // namespace
+
+TEST(NewMeshFaceSteps, TurningAngleAboutTheNormal) {
+    const Pnt3 n(0, 0, 1), prev(0, 0, 0), cur(1, 0, 0);
+    EXPECT_NEAR(NewMeshProbe::TurningAngle(n, prev, cur, Pnt3(2, 0, 0)), kPi, 1e-12) << "straight on";
+    EXPECT_NEAR(NewMeshProbe::TurningAngle(n, prev, cur, Pnt3(1, 1, 0)), kPi / 2, 1e-12) << "to the left";
+    EXPECT_NEAR(NewMeshProbe::TurningAngle(n, prev, cur, Pnt3(1, -1, 0)), 3 * kPi / 2, 1e-12) << "to the right";
+    EXPECT_NEAR(NewMeshProbe::TurningAngle(-1 * n, prev, cur, Pnt3(1, 1, 0)), 3 * kPi / 2, 1e-12);
+}
+
+TEST(NewMeshFaceSteps, SelectClineWithoutCopiesFollowsTheNeighbouringId) {
+    Steps s;
+    s.Add(19, Pnt3(0, 0, 0), {0});
+    s.Add(20, Pnt3(1, 0, 0), {0, 1});
+    s.Add(25, Pnt3(1, 1, 0), {1});   // turns least
+    s.Add(21, Pnt3(1, -1, 0), {1});  // id one above the current one
+    qorb::_IntersectionPoint next;
+    bool noChoice = false;
+    EXPECT_EQ(s.nm.SelectCline(0, 19, 20, 19, next, noChoice), 1);
+    EXPECT_EQ(next.id, 21) << "the neighbouring id, though the other turns less";
+    EXPECT_TRUE(noChoice) << "a point that is not split needs no choice";
+    s.nm.facePoints[0].points[3].id = 24;
+    EXPECT_EQ(s.nm.SelectCline(0, 19, 20, 19, next, noChoice), -1) << "no neighbouring id";
+    EXPECT_EQ(next.id, -1);
+}
+
+TEST(NewMeshFaceSteps, SelectClineOneCandidateAndNone) {
+    Steps s;
+    const int v0 = s.Vertex(0, 0);
+    s.Add(20, Pnt3(0.5, 0, 0), {2});
+    s.Add(30, Pnt3(0.5, 0.5, 0), {2}, 1);
+    qorb::_IntersectionPoint next;
+    bool noChoice = false;
+    // The previous id is a vertex of the piece: the line shared with it is none, so every line counts.
+    EXPECT_EQ(s.nm.SelectCline(0, v0, 20, v0, next, noChoice), 2);
+    EXPECT_EQ(next.id, 30);
+    EXPECT_TRUE(noChoice) << "one candidate";
+    s.nm.facePoints[0].used[1] = true;
+    EXPECT_EQ(s.nm.SelectCline(0, v0, 20, v0, next, noChoice), -1) << "the only point is used";
+    EXPECT_EQ(s.nm.SelectCline(0, v0, 20, 30, next, noChoice), 2) << "a used point that is the first id counts";
+    EXPECT_EQ(s.nm.SelectCline(0, v0, 99, v0, next, noChoice), -1) << "no current point";
+}
+
+TEST(NewMeshFaceSteps, SelectClineTurningTies) {
+    // The current point has a copy (side mark 255 + 40), so the turning angles decide.
+    for (int later : {-1, 1, 2, 300}) {
+        Steps s;
+        s.Add(19, Pnt3(0, 0, 0), {0});
+        s.Add(20, Pnt3(1, 0, 0), {0, 1}, 255 + 40);
+        s.Add(31, Pnt3(1, 1, 0), {1}, 1);
+        s.Add(37, Pnt3(1 + 2e-7, 2, 0), {1}, later);  // turns 1e-7 more
+        qorb::_IntersectionPoint next;
+        bool noChoice = false;
+        EXPECT_EQ(s.nm.SelectCline(0, 19, 20, 19, next, noChoice), 1);
+        EXPECT_EQ(next.id, later == 1 || later == 2 ? 37 : 31) << "later side mark " << later;
+        EXPECT_TRUE(noChoice) << "no other candidate at the chosen point";
+    }
+    Steps s;
+    s.Add(19, Pnt3(0, 0, 0), {0});
+    s.Add(20, Pnt3(1, 0, 0), {0, 1}, 255 + 40);
+    s.Add(31, Pnt3(1, 1, 0), {1});
+    s.Add(37, Pnt3(1, 2, 0), {1});
+    qorb::_IntersectionPoint next;
+    bool noChoice = false;
+    s.nm.SelectCline(0, 19, 20, 19, next, noChoice);
+    EXPECT_EQ(next.id, 37) << "with equal angles the later wins";
+}
+
+TEST(NewMeshFaceSteps, SelectClineTakesTheCopyOfTheCurrentSide) {
+    // Point 20 has the copy 40; the current point is that copy, on side 2 of line 1.
+    for (bool sideOneFirst : {true, false}) {
+        Steps s;
+        s.nm.duplicatedOriginals.push_back(20);
+        s.nm.duplicateFirstCopies.push_back(40);
+        s.Add(19, Pnt3(0, 0, 0), {0});
+        s.Add(40, Pnt3(1, 0, 0), {0, 1}, 2);
+        s.Add(sideOneFirst ? 51 : 52, Pnt3(1, 1, 0), {1}, sideOneFirst ? 1 : 2, -1, false, 1);
+        s.Add(sideOneFirst ? 52 : 51, Pnt3(1, 1, 0), {1}, sideOneFirst ? 2 : 1, -1, false, 1);
+        s.Add(60, Pnt3(1, -1, 0), {1}, 1, -1, false, 1);
+        qorb::_IntersectionPoint next;
+        bool noChoice = true;
+        EXPECT_EQ(s.nm.SelectCline(0, 19, 40, 19, next, noChoice), 1);
+        // Equal angles: the later of the two coincident points is chosen.
+        if (sideOneFirst) {
+            EXPECT_EQ(next.id, 52) << "chosen on the current point's side";
+            EXPECT_FALSE(noChoice);
+        } else {
+            EXPECT_EQ(next.id, 52) << "the coincident copy of the current side replaces the chosen one";
+            EXPECT_TRUE(noChoice);
+        }
+        // An unsplit current point leaves the choice open.
+        s.nm.facePoints[0].points[1].sideMark = -1;
+        s.nm.SelectCline(0, 19, 40, 19, next, noChoice);
+        EXPECT_EQ(next.id, sideOneFirst ? 52 : 51);
+        EXPECT_FALSE(noChoice);
+    }
+}
+
+TEST(NewMeshFaceSteps, DecideLineOrEdge) {
+    Steps s;
+    const int a = s.Vertex(0, 0), b = s.Vertex(1, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const int e = s.Edge(a, b);
+    ASSERT_GE(e, 0);
+    s.nm.pointPositions.resize(100);
+    // The walk comes down to the edge from above and stands at a crossing of lines 3 and 4 on it.
+    s.Add(70, Pnt3(0.5, 0.5, 0), {3});
+    s.Add(71, Pnt3(0.5, 0, 0), {3, 4}, -1, e, true);
+    s.Add(72, Pnt3(0.5, -0.3, 0), {4});  // straight on: turns pi
+    const qorb::_IntersectionPoint one = s.nm.facePoints[0].points[0];
+    EXPECT_EQ(s.nm.DecideLineOrEdge(one, e, 0, 70, 70), 0) << "one line: the edge";
+    const qorb::_IntersectionPoint at = s.nm.facePoints[0].points[1];
+    // Both ends of the edge are on the grid's border: no edge candidate, so the line is taken.
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, 70), 1);
+    // With both ends free, the end to the left of the walk, (1, 0), turns pi/2: less than the line.
+    s.piece.GetV(a).IsOnBoundary() = false;
+    s.piece.GetV(b).IsOnBoundary() = false;
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, 70), 0) << "the edge turns less";
+    s.nm.facePoints[0].points[2].position = Pnt3(0.9, 0.01, 0);  // now turns a little less than pi/2
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, 70), 1);
+    s.nm.facePoints[0].points[2].position = Pnt3(0.5, -0.3, 0);
+    // The first id on the edge stands for the edge instead of its ends: at (0.05, 0) it turns 3 pi/2.
+    s.Add(73, Pnt3(0.05, 0, 0), {5}, -1, e, true);
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, 73), 1);
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, b), 0) << "the end (1, 0) as first id turns pi/2";
+    EXPECT_EQ(s.nm.DecideLineOrEdge(at, e, 0, 70, a), 1) << "the end (0, 0) as first id turns 3 pi/2";
+}
+
+TEST(NewMeshFaceSteps, NextIntersectionAlongAnEdge) {
+    Steps s;
+    const int a = s.Vertex(0, 0), b = s.Vertex(1, 0);
+    const int e = s.Edge(a, b);
+    ASSERT_GE(e, 0);
+    // Walking from (0.5, 0.5) down to (0.5, 0): G > 0 on the -x side.
+    const Pnt3 prev(0.5, 0.5, 0), cur(0.5, 0, 0);
+    bool isPoint = false;
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), -1)
+        << "both ends on the border, no point";
+    EXPECT_TRUE(isPoint);
+    s.Add(80, Pnt3(0.9, 0, 0), {1}, -1, e);
+    s.Add(81, Pnt3(0.7, 0, 0), {1}, -1, e);
+    s.Add(82, Pnt3(0.6, 0, 0), {1}, -1, e, true);  // used
+    s.Add(83, Pnt3(0.2, 0, 0), {1}, -1, e);
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), 83) << "the G > 0 side";
+    EXPECT_TRUE(isPoint);
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, true), 81) << "the other side";
+    s.nm.facePoints[0].used[3] = true;
+    s.piece.GetV(a).IsOnBoundary() = false;
+    s.piece.GetV(b).IsOnBoundary() = false;
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), a) << "the end on the G > 0 side";
+    EXPECT_FALSE(isPoint);
+    s.piece.GetV(a).IsOnBoundary() = true;
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), b) << "the free end";
+    EXPECT_FALSE(isPoint);
+}
+
+TEST(NewMeshFaceSteps, LabelSidesWithoutLinesLeavesTheTable) {
+    Steps s;
+    NewMeshProbe p(s.nm);
+    p.SetSide(7, 2, 4);
+    CSeamLine net;
+    p.LabelLeftAndRightPts(net);
+    EXPECT_EQ(p.GetSide(7, 4), 2);
+}
+
+TEST(NewMeshFaceSteps, LabelSidesOfADart) {
+    for (bool reversed : {false, true}) {
+        Steps s;
+        NewMeshProbe p(s.nm);
+        const Pnt3 from(0.1, 0.5, 0), to(1.9, 0.5, 0);
+        CSeamLine net = cutfix::Network({cutfix::Section(s.piece, reversed ? to : from, reversed ? from : to, 1, 0,
+                                                         C3DLine::kDart)});
+        ASSERT_GT(net.GetCLine(0).GetedgesCount(), 0);
+        p.SetSide(7, 2, 4);
+        p.LabelLeftAndRightPts(net);
+        EXPECT_EQ(p.GetSide(7, 4), -1) << "the table is rebuilt";
+        // Left of the walking direction is side 1; the line alone forms its chain, direction unset.
+        std::set<int> above, below;
+        for (int v = 0; v < s.piece.GetVSize(); ++v) {
+            const int side = p.GetSide(0, v);
+            const double y = s.piece.GetV(v).Co3d().y;
+            if (side == -1) continue;
+            (y > 0.5 ? above : below).insert(side);
+        }
+        ASSERT_EQ(above.size(), 1u);
+        ASSERT_EQ(below.size(), 1u);
+        EXPECT_EQ(*above.begin(), reversed ? 2 : 1);
+        EXPECT_EQ(*below.begin(), reversed ? 1 : 2);
+        EXPECT_EQ(p.GetSide(0, s.Vertex(1, 1)), reversed ? 2 : 1);
+        EXPECT_EQ(p.GetSide(0, s.Vertex(1, 0)), reversed ? 1 : 2);
+        EXPECT_EQ(p.GetSide(0, s.Vertex(1, 2)), -1) << "a vertex of no crossed edge";
+    }
+}
+
+TEST(NewMeshFaceSteps, LabelSidesSkipsAVertexBeyondAnotherPointOfTheLine) {
+    // Two points of the line on one edge: the end beyond the other point gets no side.
+    Steps s;
+    NewMeshProbe p(s.nm);
+    CSeamLine net = cutfix::Network({cutfix::Section(s.piece, Pnt3(0.1, 0.5, 0), Pnt3(1.9, 0.5, 0), 1, 0, C3DLine::kDart)});
+    const C3DLine& l = net.GetCLine(0);
+    const int e = l.Getedges(0), face = l.Getcf(0);
+    const Pnt3 P = l.GetOneIPt(0);
+    const int v0 = s.piece.GetE(e).GetIndex(0), v1 = s.piece.GetE(e).GetIndex(1);
+    // A second point of line 0 on that edge, half-way from P to v1.
+    const Pnt3 mid = 0.5 * (P + s.piece.GetV(v1).Co3d());
+    for (const Pnt3& pos : {P, mid}) {
+        qorb::_IntersectionPoint q;
+        q.id = 100;
+        q.position = pos;
+        q.edge = e;
+        q.line = 0;
+        s.nm.facePoints[unsigned(face)].points.push_back(q);
+        s.nm.facePoints[unsigned(face)].used.push_back(false);
+    }
+    p.LabelLeftAndRightPts(net);
+    EXPECT_NE(p.GetSide(0, v0), -1);
+    // v1 only gets a side from other crossed edges; count the entries it got.
+    int entries = 0;
+    for (const qorb::IntVec2& side : s.nm.vertexSides[unsigned(v1)]) entries += side.x == 0;
+    CSeamLine again = net;
+    Steps plain;
+    NewMeshProbe q(plain.nm);
+    q.LabelLeftAndRightPts(again);
+    int plainEntries = 0;
+    for (const qorb::IntVec2& side : plain.nm.vertexSides[unsigned(v1)]) plainEntries += side.x == 0;
+    EXPECT_EQ(entries, plainEntries - 1) << "the entry from the first crossed edge is skipped";
+}
