@@ -70,7 +70,9 @@ public:
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
 
-    // ==== steps of the polygons of the crossed faces (NewMeshFaceSteps.cpp) ====
+    // ==== the polygons of the crossed faces (NewMeshFacePolygons.cpp, NewMeshFaceSteps.cpp) ====
+    // Traces the polygons of every face record with the re-mesh flag into `polygons`.
+    void GetPolygons(const CSeamLine& net);
     // The next point along a line from the point curId of the face reached from prevId; the line it
     // was found through, or -1. noSideChoice: the copy of the point needs no choosing.
     int SelectCline(int face, int prevId, int curId, int firstId, _IntersectionPoint& next, bool& noSideChoice);
@@ -153,7 +155,24 @@ private:
     void GetCopiedIntersectPtIdx(int face, const _IntersectionPoint& point, cvector<int>& ids) const;
     void PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired);
 
-    // ---- the polygons of the crossed faces (NewMeshFaceSteps.cpp) ----
+    // ---- the polygons of the crossed faces (NewMeshFacePolygons.cpp, NewMeshFaceSteps.cpp) ----
+    // Polygons that hold a free corner of the face; always true.
+    bool GetPolygonsIncludePt(int faceRecord, const CSeamLine& net);
+    // Polygons of line points only, or started from points on the edges; always true.
+    bool GetPolygonsExcludePt(int faceRecord, const CSeamLine& net);
+    // Picks the copy of a split point for the polygon's side: 1 swapped (index then gives the
+    // record of the copy taken), 0 kept, -1 side undecided.
+    int ExchangeIntersectionInfo(int vertex, const CSeamLine& net, const _Polygon& polygon, _IntersectionPoint& point,
+                                 int& index, int face);
+    // The counterpart of the polygon's last point when pointId is at the end of a dart or tuck.
+    bool HandleEndPtOnDart(const _Polygon& polygon, const CSeamLine& net, int face, int pointId, int& counterpart);
+    // Takes the face's point at index into the open polygon ids, choosing its copy with ref when
+    // choose is set; true when the id was already there (the polygon closes). index follows a swap.
+    bool TakeTracePoint(int face, cvector<int>& ids, int ref, int& index, bool choose, const CSeamLine& net);
+    // The corner k of the face at which its edge from corner k to corner k + 1 begins, -1 if none.
+    int FaceEdgeStart(int face, int edge) const;
+    // The id of the edge from corner k to corner k + 1 of the face.
+    int FaceEdge(int face, int k) const;
     // Records for each line the side (1 or 2) of the vertices next to the split lines it crosses.
     void LabelLeftAndRightPts(const CSeamLine& net);
     // The index of the face's point with that id, -1 when none.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <vector>
 
 #include "core/flatten/CNewMesh.h"
 #include "core/flatten/tests/NewMeshProbe.h"
@@ -280,4 +281,136 @@ TEST(NewMeshFaceSteps, LabelSidesSkipsAVertexBeyondAnotherPointOfTheLine) {
     int plainEntries = 0;
     for (const qorb::IntVec2& side : plain.nm.vertexSides[unsigned(v1)]) plainEntries += side.x == 0;
     EXPECT_EQ(entries, plainEntries - 1) << "the entry from the first crossed edge is skipped";
+}
+
+namespace {
+
+// Face 0 of the grid, corners (0, 0), (1, 0), (1, 1), crossed by a split dart from (0.5, 0) on the
+// first edge to (0.5, 0.5) on the diagonal: points 9 and 10 on side 1 with their copies 11 and 12 on
+// side 2; the corner (0, 0) lies on side 1, the other two on side 2. The face normal is given.
+struct SplitFace : Steps {
+    CSeamLine net;
+    explicit SplitFace(double nz) {
+        for (int v = 0; v < piece.GetVSize(); ++v) piece.GetV(v).IsOnBoundary() = false;
+        piece.GetF(0).Normal() = Pnt3(0, 0, nz);
+        const qorb::ZFace& F = piece.GetF(0);
+        const int e01 = Edge(F.GetIndex(0), F.GetIndex(1)), e20 = Edge(F.GetIndex(2), F.GetIndex(0));
+        nm.pointPositions.resize(13);
+        for (int v = 0; v < 9; ++v) nm.pointPositions[unsigned(v)] = piece.GetV(v).Co3d();
+        nm.pointPositions[9] = nm.pointPositions[11] = Pnt3(0.5, 0, 0);
+        nm.pointPositions[10] = nm.pointPositions[12] = Pnt3(0.5, 0.5, 0);
+        for (int id : {9, 10}) nm.duplicatedOriginals.push_back(id);
+        for (int id : {11, 12}) nm.duplicateFirstCopies.push_back(id);
+        Add(9, Pnt3(0.5, 0, 0), {0}, 1, e01);
+        Add(11, Pnt3(0.5, 0, 0), {0}, 2, e01);
+        Add(10, Pnt3(0.5, 0.5, 0), {0}, 1, e20);
+        Add(12, Pnt3(0.5, 0.5, 0), {0}, 2, e20);
+        NewMeshProbe p(nm);
+        p.SetSide(0, 1, F.GetIndex(0));
+        p.SetSide(0, 2, F.GetIndex(1));
+        p.SetSide(0, 2, F.GetIndex(2));
+        nm.facePoints[0].remesh = true;
+        net = cutfix::Network({cutfix::Section(piece, Pnt3(0.5, 0.01, 0), Pnt3(0.5, 0.49, 0), 1, 0, C3DLine::kDart)});
+    }
+    std::vector<std::vector<int>> Polygons() const {
+        std::vector<std::vector<int>> out;
+        for (const qorb::_Polygon& p : nm.polygons) {
+            EXPECT_EQ(p.face, 0);
+            out.emplace_back(p.ids.begin(), p.ids.end());
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(NewMeshFacePolygons, SplitDartGivesOnePolygonPerSideWithItsCopies) {
+    // The edge steps turn to the side where n . ((p - prev) x (cur - prev)) > 0: the trace closes
+    // where the face's corners run clockwise about the normal, so this face is given the normal -z.
+    SplitFace s(-1);
+    s.nm.GetPolygons(s.net);
+    const std::vector<std::vector<int>> expected{{0, 9, 10}, {1, 4, 12, 11}};
+    EXPECT_EQ(s.Polygons(), expected);
+    for (bool used : s.nm.facePoints[0].used) EXPECT_TRUE(used);
+    for (bool corner : s.nm.facePoints[0].cornerUsed) EXPECT_TRUE(corner);
+}
+
+TEST(NewMeshFacePolygons, BorderCornersAreLeftToTheEdgePointPolygons) {
+    SplitFace s(-1);
+    // A face whose three corners are border vertices is traced only from its edge points.
+    for (int k = 0; k < 3; ++k) s.piece.GetV(s.piece.GetF(0).GetIndex(k)).IsOnBoundary() = true;
+    s.nm.GetPolygons(s.net);
+    for (bool corner : s.nm.facePoints[0].cornerUsed) EXPECT_FALSE(corner) << "no corner polygon was traced";
+    for (const std::vector<int>& p : s.Polygons())
+        for (int id : p) EXPECT_GE(id, 9) << "only line points";
+    // Here the edge steps from the dart's far end find no free corner three times: no polygon.
+    EXPECT_TRUE(s.nm.polygons.empty());
+    for (bool used : s.nm.facePoints[0].used) EXPECT_FALSE(used) << "the dropped traces leave their points unused";
+}
+
+TEST(NewMeshFacePolygons, ExchangeIntersectionInfoPicksTheCopyOfTheSide) {
+    SplitFace s(-1);
+    qorb::_Polygon open;
+    open.ids.push_back(0);
+    open.face = 0;
+    qorb::_IntersectionPoint p = s.nm.facePoints[0].points[1];  // 11, side 2
+    int index = 1;
+    NewMeshProbe probe(s.nm);
+    EXPECT_EQ(probe.Exchange(0, s.net, open, p, index, 0), 1) << "the corner (0, 0) is on side 1";
+    EXPECT_EQ(p.id, 9);
+    EXPECT_EQ(index, 0);
+    p = s.nm.facePoints[0].points[0];  // 9, side 1
+    index = 0;
+    EXPECT_EQ(probe.Exchange(0, s.net, open, p, index, 0), 0) << "already the side's copy";
+    EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), 1) << "the corner (1, 0) takes the copy";
+    EXPECT_EQ(p.id, 11);
+    EXPECT_EQ(index, 1);
+    s.nm.facePoints[0].used[1] = true;
+    p = s.nm.facePoints[0].points[0];
+    EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), 0) << "the copy is used";
+    EXPECT_EQ(p.id, 9);
+    p.sideMark = -1;
+    EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), 0) << "not split";
+    p.sideMark = 255 + 11;
+    EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), 0);
+    // No side at the reference vertex nor at the corner next to it across the point.
+    s.nm.vertexSides.clear();
+    s.nm.vertexSides.resize(9);
+    p = s.nm.facePoints[0].points[0];
+    EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), -1);
+    // The corner fallback: the reference (1, 0) has no side; of the other corners, the one reached
+    // by the smaller turn about the point 9 gives it.
+    for (int k : {0, 2}) {
+        s.nm.vertexSides.clear();
+        s.nm.vertexSides.resize(9);
+        probe.SetSide(0, 2, s.piece.GetF(0).GetIndex(k));
+        p = s.nm.facePoints[0].points[0];
+        s.nm.facePoints[0].used[1] = false;
+        // (1, 1) turns about 63 degrees from the reference, (0, 0) turns 180.
+        EXPECT_EQ(probe.Exchange(1, s.net, open, p, index, 0), k == 2 ? 1 : -1) << "side at corner " << k;
+        if (k == 2) {
+            EXPECT_EQ(p.id, 11) << "side 2 of (1, 1): the copy";
+        }
+    }
+}
+
+TEST(NewMeshFacePolygons, CounterpartAtTheEndOfADart) {
+    SplitFace s(-1);
+    NewMeshProbe probe(s.nm);
+    // A point at the dart's start, the polygon's second-to-last id 9 (side 1): its first copy.
+    const C3DLine& l = s.net.GetCLine(0);
+    s.Add(20, l.Getcpt(0), {0}, -1, -1);
+    qorb::_Polygon poly;
+    for (int id : {0, 9, 20}) poly.ids.push_back(id);
+    int counterpart = 0;
+    EXPECT_TRUE(probe.EndOnDart(poly, s.net, 0, 20, counterpart));
+    EXPECT_EQ(counterpart, 11);
+    poly.ids[1] = 11;  // side 2: its original
+    EXPECT_TRUE(probe.EndOnDart(poly, s.net, 0, 20, counterpart));
+    EXPECT_EQ(counterpart, 9);
+    EXPECT_FALSE(probe.EndOnDart(poly, s.net, 0, 10, counterpart)) << "not at an end of the dart";
+    EXPECT_EQ(counterpart, -1);
+    EXPECT_FALSE(probe.EndOnDart(poly, s.net, 0, 77, counterpart)) << "no such point";
+    s.nm.facePoints[0].points.back().lines.push_back(1);
+    EXPECT_FALSE(probe.EndOnDart(poly, s.net, 0, 20, counterpart)) << "two lines";
 }

@@ -19,6 +19,13 @@ public:
     void Push(int face, const _IntersectionPoint& p, int side, bool paired) { n.PushDuplicatedPt(face, p, side, paired); }
     bool ResetBoundaryFlag() { return n.ResetBoundaryFlag(); }
     void LabelLeftAndRightPts(const CSeamLine& net) { n.LabelLeftAndRightPts(net); }
+    int Exchange(int vertex, const CSeamLine& net, const _Polygon& polygon, _IntersectionPoint& point, int& index,
+                 int face) {
+        return n.ExchangeIntersectionInfo(vertex, net, polygon, point, index, face);
+    }
+    bool EndOnDart(const _Polygon& polygon, const CSeamLine& net, int face, int pointId, int& counterpart) {
+        return n.HandleEndPtOnDart(polygon, net, face, pointId, counterpart);
+    }
     static double TurningAngle(const Pnt3& nrm, const Pnt3& prev, const Pnt3& cur, const Pnt3& cand) {
         return CNewMesh::TurningAngle(nrm, prev, cur, cand);
     }
