@@ -66,6 +66,11 @@ public:
     void CreateNewMeshOfPatch3D() {}
     void Retriangluate3DPatch() {}
     void DoTriangulation(int) {}
+    // Replaces newFaces by the triangles of every polygon, made in its face's plane by the project's
+    // constrained triangulation with the polygon's sides kept and no point added; each triangle runs
+    // as its face's corners and keeps the face id in its fourth field. False when a polygon was
+    // refused (crossing sides); the others are still made (NewMeshTriangulate.cpp).
+    bool DoTriangulation();
     bool PreprocessBeforeRemesh(CSeamLine&, cvector<bool>&) { return true; }
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;

@@ -45,7 +45,7 @@ int CNewMesh::ExchangeIntersectionInfo(int vertex, const CSeamLine& net, const _
         int prev = polygon.ids.size() >= 2 ? polygon.ids[polygon.ids.size() - 2] : -1;
         int cur = polygon.ids.back();
         const int first = polygon.ids.front();
-        for (unsigned step = 0; step <= fp.points.size() && line == -1; ++step) {
+        for (unsigned step = 0; step < fp.points.size() && line == -1; ++step) {
             _IntersectionPoint next;
             bool noChoice = false;
             SelectCline(face, prev, cur, first, next, noChoice);

@@ -414,3 +414,65 @@ TEST(NewMeshFacePolygons, CounterpartAtTheEndOfADart) {
     s.nm.facePoints[0].points.back().lines.push_back(1);
     EXPECT_FALSE(probe.EndOnDart(poly, s.net, 0, 20, counterpart)) << "two lines";
 }
+
+namespace {
+
+double Area2D(const Pnt3& a, const Pnt3& b, const Pnt3& c) { return 0.5 * ((b - a).Cross(c - a)).z; }
+
+}  // namespace
+
+TEST(NewMeshTriangles, TheTwoSidesOfASplitFaceCoverItWithTheirOwnCopies) {
+    SplitFace s(-1);
+    s.nm.GetPolygons(s.net);
+    ASSERT_EQ(s.nm.polygons.size(), 2u);
+    EXPECT_TRUE(s.nm.DoTriangulation());
+    ASSERT_EQ(s.nm.newFaces.size(), 3u) << "a triangle and a quad";
+    double area = 0;
+    for (const qorb::_NewFace& f : s.nm.newFaces) {
+        const double a = Area2D(s.nm.pointPositions[unsigned(f.v[0])], s.nm.pointPositions[unsigned(f.v[1])],
+                                s.nm.pointPositions[unsigned(f.v[2])]);
+        EXPECT_GT(a, 0) << "runs as the face's corners";
+        area += a;
+        EXPECT_EQ(f.spare, 0);
+        const std::set<int> ids{f.v[0], f.v[1], f.v[2]};
+        const bool sideOne = ids.count(9) || ids.count(10), sideTwo = ids.count(11) || ids.count(12);
+        EXPECT_NE(sideOne, sideTwo) << "each triangle holds one side's copies";
+        EXPECT_EQ(ids.count(0), sideOne ? 1u : 0u) << "the corner (0, 0) is on side 1";
+    }
+    EXPECT_NEAR(area, 0.5, 1e-9) << "the face's area";
+}
+
+TEST(NewMeshTriangles, ConcavePolygonKeepsItsSides) {
+    Steps s;
+    // An L of area 3 in the plane of face 0, walked counter-clockwise.
+    const Pnt3 L[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    s.nm.pointPositions.resize(9 + 6);
+    qorb::_Polygon poly;
+    poly.face = 0;
+    for (int i = 0; i < 6; ++i) {
+        s.nm.pointPositions[unsigned(9 + i)] = L[i];
+        poly.ids.push_back(9 + i);
+    }
+    s.nm.polygons.push_back(poly);
+    EXPECT_TRUE(s.nm.DoTriangulation());
+    EXPECT_EQ(s.nm.newFaces.size(), 4u) << "no point added";
+    double area = 0;
+    for (const qorb::_NewFace& f : s.nm.newFaces) {
+        const Pnt3 a = s.nm.pointPositions[unsigned(f.v[0])], b = s.nm.pointPositions[unsigned(f.v[1])],
+                   c = s.nm.pointPositions[unsigned(f.v[2])];
+        EXPECT_GT(Area2D(a, b, c), 0);
+        area += Area2D(a, b, c);
+        const Pnt3 g = (a + b + c) / 3;
+        EXPECT_FALSE(g.x > 1 && g.y > 1) << "no triangle in the notch";
+    }
+    EXPECT_NEAR(area, 3, 1e-9);
+    // A polygon whose sides cross is refused.
+    s.nm.polygons[0].ids.clear();
+    for (int id : {9, 11, 10, 12}) s.nm.polygons[0].ids.push_back(id);
+    s.nm.pointPositions[9] = Pnt3(0, 0, 0);
+    s.nm.pointPositions[10] = Pnt3(1, 0, 0);
+    s.nm.pointPositions[11] = Pnt3(1, 1, 0);
+    s.nm.pointPositions[12] = Pnt3(0, 1, 0);
+    EXPECT_FALSE(s.nm.DoTriangulation()) << "a bow tie";
+    EXPECT_TRUE(s.nm.newFaces.empty());
+}
