@@ -72,6 +72,13 @@ public:
     // refused (crossing sides); the others are still made (NewMeshTriangulate.cpp).
     bool DoTriangulation();
     bool PreprocessBeforeRemesh(CSeamLine&, cvector<bool>&) { return true; }
+    // Fills facePoints, pointPositions and the copy tables from the lines of net (NewMeshFill.cpp):
+    // each line's start, its points on the edges it crosses and its end get consecutive ids above
+    // the vertex ids, an edge point standing in both faces of its edge; the points of darts, tucks
+    // and super lines get one copy each, in a block above every original, the original marked side 1
+    // and the copy side 2. Border lines are left out; crossings of two lines inside a face are not
+    // made. Faces with points get the re-mesh flag.
+    void FillFacePoints(const CSeamLine& net);
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
 

@@ -476,3 +476,119 @@ TEST(NewMeshTriangles, ConcavePolygonKeepsItsSides) {
     EXPECT_FALSE(s.nm.DoTriangulation()) << "a bow tie";
     EXPECT_TRUE(s.nm.newFaces.empty());
 }
+
+namespace {
+
+bool Same(const Pnt3& a, const Pnt3& b) { return (a - b).GetLength() == 0; }
+
+// A dart across the 4 x 4 grid at y = 1.5, its ends inside the faces at the border.
+struct FilledGrid {
+    CToyMesh piece{cutfix::Grid(4)};
+    CNewMesh nm{piece};
+    CSeamLine net;
+    explicit FilledGrid(int type = C3DLine::kDart) {
+        net = cutfix::Network({cutfix::Section(piece, Pnt3(0.2, 1.5, 0), Pnt3(3.8, 1.5, 0), 1, 0, type)});
+        nm.FillFacePoints(net);
+    }
+};
+
+}  // namespace
+
+TEST(NewMeshFill, PointsOfADartWithTheirCopies) {
+    FilledGrid g;
+    const C3DLine& l = g.net.GetCLine(0);
+    const int V = g.piece.GetVSize(), n = l.GetedgesCount();
+    ASSERT_GT(n, 0);
+    const int originals = n + 2;  // start, edge points, end
+    ASSERT_EQ(g.nm.pointPositions.size(), unsigned(V + 2 * originals));
+    for (int v = 0; v < V; ++v) EXPECT_TRUE(Same(g.nm.pointPositions[unsigned(v)], g.piece.GetV(v).Co3d()));
+    // Ids consecutive along the line, then one copy each in a block above them.
+    EXPECT_TRUE(Same(g.nm.pointPositions[unsigned(V)], l.Getcpt(0)));
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(Same(g.nm.pointPositions[unsigned(V + 1 + k)], l.GetOneIPt(k)));
+    EXPECT_TRUE(Same(g.nm.pointPositions[unsigned(V + originals - 1)], l.Getcpt(1)));
+    ASSERT_EQ(g.nm.duplicatedOriginals.size(), unsigned(originals));
+    for (int i = 0; i < originals; ++i) {
+        EXPECT_EQ(g.nm.duplicatedOriginals[unsigned(i)], V + i);
+        EXPECT_EQ(g.nm.duplicateFirstCopies[unsigned(i)], V + originals + i);
+        EXPECT_TRUE(Same(g.nm.pointPositions[unsigned(V + originals + i)], g.nm.pointPositions[unsigned(V + i)]));
+    }
+    NewMeshProbe p(g.nm);
+    // Each edge point stands, with its copy, in both faces of its edge; the ends in their faces.
+    for (int k = 0; k < n; ++k) {
+        const int e = l.Getedges(k), id = V + 1 + k;
+        for (int side = 0; side < 2; ++side) {
+            const int f = g.piece.GetE(e).GetFIdx(side);
+            ASSERT_GE(f, 0);
+            const qorb::_FacePolygons& fp = g.nm.facePoints[unsigned(f)];
+            EXPECT_TRUE(fp.remesh);
+            int found = 0;
+            for (const qorb::_IntersectionPoint& q : fp.points) {
+                if (q.id == id) {
+                    EXPECT_EQ(q.sideMark, 1);
+                    EXPECT_EQ(q.edge, e);
+                    EXPECT_EQ(q.line, 0);
+                    ++found;
+                }
+                if (q.id == id + originals) {
+                    EXPECT_EQ(q.sideMark, 2);
+                    EXPECT_EQ(p.Copies(q).size(), 2u);
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, 2) << "edge " << e << " face " << f;
+        }
+    }
+    int flagged = 0;
+    for (const qorb::_FacePolygons& fp : g.nm.facePoints) flagged += fp.remesh;
+    EXPECT_EQ(flagged, n + 1) << "every face the line runs through";
+    // An ordinary cut line is not split.
+    FilledGrid plain(C3DLine::kCuttingLine);
+    EXPECT_TRUE(plain.nm.duplicatedOriginals.empty());
+    for (const qorb::_FacePolygons& fp : plain.nm.facePoints)
+        for (const qorb::_IntersectionPoint& q : fp.points) EXPECT_EQ(q.sideMark, -1);
+}
+
+TEST(NewMeshFill, FacesCrossedThroughAreCoveredByTheirTwoSides) {
+    // Filling, labelling, tracing and triangulating: each face the dart crosses through whose corners
+    // are free is covered by its new faces, one side holding the originals, the other the copies.
+    // The normals are -z: the edge steps trace faces whose corners run clockwise about the normal.
+    FilledGrid g;
+    for (int f = 0; f < g.piece.GetFSize(); ++f) g.piece.GetF(f).Normal() = Pnt3(0, 0, -1);
+    NewMeshProbe p(g.nm);
+    p.LabelLeftAndRightPts(g.net);
+    g.nm.GetPolygons(g.net);
+    // The faces at the dart's ends and those with border corners leave polygons of fewer than three
+    // ids (the edge steps never return a border vertex), which the triangulation refuses.
+    EXPECT_FALSE(g.nm.DoTriangulation());
+    const int V = g.piece.GetVSize();
+    const int originals = int(g.nm.duplicatedOriginals.size());
+    int checked = 0;
+    for (unsigned f = 0; f < g.nm.facePoints.size(); ++f) {
+        const qorb::_FacePolygons& fp = g.nm.facePoints[f];
+        if (!fp.remesh) continue;
+        bool through = true;
+        for (const qorb::_IntersectionPoint& q : fp.points) through = through && q.edge >= 0;
+        for (int k = 0; k < 3; ++k) through = through && !g.piece.GetV(g.piece.GetF(int(f)).GetIndex(k)).IsOnBoundary();
+        if (!through) continue;
+        ++checked;
+        const qorb::ZFace& F = g.piece.GetF(int(f));
+        const double faceArea = Area2D(g.piece.GetV(F.GetIndex(0)).Co3d(), g.piece.GetV(F.GetIndex(1)).Co3d(),
+                                       g.piece.GetV(F.GetIndex(2)).Co3d());
+        double area = 0;
+        for (const qorb::_NewFace& t : g.nm.newFaces) {
+            if (t.spare != int(f)) continue;
+            const double a = Area2D(g.nm.pointPositions[unsigned(t.v[0])], g.nm.pointPositions[unsigned(t.v[1])],
+                                    g.nm.pointPositions[unsigned(t.v[2])]);
+            EXPECT_GT(a, 0);
+            area += a;
+            bool original = false, copy = false;
+            for (int id : t.v) {
+                original = original || (id >= V && id < V + originals);
+                copy = copy || id >= V + originals;
+            }
+            EXPECT_FALSE(original && copy) << "face " << f;
+        }
+        EXPECT_NEAR(area, faceArea, 1e-9) << "face " << f;
+    }
+    EXPECT_EQ(checked, 4);
+}
