@@ -166,6 +166,11 @@ private:
     // original when it is a copy). The face is not used.
     void GetCopiedIntersectPtIdx(int face, const _IntersectionPoint& point, cvector<int>& ids) const;
     void PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired);
+    // The entry of duplicatedOriginals holding id, or of duplicateFirstCopies (ascending); -1 if none.
+    int OriginalEntry(int id) const;
+    int FirstCopyEntry(int id) const;
+    // Per id, its entry among the originals while GetPolygons runs (empty otherwise).
+    cvector<int> originalEntries;
 
     // ---- the polygons of the crossed faces (NewMeshFacePolygons.cpp, NewMeshFaceSteps.cpp) ----
     // Polygons that hold a free corner of the face; always true.

@@ -117,13 +117,11 @@ int CNewMesh::ExchangeIntersectionInfo(int vertex, const CSeamLine& net, const _
     if (side == point.sideMark) return 0;
     int replacement = -1;
     if (side == 1) {
-        const auto at = std::find(duplicateFirstCopies.begin(), duplicateFirstCopies.end(), point.id);
-        if (at != duplicateFirstCopies.end() && duplicatedOriginals.size() == duplicateFirstCopies.size())
-            replacement = duplicatedOriginals[unsigned(at - duplicateFirstCopies.begin())];
+        const int at = FirstCopyEntry(point.id);
+        if (at >= 0 && duplicatedOriginals.size() == duplicateFirstCopies.size()) replacement = duplicatedOriginals[at];
     } else if (side == 2) {
-        const auto at = std::find(duplicatedOriginals.begin(), duplicatedOriginals.end(), point.id);
-        if (at != duplicatedOriginals.end() && duplicatedOriginals.size() == duplicateFirstCopies.size())
-            replacement = duplicateFirstCopies[unsigned(at - duplicatedOriginals.begin())];
+        const int at = OriginalEntry(point.id);
+        if (at >= 0 && duplicatedOriginals.size() == duplicateFirstCopies.size()) replacement = duplicateFirstCopies[at];
     }
     if (replacement < 0) return 0;
     const int r = FindPoint(face, replacement);
@@ -153,11 +151,11 @@ bool CNewMesh::HandleEndPtOnDart(const _Polygon& polygon, const CSeamLine& net, 
     const _IntersectionPoint& q = facePoints[face].points[before];
     if (duplicatedOriginals.size() != duplicateFirstCopies.size()) return false;
     if (q.sideMark == 1) {
-        const auto it = std::find(duplicatedOriginals.begin(), duplicatedOriginals.end(), q.id);
-        if (it != duplicatedOriginals.end()) counterpart = duplicateFirstCopies[unsigned(it - duplicatedOriginals.begin())];
+        const int at = OriginalEntry(q.id);
+        if (at >= 0) counterpart = duplicateFirstCopies[at];
     } else {
-        const auto it = std::find(duplicateFirstCopies.begin(), duplicateFirstCopies.end(), q.id);
-        if (it != duplicateFirstCopies.end()) counterpart = duplicatedOriginals[unsigned(it - duplicateFirstCopies.begin())];
+        const int at = FirstCopyEntry(q.id);
+        if (at >= 0) counterpart = duplicatedOriginals[at];
     }
     return counterpart != -1;
 }
@@ -182,6 +180,14 @@ bool CNewMesh::TakeTracePoint(int face, cvector<int>& ids, int ref, int& index, 
 }
 
 void CNewMesh::GetPolygons(const CSeamLine& net) {
+    // Each id's entry among the originals, so a copy is found in constant time.
+    originalEntries.clear();
+    int top = -1;
+    for (int id : duplicatedOriginals) top = std::max(top, id);
+    if (top >= 0) originalEntries.resize(unsigned(top) + 1, -1);
+    for (unsigned e = 0; e < duplicatedOriginals.size(); ++e)
+        if (duplicatedOriginals[e] >= 0 && originalEntries[duplicatedOriginals[e]] == -1)
+            originalEntries[duplicatedOriginals[e]] = int(e);
     for (unsigned r = 0; r < facePoints.size(); ++r) {
         _FacePolygons& fp = facePoints[r];
         if (!fp.remesh) continue;
@@ -197,6 +203,7 @@ void CNewMesh::GetPolygons(const CSeamLine& net) {
         for (int round = 0; round < 21 && someFree(); ++round) GetPolygonsIncludePt(int(r), net);
         GetPolygonsExcludePt(int(r), net);
     }
+    originalEntries.clear();
 }
 
 bool CNewMesh::GetPolygonsIncludePt(int faceRecord, const CSeamLine& net) {
@@ -458,12 +465,11 @@ bool CNewMesh::GetPolygonsExcludePt(int faceRecord, const CSeamLine& net) {
                     closed = true;
                 } else {
                     // Drop it; only the points of the polygons already traced here stay used.
-                    for (unsigned i = 0; i < fp.points.size(); ++i) {
-                        bool traced = false;
-                        for (const _Polygon& p : polygons)
-                            if (p.face == f && Contains(p.ids, fp.points[i].id)) traced = true;
-                        fp.used[i] = traced;
-                    }
+                    // Those are the trailing run of polygons of this face: GetPolygons goes face by face.
+                    cvector<int> traced;
+                    for (unsigned j = polygons.size(); j > 0 && polygons[j - 1].face == f; --j)
+                        for (int id : polygons[j - 1].ids) traced.push_back(id);
+                    for (unsigned i = 0; i < fp.points.size(); ++i) fp.used[i] = Contains(traced, fp.points[i].id);
                     list = unusedList();
                     if (list.size() == atStart) return true;
                     otherSide = true;

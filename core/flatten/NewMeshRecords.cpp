@@ -75,9 +75,9 @@ void CNewMesh::GetCopiedIntersectPtIdx(int, const _IntersectionPoint& point, cve
         for (int id = first; id < stop; ++id) ids.push_back(id);
     };
     if (point.id < duplicateFirstCopies[0]) {
-        const auto at = std::find(duplicatedOriginals.begin(), duplicatedOriginals.end(), point.id);
-        if (at == duplicatedOriginals.end()) return;
-        appendCopies(int(at - duplicatedOriginals.begin()));
+        const int at = OriginalEntry(point.id);
+        if (at < 0) return;
+        appendCopies(at);
         return;
     }
     // A copy: the entry whose block holds it, found by binary search over the ascending first copies.
@@ -86,6 +86,17 @@ void CNewMesh::GetCopiedIntersectPtIdx(int, const _IntersectionPoint& point, cve
     if (e == n || point.id < duplicateFirstCopies[e]) --e;
     ids[0] = duplicatedOriginals[e];
     appendCopies(e);
+}
+
+int CNewMesh::OriginalEntry(int id) const {
+    if (!originalEntries.empty()) return id >= 0 && unsigned(id) < originalEntries.size() ? originalEntries[id] : -1;
+    const auto at = std::find(duplicatedOriginals.begin(), duplicatedOriginals.end(), id);
+    return at == duplicatedOriginals.end() ? -1 : int(at - duplicatedOriginals.begin());
+}
+
+int CNewMesh::FirstCopyEntry(int id) const {
+    const auto at = std::lower_bound(duplicateFirstCopies.begin(), duplicateFirstCopies.end(), id);
+    return at == duplicateFirstCopies.end() || *at != id ? -1 : int(at - duplicateFirstCopies.begin());
 }
 
 void CNewMesh::PushDuplicatedPt(int face, const _IntersectionPoint& point, int side, bool paired) {
