@@ -111,7 +111,10 @@ bool CModelEditEngine::PickSplineLineSegment(const Pnt3& Q, const C3DLine& line,
             DrawSegment(PolyPoint(line, k), PolyPoint(line, k + 1));
     }
     glLineWidth(1);
-    return m_pView->EndPicking() >= 0;
+    // Any segment hit counts: two segments of the line that meet under the point lie at one depth,
+    // which the nearest-name reader would report as no hit.
+    cvector<int> hits;
+    return m_pView->EndPicking(hits);
 }
 
 bool CModelEditEngine::IsCLineUnderPoint(const Pnt3& Q, const C3DLine& line, double size) {
