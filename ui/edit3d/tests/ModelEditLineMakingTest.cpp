@@ -156,6 +156,8 @@ TEST_F(LineMaking, ALineAlongTheGivenOneOnTheScreenCounts) {
         {0.4, 0, true, false},
         {70, 4, true, true},    // its end lies on the given line within 10 pixels
         {70, 4, false, false},  // but not within 5
+        {10, 0.5, true, false},   // the given line is over 20 times longer: the cosine must pass 0.9995
+        {10, 0.1, true, true},
     };
     for (const Case& c : cases) {
         Net().Clear();
@@ -498,4 +500,24 @@ TEST_F(DartRules, MovedPointsKeepDartsWhole) {
     // Not dragging: no rule.
     w.view->m_bCtrlPtDragged = false;
     EXPECT_TRUE(move(2, Pnt3(-40.3, 0.7, 0), false));
+}
+
+TEST_F(DartRules, EndsMovedTogetherOntoADartChainMayJoinIt) {
+    // Dart D; at its far end G the plain lines X and Y meet; both their ends at G are dragged onto D's
+    // free end F.
+    ASSERT_EQ(Line(-60.3, 0.7, -20.3, 0.7, C3DLine::kDart), 0);
+    ASSERT_EQ(Line(30.3, 40.7, -20.3, 0.7), 1);
+    ASSERT_EQ(Line(-20.3, 0.7, 30.3, -30.7), 2);
+    w.view->m_bCtrlPtDragged = true;
+    w.view->m_nHoverCtrlPt = 0;
+    const Pnt3 F(-60.3, 0.7, 0);
+    const CPoint at = Screen(F);
+    cvector<int> both;
+    both.push_back(2 * 1 + 1);
+    both.push_back(2 * 2 + 0);
+    EXPECT_TRUE(E().CheckPointsMove(both, at.x, at.y, F));
+    // Y alone: X stays linked to the chain at G.
+    cvector<int> one;
+    one.push_back(2 * 2 + 0);
+    EXPECT_FALSE(E().CheckPointsMove(one, at.x, at.y, F));
 }
