@@ -1,11 +1,12 @@
 // Adding one straight cut line (the creation check and the network's line) and one 6-point fit spline
 // (the repeat check on the screen, the spline and its lines) to networks of 500 and 2 000 straight
 // section lines on CGAL's demo bear after one Loop subdivision (110 592 faces), in a 3D view of
-// 1000 x 800 offscreen pixels. Medians over 15 placements per size, in one run; the ratio is the
-// 2 000-line add over the 500-line add.
+// 1000 x 800 offscreen pixels. Medians over the same 15 placements for each size, in one run; the
+// ratios are the 2 000-line add over the 500-line add.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -96,10 +97,12 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
             surface.push_back(s);
         }
     if (surface.size() < 100) return state.SkipWithError("the bear is not in view");
-    std::mt19937 rng(58);
+    // The network grows from one sequence; every size is timed on the same placements.
+    std::mt19937 grow(58), place(59);
     std::uniform_int_distribution<size_t> pick(0, surface.size() - 1);
     // A straight line between two surface points 20 to 80 units apart; false when refused.
     auto straight = [&](bool timed, double* ms) {
+        std::mt19937& rng = timed ? place : grow;
         for (;;) {
             const SurfacePoint &a = surface[pick(rng)], &b = surface[pick(rng)];
             const double d = (a.p - b.p).GetLength();
@@ -117,7 +120,7 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
     // Six points along a short path: consecutive surface points of one row of the window.
     auto sixPoints = [&](cvector<Pnt3>& pts, cvector<int>& faces) {
         for (;;) {
-            const size_t k = pick(rng);
+            const size_t k = pick(place);
             if (k + 30 >= surface.size()) continue;
             pts.clear();
             faces.clear();
@@ -138,6 +141,7 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
         net.Clear();
         for (const int size : {500, 2000}) {
             while (int(net.GetCLineSize()) < size) straight(false, nullptr);
+            place.seed(59);
             std::vector<double> lineMs, splineMs;
             while (lineMs.size() < 15 || splineMs.size() < 15) {
                 const unsigned lines = net.GetCLineSize();
@@ -164,6 +168,8 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
     state.counters["line2000_ms"] = line2000;
     state.counters["spline500_ms"] = spline500;
     state.counters["spline2000_ms"] = spline2000;
+    state.counters["line_ratio"] = line2000 / line500;
+    state.counters["spline_ratio"] = spline2000 / spline500;
     state.counters["ratio"] = (line2000 + spline2000) / (line500 + spline500);
 }
 

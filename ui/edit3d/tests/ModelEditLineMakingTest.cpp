@@ -70,6 +70,29 @@ TEST_F(LineMaking, ClipAndTraceStopWhereTheMeshEnds) {
     EXPECT_EQ(f, Face(99.5, 60.7));
 }
 
+TEST_F(LineMaking, TheWholeModelCutKeepsCrossingsOnShownFaces) {
+    const Pnt3 A(-50.3, 0.7, 0), B(50.6, 0.7, 0);
+    ASSERT_TRUE(E().IntersectModelWithPlane(A, Face(A.x, A.y), B, false));
+    const unsigned all = Model()->m_PlaneCutPoints.size();
+    EXPECT_EQ(Model()->m_PlaneCutEdges.size(), all);
+    EXPECT_GT(all, 40u);
+    for (const Pnt3& p : Model()->m_PlaneCutPoints) EXPECT_NEAR(p.y, 0.7, 1e-9);
+    // The left half hidden: its crossings go, the edge between the halves stays.
+    qorb::CToyMesh& mesh = Model()->Get3DMesh();
+    for (int f = 0; f < mesh.GetFSize(); ++f)
+        if (mesh.GetV(mesh.GetF(f).GetIndex(0)).Co3d().x < -1e-9 || mesh.GetV(mesh.GetF(f).GetIndex(1)).Co3d().x < -1e-9)
+            mesh.GetF(f).GetVisible() = false;
+    ASSERT_TRUE(E().IntersectModelWithPlane(A, Face(A.x, A.y), B, false));
+    EXPECT_LT(Model()->m_PlaneCutPoints.size(), all);
+    EXPECT_EQ(Model()->m_PlaneCutEdges.size(), all);
+    bool middle = false;
+    for (const Pnt3& p : Model()->m_PlaneCutPoints) {
+        EXPECT_GT(p.x, -1e-9);
+        middle = middle || std::fabs(p.x) < 1e-9;
+    }
+    EXPECT_TRUE(middle);
+}
+
 TEST_F(LineMaking, PointsGoOntoALineEndBeforeASegment) {
     ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
     const double tol = w.view->GetViewSize() / 400;
@@ -156,8 +179,8 @@ TEST_F(LineMaking, ALineAlongTheGivenOneOnTheScreenCounts) {
         {0.4, 0, true, false},
         {70, 4, true, true},    // its end lies on the given line within 10 pixels
         {70, 4, false, false},  // but not within 5
-        {10, 0.5, true, false},   // the given line is over 20 times longer: the cosine must pass 0.9995
-        {10, 0.1, true, true},
+        {5, 0.25, true, false},  // the given line is over 20 times longer: the cosine must pass 0.9995
+        {5, 0.05, true, true},
     };
     for (const Case& c : cases) {
         Net().Clear();
