@@ -220,7 +220,7 @@ bool CModelEditEngine::CheckDartPointsMove(const cvector<int>& ids, int x, int y
     auto check = [&](const Dart& dart) {
         const int n = int(dart.screen.size());
         std::vector<std::vector<int>> darts(static_cast<size_t>(n));
-        int marks = 0;
+        std::vector<bool> marked(static_cast<size_t>(n), false);
         for (int k = 0; k < n; ++k) {
             cvector<int> under;
             PickLinesAtCursor(CPoint(int(dart.screen[size_t(k)].x), int(dart.screen[size_t(k)].y)), under, false);
@@ -234,7 +234,7 @@ bool CModelEditEngine::CheckDartPointsMove(const cvector<int>& ids, int x, int y
                 if (l.IsDartSpl()) darts[size_t(k)].push_back(i);
                 else if (!l.IsBaseFeatureLine()) mark = true;
             }
-            marks += mark;
+            marked[size_t(k)] = mark;
         }
         // An end point may sit on one dart, at one of its ends; its chain may not close, nor run
         // into a crossed dart, and a plain line linked to it marks the point.
@@ -251,14 +251,12 @@ bool CModelEditEngine::CheckDartPointsMove(const cvector<int>& ids, int x, int y
             const bool at1 = std::fabs(px - sx[1]) < h && std::fabs(py - sy[1]) < h;
             if (!at0 && !at1) return false;
             cvector<int> chain;
-            bool marked = false;
             const Chain r = WalkDartChain(net, on[0], d.cpt[at0 ? 0 : 1], dart.layer, chain, [&](int, const Pnt3&) {
-                marked = true;
+                marked[size_t(k)] = true;
                 return false;
             });
             if (r == Chain::closed) return false;
             if (LastDartCrossed(net, chain, dart.layer)) return false;
-            marks += marked;
             if (last)
                 for (int c : chain)
                     if (!darts[0].empty() && c == darts[0][0]) return false;
@@ -268,7 +266,7 @@ bool CModelEditEngine::CheckDartPointsMove(const cvector<int>& ids, int x, int y
         for (int k = 1; k + 1 < n; ++k)
             if (!darts[size_t(k)].empty()) return false;
         if (n > 1 && !endRule(n - 1, true)) return false;
-        if (marks > 1) return false;
+        if (std::count(marked.begin(), marked.end(), true) > 1) return false;
         const double h = m_pickDist / 2;
         auto close = [&](int a, int b) {
             return std::fabs(dart.screen[size_t(a)].x - dart.screen[size_t(b)].x) < h &&
