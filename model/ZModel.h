@@ -282,6 +282,9 @@ public:
     cvector<int> m_SelMeshIdxArrAll;
     bool m_bShowFeatureLine = true;
     bool m_bCurvatureComputed = false;
+    // The last cut of the whole model by a plane: the crossed edges and the crossing points on shown faces.
+    cvector<int> m_PlaneCutEdges;
+    cvector<Pnt3> m_PlaneCutPoints;
 
 public:
     // Cut lines built on the model, region segments, DXF line sets: see ZModelCutLines.cpp

@@ -9,6 +9,7 @@
 #include "ui/doc/UndoHistory.h"
 #include "platform/WinTypes.h"
 #include "ui/edit3d/MeshPickTrees.h"
+#include "core/slice/BBoxTree.h"
 
 #include <vector>
 
@@ -110,6 +111,76 @@ public:
     // An arrow by an end (part 0 or 1) or by its head or trunk (part 2).
     bool PickArrowHandle(int x, int y, const qorb::CToyMesh* piece, int& arrow, int& part);
 
+    // ==== making cut lines and fit splines (ModelEditStraightLines.cpp: straight lines, plane cuts,
+    // points on lines and the creation checks; ModelEditLineChecks.cpp: duplicate-line checks;
+    // ModelEditFitSplines.cpp: control-point pick and fit splines from points; ModelEditDartRules.cpp:
+    // where new and moved points may touch darts). Lines come from the seam network's own builders. ====
+    // A straight line from A to B in the plane holding the view direction (or the given normal); B and
+    // its face may move to where the line leaves the mesh. False for A off the mesh and for A and B at
+    // one point of one face.
+    bool CreateStraightCLine(int faceA, const qorb::Pnt3& A, int& faceB, qorb::Pnt3& B, const qorb::Pnt3& ref,
+                             int type, int layer, bool useNormal, const qorb::Pnt3& normal);
+    // Walks the view plane through A towards B over shown faces; true with B moved to the boundary
+    // crossing where the walk leaves the mesh, false when it reaches B's face or a hidden face first.
+    bool ClipLineToPatch(qorb::Pnt3 A, int faceA, qorb::Pnt3& B, int& faceB);
+    // Where the view plane through A towards B reaches the boundary on B's side.
+    bool TraceLineAcrossMesh(int faceA, const qorb::Pnt3& A, const qorb::Pnt3& B, int& outFace, qorb::Pnt3& outPt);
+    // Cuts the model with the view plane through A and B: the model keeps the crossed edges and the
+    // crossing points on shown faces.
+    bool IntersectModelWithPlane(const qorb::Pnt3& A, int faceA, const qorb::Pnt3& B, bool convex);
+    // Moves p onto a line end of the network within the view tolerance, else onto the nearest segment
+    // of the line it lies on; face becomes the face there.
+    void ProjectPtOnCLine(qorb::Pnt3& p, int& face);
+    // Refuses a line a plain cut line of the layer already runs along on the screen; else the network
+    // creates it on the plane through both points (exists: an equal line is there).
+    bool CreateCLineOnPlane(int face1, const qorb::Pnt3& p1, int face2, const qorb::Pnt3& p2, int type, int layer,
+                            bool& exists, bool useNormal, const double normal[3]);
+    // A cutting line of the layer, not ignored, joins the two points (either way round, within 0.0001).
+    bool FindCLineBetweenPoints(const qorb::Pnt3 points[2], const qorb::cvector<int>& ignore, int layer);
+    bool IsCLineDuplicated(const qorb::C3DLine& line);
+    // The crossings other lines record with line that line itself does not, as its pending records.
+    void UpdateCLineLinksAfterEdit(qorb::C3DLine& line);
+
+    // Some plain cut line of the layer under P is also under Q; out: its place among the hits at P.
+    bool PickCLineForSnap(const qorb::Pnt3& P, const qorb::Pnt3& Q, double size, int layer, int& out);
+    // A visible segment of line lies under Q within size pixels (never a boundary or fit-spline line).
+    bool IsCLineUnderPoint(const qorb::Pnt3& Q, const qorb::C3DLine& line, double size);
+    // A line of the network lies along line on the screen.
+    bool PickSplineLineForSnap(const qorb::C3DLine& line);
+    // As IsCLineUnderPoint with segments facing dir; boundary and fit-spline lines when asked.
+    bool PickSplineLineSegment(const qorb::Pnt3& Q, const qorb::C3DLine& line, double size, const qorb::Pnt3& dir,
+                               bool withBoundaryAndSpline);
+    // Selects the line, or every line of its fit spline and the spline, for the length tool.
+    void SelectCLineWithSpline(int line, int spline);
+    // The boxes of the line's segments in order; false for a line without segments.
+    bool GetCLineSegmentBoxes(const qorb::C3DLine& line, qorb::cvector<TBBox>& out);
+
+    // The line end or fit-spline control point under the cursor as its pick id, -1 for none.
+    int PickFitSplineCtrlPt(CPoint point, qorb::Pnt3& out, int& face, bool& isSplinePoint, bool& isEnd);
+    // False when the points repeat a fit spline of the layer on the screen (or the lists differ).
+    bool CheckSplinePointsOnScreen(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer,
+                                   bool keepLast);
+    // A new fit spline through the points on the current layer, its lines in the network (or those
+    // waiting in m_splineSrcLines); false when it repeats one or cannot be built.
+    bool AddFitSpline(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer, bool dart);
+    bool AddSplineFromPoints(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer,
+                             bool dart, bool open);
+    // The points of a plane cut: at least 1e-6 apart, with a plane through them and the view direction.
+    bool CheckPlaneCutPoints(const qorb::Pnt3* p0, const qorb::Pnt3* p1, const qorb::Pnt3* viewDir, int layer);
+    // The cutting-plane tool's click: the plane section between lines becomes one fit spline.
+    void CreateCLineByPlane(const qorb::Pnt3& p0, int face0, const qorb::Pnt3& p1, int face1);
+    // The lines from firstNew on become one fit spline (dart lines when dart is set).
+    void ConvertNewLinesToSpline(int firstNew, bool dart);
+    // A curve that runs onto another part of the mesh: its first part becomes a fit spline and the
+    // lists continue on the new part.
+    bool ValidateNewSpline(qorb::cvector<int>& faces, qorb::cvector<qorb::Pnt3>& points, int face,
+                           const qorb::Pnt3& point);
+    // The dart rule of the line and curve tools: may a point go at the cursor.
+    bool ConnectCLineEnd(int x, int y, const qorb::Pnt3& point);
+    // The dart rules while selected ends and control points are dragged or pasted lines placed.
+    bool CheckPointsMove(const qorb::cvector<int>& ids, int x, int y, const qorb::Pnt3& point);
+    bool CheckDartPointsMove(const qorb::cvector<int>& ids, int x, int y);
+
     CMeshPickTrees& PickTrees() { return m_pickTrees; }
     // Off: every picker draws all its candidates (the benchmark's baseline).
     bool m_bPickCull = true;
@@ -134,6 +205,12 @@ private:
     bool FacesViewer(const qorb::ZBaseMesh& mesh, int face) const;
     bool IsModelFaceShown(int face) const;
     CMeshPickTrees m_pickTrees;
+    // ---- helpers of the line making (stand-in for the cut-line pick until it lands: the lines of the
+    // current layer, or any boundary line when asked, with a visible segment under the cursor) ----
+    bool PickLinesAtCursor(CPoint point, qorb::cvector<int>& out, bool withBoundary, double size = -1);
+    // The lines under a window point without the base feature lines; the network's end links made
+    // current first (rebuilding them may drop too short lines).
+    void LinkedLinesAtCursor(CPoint point, qorb::cvector<int>& out);
 
 public:
     // ==== editing seams (ModelEditRemoveLines.cpp, ModelEditNotchBackup.cpp, ModelEditBreakSpline.cpp,
@@ -268,3 +345,6 @@ public:
     int m_notchPiece = -1;
     bool m_bSnapOnCrossing = false;                // the last snap landed on a crossing of two cut lines
 };
+
+// The segment of line nearest to p (the start face, a crossed face or the end face); out is p.
+void GetNearestSegmentEnd(const qorb::Pnt3& p, const qorb::C3DLine& line, int& face, qorb::Pnt3& out);

@@ -205,6 +205,11 @@ public:
     bool m_bNotchDragging = false;
     bool m_bNotchMoved = false;
     bool m_bMarkMoved = false;
+    // What the dart rules of the engine read and set: the straight line's placed start, pasted lines
+    // being placed, and whether the last position of a drag may be taken.
+    qorb::Pnt3 m_ptSegStart;
+    bool m_bPasteMoving = false;
+    bool m_bMoveAllowed = true;
 
     // Hover and snap state.
     int m_nHoverLine = -1;
