@@ -522,7 +522,6 @@ bool CToyMesh::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString 
                     CMarkPoint& mark = m_MarkPts[int(i)];
                     nested(mark.LoadWY(is, version, name, withSeparators));
                     mark.number = int(i) + 1;
-                    CompleteMarkBase(*this, mark);
                 }
             } else if (r.is("GL2D")) {
                 r.blank();
@@ -586,6 +585,9 @@ bool FinishRead(CToyMesh& m, const cvector<int>* mfin, bool designForm) {
     m.ComputeNormals(false, true);
     m.DetectAndAdjustNormal(false, nullptr);
     if (!designForm) return true;
+    // The marks may come before the faces and pattern positions they lie on: their base points
+    // are taken once the whole record is read.
+    for (CMarkPoint& mark : m.m_MarkPts) CompleteMarkBase(m, mark);
     m.SetBoundaryFlag(0, 0, 0);
     // The design form has quads only where it has paint images.
     if (!m.m_TexPaint.m_ImageTextures.empty()) FillPaintQuads(m);

@@ -222,6 +222,29 @@ TEST(PieceRecord, MarkBaseFromFaceAndPencilFaceRepair) {
     EXPECT_TRUE(back.IsRecordDamaged());
 }
 
+// A fuzz input: the marks come before the faces they lie on. Their base point is taken from the
+// face once the whole record is read, so what is written reads back and writes the same bytes.
+TEST(PieceRecord, MarkBeforeItsFacesGetsItsBaseAndRoundTrips) {
+    Scene sc;
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += "0 0 0\n";
+    const std::string fixture = "MSID 0\nVER3 3\n0 0 0\n1 0 0\n0 1 0\nMSEP 1\nVER2 3\n0 0 0\n2 0 0\n0 2 0\n"
+                                "PONT 1\nTYPE 2\nSIZE 1\nCTLP " + nine + "CBAR " + nine +
+                                "FCID 0\nBARY 0.2 0.3 0.5\nBSPT -10000 -10000 -10000\nFG2D 0\nFG3D 0\nEEND\n"
+                                "FACE 1\n0 1 2 0\nXXOK\n";
+    CToyMesh piece;
+    ASSERT_TRUE(Read(piece, fixture, true, sc.scene));
+    ASSERT_EQ(piece.m_MarkPts.size(), 1u);
+    EXPECT_PNT_NEAR(piece.m_MarkPts[0].basePt2D, Pnt3(0.6, 1.0, 0), 1e-12);
+    for (bool text : {true, false}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        const std::string first = Write(piece, text, sc.scene);
+        CToyMesh back;
+        ASSERT_TRUE(Read(back, first, text, sc.scene));
+        EXPECT_EQ(Write(back, text, sc.scene), first);
+    }
+}
+
 TEST(PieceRecord, ArrowlessPieceLeavesArrowsAsTheyWere) {
     Scene sc;
     CToyMesh piece(Grid(1, 1));
