@@ -15,6 +15,7 @@
 class CWyDoc;
 class CModelView;
 
+
 class CModelEditEngine {
 public:
     CModelEditEngine();
@@ -110,6 +111,80 @@ public:
     // An arrow by an end (part 0 or 1) or by its head or trunk (part 2).
     bool PickArrowHandle(int x, int y, const qorb::CToyMesh* piece, int& arrow, int& part);
 
+    // ==== line ends and fit-spline queries (ModelEditSplineQueries.cpp), points of a line under the
+    // cursor (ModelEditPickLines.cpp) ====
+    // Marks the picked ends on their lines, in order, up to the first control-point id, whose point
+    // is marked on its spline; later ids are ignored.
+    void SetCLineEndFlags(qorb::cvector<int> ids);
+    bool IsCLineInFitSpline(int lineId) const;
+    // Some line of the network belongs to a fit spline.
+    bool CanBreakSelCLine() const;
+    // Of the fit splines holding the line, the last looked at and its control point at the point.
+    void FindFitSplineCtrlPt(int lineId, const qorb::Pnt3& point, int& spline, int& ctrlPt) const;
+    // A line end of the network within 1/400 of the view's half width of the point, else null.
+    const qorb::Pnt3* FindCtrlPtNear(const qorb::Pnt3& point) const;
+    // Drops the picked ends of boundary lines.
+    void RemoveType2LineEnds();
+    // A dart line that a line of its layer (not a dart or base feature line) lists as crossing it.
+    bool IsCrossedOnLayer(const qorb::CSeamLine& network, const qorb::C3DLine& line) const;
+    // Super lines become fit-spline lines when a fit spline holds them, else cutting lines.
+    void ResetSplineLineFlags();
+    // The design-model line that the piece's line nearest to the point (below limit) was made from.
+    int FindNearestPieceCLine(const qorb::CToyMesh& piece, const qorb::Pnt3& point, double limit) const;
+    // False when the points repeat a fit spline of the layer on the screen (same closedness and count).
+    bool CheckSplinePointsOnScreen(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces,
+                                   int layer, bool keepLast);
+    // The cursor lies on the neighbour of a picked end or control point.
+    bool PickCtrlPointForMove(int x, int y);
+    // The segments of line on mesh that have a visible end, each with its face.
+    void CollectVisibleSegments(const qorb::ZBaseMesh& mesh, CPoint point, const qorb::C3DLine& line,
+                                qorb::cvector<qorb::_LineSegment>& segments, qorb::cvector<int>& faces);
+    // The point of line under the cursor, kept a little inside its segment's ends.
+    bool PickPointOnCLine(const qorb::ZBaseMesh& mesh, CPoint point, const qorb::C3DLine& line, double size,
+                          qorb::Pnt3& out);
+
+    // ==== cut lines under the cursor (ModelEditPickCLines.cpp); x, y are window pixels ====
+    // The faces under and around the cursor that face the viewer (dir, else the view's), nearest
+    // first; on the model mesh they also fill m_pickedFaces.
+    bool PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh& mesh, qorb::cvector<int>& out,
+                               const qorb::Pnt3* viewDir = nullptr);
+    // The network lines under the cursor (boundary lines only when asked), in index order.
+    bool PickCLines(int x, int y, qorb::cvector<int>& out, bool includeBoundary);
+    // The lowest boundary line under the cursor, -1 for none.
+    int PickCLineSegment(int x, int y);
+    // The line under the cursor whose end is there, else a symmetry line of the current layer, else
+    // a line of it, else the first; -1 for none.
+    int PickCLineEndPoint(int x, int y, int unused = 0);
+    // The lines of the piece's own network under the cursor.
+    bool PickPieceCLineSegment(const qorb::CToyMesh* piece, int x, int y, qorb::cvector<int>& out,
+                               const qorb::Pnt3* viewDir = nullptr);
+    // The line of the piece under the cursor (pieceOut) still backed by a network line, -1 for none.
+    int PickPieceBoundaryCLine(int x, int y, int unused, int& pieceOut);
+    // The notch tool's hover: the point of the piece line under the cursor, snapped to an end there.
+    bool PickNotchOnBoundary(int x, int y, int& lineOut, bool& mayPlace, qorb::Pnt3& point, bool& found);
+    // The nearest pencil line of the piece under the cursor, -1 for none or a tie.
+    int PickFreehandLine(int x, int y, const qorb::CToyMesh* piece);
+    // An equal-division point of the fit spline under the cursor (kind 2) and a face for it.
+    bool PickCLinePoint(const qorb::ZBaseMesh& mesh, int x, int y, int spline, double size, qorb::Pnt3& out,
+                        int& face, int& kind);
+
+    // ==== snapping onto a cut line (ModelEditSnapping.cpp) ====
+    // The point of line under the cursor: a crossing (kind 1, sets m_bSnapOnCrossing; not the one
+    // under the first picked point), an end while control points are shown (2), a point inside a
+    // segment (0); -1 and false for none.
+    bool SnapToCLineOrVertex(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                             qorb::Pnt3& out, int& face, int& kind);
+    // The same, taking the first crossing under the cursor whatever is picked.
+    bool SnapToCLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                     qorb::Pnt3& out, int& face);
+    // The point of line nearest to the cursor in the window, on a stretch facing the viewer.
+    bool MapCursorToCLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, qorb::Pnt3& out,
+                          int& face);
+    // The face of the piece on its seam from modelLine at p, on the side of q when there are two;
+    // -1 none, -2 for a dart, inner dart or super line.
+    int FindPieceFaceOnCLine(const qorb::CToyMesh& piece, const qorb::C3DLine& modelLine, const qorb::Pnt3& p,
+                             const qorb::Pnt3& q) const;
+
     CMeshPickTrees& PickTrees() { return m_pickTrees; }
     // Off: every picker draws all its candidates (the benchmark's baseline).
     bool m_bPickCull = true;
@@ -133,6 +208,8 @@ private:
     int ResolveByDepth(CPoint point, const qorb::cvector<int>& faces, const qorb::ZBaseMesh& mesh);
     bool FacesViewer(const qorb::ZBaseMesh& mesh, int face) const;
     bool IsModelFaceShown(int face) const;
+    bool SnapOntoLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                      bool skipSelectedCrossing, qorb::Pnt3& out, int& face, int& kind);
     CMeshPickTrees m_pickTrees;
 
 public:
@@ -165,3 +242,6 @@ public:
     int m_notchPiece = -1;
     bool m_bSnapOnCrossing = false;                // the last snap landed on a crossing of two cut lines
 };
+
+// (line ends and fit-spline queries) All three coordinates exactly equal.
+inline bool IsSamePnt3(const qorb::Pnt3& a, const qorb::Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

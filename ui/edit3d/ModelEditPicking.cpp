@@ -85,7 +85,7 @@ void CModelEditEngine::FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, 
         return;
     }
     // Half the diagonal of the pick square and of a point or line width, and a pixel to spare.
-    const double radius = ((size + extra) * 0.75 + 1.0) * perPixel;
+    const double radius = ((m_pView->PickRegionSize(size) + extra) * 0.75 + 1.0) * perPixel;
     CollectLeavesNearLine(m_pickTrees.TreeFor(mesh), origin, dir, radius, out);
     // In face order, so that the hit records come as a pass over every face gives them.
     std::sort(out.begin(), out.end());
