@@ -185,6 +185,20 @@ public:
     int FindPieceFaceOnCLine(const qorb::CToyMesh& piece, const qorb::C3DLine& modelLine, const qorb::Pnt3& p,
                              const qorb::Pnt3& q) const;
 
+    // ==== control points under the cursor and the line selection (ModelEditCtrlPtSelection.cpp) ====
+    // The pick ids of the line ends and fit-spline control points under the cursor; with nearestOnly
+    // only those on the spot nearest to it.
+    bool PickSplineCtrlPoint(int x, int y, qorb::cvector<int>& out, bool nearestOnly);
+    bool PickCtrlPointAt3DPoint(const qorb::Pnt3& point, qorb::cvector<int>& out, bool nearestOnly);
+    // Leaves picked only the control points that lie on the selected lines, when there are any.
+    void KeepCtrlPtsOnSelLines();
+    // The idle click: the lines under the cursor with their fit splines become the selection (Shift
+    // adds them); on nothing, the selection is dropped.
+    void ToggleCLineSelection(int x, int y, int& lineOut, int& splineOut);
+    // The mark id of the notch under the cursor, or its group id for a Shift click on a group that
+    // lies together; -1 for none.
+    int SelectPatchFaces(int x, int y);
+
     CMeshPickTrees& PickTrees() { return m_pickTrees; }
     // Off: every picker draws all its candidates (the benchmark's baseline).
     bool m_bPickCull = true;

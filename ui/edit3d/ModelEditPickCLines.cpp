@@ -11,18 +11,15 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/PickDrawing.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
 
-namespace {
+using pickdraw::FacesDir;
+using pickdraw::Segment;
 
-void DrawSegment(const Pnt3& a, const Pnt3& b) {
-    glBegin(GL_LINES);
-    glVertex3d(a.x, a.y, a.z);
-    glVertex3d(b.x, b.y, b.z);
-    glEnd();
-}
+namespace {
 
 // The stretches of a line with the face each lies in: the first in the start face, the last in the
 // end face, the one from edge point k to k + 1 in the face entered at k (the start face, or the end
@@ -38,10 +35,6 @@ void ForEachSegment(const qorb::C3DLine& line, bool endFallback, Fn fn) {
     for (int k = 0; k + 1 < n; ++k)
         fn(line.ipts[k], line.ipts[k + 1], k < line.GetifsCount() ? line.ifs[k] : line.cf[endFallback ? 1 : 0]);
     fn(line.ipts[n - 1], line.cpt[1], line.cf[1]);
-}
-
-bool FacesDir(const qorb::ZBaseMesh& mesh, int face, const Pnt3& dir) {
-    return face >= 0 && face < mesh.GetFSize() && IsSharpAngleOf2Vectors(mesh.GetF(face).Normal(), dir);
 }
 
 } // namespace
@@ -66,13 +59,7 @@ bool CModelEditEngine::PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh
     for (int f : nearFaces) {
         if (!mesh.GetF(f).GetVisible()) continue;
         glLoadName(GLuint(f));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) {
-            const qorb::ZVert& v = mesh.GetV(mesh.GetF(f).GetIndex(k));
-            glNormal3d(v.Normal().x, v.Normal().y, v.Normal().z);
-            glVertex3d(v.Co3d().x, v.Co3d().y, v.Co3d().z);
-        }
-        glEnd();
+        pickdraw::Triangle(mesh, f, true);
     }
     qorb::cvector<int> hits;
     bool allSame = false;
@@ -185,7 +172,7 @@ bool CModelEditEngine::PickCLines(int x, int y, qorb::cvector<int>& out, bool in
         const bool takes = line.IsBoundary() ? includeBoundary : (line.GetLayerIndex() == layer || features);
         if (!takes) continue;
         ForEachSegment(line, false, [&](const Pnt3& a, const Pnt3& b, int f) {
-            if (faces.count(f) && FacesDir(mesh, f, dir)) DrawSegment(a, b);
+            if (faces.count(f) && FacesDir(mesh, f, dir)) Segment(a, b);
         });
     }
     return m_pView->EndPicking(out);
@@ -209,7 +196,7 @@ int CModelEditEngine::PickCLineSegment(int x, int y) {
         glLoadName(GLuint(i));
         if (!line.IsBoundary()) continue;
         ForEachSegment(line, false, [&](const Pnt3& a, const Pnt3& b, int f) {
-            if (faces.count(f) && FacesDir(mesh, f, dir)) DrawSegment(a, b);
+            if (faces.count(f) && FacesDir(mesh, f, dir)) Segment(a, b);
         });
     }
     qorb::cvector<int> hits;
@@ -232,9 +219,7 @@ int CModelEditEngine::PickCLineEndPoint(int x, int y, int) {
         for (int k = 0; k < 2; ++k) {
             glLoadName(GLuint(2 * i + k));
             if (line.GetLayerIndex() != layer || line.IsBoundary() || !FacesDir(mesh, line.cf[k], dir)) continue;
-            glBegin(GL_POINTS);
-            glVertex3f(float(line.cpt[k].x), float(line.cpt[k].y), float(line.cpt[k].z));
-            glEnd();
+            pickdraw::Point(line.cpt[k]);
         }
     }
     qorb::cvector<int> ends;
@@ -262,7 +247,7 @@ bool CModelEditEngine::PickPieceCLineSegment(const qorb::CToyMesh* piece, int x,
     for (unsigned i = 0; i < net.GetCLineSize(); ++i) {
         glLoadName(GLuint(i));
         ForEachSegment(net.GetCLine(i), true, [&](const Pnt3& a, const Pnt3& b, int f) {
-            if (FacesDir(*piece, f, dir)) DrawSegment(a, b);
+            if (FacesDir(*piece, f, dir)) Segment(a, b);
         });
     }
     return m_pView->EndPicking(out);
@@ -286,7 +271,7 @@ int CModelEditEngine::PickPieceBoundaryCLine(int x, int y, int, int& pieceOut) {
         glLoadName(GLuint(i));
         if (!modelNet.IsCLineExist(line.GetFatherId())) continue;
         ForEachSegment(line, false, [&](const Pnt3& a, const Pnt3& b, int f) {
-            if (FacesDir(*piece, f, dir)) DrawSegment(a, b);
+            if (FacesDir(*piece, f, dir)) Segment(a, b);
         });
     }
     qorb::cvector<int> hits;
@@ -339,7 +324,7 @@ int CModelEditEngine::PickFreehandLine(int x, int y, const qorb::CToyMesh* piece
     for (int i = 0; i < int(piece->m_PencilLines.size()); ++i) {
         const qorb::cvector<Pnt3>& pts = piece->GetPencilLine(i).pts3D;
         glLoadName(GLuint(i));
-        for (int k = 0; k + 1 < int(pts.size()); ++k) DrawSegment(pts[k], pts[k + 1]);
+        for (int k = 0; k + 1 < int(pts.size()); ++k) Segment(pts[k], pts[k + 1]);
     }
     const int hit = m_pView->EndPicking();
     return hit < 0 ? -1 : hit;
@@ -359,9 +344,7 @@ bool CModelEditEngine::PickCLinePoint(const qorb::ZBaseMesh& mesh, int x, int y,
     m_pView->BeginPicking(CPoint(x, y), size);
     for (int i = 0; i < int(sp.m_DivPts.size()); ++i) {
         glLoadName(GLuint(i));
-        glBegin(GL_POINTS);
-        glVertex3d(sp.m_DivPts[i].x, sp.m_DivPts[i].y, sp.m_DivPts[i].z);
-        glEnd();
+        pickdraw::Point(sp.m_DivPts[i]);
     }
     qorb::cvector<int> hits;
     if (!m_pView->EndPicking(hits) || hits[0] < 0 || hits[0] >= int(sp.m_DivPts.size())) return false;

@@ -4,6 +4,7 @@
 
 #include "core/mesh/GeoAngles.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/PickDrawing.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
@@ -25,8 +26,7 @@ void CModelEditEngine::CollectVisibleSegments(const qorb::ZBaseMesh& mesh, CPoin
     const Pnt3& dir = m_pView->GetViewDirection();
     auto visible = [&](int k) {
         const int f = faceAt(k);
-        return f >= 0 && f < mesh.GetFSize() && mesh.GetF(f).GetVisible() &&
-               IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), dir);
+        return pickdraw::FacesDir(mesh, f, dir) && mesh.GetF(f).GetVisible();
     };
     bool prev = visible(0);
     for (int k = 0; k + 1 < n; ++k) {
@@ -52,10 +52,7 @@ bool CModelEditEngine::PickPointOnCLine(const qorb::ZBaseMesh& mesh, CPoint poin
     m_pView->BeginPicking(point, size);
     for (int i = 0; i < int(segments.size()); ++i) {
         glLoadName(GLuint(i));
-        glBegin(GL_LINES);
-        glVertex3d(segments[i].start.x, segments[i].start.y, segments[i].start.z);
-        glVertex3d(segments[i].end.x, segments[i].end.y, segments[i].end.z);
-        glEnd();
+        pickdraw::Segment(segments[i].start, segments[i].end);
     }
     qorb::cvector<int> hits;
     if (!m_pView->EndPicking(hits) || hits[0] < 0 || hits[0] >= int(faces.size())) return false;

@@ -12,21 +12,14 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/PickDrawing.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
 
+using pickdraw::FacesDir;
+
 namespace {
-
-void DrawPointAt(const Pnt3& p) {
-    glBegin(GL_POINTS);
-    glVertex3d(p.x, p.y, p.z);
-    glEnd();
-}
-
-bool FacesDir(const qorb::ZBaseMesh& mesh, int face, const Pnt3& dir) {
-    return face >= 0 && face < mesh.GetFSize() && IsSharpAngleOf2Vectors(mesh.GetF(face).Normal(), dir);
-}
 
 // The first region face on the mesh boundary, else the first region face.
 int RegionFace(const qorb::ZBaseMesh& mesh, const qorb::cvector<int>& region) {
@@ -64,7 +57,7 @@ bool CModelEditEngine::SnapOntoLine(const qorb::ZBaseMesh& mesh, int x, int y, c
     m_pView->BeginPicking(at, size);
     for (int i = 0; i < line.GetInterPtCount(); ++i) {
         glLoadName(GLuint(i));
-        DrawPointAt(line.GetInterPt(i));
+        pickdraw::Point(line.GetInterPt(i));
     }
     qorb::cvector<int> hits;
     if (m_pView->EndPicking(hits)) {
@@ -87,7 +80,7 @@ bool CModelEditEngine::SnapOntoLine(const qorb::ZBaseMesh& mesh, int x, int y, c
         m_pView->BeginPicking(at, size);
         for (int k = 0; k < 2; ++k) {
             glLoadName(GLuint(k));
-            DrawPointAt(line.cpt[k]);
+            pickdraw::Point(line.cpt[k]);
         }
         const int end = m_pView->EndPicking();
         if (end == 0 || end == 1) {
@@ -127,11 +120,7 @@ bool CModelEditEngine::SnapOntoLine(const qorb::ZBaseMesh& mesh, int x, int y, c
     m_pView->BeginPicking(at, size);
     for (int c = 0; c < int(candidates.size()); ++c) {
         glLoadName(GLuint(c));
-        const Pnt3 &a = P[size_t(candidates[c])], &b = P[size_t(candidates[c] + 1)];
-        glBegin(GL_LINES);
-        glVertex3d(a.x, a.y, a.z);
-        glVertex3d(b.x, b.y, b.z);
-        glEnd();
+        pickdraw::Segment(P[size_t(candidates[c])], P[size_t(candidates[c] + 1)]);
     }
     qorb::cvector<int> segHits;
     m_pView->EndPicking(segHits);

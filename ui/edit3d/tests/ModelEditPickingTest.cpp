@@ -1080,3 +1080,122 @@ TEST_F(Picking, PieceFaceOnASeamAndThePickedPointReference) {
         EXPECT_TRUE(IsSamePnt3(w.view->m_ptSelCtrlPt, c.expect)) << c.id;
     }
 }
+
+TEST_F(Picking, ControlPointsUnderTheCursorAndTheLineSelectionClick) {
+    qorb::ZBaseMesh m;
+    AddFlatFaces(m, {Front(-100, -100, 200, 0), Frame2()});
+    Open(m);
+    qorb::cvector<bool> shown;
+    shown.push_back(true);
+    Model()->SetIsLayerShowArray(&shown);
+    Model()->SetCurLayerId(0);
+    qorb::CSeamLine& net = Model()->GetCutLine();
+    // 0, 1: the two lines of spline 0; 2: a plain cut line; 3: a line of the feature layer.
+    net.AddCLine(LineOnFace(10, qorb::C3DLine::kFitSpline, 0, Pnt3(-80, -50, 0), Pnt3(-50, -50, 0)));
+    net.AddCLine(LineOnFace(11, qorb::C3DLine::kFitSpline, 0, Pnt3(-50, -50, 0), Pnt3(-20, -50, 0)));
+    net.AddCLine(LineOnFace(12, qorb::C3DLine::kCuttingLine, 0, Pnt3(-70, -30, 0), Pnt3(-70, -10, 0)));
+    net.AddCLine(LineOnFace(13, qorb::C3DLine::kCuttingLine, -1, Pnt3(-90, -95, 0), Pnt3(-10, -95, 0)));
+    Model()->AddA3DSpline(SplineOnFace({{-80, -50, 0}, {-50, -50, 0}, {-20, -50, 0}}, 0, false, {10, 11}));
+    // Spline 1 starts where spline 2 ends, 2 from the start of line 2.
+    Model()->AddA3DSpline(SplineOnFace({{-68, -30, 0}, {-90, -40, 0}}, 0, false));
+    Model()->AddA3DSpline(SplineOnFace({{-90, -80, 0}, {-68, -30, 0}}, 0, false));
+    auto ids = [](const qorb::cvector<int>& v) { return std::vector<int>(v.begin(), v.end()); };
+    qorb::cvector<int> out;
+    const CPoint spot = Screen(Pnt3(-68, -30, 0));
+    // Ids: line ends 0..7, spline 0 from 8, spline 1 from 11, spline 2 from 13. The spline lines'
+    // ends and the feature line's are not drawn. A pick 20 pixels wide reaches the line's start.
+    E().m_pickDist = 20;
+    ASSERT_TRUE(E().PickSplineCtrlPoint(spot.x, spot.y, out, false));
+    EXPECT_EQ(ids(out), (std::vector<int>{4, 11, 14}));
+    ASSERT_TRUE(E().PickSplineCtrlPoint(spot.x, spot.y, out, true));
+    EXPECT_EQ(ids(out), (std::vector<int>{11, 14}));
+    E().m_pickDist = 10;
+    ASSERT_TRUE(E().PickCtrlPointAt3DPoint(Pnt3(-50, -50, 0), out, true));
+    EXPECT_EQ(ids(out), std::vector<int>{9});
+
+    // Picked points on the selected lines.
+    E().m_selCLines.clear();
+    E().m_selCLines.push_back(2);
+    for (int id : {4, 9, 5}) E().m_selCtrlPtIds.push_back(id);
+    E().KeepCtrlPtsOnSelLines();
+    EXPECT_EQ(ids(E().m_selCtrlPtIds), (std::vector<int>{4, 5}));
+    E().m_selCLines[0] = 0;
+    E().m_selCtrlPtIds.push_back(9);
+    E().KeepCtrlPtsOnSelLines();
+    EXPECT_EQ(ids(E().m_selCtrlPtIds), std::vector<int>{9});
+    E().m_selCLines.clear();
+    E().KeepCtrlPtsOnSelLines();
+    EXPECT_EQ(ids(E().m_selCtrlPtIds), std::vector<int>{9});
+
+    // A click on a spline's line selects the spline and all its lines; Shift adds to that.
+    int line = -7, spline = -7;
+    E().m_selCtrlPtIds.clear();
+    const CPoint onSpline = Screen(Pnt3(-65, -50, 0)), onPlain = Screen(Pnt3(-70, -20, 0));
+    E().ToggleCLineSelection(onSpline.x, onSpline.y, line, spline);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(spline, 0);
+    EXPECT_EQ(ids(E().m_selCLines), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ids(E().m_selSplines), std::vector<int>{0});
+    {
+        platform::ScopedKeyDown shift(VK_SHIFT);
+        E().ToggleCLineSelection(onPlain.x, onPlain.y, line, spline);
+    }
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(spline, -1);
+    EXPECT_EQ(ids(E().m_selCLines), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(ids(E().m_selSplines), std::vector<int>{0});
+    // With points picked, only the lines next to them: the middle point of spline 0 touches both
+    // its lines, the start of line 2 none of them.
+    E().m_selCtrlPtIds.push_back(4);
+    E().ToggleCLineSelection(onSpline.x, onSpline.y, line, spline);
+    EXPECT_TRUE(E().m_selCLines.empty());
+    E().m_selCtrlPtIds[0] = 9;
+    E().ToggleCLineSelection(onSpline.x, onSpline.y, line, spline);
+    EXPECT_EQ(ids(E().m_selCLines), (std::vector<int>{0, 1}));
+    // On nothing: the selection goes, and so do picked ends of feature-layer lines.
+    E().m_selCtrlPtIds.clear();
+    for (int id : {4, 6, 9}) E().m_selCtrlPtIds.push_back(id);
+    const CPoint empty = Screen(Pnt3(-20, -80, 0));
+    E().ToggleCLineSelection(empty.x, empty.y, line, spline);
+    EXPECT_EQ(line, -1);
+    EXPECT_EQ(spline, -1);
+    EXPECT_TRUE(E().m_selCLines.empty());
+    EXPECT_TRUE(E().m_selSplines.empty());
+    EXPECT_EQ(ids(E().m_selCtrlPtIds), (std::vector<int>{4, 9}));
+}
+
+TEST_F(Picking, NotchPickGivesTheGroupOnlyForAGroupThatLiesTogether) {
+    qorb::ZBaseMesh m;
+    AddFlatFaces(m, {Front(-100, -100, 200, 0), Frame2()});
+    auto* piece = new qorb::CToyMesh;
+    piece->GetDataFromZBaseMesh(m);
+    // A notch whose first corner is (x, y), the others 4 away along x and y (towards -x and -y for a
+    // negative sign), by weights on face 0, whose corners are (-100,-100), (100,-100), (-100,100).
+    auto notchAt = [](double x, double y, double sign, int mark, int group) {
+        qorb::CNotch3D n;
+        const double d[3][2] = {{0, 0}, {4 * sign, 0}, {0, 4 * sign}};
+        for (int k = 0; k < 3; ++k) {
+            const double b1 = (x + d[k][0] + 100) / 200, b2 = (y + d[k][1] + 100) / 200;
+            n.faces[k] = 0;
+            n.bary[k] = Pnt3(1 - b1 - b2, b1, b2);
+        }
+        n.markId = mark;
+        n.groupId = group;
+        return n;
+    };
+    piece->m_Notch3D.push_back(notchAt(-52, -52, 1, 5, 9));
+    piece->m_Notch3D.push_back(notchAt(-51.5, -52, -1, 6, 9));
+    Open(m, {piece});
+    const CPoint at = Screen(Pnt3(-50.5, -50.5, 0));
+    EXPECT_EQ(E().SelectPatchFaces(at.x, at.y), 5);
+    EXPECT_FALSE(w.view->m_bNotchGroupSelected);
+    {
+        platform::ScopedKeyDown shift(VK_SHIFT);
+        EXPECT_EQ(E().SelectPatchFaces(at.x, at.y), 9);
+        EXPECT_TRUE(w.view->m_bNotchGroupSelected);
+        w.doc.GetUnwrappedMesh(0)->m_Notch3D[1] = notchAt(-30, -50, 1, 6, 9);
+        EXPECT_EQ(E().SelectPatchFaces(at.x, at.y), 5);
+        EXPECT_FALSE(w.view->m_bNotchGroupSelected);
+    }
+    EXPECT_EQ(E().SelectPatchFaces(Screen(Pnt3(-20, -80, 0)).x, Screen(Pnt3(-20, -80, 0)).y), -1);
+}
