@@ -2,7 +2,8 @@
 // and the piece collector at 200 random cursor positions on CGAL's demo bear after one Loop
 // subdivision (110 592 faces) and on its refined elephant (88 928 faces), each imported from OBJ.
 // Every position is picked drawing only the faces the mesh's box tree finds near the pick line and
-// drawing every face; the answers must agree. Medians per pick of one run.
+// drawing every face; the answers must agree. Medians per pick of one run. Last, the hover of the
+// straight-line tool over 2 000 cut lines on the bear beside one full pass.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -145,6 +146,104 @@ BENCHMARK(BM_PickTexturedPieceBear)->Iterations(1)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_PickModelFaceElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickMeshVertexElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickTexturedPieceElephant)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The hover of the straight-line tool over 2 000 plane-section cut lines on the bear: the faces
+// around the cursor, the lines under it, the preferred line, the snap onto it. Cursor positions
+// lie within a few pixels of random points of the lines. Beside it, one pass drawing every face.
+void BM_HoverStraightLineBear(benchmark::State& state) {
+    corvane::testing::ScopedHome home;
+    qorb::CToyMesh mesh;
+    if (!LoadMesh("bear.off", 1, mesh)) return state.SkipWithError("no CGAL demo mesh");
+    Window w(mesh);
+    if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
+    CModelEditEngine& e = w.view->GetEditEngine();
+    qorb::ZModel& design = *w.doc.GetModel();
+    const qorb::ZBaseMesh& model = design.Get3DMesh();
+    qorb::CSeamLine& net = design.GetCutLine();
+    std::srand(57);
+    const int F = model.GetFSize();
+    auto centre = [&](int f) {
+        const qorb::ZFace& face = model.GetF(f);
+        return (model.GetV(face.GetIndex(0)).Co3d() + model.GetV(face.GetIndex(1)).Co3d() +
+                model.GetV(face.GetIndex(2)).Co3d()) *
+               (1.0 / 3.0);
+    };
+    for (int tries = 0; net.GetCLineSize() < 2000 && tries < 40000; ++tries) {
+        // From a face to one some 40 steps away over its neighbours, in the plane of both and of
+        // their mean normal.
+        const int f1 = std::rand() % F;
+        int f2 = f1;
+        for (int step = 0; step < 40; ++step) {
+            const int next = model.GetF(f2).GetAdjacent(std::rand() % 3);
+            if (next >= 0) f2 = next;
+        }
+        const Pnt3 a = centre(f1), b = centre(f2);
+        Pnt3 n = (b - a).Cross(model.GetF(f1).Normal() + model.GetF(f2).Normal());
+        if (f1 == f2 || !(n.GetLength() > 1e-9)) continue;
+        n = n * (1.0 / n.GetLength());
+        qorb::C3DLine line;
+        if (!line.Create(&model, unsigned(f1), a, unsigned(f2), b, n, qorb::C3DLine::kCuttingLine, 0)) continue;
+        line.SetId(int(net.GetCLineSize()));
+        net.AddCLine(line);
+    }
+    std::vector<CPoint> at;
+    Cgl& gl = w.view->GetGL();
+    gl.BeginScene();
+    w.view->SetProjection();
+    w.view->SetModelView();
+    w.view->RotAxis();
+    for (int i = 0; i < kPositions; ++i) {
+        const qorb::C3DLine& l = net.GetCLine(unsigned(std::rand() % int(net.GetCLineSize())));
+        const Pnt3 p = l.GetiptCount() > 0 ? l.ipts[std::rand() % l.GetiptCount()] : l.cpt[0];
+        int x = 0, y = 0;
+        double depth = 0;
+        gl.Conv3Dto2D(&x, &y, &depth, &p);
+        at.emplace_back(x + std::rand() % 7 - 3, y + std::rand() % 7 - 3);
+    }
+    gl.EndScene();
+    auto hover = [&](CPoint p, long& answer) {
+        e.m_pickedFacesValid = false;
+        qorb::cvector<int> faces, lines;
+        e.PickFacesAroundCursor(p.x, p.y, model, faces);
+        e.PickCLines(p.x, p.y, lines, false);
+        const int line = e.PickCLineEndPoint(p.x, p.y);
+        Pnt3 pt;
+        int face = -1, kind = -1;
+        if (line >= 0) e.SnapToCLineOrVertex(model, p.x, p.y, net.GetCLine(unsigned(line)), e.m_pickDist, pt, face, kind);
+        answer = line * 4 + kind + 1;
+        return line >= 0;
+    };
+    std::vector<double> hovers, full;
+    int hovered = 0, differ = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < at.size(); ++i) {
+            long a = 0, b = 0;
+            auto t0 = std::chrono::steady_clock::now();
+            hovered += hover(at[i], a);
+            hovers.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            e.m_bPickCull = false;
+            t0 = std::chrono::steady_clock::now();
+            e.PickModelFace(at[i], true, 0.001);
+            full.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            // The same hover drawing every face, for the first positions: the answers must agree.
+            if (i < 10) {
+                hover(at[i], b);
+                differ += a != b;
+            }
+            e.m_bPickCull = true;
+        }
+        state.SetIterationTime(Median(hovers) / 1000);
+    }
+    if (differ) state.SkipWithError("the culled hovers differ");
+    state.counters["faces"] = F;
+    state.counters["lines"] = net.GetCLineSize();
+    state.counters["hover_ms"] = Median(hovers);
+    state.counters["full_pass_ms"] = Median(full);
+    state.counters["ratio"] = Median(hovers) / Median(full);
+    state.counters["hovered"] = hovered;
+    state.counters["differ"] = differ;
+}
+BENCHMARK(BM_HoverStraightLineBear)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -242,6 +242,7 @@ void ZModel::SetZModelMesh(const ZBaseMesh& mesh) {
     m_Model.m_vertices = mesh.m_vertices;
     m_Model.m_edges = mesh.m_edges;
     m_Model.m_faces = mesh.m_faces;
+    m_Model.MarkGeometryChanged();
     SetModifiedFlag(true);
 }
 

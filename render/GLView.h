@@ -71,6 +71,9 @@ public:
 
     // ---- picking ----
     void BeginPicking(const CPoint& point, double size);
+    // The side of the square a pick of size looks at: 5 pixels while the fixed-pick flag is set.
+    double PickRegionSize(double size) const { return m_bFixedPick ? 5.0 : size; }
+    void SetFixedPick(bool on) { m_bFixedPick = on; }
     // The nearest name; -1 for no hit; -2 when two or more hits all lie at the same depth.
     int EndPicking();
     int EndPicking_Plane();
@@ -153,6 +156,7 @@ protected:
     CTextAgent m_TextAgent;
     std::uint32_t m_SelectBuffer[kSelectBufferSize] = {};
     bool m_bShowDrawingLines = true;
+    bool m_bFixedPick = false;  // every pick looks at 5 by 5 pixels, whatever size it asks
     bool m_bFileOpen = false;
     CPoint m_LastPt{0, 0};
     qorb::Pnt3 m_GrabbedPt{0, 0, 0};

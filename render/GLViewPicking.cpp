@@ -18,7 +18,7 @@ void CGLView::BeginPicking(const CPoint& point, double size) {
     glPushName(kDefaultPickName);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    SetProjection(point.x, point.y, size);
+    SetProjection(point.x, point.y, PickRegionSize(size));
     SetModelView();
     glMultMatrixd(m_Node.GetGlobalMatrix().m);
 }

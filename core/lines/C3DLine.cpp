@@ -26,7 +26,7 @@ void C3DLine::ClearCline() {
         cptOnClineIds[e].clear();
         cptOnClineRatios[e].clear();
     }
-    fatherId = type = sourceType = lpid = spareWord = -1;
+    fatherId = type = sourceType = lpid = pickedEnd = -1;
     mode = 0;
     symLine = false;
 }

@@ -229,7 +229,7 @@ public:
     cvector<CInterSectInfoOfCline> interSectInfos;
     cvector<_SubClineInfo> subClines;
     cvector<Pnt3> baryCenterCoors;
-    int spareWord = -1;
+    int pickedEnd = -1;  // the end a pick chose last (0 start, 1 end); not saved
     bool cptOnCline[2] = {false, false};
     cvector<int> cptOnClineIds[2];
     cvector<double> cptOnClineRatios[2];

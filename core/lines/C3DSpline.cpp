@@ -35,7 +35,7 @@ C3DSpline::C3DSpline(const C3DSpline& o) : CSpline(o) {
     m_nLayer = o.m_nLayer;
     m_nId = o.m_nId;
     m_dLength = o.m_dLength;
-    m_nAux1 = o.m_nAux1;
+    m_nPickedCtrlPt = o.m_nPickedCtrlPt;
     m_CtrlMarks = o.m_CtrlMarks;
     m_bDart = o.m_bDart;
     m_CtrlBary = o.m_CtrlBary;
@@ -58,7 +58,7 @@ C3DSpline& C3DSpline::operator=(const C3DSpline& o) {
     m_bDart = o.m_bDart;
     m_bCuttingPlane = o.m_bCuttingPlane;
     m_WorkBary = o.m_WorkBary;
-    m_nAux1 = o.m_nAux1;
+    m_nPickedCtrlPt = o.m_nPickedCtrlPt;
     m_CtrlMarks = o.m_CtrlMarks;
     m_nAux2 = o.m_nAux2;
     m_nDivCount = o.m_nDivCount;
@@ -92,7 +92,7 @@ CGeoEntity& C3DSpline::operator=(const CGeoEntity& e) {
     m_nLayer = o.m_nLayer;
     m_dLength = o.m_dLength;
     m_SegPtCounts = o.m_SegPtCounts;
-    m_nAux1 = o.m_nAux1;
+    m_nPickedCtrlPt = o.m_nPickedCtrlPt;
     m_CtrlMarks = o.m_CtrlMarks;
     m_bDart = o.m_bDart;
     m_CtrlBary = o.m_CtrlBary;
@@ -111,7 +111,7 @@ void C3DSpline::Clear() {
     m_Clines.clear();
     m_bDart = false;
     m_bCuttingPlane = false;
-    m_nAux1 = -1;
+    m_nPickedCtrlPt = -1;
     m_CtrlMarks.clear();
     m_nAux2 = -1;
     m_nDivCount = 1;

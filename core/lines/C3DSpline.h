@@ -181,7 +181,7 @@ public:
     bool m_bDart = false;
     bool m_bCuttingPlane = false;
     cvector<Pnt3> m_WorkBary;        // control-point barycentrics from the current mesh
-    int m_nAux1 = -1;
+    int m_nPickedCtrlPt = -1;        // the control point a pick chose last; not saved
     cvector<int> m_CtrlMarks;        // one -1 per control point
     int m_nAux2 = -1;
     int m_nDivCount = 1;

@@ -2,7 +2,10 @@
 // The indexed triangle mesh: vertex, edge and face arrays, the adjacency that ties them together and
 // cached measures with their valid flags. The model mesh and every mesh piece is one. The caches are
 // not kept current automatically: an operation that moves vertices or changes faces leaves the flags
-// as they are, and callers rebuild what they need.
+// as they are, and callers rebuild what they need. The geometry stamp is the exception: it changes
+// whenever vertices or faces may have changed, so that caches built on the mesh (the pickers' box
+// trees) know when to rebuild. Code writing vertex positions or face corners directly calls
+// MarkGeometryChanged.
 #include "core/mesh/ZElements.h"
 #include "platform/CString.h"
 #include "qorb/Math.h"
@@ -11,6 +14,27 @@
 #include <cstdint>
 
 namespace qorb {
+
+// A value no other geometry state of any mesh has had: copies share it with their source (same
+// geometry), while a moved-from mesh, now empty, gets a new one.
+class GeometryStamp {
+public:
+    GeometryStamp() : m_value(Next()) {}
+    GeometryStamp(const GeometryStamp&) = default;
+    GeometryStamp& operator=(const GeometryStamp&) = default;
+    GeometryStamp(GeometryStamp&& o) noexcept : m_value(o.m_value) { o.Renew(); }
+    GeometryStamp& operator=(GeometryStamp&& o) noexcept {
+        m_value = o.m_value;
+        o.Renew();
+        return *this;
+    }
+    void Renew() { m_value = Next(); }
+    uint64_t Value() const { return m_value; }
+
+private:
+    static uint64_t Next();
+    uint64_t m_value;
+};
 
 class CMesh;
 class CStreamBaseO;
@@ -43,12 +67,27 @@ public:
     const ZEdge& GetE(int i) const { return m_edges[i]; }
     ZFace& GetF(int i) { return m_faces[i]; }
     const ZFace& GetF(int i) const { return m_faces[i]; }
-    void SetVSize(int n) { m_vertices.resize(n < 0 ? 0u : unsigned(n)); }
+    void SetVSize(int n) {
+        m_vertices.resize(n < 0 ? 0u : unsigned(n));
+        MarkGeometryChanged();
+    }
     void SetESize(int n) { m_edges.resize(n < 0 ? 0u : unsigned(n)); }
-    void SetFSize(int n) { m_faces.resize(n < 0 ? 0u : unsigned(n)); }
-    void SetV(ZVert v) { m_vertices.push_back(v); }
+    void SetFSize(int n) {
+        m_faces.resize(n < 0 ? 0u : unsigned(n));
+        MarkGeometryChanged();
+    }
+    void SetV(ZVert v) {
+        m_vertices.push_back(v);
+        MarkGeometryChanged();
+    }
     void SetE(ZEdge e) { m_edges.push_back(e); }
-    void SetF(ZFace f) { m_faces.push_back(f); }
+    void SetF(ZFace f) {
+        m_faces.push_back(f);
+        MarkGeometryChanged();
+    }
+    // Vertex positions or face corners may have changed (see the header comment).
+    void MarkGeometryChanged() { m_geometryStamp.Renew(); }
+    uint64_t GetGeometryStamp() const { return m_geometryStamp.Value(); }
 
     double& GetAverageLengthOfEdges() { return m_averageEdgeLength; }
     double& GetScale() { return m_scale; }
@@ -202,6 +241,7 @@ public:
     Pnt3 m_box3DMin;
     Pnt3 m_box3DMax;
     bool m_edgeLengthComputed = false;
+    GeometryStamp m_geometryStamp;
 
     // ---- plane slicing, section order and plane paths (defined in core/slice/) ----
     // Each clears its output lists first; point i goes with edge i (and face i where given).

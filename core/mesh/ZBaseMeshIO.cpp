@@ -89,6 +89,7 @@ bool ZBaseMesh::SaveWY(CStreamBaseO& os) const {
 }
 
 bool ZBaseMesh::LoadWY(CStreamBaseI& is, float, CString, bool textMode) {
+    MarkGeometryChanged();
     // In text mode each value reader takes the one separator after its value itself.
     const bool oldMode = is.ascii();
     is.SetAsciiMode(textMode);

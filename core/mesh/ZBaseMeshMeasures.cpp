@@ -121,12 +121,15 @@ static void TurnFaces(ZBaseMesh& m) {
 
 void ZBaseMesh::ChangeMeshNormal() {
     if (!IsInsideOut(*this)) return;
+    MarkGeometryChanged();
     TurnFaces(*this);
     for (int v = 0; v < GetVSize(); ++v) m_vertices[v].Normal() *= -1.0;
 }
 
 void ZBaseMesh::ChangeNormal() {
-    if (IsInsideOut(*this)) TurnFaces(*this);
+    if (!IsInsideOut(*this)) return;
+    MarkGeometryChanged();
+    TurnFaces(*this);
 }
 
 void ZBaseMesh::InitializeEdgeLength() {

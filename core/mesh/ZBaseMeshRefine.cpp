@@ -27,6 +27,7 @@ void ZBaseMesh::SmoothPass(int v, double sign, double c) {
 }
 
 void ZBaseMesh::SmoothMesh(int passes) {
+    MarkGeometryChanged();
     for (int k = 0; k < passes; ++k) {
         double sign = k % 2 == 0 ? 1 : -1;
         for (int v = 0; v < GetVSize(); ++v)
@@ -35,6 +36,7 @@ void ZBaseMesh::SmoothMesh(int passes) {
 }
 
 void ZBaseMesh::SurfaceSmoothing(int passes) {
+    MarkGeometryChanged();
     for (int k = 0; k < passes; ++k) {
         double sign = k % 2 == 0 ? 1 : -1;
         for (int v = 0; v < GetVSize(); ++v)
@@ -43,6 +45,7 @@ void ZBaseMesh::SurfaceSmoothing(int passes) {
 }
 
 void ZBaseMesh::SurfaceSmoothingWithConstraint(int passes, const cvector<int>& fixedVertices) {
+    MarkGeometryChanged();
     std::unordered_set<int> fixed(fixedVertices.begin(), fixedVertices.end());
     for (int k = 0; k < passes; ++k) {
         double sign = k % 2 == 0 ? 1 : -1;
@@ -52,6 +55,7 @@ void ZBaseMesh::SurfaceSmoothingWithConstraint(int passes, const cvector<int>& f
 }
 
 void ZBaseMesh::SurfaceSmoothing(int passes, const cvector<int>& vertices) {
+    MarkGeometryChanged();
     for (int k = 0; k < passes; ++k) {
         double sign = k % 2 == 0 ? 1 : -1;
         for (int v : vertices)
@@ -60,6 +64,7 @@ void ZBaseMesh::SurfaceSmoothing(int passes, const cvector<int>& vertices) {
 }
 
 bool ZBaseMesh::DensifyMesh() {
+    MarkGeometryChanged();
     InitializeEdgeLength();
     const double mean = m_averageEdgeLength;
     const int V = GetVSize(), E = GetESize(), F = GetFSize();
@@ -145,6 +150,7 @@ bool ZBaseMesh::DensifyMesh() {
 }
 
 void ZBaseMesh::SwapEdges() {
+    MarkGeometryChanged();
     const int V = GetVSize(), E = GetESize();
     std::vector<char> locked(size_t(E), 0);
     std::vector<int> stamp(size_t(V), -1);
@@ -259,6 +265,7 @@ void ZBaseMesh::SwapEdges() {
 }
 
 void ZBaseMesh::ResetVertByRotate(double angle) {
+    MarkGeometryChanged();
     const double c = std::cos(angle), s = std::sin(angle);
     for (int v = 0; v < GetVSize(); ++v) {
         Pnt3& p = m_vertices[v].Co2d();
@@ -269,6 +276,7 @@ void ZBaseMesh::ResetVertByRotate(double angle) {
 }
 
 bool ZBaseMesh::CreateMeshByFaceFlag(ZBaseMesh& out, const cvector<int>& flags) const {
+    out.MarkGeometryChanged();
     if (&out == this) {
         const ZBaseMesh source(*this);
         return source.CreateMeshByFaceFlag(out, flags);

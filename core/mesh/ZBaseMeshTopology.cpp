@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -84,12 +85,18 @@ void triangulateio::clear() {
     numberoftriangleattributes = numberofsegments = numberofholes = numberofregions = numberofedges = 0;
 }
 
+uint64_t GeometryStamp::Next() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 ZBaseMesh::ZBaseMesh() {
     clear();
     m_smoothAngle = 180.0;
 }
 
 void ZBaseMesh::clear() {
+    MarkGeometryChanged();
     m_vertices.clear();
     m_edges.clear();
     m_faces.clear();
@@ -241,6 +248,7 @@ void ZBaseMesh::SetBoundaryFlag(int firstVert, int firstFace, int firstEdge) {
 }
 
 void ZBaseMesh::AddMesh(const ZBaseMesh& other) {
+    MarkGeometryChanged();
     if (&other == this) {
         ZBaseMesh copy(other);
         AddMesh(copy);
@@ -266,6 +274,7 @@ void ZBaseMesh::AddMesh(const ZBaseMesh& other) {
 }
 
 void ZBaseMesh::InitMesh(bool normalise, Pnt3& centreOut, bool buildEdges, bool fillHoles) {
+    MarkGeometryChanged();
     m_scale = 1.0;
     m_centre = Pnt3();
     const int V = GetVSize();
@@ -364,6 +373,7 @@ void ZBaseMesh::InitMesh(bool normalise, Pnt3& centreOut, bool buildEdges, bool 
 }
 
 void ZBaseMesh::ReorganizeMesh() {
+    MarkGeometryChanged();
     const int V = GetVSize(), E = GetESize(), F = GetFSize();
     std::vector<int> vmap(size_t(V), -1), emap(size_t(E), -1), fmap(size_t(F), -1);
     int nv = 0, ne = 0, nf = 0;

@@ -89,6 +89,7 @@ bool CToyMesh::GetDataFromZBaseMesh(const ZBaseMesh& src) {
         m_vertices = std::move(vertices);
         m_faces = std::move(faces);
         m_edges = std::move(edges);
+        MarkGeometryChanged();
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return false;
@@ -142,6 +143,7 @@ bool CToyMesh::AddDataFromZBaseMesh(const ZBaseMesh& src, bool setSubMesh, int s
         for (unsigned i = 0; i < nv; ++i) m_vertices[int(V + i)] = std::move(vertices[int(i)]);
         for (unsigned i = 0; i < nf; ++i) m_faces[int(F + i)] = std::move(faces[int(i)]);
         for (unsigned i = 0; i < ne; ++i) m_edges[int(E + i)] = std::move(edges[int(i)]);
+        MarkGeometryChanged();
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return false;

@@ -245,6 +245,7 @@ void CToyMesh::CreateSimplifiedMesh(const CGenMesh* mesh) {
     m_vertices = std::move(rebuilt.m_vertices);
     m_edges = std::move(rebuilt.m_edges);
     m_faces = std::move(rebuilt.m_faces);
+    MarkGeometryChanged();
     ComputeNormals(false, true);
 }
 

@@ -340,6 +340,7 @@ bool CToyMesh::LoadWY(CStreamBaseI& is, C3DScene& scene, float version, CString 
                 else if (!PerVertex(*this, c))
                     return m_bRecordDamaged = true, false;
                 for (std::uint32_t i = 0; i < c; ++i) GetV(int(i)).Co3d() = GetPoint(r);
+                MarkGeometryChanged();
             } else if (r.is("NORM") || r.is("CORD") || r.is("VCOL") || r.is("PUVW") || r.is("PFID")) {
                 r.blank();
                 const bool norm = r.is("NORM"), cord = r.is("CORD"), vcol = r.is("VCOL"), puvw = r.is("PUVW");

@@ -370,6 +370,7 @@ bool CToyMesh::LoadKQ(CStreamBaseI& is, C3DScene& scene, int version, CString na
                 for (std::uint32_t i = 0; i < c; ++i) {
                     GetV(int(i)).Co3d() = piecerec::GetPoint(r);
                 }
+                MarkGeometryChanged();
             } else if (r.is("MSNORM") || r.is("VTCOLR") || r.is("STCORD")) {
                 r.blank();
                 const bool norm = r.is("MSNORM"), col = r.is("VTCOLR");

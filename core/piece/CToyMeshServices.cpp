@@ -119,6 +119,7 @@ void CToyMesh::GetProjPtInOriMesh(const CToyMesh* source) {
     if (!source) return;
     for (ZVert& v : m_vertices)
         if (ValidFace(*source, v.parentFaceId)) v.Co3d() = GetProjPtInOriMesh(source, v.parentFaceId, v.parentBary);
+    MarkGeometryChanged();
 }
 
 int CToyMesh::GetProjFaceIdOfEndPt(int from, int to, int startFace, const CToyMesh* A, const CToyMesh* B) {

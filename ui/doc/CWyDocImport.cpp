@@ -78,6 +78,7 @@ void CWyDoc::SetMeshScale() {
     const double s = kFitShare * ratio;
     if (!(s > 0) || !std::isfinite(s)) return;
     for (int i = 0; i < mesh.GetVSize(); ++i) mesh.GetV(i).Co3d() *= s;
+    mesh.MarkGeometryChanged();
     mesh.ResetRect();
     mesh.ResetCentre();
     mesh.m_box3DValid = false;

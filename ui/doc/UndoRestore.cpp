@@ -116,6 +116,7 @@ void RestoreModelShape(ZModel& model, const _CutlineSnapshot& r) {
     // Parts whose sizes do not fit the mesh are left as they are.
     if (r.vertices.size() == mesh.m_vertices.size())
         for (unsigned i = 0; i < r.vertices.size(); ++i) mesh.m_vertices[i].Co3d() = r.vertices[i];
+    mesh.MarkGeometryChanged();
     cvector<qorb::_TexPaintRecord>& paint = mesh.m_TexPaint.m_FaceRecords;
     if (r.facePaint.size() == mesh.m_faces.size() && paint.size() == mesh.m_faces.size())
         for (unsigned i = 0; i < paint.size(); ++i) paint[i] = r.facePaint[i];

@@ -1,5 +1,6 @@
 #include "ui/edit3d/MeshPickTrees.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -18,7 +19,7 @@ std::uint64_t Bits(double d) {
     return u;
 }
 
-std::uint64_t Fingerprint(const qorb::ZBaseMesh& mesh) {
+[[maybe_unused]] std::uint64_t Fingerprint(const qorb::ZBaseMesh& mesh) {
     std::uint64_t h = Mix(std::uint64_t(mesh.GetVSize()), std::uint64_t(mesh.GetFSize()));
     for (int i = 0; i < mesh.GetVSize(); ++i) {
         const qorb::Pnt3& p = mesh.GetV(i).Co3d();
@@ -38,8 +39,12 @@ const TBBoxTree& CMeshPickTrees::TreeFor(const qorb::ZBaseMesh& mesh) {
     auto it = m_trees.find(&mesh);
     if (m_holds > 0 && it != m_trees.end() && it->second.tree && m_checked.count(&mesh)) return *it->second.tree;
     if (m_holds > 0) m_checked.insert(&mesh);
-    const std::uint64_t fp = Fingerprint(mesh);
-    if (it != m_trees.end() && it->second.tree && it->second.fingerprint == fp) return *it->second.tree;
+    const Key key{mesh.GetGeometryStamp(), mesh.GetVSize(), mesh.GetFSize()};
+    if (it != m_trees.end() && it->second.tree && it->second.key == key) {
+        // A writer that moved vertices without marking the mesh would leave the tree behind.
+        assert(it->second.fingerprint == Fingerprint(mesh));
+        return *it->second.tree;
+    }
     if (it == m_trees.end()) {
         if (m_trees.size() >= kMaxTrees) m_trees.clear();
         it = m_trees.emplace(&mesh, Entry{}).first;
@@ -65,7 +70,10 @@ const TBBoxTree& CMeshPickTrees::TreeFor(const qorb::ZBaseMesh& mesh) {
     auto tree = std::make_unique<TBBoxTree>();
     tree->BuildTree(leaves, used);
     it->second.tree = std::move(tree);
-    it->second.fingerprint = fp;
+    it->second.key = key;
+#ifndef NDEBUG
+    it->second.fingerprint = Fingerprint(mesh);
+#endif
     ++m_builds;
     return *it->second.tree;
 }

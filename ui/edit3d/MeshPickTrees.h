@@ -1,7 +1,7 @@
 #pragma once
 // One box tree over the faces of each mesh the pickers look at, kept until the mesh's vertices or
-// faces change (a fingerprint of both is compared on every look-up), so that a pick draws only the
-// faces near its line instead of the whole mesh.
+// faces change (the mesh's geometry stamp moves), so that a pick draws only the faces near its line
+// instead of the whole mesh. Builds with assertions also check a fingerprint of the geometry.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,8 +15,7 @@ public:
     // The tree of mesh, built now when the mesh is new or changed since the last call.
     const TBBoxTree& TreeFor(const qorb::ZBaseMesh& mesh);
     int BuildCount() const { return m_builds; }
-    // While one lives, a mesh is checked only at its first look-up: nothing moves during one pick,
-    // and reading a large mesh twice costs more than the pick.
+    // While one lives, a mesh is checked only at its first look-up: nothing moves during one pick.
     class Hold {
     public:
         explicit Hold(CMeshPickTrees& t) : m_t(t) { ++m_t.m_holds; }
@@ -32,8 +31,14 @@ public:
     void Clear() { m_trees.clear(); }
 
 private:
+    struct Key {
+        std::uint64_t stamp = 0;
+        int vertices = -1, faces = -1;
+        bool operator==(const Key&) const = default;
+    };
     struct Entry {
-        std::uint64_t fingerprint = 0;
+        Key key;
+        std::uint64_t fingerprint = 0;  // checked only by builds with assertions
         std::unique_ptr<TBBoxTree> tree;
     };
     std::map<const qorb::ZBaseMesh*, Entry> m_trees;

@@ -16,6 +16,7 @@
 class CWyDoc;
 class CModelView;
 
+
 class CModelEditEngine {
 public:
     CModelEditEngine();
@@ -157,9 +158,6 @@ public:
 
     // The line end or fit-spline control point under the cursor as its pick id, -1 for none.
     int PickFitSplineCtrlPt(CPoint point, qorb::Pnt3& out, int& face, bool& isSplinePoint, bool& isEnd);
-    // False when the points repeat a fit spline of the layer on the screen (or the lists differ).
-    bool CheckSplinePointsOnScreen(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer,
-                                   bool keepLast);
     // A new fit spline through the points on the current layer, its lines in the network (or those
     // waiting in m_splineSrcLines); false when it repeats one or cannot be built.
     bool AddFitSpline(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer, bool dart);
@@ -180,6 +178,93 @@ public:
     // The dart rules while selected ends and control points are dragged or pasted lines placed.
     bool CheckPointsMove(const qorb::cvector<int>& ids, int x, int y, const qorb::Pnt3& point);
     bool CheckDartPointsMove(const qorb::cvector<int>& ids, int x, int y);
+    // ==== line ends and fit-spline queries (ModelEditSplineQueries.cpp), points of a line under the
+    // cursor (ModelEditPickLines.cpp) ====
+    // Marks the picked ends on their lines, in order, up to the first control-point id, whose point
+    // is marked on its spline; later ids are ignored.
+    void SetCLineEndFlags(qorb::cvector<int> ids);
+    bool IsCLineInFitSpline(int lineId) const;
+    // Some line of the network belongs to a fit spline.
+    bool CanBreakSelCLine() const;
+    // Of the fit splines holding the line, the last looked at and its control point at the point.
+    void FindFitSplineCtrlPt(int lineId, const qorb::Pnt3& point, int& spline, int& ctrlPt) const;
+    // A line end of the network within 1/400 of the view's half width of the point, else null.
+    const qorb::Pnt3* FindCtrlPtNear(const qorb::Pnt3& point) const;
+    // Drops the picked ends of boundary lines.
+    void RemoveType2LineEnds();
+    // A dart line that a line of its layer (not a dart or base feature line) lists as crossing it.
+    bool IsCrossedOnLayer(const qorb::CSeamLine& network, const qorb::C3DLine& line) const;
+    // Super lines become fit-spline lines when a fit spline holds them, else cutting lines.
+    void ResetSplineLineFlags();
+    // The design-model line that the piece's line nearest to the point (below limit) was made from.
+    int FindNearestPieceCLine(const qorb::CToyMesh& piece, const qorb::Pnt3& point, double limit) const;
+    // False when the points repeat a fit spline of the layer on the screen (same closedness and count).
+    bool CheckSplinePointsOnScreen(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces,
+                                   int layer, bool keepLast);
+    // The cursor lies on the neighbour of a picked end or control point.
+    bool PickCtrlPointForMove(int x, int y);
+    // The segments of line on mesh that have a visible end, each with its face.
+    void CollectVisibleSegments(const qorb::ZBaseMesh& mesh, CPoint point, const qorb::C3DLine& line,
+                                qorb::cvector<qorb::_LineSegment>& segments, qorb::cvector<int>& faces);
+    // The point of line under the cursor, kept a little inside its segment's ends.
+    bool PickPointOnCLine(const qorb::ZBaseMesh& mesh, CPoint point, const qorb::C3DLine& line, double size,
+                          qorb::Pnt3& out);
+
+    // ==== cut lines under the cursor (ModelEditPickCLines.cpp); x, y are window pixels ====
+    // The faces under and around the cursor that face the viewer (dir, else the view's), nearest
+    // first; on the model mesh they also fill m_pickedFaces.
+    bool PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh& mesh, qorb::cvector<int>& out,
+                               const qorb::Pnt3* viewDir = nullptr);
+    // The network lines under the cursor (boundary lines only when asked), in index order.
+    bool PickCLines(int x, int y, qorb::cvector<int>& out, bool includeBoundary);
+    // The lowest boundary line under the cursor, -1 for none.
+    int PickCLineSegment(int x, int y);
+    // The line under the cursor whose end is there, else a symmetry line of the current layer, else
+    // a line of it, else the first; -1 for none.
+    int PickCLineEndPoint(int x, int y, int unused = 0);
+    // The lines of the piece's own network under the cursor.
+    bool PickPieceCLineSegment(const qorb::CToyMesh* piece, int x, int y, qorb::cvector<int>& out,
+                               const qorb::Pnt3* viewDir = nullptr);
+    // The line of the piece under the cursor (pieceOut) still backed by a network line, -1 for none.
+    int PickPieceBoundaryCLine(int x, int y, int unused, int& pieceOut);
+    // The notch tool's hover: the point of the piece line under the cursor, snapped to an end there.
+    bool PickNotchOnBoundary(int x, int y, int& lineOut, bool& mayPlace, qorb::Pnt3& point, bool& found);
+    // The nearest pencil line of the piece under the cursor, -1 for none or a tie.
+    int PickFreehandLine(int x, int y, const qorb::CToyMesh* piece);
+    // An equal-division point of the fit spline under the cursor (kind 2) and a face for it.
+    bool PickCLinePoint(const qorb::ZBaseMesh& mesh, int x, int y, int spline, double size, qorb::Pnt3& out,
+                        int& face, int& kind);
+
+    // ==== snapping onto a cut line (ModelEditSnapping.cpp) ====
+    // The point of line under the cursor: a crossing (kind 1, sets m_bSnapOnCrossing; not the one
+    // under the first picked point), an end while control points are shown (2), a point inside a
+    // segment (0); -1 and false for none.
+    bool SnapToCLineOrVertex(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                             qorb::Pnt3& out, int& face, int& kind);
+    // The same, taking the first crossing under the cursor whatever is picked.
+    bool SnapToCLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                     qorb::Pnt3& out, int& face);
+    // The point of line nearest to the cursor in the window, on a stretch facing the viewer.
+    bool MapCursorToCLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, qorb::Pnt3& out,
+                          int& face);
+    // The face of the piece on its seam from modelLine at p, on the side of q when there are two;
+    // -1 none, -2 for a dart, inner dart or super line.
+    int FindPieceFaceOnCLine(const qorb::CToyMesh& piece, const qorb::C3DLine& modelLine, const qorb::Pnt3& p,
+                             const qorb::Pnt3& q) const;
+
+    // ==== control points under the cursor and the line selection (ModelEditCtrlPtSelection.cpp) ====
+    // The pick ids of the line ends and fit-spline control points under the cursor; with nearestOnly
+    // only those on the spot nearest to it.
+    bool PickSplineCtrlPoint(int x, int y, qorb::cvector<int>& out, bool nearestOnly);
+    bool PickCtrlPointAt3DPoint(const qorb::Pnt3& point, qorb::cvector<int>& out, bool nearestOnly);
+    // Leaves picked only the control points that lie on the selected lines, when there are any.
+    void KeepCtrlPtsOnSelLines();
+    // The idle click: the lines under the cursor with their fit splines become the selection (Shift
+    // adds them); on nothing, the selection is dropped.
+    void ToggleCLineSelection(int x, int y, int& lineOut, int& splineOut);
+    // The mark id of the notch under the cursor, or its group id for a Shift click on a group that
+    // lies together; -1 for none.
+    int SelectPatchFaces(int x, int y);
 
     CMeshPickTrees& PickTrees() { return m_pickTrees; }
     // Off: every picker draws all its candidates (the benchmark's baseline).
@@ -204,6 +289,8 @@ private:
     int ResolveByDepth(CPoint point, const qorb::cvector<int>& faces, const qorb::ZBaseMesh& mesh);
     bool FacesViewer(const qorb::ZBaseMesh& mesh, int face) const;
     bool IsModelFaceShown(int face) const;
+    bool SnapOntoLine(const qorb::ZBaseMesh& mesh, int x, int y, const qorb::C3DLine& line, double size,
+                      bool skipSelectedCrossing, qorb::Pnt3& out, int& face, int& kind);
     CMeshPickTrees m_pickTrees;
     // ---- helpers of the line making (stand-in for the cut-line pick until it lands: the lines of the
     // current layer, or any boundary line when asked, with a visible segment under the cursor) ----
@@ -348,3 +435,5 @@ public:
 
 // The segment of line nearest to p (the start face, a crossed face or the end face); out is p.
 void GetNearestSegmentEnd(const qorb::Pnt3& p, const qorb::C3DLine& line, int& face, qorb::Pnt3& out);
+// (line ends and fit-spline queries) All three coordinates exactly equal.
+inline bool IsSamePnt3(const qorb::Pnt3& a, const qorb::Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

@@ -13,6 +13,7 @@
 #include "render/PickCull.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/PickDrawing.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
@@ -21,23 +22,6 @@ namespace {
 
 constexpr double kTinyPick = 0.001;  // the pick square of the pickers that want the pixel itself
 constexpr double kSharpCorner = 1.2217304763960306;  // 70 degrees
-
-void DrawTriangle(const qorb::ZBaseMesh& mesh, int f, bool normals) {
-    const qorb::ZFace& face = mesh.GetF(f);
-    glBegin(GL_TRIANGLES);
-    for (int k = 0; k < 3; ++k) {
-        const qorb::ZVert& v = mesh.GetV(face.GetIndex(k));
-        if (normals) glNormal3d(v.Normal().x, v.Normal().y, v.Normal().z);
-        glVertex3d(v.Co3d().x, v.Co3d().y, v.Co3d().z);
-    }
-    glEnd();
-}
-
-void DrawPoint(const Pnt3& p) {
-    glBegin(GL_POINTS);
-    glVertex3f(float(p.x), float(p.y), float(p.z));
-    glEnd();
-}
 
 bool ValidFace(const qorb::ZBaseMesh& mesh, int f) { return f >= 0 && f < mesh.GetFSize(); }
 
@@ -85,14 +69,14 @@ void CModelEditEngine::FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, 
         return;
     }
     // Half the diagonal of the pick square and of a point or line width, and a pixel to spare.
-    const double radius = ((size + extra) * 0.75 + 1.0) * perPixel;
+    const double radius = ((m_pView->PickRegionSize(size) + extra) * 0.75 + 1.0) * perPixel;
     CollectLeavesNearLine(m_pickTrees.TreeFor(mesh), origin, dir, radius, out);
     // In face order, so that the hit records come as a pass over every face gives them.
     std::sort(out.begin(), out.end());
 }
 
 bool CModelEditEngine::FacesViewer(const qorb::ZBaseMesh& mesh, int face) const {
-    return ValidFace(mesh, face) && IsSharpAngleOf2Vectors(mesh.GetF(face).Normal(), m_pView->GetViewDirection());
+    return pickdraw::FacesDir(mesh, face, m_pView->GetViewDirection());
 }
 
 bool CModelEditEngine::IsModelFaceShown(int face) const {
@@ -283,7 +267,7 @@ int CModelEditEngine::PickModelFace(CPoint point, bool shownOnly, double size) {
     for (int f : faces) {
         if (shownOnly && !mesh.GetF(f).GetVisible()) continue;
         glLoadName(GLuint(f));
-        DrawTriangle(mesh, f, false);
+        pickdraw::Triangle(mesh, f, false);
     }
     qorb::cvector<int> hits;
     bool allSame = false;
@@ -306,7 +290,7 @@ int CModelEditEngine::PickMeshFace(CPoint point, const qorb::ZBaseMesh& mesh) {
         glColor3f(1, 0, 0);
         for (int f : faces) {
             glLoadName(GLuint(f));
-            if (mesh.GetF(f).GetVisible()) DrawTriangle(mesh, f, true);
+            if (mesh.GetF(f).GetVisible()) pickdraw::Triangle(mesh, f, true);
         }
     };
     pass();
@@ -327,7 +311,7 @@ int CModelEditEngine::PickFaceOfPatch(CPoint point, const qorb::ZBaseMesh& patch
     for (int f : faces) {
         if (f >= int(candidates.size()) || !candidates[f] || !FacesViewer(patch, f) || !patch.GetF(f).GetVisible()) continue;
         glLoadName(GLuint(f));
-        DrawTriangle(patch, f, true);
+        pickdraw::Triangle(patch, f, true);
     }
     const int hit = m_pView->EndPicking();
     if (hit < 0) return -1;
@@ -346,7 +330,7 @@ bool CModelEditEngine::PickFacingFaces(const Pnt3& dir, CPoint point, const qorb
         const qorb::ZFace& face = mesh.GetF(f);
         if (!(face.Normal().dotmultiple(dir) > 1e-6) || !face.GetVisible()) continue;
         glLoadName(GLuint(f));
-        DrawTriangle(mesh, f, true);
+        pickdraw::Triangle(mesh, f, true);
     }
     return m_pView->EndPicking(out);
 }
@@ -392,7 +376,7 @@ bool CModelEditEngine::PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, doubl
         if (v < 0 || v >= nv) continue;
         glLoadName(GLuint(v));
         if (mesh.GetV(v).IsOnBoundary() && std::fabs(mesh.GetTotalAngleOfOneVert(v) - M_PI) >= kSharpCorner)
-            DrawPoint(mesh.GetV(v).Co3d());
+            pickdraw::Point(mesh.GetV(v).Co3d());
     }
     glPointSize(1);
     const int vertex = m_pView->EndPicking();
@@ -408,11 +392,7 @@ bool CModelEditEngine::PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, doubl
         const qorb::ZEdge& edge = mesh.GetE(e);
         glLoadName(GLuint(e));
         if (!edge.IsBoundary() || !mesh.GetV(edge.p(0)).IsOnBoundary() || !mesh.GetV(edge.p(1)).IsOnBoundary()) continue;
-        const Pnt3 &a = mesh.GetV(edge.p(0)).Co3d(), &b = mesh.GetV(edge.p(1)).Co3d();
-        glBegin(GL_LINES);
-        glVertex3d(a.x, a.y, a.z);
-        glVertex3d(b.x, b.y, b.z);
-        glEnd();
+        pickdraw::Segment(mesh.GetV(edge.p(0)).Co3d(), mesh.GetV(edge.p(1)).Co3d());
     }
     glLineWidth(1);
     qorb::cvector<int> hits;
@@ -477,7 +457,7 @@ int CModelEditEngine::PickUnwrappedPiece(CPoint point) {
         if (!piece || nearFaces[size_t(i)].empty()) continue;
         glLoadName(GLuint(i));
         for (int f : nearFaces[size_t(i)])
-            if (piece->GetF(f).GetVisible() && FacesViewer(*piece, f)) DrawTriangle(*piece, f, false);
+            if (piece->GetF(f).GetVisible() && FacesViewer(*piece, f)) pickdraw::Triangle(*piece, f, false);
     }
     qorb::cvector<int> hits;
     m_pView->EndPicking(hits);
@@ -525,7 +505,7 @@ bool CModelEditEngine::PickTexturedPiece(CPoint point, qorb::cvector<int>& out) 
             if (done[size_t(i)] || !piece || nearFaces[size_t(i)].empty()) continue;
             glLoadName(GLuint(i));
             for (int f : nearFaces[size_t(i)])
-                if (piece->GetF(f).GetVisible()) DrawTriangle(*piece, f, false);
+                if (piece->GetF(f).GetVisible()) pickdraw::Triangle(*piece, f, false);
         }
         const int r = m_pView->EndPicking();
         if (r < 0 || !IsPieceIndex(r, n)) break;
@@ -552,7 +532,7 @@ int CModelEditEngine::PickSurfacePoint(CPoint point, const qorb::cvector<Pnt3>& 
     for (int i = 0; i < int(points.size()); ++i) {
         if (!IsModelFaceShown(faces[i])) continue;
         glLoadName(GLuint(i));
-        if (FacesViewer(mesh, faces[i])) DrawPoint(points[i]);
+        if (FacesViewer(mesh, faces[i])) pickdraw::Point(points[i]);
     }
     glPointSize(1);
     out = m_pView->EndPicking();
@@ -571,7 +551,7 @@ bool CModelEditEngine::PickPieceCLineEnds(const qorb::CToyMesh& piece, CPoint po
             glLoadName(GLuint(2 * i + unsigned(k)));
             const int f = line.cf[k];
             if (line.IsBoundary() || !ValidFace(piece, f) || !piece.GetF(f).GetVisible() || !FacesViewer(piece, f)) continue;
-            DrawPoint(line.cpt[k]);
+            pickdraw::Point(line.cpt[k]);
         }
     }
     return m_pView->EndPicking(out);
@@ -585,7 +565,7 @@ bool CModelEditEngine::PickCLineEnd(CPoint point, const qorb::C3DLine& line, Pnt
     m_pView->BeginPicking(point, m_pickDist);
     for (int k = 0; k < 2; ++k) {
         glLoadName(GLuint(k));
-        if (FacesViewer(mesh, line.cf[k]) && mesh.GetF(line.cf[k]).GetVisible()) DrawPoint(line.cpt[k]);
+        if (FacesViewer(mesh, line.cf[k]) && mesh.GetF(line.cf[k]).GetVisible()) pickdraw::Point(line.cpt[k]);
     }
     const int k = m_pView->EndPicking();
     if (k < 0 || k > 1) return false;

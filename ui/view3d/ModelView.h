@@ -377,6 +377,12 @@ public:
     CPoint m_ptHoverMark{0, 0};        // window position of the snap marker
     bool m_bAltAtFrame = false;        // Alt as the last frame read it
 
+    // ---- the first picked control point (ModelViewPickedRef.cpp) ----
+    // From the first of the engine's picked ids: a line end or a fit-spline control point; kept
+    // when there is none or the id names nothing.
+    void UpdatePickedCtrlPtRef();
+    qorb::Pnt3 m_ptSelCtrlPt;          // position of the first picked control point
+
 protected:
     // The steps of a right click that the modes share.
     void OnRButtonDownCurve();

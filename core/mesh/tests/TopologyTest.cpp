@@ -354,3 +354,36 @@ TEST(MeshTopology, AddMeshAndClear) {
     EXPECT_EQ(a.GetScale(), 7);
     EXPECT_EQ(copy.GetV(0).GetAdjESize(), 2);
 }
+
+TEST(MeshGeometryStamp, ChangesWithGeometryCopiesShareItMovesRenewTheSource) {
+    ZBaseMesh a = Build(meshfix::Cube());
+    const uint64_t s0 = a.GetGeometryStamp();
+    ZBaseMesh copy = a;
+    EXPECT_EQ(copy.GetGeometryStamp(), s0);
+    ZBaseMesh other = Build(meshfix::TwoTriangles());
+    EXPECT_NE(other.GetGeometryStamp(), s0);
+    // Reading changes nothing; every writer of vertices or faces gives a value never seen before.
+    (void)a.GetV(0).Co3d();
+    (void)a.GetTotalAngleOfOneVert(0);
+    EXPECT_EQ(a.GetGeometryStamp(), s0);
+    std::vector<uint64_t> seen{s0, other.GetGeometryStamp()};
+    auto fresh = [&](const ZBaseMesh& m) {
+        const bool isNew = std::find(seen.begin(), seen.end(), m.GetGeometryStamp()) == seen.end();
+        seen.push_back(m.GetGeometryStamp());
+        return isNew;
+    };
+    a.SetV(ZVert());
+    EXPECT_TRUE(fresh(a));
+    a.SmoothMesh(1);
+    EXPECT_TRUE(fresh(a));
+    a.GetV(0).Co3d().x += 1;
+    a.MarkGeometryChanged();
+    EXPECT_TRUE(fresh(a));
+    ZBaseMesh moved = std::move(copy);
+    EXPECT_EQ(moved.GetGeometryStamp(), s0);
+    EXPECT_TRUE(fresh(copy));  // now empty
+    copy = other;
+    EXPECT_EQ(copy.GetGeometryStamp(), other.GetGeometryStamp());
+    copy.clear();
+    EXPECT_TRUE(fresh(copy));
+}
