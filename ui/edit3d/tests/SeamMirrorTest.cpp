@@ -13,8 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "testsupport/CgalDemoObj.h"
-#include "ui/doc/CDataIO.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/SeamEditFixture.h"
 
 using namespace seamfix;
@@ -51,10 +50,8 @@ TEST(MirrorPointOnMesh, ImagesAreReflectionsThenPointsOfTheSurface) {
     for (const char* name : {"ellipsoid.off", "bear.off"}) {
         SCOPED_TRACE(name);
         DemoMesh sm;
-        fs::path obj;
-        ASSERT_TRUE(MakeCgalDemoObj(dir, name, 0, kDiagonal, sm, obj));
         qorb::CToyMesh mesh;
-        ASSERT_TRUE(CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh));
+        ASSERT_TRUE(ReadCgalDemoToyMesh(dir, name, kDiagonal, sm, mesh));
         Tree tree(faces(sm).first, faces(sm).second, sm);
         tree.accelerate_distance_queries();
         // The plane x = 0 through the box centre, and an oblique one.
