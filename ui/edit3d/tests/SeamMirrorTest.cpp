@@ -264,6 +264,7 @@ TEST_F(Mirroring, DartsKeepTheirKindWithTheSubtypeOfTheirSource) {
     ASSERT_TRUE(E().MirrorCutlines(splines, none, 0));
     ASSERT_EQ(M().GetFitsplineVarraySize(), 2);
     const C3DSpline& image = M().GetOneFitSpline(1);
+    EXPECT_TRUE(image.IsDartSpl());
     ASSERT_EQ(image.GetCtrlPtCount(), 3);
     for (int k = 0; k < 3; ++k)
         EXPECT_LT((image.GetCtrlPt(k) - Reflect(M().GetOneFitSpline(0).GetCtrlPt(k))).GetLength(), 1e-6) << k;
