@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/geometry/Polyline.h"
+#include "core/lines/CrossingLists.h"
 #include "model/ZModel.h"
 #include "ui/doc/DocState.h"
 
@@ -171,25 +172,7 @@ void CutlineRestore::AddLink(int i, int linkedId, int value, const Pnt3& point) 
 
 void CutlineRestore::RemoveLinks(int i, int linkedId) {
     C3DLine& c = m_pNet->clines[i];
-    // The three lists shrink together; entries beyond the id list stay as they are.
-    const unsigned n = c.interClineIds.size(), np = c.interp.size(), nf = c.interpInFIds.size();
-    unsigned kept = 0;
-    for (unsigned k = 0; k < n; ++k) {
-        if (c.interClineIds[k] == linkedId) continue;
-        c.interClineIds[kept] = c.interClineIds[k];
-        if (k < np) c.interp[kept] = c.interp[k];
-        if (k < nf) c.interpInFIds[kept] = c.interpInFIds[k];
-        ++kept;
-    }
-    if (kept == n) return;
-    auto shrink = [&](auto& list, unsigned size) {
-        unsigned to = std::min(kept, size);
-        for (unsigned k = n; k < size; ++k) list[to++] = list[k];
-        list.resize(to);
-    };
-    shrink(c.interp, np);
-    shrink(c.interpInFIds, nf);
-    c.interClineIds.resize(kept);
+    if (!qorb::DropCrossingsWith(c, linkedId)) return;
     auto it = m_Holders.find(linkedId);
     if (it != m_Holders.end()) {
         auto& v = it->second;

@@ -163,7 +163,7 @@ bool CModelEditEngine::BreakSpline(int spline, int ctrlPt) {
         auto it = newAt.find(id);
         if (it == newAt.end()) continue;
         C3DLine& line = net.GetCLine(it->second);
-        AddOneSidedCrossingGroups(line);
+        UpdateCLineLinksAfterEdit(line);
         pending.lines.push_back(line);
         pending.lineKinds.push_back(3);
     }

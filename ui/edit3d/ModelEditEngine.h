@@ -380,12 +380,6 @@ private:
     bool EraseNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>* removed, qorb::cvector<int>* pieces);
     // The view's tool mode, -1 without a view.
     int EditToolMode() const;
-    // Stand-in for the fit-spline creation of the line tools until both meet: the spline through
-    // points on the current layer, its lines added to the network; false changes nothing.
-    bool AddFitSplineOnModel(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, bool dart);
-    // For each line M of the network that lists `line` among its crossings while `line` does not list
-    // M, a crossing group {M's point, [M's id], M's parallel id} on `line`.
-    void AddOneSidedCrossingGroups(qorb::C3DLine& line) const;
     // The image of a line end or control point on the surface across the plane, snapped onto the
     // network's lines of the layer or the boundary there (not with kNoSnap); face -1 when it has no
     // place.
@@ -394,10 +388,8 @@ private:
     // The near-plane rule: the image's middle point when the line starts and ends within 3.0 of the
     // plane along x, from the stretch of the line farthest from it.
     bool NearPlaneMiddle(const qorb::C3DLine& line, int layer, bool dart, qorb::Pnt3& out, int& outFace);
-    // Stand-ins for the screen tests of the line tools until both meet: the network lines passing
-    // within reach of a point, and whether a new line repeats another.
+    // The network lines passing within half a mean edge length of a point.
     void LinesAtPoint(const qorb::Pnt3& p, qorb::cvector<int>& out) const;
-    bool RepeatsALine(unsigned index) const;
     // Puts network, splines, pending set and the notches backed up from notchFrom back as they were.
     void UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,
                         unsigned notchFrom);

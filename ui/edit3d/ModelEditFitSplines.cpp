@@ -96,6 +96,7 @@ bool CModelEditEngine::AddFitSpline(const cvector<Pnt3>& points, const cvector<i
     if (layer < 0) layer = cur;
     if (!CheckSplinePointsOnScreen(points, faces, layer, dart)) return false;
     C3DSpline spl(points, faces, cur, true);
+    spl.SetDartFlag(dart);
     const qorb::CToyMesh& mesh = model->Get3DMesh();
     qorb::CSeamLine& net = model->GetCutLine();
     if (m_splineSrcLines.empty()) {

@@ -53,18 +53,6 @@ bool CModelEditEngine::GetSelLineChainPoints(cvector<Pnt3>& points, cvector<int>
     return false;
 }
 
-bool CModelEditEngine::AddFitSplineOnModel(const cvector<Pnt3>& points, const cvector<int>& faces, bool dart) {
-    if (points.size() != faces.size() || points.size() < 2) return false;
-    qorb::ZModel& model = *m_pDoc->GetModel();
-    qorb::C3DSpline spline(points, faces, m_pDoc->GetCurLayerId(), true);
-    spline.SetDartFlag(dart);
-    if (!spline.GenerateCtrlFacesAndCtrlPtsOf3DSplClines(model.Get3DMesh(), 0)) return false;
-    if (!model.Add3DSplineClinesToCutLine(spline, dart)) return false;
-    spline.SetID(model.GetNewFitSplineID());
-    model.AddA3DSpline(spline);
-    return true;
-}
-
 bool CModelEditEngine::MergeTwoCLines() {
     if (m_selCLines.size() < 2 || !m_pDoc || !m_pDoc->GetModel()) return false;
     qorb::ZModel& model = *m_pDoc->GetModel();
@@ -93,14 +81,14 @@ bool CModelEditEngine::MergeTwoCLines() {
     RemoveSelCutlines(false);
     RemoveSelSplines(false);
     const unsigned firstNew = net.GetCLineSize();
-    if (!AddFitSplineOnModel(points, faces, dart)) {
+    if (!AddFitSpline(points, faces, layer, dart)) {
         UndoFailedEdit(before, splines, notchFrom);
         return false;
     }
     _CutlineSet& pending = m_pDoc->State().m_Pending.cutlines;
     for (unsigned i = firstNew; i < net.GetCLineSize(); ++i) {
         C3DLine& line = net.GetCLine(i);
-        AddOneSidedCrossingGroups(line);
+        UpdateCLineLinksAfterEdit(line);
         pending.lines.push_back(line);
         pending.lineKinds.push_back(3);
     }

@@ -98,17 +98,6 @@ void CModelEditEngine::LinesAtPoint(const Pnt3& p, cvector<int>& out) const {
         if (net.GetCLine(i).GetMinDisFromPoint(p) < reach) out.push_back(int(i));
 }
 
-bool CModelEditEngine::RepeatsALine(unsigned index) const {
-    const qorb::CSeamLine& net = m_pDoc->GetModel()->GetCutLine();
-    const C3DLine& line = net.GetCLine(index);
-    for (unsigned j = 0; j < net.GetCLineSize(); ++j) {
-        const C3DLine& other = net.GetCLine(j);
-        if (j == index || IsFeature(other.type)) continue;
-        if (line.Equals(other, 0.001)) return true;
-    }
-    return false;
-}
-
 bool CModelEditEngine::AddCLineFromPoints(cvector<Pnt3> points, cvector<int> faces, int type, int layer,
                                           const Pnt3* planeNormal, int splineMode) {
     if (!m_pDoc || !m_pDoc->GetModel() || points.size() != faces.size() || points.size() < 2) return false;
@@ -118,7 +107,7 @@ bool CModelEditEngine::AddCLineFromPoints(cvector<Pnt3> points, cvector<int> fac
             points.push_back(points[0]);
             faces.push_back(faces[0]);
         }
-        return AddFitSplineOnModel(points, faces, false);
+        return AddFitSpline(points, faces, layer, false);
     }
     const qorb::CToyMesh& mesh = model.Get3DMesh();
     qorb::CSeamLine& net = model.GetCutLine();
@@ -126,13 +115,14 @@ bool CModelEditEngine::AddCLineFromPoints(cvector<Pnt3> points, cvector<int> fac
     for (unsigned k = 0; k + 1 < points.size(); ++k) {
         const int fa = faces[k], fb = faces[k + 1];
         if (fa < 0 || fb < 0 || fa >= mesh.GetFSize() || fb >= mesh.GetFSize()) continue;
-        const Pnt3 n = planeNormal ? *planeNormal : mesh.GetIntersectingPlaneNormal(points[k], fa, points[k + 1], fb);
+        const double normal[3] = {planeNormal ? planeNormal->x : 0, planeNormal ? planeNormal->y : 0,
+                                  planeNormal ? planeNormal->z : 0};
         const unsigned before = net.GetCLineSize();
         bool exists = false;
-        if (!net.CreateCLine(&mesh, unsigned(fa), points[k], unsigned(fb), points[k + 1], n, type, layer, exists) ||
+        if (!CreateCLineOnPlane(fa, points[k], fb, points[k + 1], type, layer, exists, planeNormal != nullptr, normal) ||
             net.GetCLineSize() != before + 1)
             continue;
-        if (RepeatsALine(before)) {
+        if (PickSplineLineForSnap(net.GetCLine(before)) || IsCLineDuplicated(net.GetCLine(before))) {
             net.DeleteCLine(before);
             continue;
         }
@@ -253,7 +243,7 @@ bool CModelEditEngine::MirrorFitSplines(cvector<C3DSpline>& splines, int layer) 
             pts.push_back(pts[0]);
             faces.push_back(faces[0]);
         }
-        if (!AddFitSplineOnModel(pts, faces, S.IsDartSpl())) continue;
+        if (!AddFitSpline(pts, faces, layer, S.IsDartSpl())) continue;
         // The image's lines lie in the mirrored planes of the source's lines.
         C3DSpline& made = model.Get3DSplineArray().back();
         for (int k = 0; k < made.GetCLineSize() && k < S.GetCLineSize(); ++k) {
@@ -372,7 +362,7 @@ bool CModelEditEngine::MirrorCutlines(cvector<C3DSpline>& splines, cvector<C3DLi
         for (unsigned i = fromLine; i < net.GetCLineSize(); ++i) {
             C3DLine& l = net.GetCLine(i);
             if (l.type == C3DLine::kDart || l.type == C3DLine::kInnerDart) l.sourceType = sourceType;
-            AddOneSidedCrossingGroups(l);
+            UpdateCLineLinksAfterEdit(l);
             pending.lines.push_back(l);
             pending.lineKinds.push_back(3);
         }

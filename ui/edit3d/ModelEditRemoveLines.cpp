@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/lines/CrossingLists.h"
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
@@ -98,37 +99,18 @@ void CModelEditEngine::RemoveSelCutlines(bool noRecord) {
         for (int j : h->second) {
             if (j == i) continue;
             C3DLine& m = net.GetCLine(unsigned(j));
-            const unsigned n = m.interClineIds.size(), np = m.interp.size(), nf = m.interpInFIds.size();
-            unsigned kept = 0;
-            for (unsigned k = 0; k < n; ++k) {
-                if (m.interClineIds[k] == copy.id) {
-                    if (recorded) {
-                        qorb::CInterSectInfoOfCline g;
-                        if (k < np) g.pt = m.interp[k];
-                        g.clineIds.push_back(m.id);
-                        g.faceId = k < nf ? m.interpInFIds[k] : -1;
-                        recorded->interSectInfos.push_back(g);
-                    }
-                    continue;
+            if (recorded) {
+                const unsigned np = m.interp.size(), nf = m.interpInFIds.size();
+                for (unsigned k = 0; k < m.interClineIds.size(); ++k) {
+                    if (m.interClineIds[k] != copy.id) continue;
+                    qorb::CInterSectInfoOfCline g;
+                    if (k < np) g.pt = m.interp[k];
+                    g.clineIds.push_back(m.id);
+                    g.faceId = k < nf ? m.interpInFIds[k] : -1;
+                    recorded->interSectInfos.push_back(g);
                 }
-                if (kept != k) {
-                    m.interClineIds[kept] = m.interClineIds[k];
-                    if (k < np) m.interp[kept] = m.interp[k];
-                    if (k < nf) m.interpInFIds[kept] = m.interpInFIds[k];
-                }
-                ++kept;
             }
-            if (kept != n) {
-                // Entries beyond the id list (a damaged record) stay behind the kept ones.
-                auto shrink = [&](auto& list, unsigned size) {
-                    unsigned to = std::min(kept, size);
-                    for (unsigned k = n; k < size; ++k) list[to++] = list[k];
-                    list.resize(to);
-                };
-                shrink(m.interp, np);
-                shrink(m.interpInFIds, nf);
-                m.interClineIds.resize(kept);
-            }
+            qorb::DropCrossingsWith(m, copy.id);
             DropIdFromGroups(m.interSectInfos, copy.id);
         }
     }

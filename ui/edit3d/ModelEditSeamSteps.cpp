@@ -1,5 +1,5 @@
-// What the seam edits share: the tool they run under, the undo step they end with, the crossing
-// groups of their new lines and the way back after a failure.
+// What the seam edits share: the tool they run under, the undo step they end with and the way back
+// after a failure.
 #include <algorithm>
 #include <unordered_map>
 
@@ -29,24 +29,6 @@ int CModelEditEngine::RecordCutlineStep() {
     codes.push_back(2);
     codes.push_back(7);
     return RecordUndo(-1, &ids, &codes);
-}
-
-void CModelEditEngine::AddOneSidedCrossingGroups(qorb::C3DLine& line) const {
-    const qorb::CSeamLine& net = m_pDoc->GetModel()->GetCutLine();
-    for (unsigned j = 0; j < net.GetCLineSize(); ++j) {
-        const qorb::C3DLine& m = net.GetCLine(j);
-        if (&m == &line || m.id == line.id) continue;
-        if (std::find(line.interClineIds.begin(), line.interClineIds.end(), m.id) != line.interClineIds.end())
-            continue;
-        for (unsigned k = 0; k < m.interClineIds.size(); ++k) {
-            if (m.interClineIds[k] != line.id) continue;
-            qorb::CInterSectInfoOfCline g;
-            if (k < m.interp.size()) g.pt = m.interp[k];
-            g.clineIds.push_back(m.id);
-            g.faceId = k < m.interpInFIds.size() ? m.interpInFIds[k] : -1;
-            line.interSectInfos.push_back(g);
-        }
-    }
 }
 
 void CModelEditEngine::UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,

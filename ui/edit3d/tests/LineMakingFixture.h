@@ -63,10 +63,7 @@ protected:
     void Open(const qorb::ZBaseMesh& mesh) {
         auto model = std::make_unique<qorb::ZModel>();
         model->SetZModelMesh(mesh);
-        w.doc.State().AdoptModel(std::move(model));
-        w.doc.BindViewsToDesign();
-        w.view->SetStandardView(0);
-        w.view->ZoomToModel();
+        w.OpenFromFront(std::move(model));
     }
     CModelEditEngine& E() { return w.view->GetEditEngine(); }
     qorb::ZModel* Model() { return w.doc.GetModel(); }

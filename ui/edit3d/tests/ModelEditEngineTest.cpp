@@ -8,15 +8,9 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/tests/DocFixture.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/tests/NotchRecord.h"
 
 namespace {
-
-qorb::CNotch3D Notch(int markId, int groupId) {
-    qorb::CNotch3D n;
-    n.markId = markId;
-    n.groupId = groupId;
-    return n;
-}
 
 class EngineOnDocument : public ::testing::Test {
 protected:

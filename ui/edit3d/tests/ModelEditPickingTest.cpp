@@ -16,10 +16,9 @@
 #include <memory>
 
 #include "model/ZModel.h"
-#include "testsupport/CgalDemoObj.h"
-#include "ui/doc/CDataIO.h"
 #include "ui/doc/tests/DocFixture.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/view3d/tests/ViewWindow.h"
 
 using qorb::Pnt3;
@@ -62,10 +61,7 @@ protected:
         model->SetZModelMesh(modelMesh);
         for (qorb::CToyMesh* p : pieces) model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, p);
         if (workSlot) model->GetUnwrappedMesh(model->GetUnwrappedMeshSize() - 1)->GetDataFromZBaseMesh(*workSlot);
-        w.doc.State().AdoptModel(std::move(model));
-        w.doc.BindViewsToDesign();
-        w.view->SetStandardView(0);
-        w.view->ZoomToModel();
+        w.OpenFromFront(std::move(model));
     }
     CModelEditEngine& E() { return w.view->GetEditEngine(); }
     qorb::ZModel* Model() { return w.doc.GetModel(); }
@@ -431,10 +427,8 @@ TEST_F(Picking, FirstRayHitOfCgalsTreeOnTheDemoMeshes) {
     for (const char* name : {"bear.off", "refined_elephant.off", "blobby_3cc.off"}) {
         SCOPED_TRACE(name);
         DemoMesh sm;
-        fs::path obj;
-        ASSERT_TRUE(MakeCgalDemoObj(dir, name, 0, kDiagonal, sm, obj));
         qorb::CToyMesh mesh;
-        ASSERT_TRUE(CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh));
+        ASSERT_TRUE(ReadCgalDemoToyMesh(dir, name, kDiagonal, sm, mesh));
         ASSERT_EQ(mesh.GetFSize(), int(sm.number_of_faces()));
         Open(mesh);
         Tree tree(faces(sm).first, faces(sm).second, sm);

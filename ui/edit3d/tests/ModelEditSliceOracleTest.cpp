@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/CgalDemoObj.h"
-#include "ui/doc/CDataIO.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 
 using corvane::testing::DemoKernel;
@@ -50,10 +49,8 @@ class SliceOracle : public linetest::LineMaking {
 protected:
     void SetUp() override {}
     bool Load(const std::string& name, DemoMesh& sm) {
-        std::filesystem::path obj;
         qorb::CToyMesh mesh;
-        if (!corvane::testing::MakeCgalDemoObj(home.path(), name, 0, kSize, sm, obj) ||
-            !CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh) || mesh.GetFSize() != int(sm.number_of_faces()))
+        if (!ReadCgalDemoToyMesh(home.path(), name, kSize, sm, mesh) || mesh.GetFSize() != int(sm.number_of_faces()))
             return false;
         Open(mesh);
         return true;

@@ -1,16 +1,10 @@
 // Notches taken off and put back by key, and the document's per-piece backup they leave.
 #include "ui/edit3d/tests/SeamEditFixture.h"
+#include "ui/edit3d/tests/NotchRecord.h"
 
 using namespace seamfix;
 
 namespace {
-
-qorb::CNotch3D Notch(int markId, int groupId) {
-    qorb::CNotch3D n;
-    n.markId = markId;
-    n.groupId = groupId;
-    return n;
-}
 
 class Notches : public SeamEdit {
 protected:

@@ -13,8 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "testsupport/CgalDemoObj.h"
-#include "ui/doc/CDataIO.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/SeamEditFixture.h"
 
 using namespace seamfix;
@@ -51,10 +50,8 @@ TEST(MirrorPointOnMesh, ImagesAreReflectionsThenPointsOfTheSurface) {
     for (const char* name : {"ellipsoid.off", "bear.off"}) {
         SCOPED_TRACE(name);
         DemoMesh sm;
-        fs::path obj;
-        ASSERT_TRUE(MakeCgalDemoObj(dir, name, 0, kDiagonal, sm, obj));
         qorb::CToyMesh mesh;
-        ASSERT_TRUE(CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh));
+        ASSERT_TRUE(ReadCgalDemoToyMesh(dir, name, kDiagonal, sm, mesh));
         Tree tree(faces(sm).first, faces(sm).second, sm);
         tree.accelerate_distance_queries();
         // The plane x = 0 through the box centre, and an oblique one.
@@ -267,6 +264,7 @@ TEST_F(Mirroring, DartsKeepTheirKindWithTheSubtypeOfTheirSource) {
     ASSERT_TRUE(E().MirrorCutlines(splines, none, 0));
     ASSERT_EQ(M().GetFitsplineVarraySize(), 2);
     const C3DSpline& image = M().GetOneFitSpline(1);
+    EXPECT_TRUE(image.IsDartSpl());
     ASSERT_EQ(image.GetCtrlPtCount(), 3);
     for (int k = 0; k < 3; ++k)
         EXPECT_LT((image.GetCtrlPt(k) - Reflect(M().GetOneFitSpline(0).GetCtrlPt(k))).GetLength(), 1e-6) << k;

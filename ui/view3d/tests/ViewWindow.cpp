@@ -35,6 +35,13 @@ ViewWindow::ViewWindow(bool withDesign) {
     doc.BindViewsToDesign();
 }
 
+void ViewWindow::OpenFromFront(std::unique_ptr<qorb::ZModel> model) {
+    doc.State().AdoptModel(std::move(model));
+    doc.BindViewsToDesign();
+    view->SetStandardView(0);
+    view->ZoomToModel();
+}
+
 ViewWindow::~ViewWindow() {
     if (CWnd::GetCapture()) CWnd::ReleaseCapture();
     doc.m_pModelView = nullptr;

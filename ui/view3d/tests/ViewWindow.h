@@ -47,6 +47,8 @@ struct ViewWindow {
     ~ViewWindow();
     QWidget* Widget() const { return view->GetSafeWidget(); }
     CString Prompt() const { return bar.GetPaneText(0); }
+    // Opens model as the design, seen from the front and zoomed to it.
+    void OpenFromFront(std::unique_ptr<qorb::ZModel> model);
 
     // Real Qt input to the view's widget; the key-state tracker follows it.
     void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held = Qt::NoButton,
