@@ -5,24 +5,18 @@
 // ratios are the 2 000-line add over the 500-line add.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QWidget>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+#include "bench/ModelViewBenchWindow.h"
+#include "bench/OffscreenQtBench.h"
 #include "model/ZModel.h"
-#include "platform/ui/Frame.h"
 #include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CDataIO.h"
-#include "ui/doc/CWyDoc.h"
-#include "ui/view3d/ModelView.h"
 
 using qorb::cvector;
 using qorb::Pnt3;
@@ -30,42 +24,8 @@ using qorb::Pnt3;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct BearWindow {
-    CWyDoc doc;
-    CFrameWnd frame;
-    CModelView* view = nullptr;
-    bool ok = false;
-
-    explicit BearWindow(const qorb::CToyMesh& mesh) {
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CModelView);
-        ctx.m_pCurrentDoc = &doc;
-        frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &ctx);
-        view = dynamic_cast<CModelView*>(frame.GetDescendantWindow(AFX_IDW_PANE_FIRST));
-        if (!view) return;
-        frame.GetSafeWidget()->resize(1000, 800);
-        frame.ShowWindow(SW_SHOW);
-        frame.RecalcLayout();
-        frame.InitialUpdateFrame(&doc, TRUE);
-        doc.m_pModelView = view;
-        auto model = std::make_unique<qorb::ZModel>();
-        model->SetZModelMesh(mesh);
-        doc.State().AdoptModel(std::move(model));
-        doc.BindViewsToDesign();
-        view->SetStandardView(0);
-        view->ZoomToModel();
-        ok = view->GetGL().Initialized() != 0;
-    }
-    ~BearWindow() { doc.m_pModelView = nullptr; }
-};
+using benchtime::Median;
+using benchtime::MsSince;
 
 struct SurfacePoint {
     Pnt3 p;
@@ -80,7 +40,7 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
     if (!corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 1, 300, sm, obj) ||
         !CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh))
         return state.SkipWithError("no CGAL demo mesh");
-    BearWindow w(mesh);
+    ModelViewBenchWindow w(mesh);
     if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
     CModelEditEngine& e = w.view->GetEditEngine();
     qorb::ZModel& model = *w.doc.GetModel();
@@ -113,7 +73,7 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
             bool exists = false;
             const auto t0 = Clock::now();
             const bool made = e.CreateCLineOnPlane(a.face, a.p, b.face, b.p, 0, 0, exists, false, nullptr);
-            *ms = Ms(t0, Clock::now());
+            *ms = MsSince(t0);
             return made;
         }
     };
@@ -154,7 +114,7 @@ void BM_AddLineAndSplineToNetwork(benchmark::State& state) {
                 sixPoints(pts, faces);
                 const auto t0 = Clock::now();
                 const bool made = e.AddFitSpline(pts, faces, -1, false);
-                const double t = Ms(t0, Clock::now());
+                const double t = MsSince(t0);
                 if (made && splineMs.size() < 15) splineMs.push_back(t);
                 undo(lines, splines);
             }
@@ -177,12 +137,4 @@ BENCHMARK(BM_AddLineAndSplineToNetwork)->UseManualTime()->Iterations(1)->Unit(be
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }

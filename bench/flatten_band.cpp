@@ -5,14 +5,12 @@
 // copies, both from this run.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/flatten/CUnwrapMesh.h"
 #include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
@@ -21,19 +19,8 @@ namespace {
 
 using qorb::CToyMesh;
 
-// The thread's CPU time in seconds: the machine's other work does not count, so the ratios of
-// one run stay comparable.
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-// The median of the timed runs.
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchtime::CpuSeconds;
+using benchtime::Median;
 
 std::map<std::string, double> g_secondsPerRun;
 

@@ -4,14 +4,13 @@
 // run.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+#include "bench/OffscreenQtBench.h"
 #include "testsupport/SphereMesh.h"
 #include "ui/frame/LayerDlg.h"
 #include "ui/frame/tests/DesignWindow.h"
@@ -23,14 +22,8 @@ namespace {
 
 constexpr int kRounds = 5;
 
-double Ms(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchtime::Median;
+using benchtime::MsSince;
 
 void BM_HideAllTwelveLayers(benchmark::State& state) {
     MainWindow mw(1000, 800);
@@ -61,14 +54,14 @@ void BM_HideAllTwelveLayers(benchmark::State& state) {
         for (int r = 0; r < kRounds; ++r) {
             auto t0 = std::chrono::steady_clock::now();
             view->Render();
-            frame.push_back(Ms(t0));
+            frame.push_back(MsSince(t0));
             t0 = std::chrono::steady_clock::now();
             dlg->HideLayer(5);
-            one.push_back(Ms(t0));
+            one.push_back(MsSince(t0));
             dlg->ShowLayer(5);
             t0 = std::chrono::steady_clock::now();
             action(2);
-            all.push_back(Ms(t0));
+            all.push_back(MsSince(t0));
             action(1);
         }
         state.SetIterationTime(Median(all) / 1000);
@@ -86,12 +79,4 @@ BENCHMARK(BM_HideAllTwelveLayers)->UseManualTime()->Iterations(1)->Unit(benchmar
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }

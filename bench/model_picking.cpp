@@ -6,18 +6,14 @@
 // straight-line tool over 2 000 cut lines on the bear beside one full pass.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QWidget>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+#include "bench/ModelViewBenchWindow.h"
+#include "bench/OffscreenQtBench.h"
 #include "model/ZModel.h"
-#include "platform/ui/Frame.h"
 #include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CDataIO.h"
@@ -30,41 +26,8 @@ namespace {
 
 constexpr int kPositions = 200;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// A design window with the mesh as model mesh and as its one piece, seen from the front.
-struct Window {
-    CWyDoc doc;
-    CFrameWnd frame;
-    CModelView* view = nullptr;
-    bool ok = false;
-
-    explicit Window(const qorb::CToyMesh& mesh) {
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CModelView);
-        ctx.m_pCurrentDoc = &doc;
-        frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &ctx);
-        view = dynamic_cast<CModelView*>(frame.GetDescendantWindow(AFX_IDW_PANE_FIRST));
-        if (!view) return;
-        frame.GetSafeWidget()->resize(1000, 800);
-        frame.ShowWindow(SW_SHOW);
-        frame.RecalcLayout();
-        frame.InitialUpdateFrame(&doc, TRUE);
-        doc.m_pModelView = view;
-        auto model = std::make_unique<qorb::ZModel>();
-        model->SetZModelMesh(mesh);
-        model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, new qorb::CToyMesh(mesh));
-        doc.State().AdoptModel(std::move(model));
-        doc.BindViewsToDesign();
-        view->SetStandardView(0);
-        view->ZoomToModel();
-        ok = view->GetGL().Initialized() != 0;
-    }
-    ~Window() { doc.m_pModelView = nullptr; }
-};
+using benchtime::Median;
+using benchtime::MsSince;
 
 bool LoadMesh(const char* name, int loopSteps, qorb::CToyMesh& mesh) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-picking";
@@ -100,7 +63,7 @@ void Run(benchmark::State& state, const char* name, int loopSteps, Picker which)
     corvane::testing::ScopedHome home;
     qorb::CToyMesh mesh;
     if (!LoadMesh(name, loopSteps, mesh)) return state.SkipWithError("no CGAL demo mesh");
-    Window w(mesh);
+    ModelViewBenchWindow w(mesh, true);
     if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
     CModelEditEngine& e = w.view->GetEditEngine();
     qorb::CToyMesh& model = w.doc.GetModel()->Get3DMesh();
@@ -115,11 +78,11 @@ void Run(benchmark::State& state, const char* name, int loopSteps, Picker which)
             e.m_bPickCull = true;
             auto t0 = std::chrono::steady_clock::now();
             const long a = Pick(e, model, which, p);
-            culled.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            culled.push_back(MsSince(t0));
             e.m_bPickCull = false;
             t0 = std::chrono::steady_clock::now();
             const long b = Pick(e, model, which, p);
-            full.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            full.push_back(MsSince(t0));
             differ += a != b;
             hits += a >= 0;
         }
@@ -154,7 +117,7 @@ void BM_HoverStraightLineBear(benchmark::State& state) {
     corvane::testing::ScopedHome home;
     qorb::CToyMesh mesh;
     if (!LoadMesh("bear.off", 1, mesh)) return state.SkipWithError("no CGAL demo mesh");
-    Window w(mesh);
+    ModelViewBenchWindow w(mesh, true);
     if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
     CModelEditEngine& e = w.view->GetEditEngine();
     qorb::ZModel& design = *w.doc.GetModel();
@@ -220,11 +183,11 @@ void BM_HoverStraightLineBear(benchmark::State& state) {
             long a = 0, b = 0;
             auto t0 = std::chrono::steady_clock::now();
             hovered += hover(at[i], a);
-            hovers.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            hovers.push_back(MsSince(t0));
             e.m_bPickCull = false;
             t0 = std::chrono::steady_clock::now();
             e.PickModelFace(at[i], true, 0.001);
-            full.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            full.push_back(MsSince(t0));
             // The same hover drawing every face, for the first positions: the answers must agree.
             if (i < 10) {
                 hover(at[i], b);
@@ -247,12 +210,4 @@ BENCHMARK(BM_HoverStraightLineBear)->Iterations(1)->UseManualTime()->Unit(benchm
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }

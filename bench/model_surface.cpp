@@ -21,6 +21,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/piece/CToyMesh.h"
 #include "platform/OffscreenGL.h"
 #include "testsupport/CgalDemoData.h"
@@ -87,14 +88,8 @@ void StartFrame() {
     glColor4f(1, 1, 1, 1);
 }
 
-double Ms(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchtime::Median;
+using benchtime::MsSince;
 
 void Compare(benchmark::State& state, qorb::CToyMesh& mesh) {
     platform::OffscreenGL gl(kWidth, kHeight);
@@ -154,13 +149,13 @@ void Compare(benchmark::State& state, qorb::CToyMesh& mesh) {
         for (int r = 0; r < kRounds; ++r) {
             auto t0 = std::chrono::steady_clock::now();
             viewFrame();
-            tv.push_back(Ms(t0));
+            tv.push_back(MsSince(t0));
             t0 = std::chrono::steady_clock::now();
             immediate();
-            ti.push_back(Ms(t0));
+            ti.push_back(MsSince(t0));
             t0 = std::chrono::steady_clock::now();
             bare();
-            tb.push_back(Ms(t0));
+            tb.push_back(MsSince(t0));
         }
         state.SetIterationTime(Median(tv) / 1000);
     }

@@ -6,14 +6,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <QApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/OffscreenQtBench.h"
 #include "platform/ui/Wnd.h"
 #include "render/GLView.h"
 #include "render/PickCull.h"
@@ -143,12 +142,4 @@ BENCHMARK(BM_PickBoxTreeCulled)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }

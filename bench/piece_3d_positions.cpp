@@ -4,13 +4,11 @@
 // time per vertex of the subdivided head over that of the original, from this run.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/flatten/Vert3DPos.h"
 #include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
@@ -19,19 +17,8 @@ namespace {
 
 using qorb::CToyMesh;
 
-// The thread's CPU time in seconds: the machine's other work does not count, so the ratios of
-// one run stay comparable.
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-// The median of the timed runs.
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchtime::CpuSeconds;
+using benchtime::Median;
 
 std::map<int, double> g_secondsPerVertex;
 

@@ -9,17 +9,19 @@
 //     build/release/bin/bench_region_search
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/flatten/CSearchRegion.h"
 #include "core/flatten/tests/BearSection.h"
 #include "core/flatten/tests/SearchRegionProbe.h"
 #include "testsupport/TestHome.h"
 
 namespace {
+
+using benchtime::Median;
 
 bearfix::BearSection bears[2];
 bool ready[2] = {false, false};
@@ -71,12 +73,6 @@ void BM_RegionSearch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RegionSearch)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -7,12 +7,12 @@
 //     build/release/bin/bench_remesh_fill
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/flatten/CNewMesh.h"
 #include "core/flatten/tests/NewMeshProbe.h"
 #include "core/lines/C3DLine.h"
@@ -23,6 +23,8 @@
 #include "testsupport/TestHome.h"
 
 namespace {
+
+using benchtime::Median;
 
 using qorb::Pnt3;
 
@@ -120,12 +122,6 @@ void BM_FillAndTrace(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FillAndTrace)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "model/ZModel.h"
 #include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
@@ -28,10 +29,7 @@ namespace {
 constexpr int kRemoved = 100;
 constexpr int kRuns = 15;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchtime::Median;
 
 Pnt3 Centre(const qorb::ZBaseMesh& m, int f) {
     const qorb::ZFace& F = m.GetF(f);
