@@ -7,6 +7,7 @@
 //     build/release/bin/bench_remesh_fill
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,12 +15,11 @@
 
 #include "bench/BenchTiming.h"
 #include "core/flatten/CNewMesh.h"
+#include "core/flatten/tests/BearSection.h"
 #include "core/flatten/tests/NewMeshProbe.h"
 #include "core/lines/C3DLine.h"
 #include "core/lines/CSeamLine.h"
-#include "core/mesh/tests/MeshFixtures.h"
 #include "core/piece/CToyMesh.h"
-#include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
 
 namespace {
@@ -37,17 +37,8 @@ std::vector<double> times[2];
 bool MakeLines(int want) {
     corvane::testing::ScopedHome home;
     corvane::testing::DemoMesh sm;
-    std::filesystem::path obj;
-    if (!corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 0, 300, sm, obj)) return false;
     meshfix::Soup soup;
-    for (auto v : sm.vertices()) soup.pts.push_back(Pnt3(sm.point(v).x(), sm.point(v).y(), sm.point(v).z()));
-    for (auto f : sm.faces()) {
-        std::array<int, 3> t{};
-        int k = 0;
-        for (auto v : sm.vertices_around_face(sm.halfedge(f))) t[size_t(k++)] = int(v.idx());
-        soup.tris.push_back(t);
-    }
-    bear = qorb::CToyMesh(meshfix::Build(soup));
+    if (!bearfix::LoadBear(home.path(), 0, sm, soup, bear)) return false;
     double lo = 1e300, hi = -1e300;
     for (const Pnt3& p : soup.pts) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
     std::vector<qorb::C3DLine> lines;

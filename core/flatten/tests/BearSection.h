@@ -26,12 +26,13 @@ struct BearSection {
 
 inline double Offset(const BearSection& b, const Pnt3& p) { return (p - b.P).dotmultiple(b.N); }
 
-// False when the demo data is missing or no candidate plane qualifies.
-inline bool MakeBearSection(const std::filesystem::path& dir, int loopSteps, BearSection& out) {
-    corvane::testing::DemoMesh sm;
+// The demo bear, optionally Loop-subdivided and scaled to a 300-unit box diagonal, as CGAL's mesh, as
+// its triangle soup and as our mesh built from it; false when the demo data is missing.
+inline bool LoadBear(const std::filesystem::path& dir, int loopSteps, corvane::testing::DemoMesh& sm,
+                     meshfix::Soup& soup, qorb::CToyMesh& mesh) {
     std::filesystem::path obj;
     if (!corvane::testing::MakeCgalDemoObj(dir, "bear.off", loopSteps, 300, sm, obj)) return false;
-    meshfix::Soup soup;
+    soup = meshfix::Soup();
     for (auto v : sm.vertices()) soup.pts.push_back(Pnt3(sm.point(v).x(), sm.point(v).y(), sm.point(v).z()));
     for (auto f : sm.faces()) {
         std::array<int, 3> t{};
@@ -39,7 +40,15 @@ inline bool MakeBearSection(const std::filesystem::path& dir, int loopSteps, Bea
         for (auto v : sm.vertices_around_face(sm.halfedge(f))) t[size_t(k++)] = int(v.idx());
         soup.tris.push_back(t);
     }
-    out.mesh = qorb::CToyMesh(meshfix::Build(soup));
+    mesh = qorb::CToyMesh(meshfix::Build(soup));
+    return true;
+}
+
+// False when the demo data is missing or no candidate plane qualifies.
+inline bool MakeBearSection(const std::filesystem::path& dir, int loopSteps, BearSection& out) {
+    corvane::testing::DemoMesh sm;
+    meshfix::Soup soup;
+    if (!LoadBear(dir, loopSteps, sm, soup, out.mesh)) return false;
     const qorb::CToyMesh& m = out.mesh;
 
     using K = corvane::testing::DemoKernel;
