@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "bench/LionHeadPiece.h"
 #include "core/flatten/Vert3DPos.h"
-#include "testsupport/CgalDemoObj.h"
-#include "testsupport/TestHome.h"
 
 namespace {
 
@@ -22,27 +21,10 @@ using benchtime::Median;
 
 std::map<int, double> g_secondsPerVertex;
 
+// The lion head whose pattern is its projection onto the x-y plane.
 bool MakeLion(int loopSteps, CToyMesh& piece) {
-    corvane::testing::ScopedHome home;
-    corvane::testing::DemoMesh sm;
-    std::filesystem::path obj;
-    if (!corvane::testing::MakeCgalDemoObj(home.path(), "lion-head.off", loopSteps, 300, sm, obj)) return false;
-    std::vector<int> at(sm.number_of_vertices() + sm.number_of_removed_vertices(), -1);
-    for (auto v : sm.vertices()) {
-        qorb::ZVert z;
-        z.Co3d() = qorb::Pnt3(sm.point(v).x(), sm.point(v).y(), sm.point(v).z());
-        z.Co2d() = qorb::Pnt3(z.Co3d().x, z.Co3d().y, 0);
-        at[v.idx()] = piece.GetVSize();
-        piece.SetV(z);
-    }
-    for (auto f : sm.faces()) {
-        int c[3], k = 0;
-        for (auto v : sm.vertices_around_face(sm.halfedge(f))) c[k++] = at[v.idx()];
-        qorb::ZFace z;
-        z.SetVertex(c[0], c[1], c[2]);
-        piece.SetF(z);
-    }
-    piece.CreateEdgeInfoOfMesh();
+    if (!MakeLionHeadPiece(loopSteps, piece)) return false;
+    for (qorb::ZVert& v : piece.m_vertices) v.Co2d() = qorb::Pnt3(v.Co3d().x, v.Co3d().y, 0);
     return true;
 }
 
