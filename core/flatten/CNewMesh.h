@@ -196,6 +196,8 @@ private:
     int FindPoint(int face, int id) const;
     // The position of an id: the piece's vertex, else the entry of pointPositions.
     Pnt3 PositionOf(int id) const;
+    // The latest traced point before the last that lies apart from it, else the first.
+    Pnt3 EarlierTracePosition(const cvector<int>& ids, const Pnt3& lastPos) const;
     // The turn at cur from prev towards cand about the face normal n, in [0, 2 pi).
     static double TurningAngle(const Pnt3& n, const Pnt3& prev, const Pnt3& cur, const Pnt3& cand);
 

@@ -162,6 +162,14 @@ bool CNewMesh::HandleEndPtOnDart(const _Polygon& polygon, const CSeamLine& net, 
 
 // ---- tracing ----
 
+// The latest traced point before the last that lies apart from it (else the first), which gives the
+// edge step its direction of travel.
+Pnt3 CNewMesh::EarlierTracePosition(const cvector<int>& ids, const Pnt3& lastPos) const {
+    for (int j = int(ids.size()) - 2; j >= 0; --j)
+        if ((PositionOf(ids[j]) - lastPos).GetLength() > 0.0001) return PositionOf(ids[j]);
+    return PositionOf(ids.front());
+}
+
 bool CNewMesh::TakeTracePoint(int face, cvector<int>& ids, int ref, int& index, bool choose, const CSeamLine& net) {
     _FacePolygons& fp = facePoints[face];
     _IntersectionPoint p = fp.points[index];
@@ -296,12 +304,7 @@ bool CNewMesh::GetPolygonsIncludePt(int faceRecord, const CSeamLine& net) {
             }
             // Along the edge.
             const Pnt3 lastPos = PositionOf(curId);
-            Pnt3 farPos = PositionOf(ids.front());
-            for (int j = int(ids.size()) - 2; j >= 0; --j)
-                if ((PositionOf(ids[j]) - lastPos).GetLength() > 0.0001) {
-                    farPos = PositionOf(ids[j]);
-                    break;
-                }
+            const Pnt3 farPos = EarlierTracePosition(ids, lastPos);
             bool isPoint = false;
             const int id = GetNextInterSectionInEdge(faceRecord, cur.edge, before, farPos, curId, lastPos, isPoint, false);
             if (id == -1 || Contains(ids, id)) {
@@ -428,12 +431,7 @@ bool CNewMesh::GetPolygonsExcludePt(int faceRecord, const CSeamLine& net) {
                     continue;
                 }
                 const Pnt3 lastPos = PositionOf(curId);
-                Pnt3 farPos = PositionOf(ids.front());
-                for (int j = int(ids.size()) - 2; j >= 0; --j)
-                    if ((PositionOf(ids[j]) - lastPos).GetLength() > 0.0001) {
-                        farPos = PositionOf(ids[j]);
-                        break;
-                    }
+                const Pnt3 farPos = EarlierTracePosition(ids, lastPos);
                 bool isPoint = false;
                 const int id =
                     GetNextInterSectionInEdge(faceRecord, cur.edge, before, farPos, curId, lastPos, isPoint, otherSide);
