@@ -90,8 +90,8 @@ public:
     int SelectCline(int face, int prevId, int curId, int firstId, _IntersectionPoint& next, bool& noSideChoice);
     // At a point on an edge crossed by two or more lines: 1 to follow a line, 0 to follow the edge.
     int DecideLineOrEdge(const _IntersectionPoint& point, int edge, int face, int prevId, int firstId);
-    // The next unused point of the face on the edge, on the side of prev -> cur the walk turns to, or
-    // a corner (isPoint false); -1 (isPoint true) when both ends are border vertices.
+    // The next unused point of the face on the edge to the left of prev -> cur (otherSide: to the
+    // right), or a corner (isPoint false); -1 (isPoint true) when both ends are border vertices.
     int GetNextInterSectionInEdge(int face, int edge, int prevId, Pnt3 prevPos, int curId, Pnt3 curPos, bool& isPoint,
                                   bool otherSide);
 
@@ -198,6 +198,9 @@ private:
     Pnt3 PositionOf(int id) const;
     // The latest traced point before the last that lies apart from it, else the first.
     Pnt3 EarlierTracePosition(const cvector<int>& ids, const Pnt3& lastPos) const;
+    // The normal its corners run counter-clockwise about: every turn of the tracing is taken about
+    // it, so each polygon lies to the left of its walk whichever way the stored normal points.
+    Pnt3 TurnNormal(int face) const;
     // The turn at cur from prev towards cand about the face normal n, in [0, 2 pi).
     static double TurningAngle(const Pnt3& n, const Pnt3& prev, const Pnt3& cur, const Pnt3& cand);
 

@@ -98,13 +98,16 @@ int CNewMesh::ExchangeIntersectionInfo(int vertex, const CSeamLine& net, const _
         for (int k = 0; k < 3 && at < 0; ++k)
             if ((GetV(F.GetIndex(k)).Co3d() - r).GetLength() <= 0.0001) at = k;
         if (at >= 0) {
+            // Measured the other way round from the turns of the walk: clockwise about the normal the
+            // corners run counter-clockwise about, which gives the corner on the reference's side.
+            const Pnt3 n = -1 * TurnNormal(fp.face >= 0 ? fp.face : face);
             int best = -1;
             double bestAngle = kTwoPi + 1;
             for (int j = 1; j <= 2; ++j) {
                 const int c = F.GetIndex((at + j) % 3);
                 const Pnt3 cp = GetV(c).Co3d();
                 double a = ComputeAngleOf2Vectors(r - point.position, cp - point.position);
-                if (F.Normal().dotmultiple((point.position - r).Cross(cp - point.position)) < 0) a = kTwoPi - a;
+                if (n.dotmultiple((point.position - r).Cross(cp - point.position)) < 0) a = kTwoPi - a;
                 if (a < bestAngle) {
                     bestAngle = a;
                     best = c;

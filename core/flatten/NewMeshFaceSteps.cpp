@@ -41,6 +41,14 @@ int CNewMesh::FindPoint(int face, int id) const {
     return -1;
 }
 
+Pnt3 CNewMesh::TurnNormal(int face) const {
+    const ZFace& F = GetF(face);
+    const Pnt3 a = GetV(F.GetIndex(0)).Co3d();
+    const Pnt3 n = (GetV(F.GetIndex(1)).Co3d() - a).Cross(GetV(F.GetIndex(2)).Co3d() - a);
+    const double len = n.GetLength();
+    return len > 0 ? n / len : F.Normal();
+}
+
 Pnt3 CNewMesh::PositionOf(int id) const {
     if (id >= 0 && id < GetVSize()) return GetV(id).Co3d();
     if (id >= 0 && unsigned(id) < pointPositions.size()) return pointPositions[id];
@@ -163,7 +171,7 @@ int CNewMesh::SelectCline(int face, int prevId, int curId, int firstId, _Interse
     } else if (cands.size() == 1) {
         best = 0;
     } else {
-        const Pnt3 n = GetF(fp.face >= 0 ? fp.face : face).Normal();
+        const Pnt3 n = TurnNormal(fp.face >= 0 ? fp.face : face);
         double bestAngle = 0;
         for (unsigned c = 0; c < cands.size(); ++c) {
             const _IntersectionPoint& p = fp.points[cands[c].index];
@@ -220,7 +228,7 @@ int CNewMesh::DecideLineOrEdge(const _IntersectionPoint& point, int edge, int fa
         const bool unused = i >= fp.used.size() || !fp.used[i];
         if (unused && p.edge == edge && !coincident(p.position)) edgeCands.push_back(p.position);
     }
-    const Pnt3 n = GetF(fp.face >= 0 ? fp.face : face).Normal();
+    const Pnt3 n = TurnNormal(fp.face >= 0 ? fp.face : face);
     const Pnt3 D = point.position - prevPos;
     const int e0 = GetE(edge).GetIndex(0), e1 = GetE(edge).GetIndex(1);
     if (firstOnEdge || firstId == e0 || firstId == e1) {
@@ -259,8 +267,10 @@ int CNewMesh::GetNextInterSectionInEdge(int face, int edge, int prevId, Pnt3 pre
     isPoint = true;
     if (face < 0 || unsigned(face) >= facePoints.size() || edge < 0 || edge >= GetESize()) return -1;
     const _FacePolygons& fp = facePoints[face];
-    const Pnt3 n = GetF(fp.face >= 0 ? fp.face : face).Normal();
-    auto G = [&](const Pnt3& p) { return n.dotmultiple((p - prevPos).Cross(curPos - prevPos)); };
+    // The polygon lies to the left of its walk about the normal the corners run counter-clockwise
+    // about, so the walk goes on along the edge to the left of prev -> cur.
+    const Pnt3 n = TurnNormal(fp.face >= 0 ? fp.face : face);
+    auto G = [&](const Pnt3& p) { return n.dotmultiple((curPos - prevPos).Cross(p - prevPos)); };
     const int e0 = GetE(edge).GetIndex(0), e1 = GetE(edge).GetIndex(1);
     double best = (GetV(e1).Co3d() - GetV(e0).Co3d()).GetLength();
     int found = -1;

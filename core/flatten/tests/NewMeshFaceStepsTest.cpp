@@ -188,7 +188,8 @@ TEST(NewMeshFaceSteps, NextIntersectionAlongAnEdge) {
     const int a = s.Vertex(0, 0), b = s.Vertex(1, 0);
     const int e = s.Edge(a, b);
     ASSERT_GE(e, 0);
-    // Walking from (0.5, 0.5) down to (0.5, 0): G > 0 on the -x side.
+    // Walking from (0.5, 0.5) down to (0.5, 0): the face's corners run counter-clockwise about +z,
+    // so the polygon lies to the left of the walk, on the +x side.
     const Pnt3 prev(0.5, 0.5, 0), cur(0.5, 0, 0);
     bool isPoint = false;
     EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), -1)
@@ -196,18 +197,22 @@ TEST(NewMeshFaceSteps, NextIntersectionAlongAnEdge) {
     EXPECT_TRUE(isPoint);
     s.Add(80, Pnt3(0.9, 0, 0), {1}, -1, e);
     s.Add(81, Pnt3(0.7, 0, 0), {1}, -1, e);
-    s.Add(82, Pnt3(0.6, 0, 0), {1}, -1, e, true);  // used
+    s.Add(82, Pnt3(0.55, 0, 0), {1}, -1, e, true);  // used
     s.Add(83, Pnt3(0.2, 0, 0), {1}, -1, e);
-    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), 83) << "the G > 0 side";
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), 81) << "the nearest on the left";
     EXPECT_TRUE(isPoint);
-    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, true), 81) << "the other side";
-    s.nm.facePoints[0].used[3] = true;
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, true), 83) << "the other side";
+    // The stored normal does not turn the walk: the corners' order does.
+    s.piece.GetF(0).Normal() = Pnt3(0, 0, -1);
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), 81);
+    s.nm.facePoints[0].used[0] = true;
+    s.nm.facePoints[0].used[1] = true;
     s.piece.GetV(a).IsOnBoundary() = false;
     s.piece.GetV(b).IsOnBoundary() = false;
-    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), a) << "the end on the G > 0 side";
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), b) << "the end on the left";
     EXPECT_FALSE(isPoint);
-    s.piece.GetV(a).IsOnBoundary() = true;
-    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), b) << "the free end";
+    s.piece.GetV(b).IsOnBoundary() = true;
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 70, prev, 71, cur, isPoint, false), a) << "the free end";
     EXPECT_FALSE(isPoint);
 }
 
@@ -287,10 +292,10 @@ namespace {
 
 // Face 0 of the grid, corners (0, 0), (1, 0), (1, 1), crossed by a split dart from (0.5, 0) on the
 // first edge to (0.5, 0.5) on the diagonal: points 9 and 10 on side 1 with their copies 11 and 12 on
-// side 2; the corner (0, 0) lies on side 1, the other two on side 2. The face normal is given.
+// side 2; the corner (0, 0) lies on side 1, the other two on side 2. The stored normal is given.
 struct SplitFace : Steps {
     CSeamLine net;
-    explicit SplitFace(double nz) {
+    explicit SplitFace(double nz = 1) {
         for (int v = 0; v < piece.GetVSize(); ++v) piece.GetV(v).IsOnBoundary() = false;
         piece.GetF(0).Normal() = Pnt3(0, 0, nz);
         const qorb::ZFace& F = piece.GetF(0);
@@ -325,18 +330,19 @@ struct SplitFace : Steps {
 }  // namespace
 
 TEST(NewMeshFacePolygons, SplitDartGivesOnePolygonPerSideWithItsCopies) {
-    // The edge steps turn to the side where n . ((p - prev) x (cur - prev)) > 0: the trace closes
-    // where the face's corners run clockwise about the normal, so this face is given the normal -z.
-    SplitFace s(-1);
-    s.nm.GetPolygons(s.net);
-    const std::vector<std::vector<int>> expected{{0, 9, 10}, {1, 4, 12, 11}};
-    EXPECT_EQ(s.Polygons(), expected);
-    for (bool used : s.nm.facePoints[0].used) EXPECT_TRUE(used);
-    for (bool corner : s.nm.facePoints[0].cornerUsed) EXPECT_TRUE(corner);
+    // The turns follow the order of the face's corners, whichever way its stored normal points.
+    for (double nz : {1.0, -1.0}) {
+        SplitFace s(nz);
+        s.nm.GetPolygons(s.net);
+        const std::vector<std::vector<int>> expected{{0, 9, 10}, {1, 4, 12, 11}};
+        EXPECT_EQ(s.Polygons(), expected) << "normal z " << nz;
+        for (bool used : s.nm.facePoints[0].used) EXPECT_TRUE(used);
+        for (bool corner : s.nm.facePoints[0].cornerUsed) EXPECT_TRUE(corner);
+    }
 }
 
 TEST(NewMeshFacePolygons, BorderCornersAreLeftToTheEdgePointPolygons) {
-    SplitFace s(-1);
+    SplitFace s;
     // A face whose three corners are border vertices is traced only from its edge points.
     for (int k = 0; k < 3; ++k) s.piece.GetV(s.piece.GetF(0).GetIndex(k)).IsOnBoundary() = true;
     s.nm.GetPolygons(s.net);
@@ -349,7 +355,7 @@ TEST(NewMeshFacePolygons, BorderCornersAreLeftToTheEdgePointPolygons) {
 }
 
 TEST(NewMeshFacePolygons, ExchangeIntersectionInfoPicksTheCopyOfTheSide) {
-    SplitFace s(-1);
+    SplitFace s;
     qorb::_Polygon open;
     open.ids.push_back(0);
     open.face = 0;
@@ -395,7 +401,7 @@ TEST(NewMeshFacePolygons, ExchangeIntersectionInfoPicksTheCopyOfTheSide) {
 }
 
 TEST(NewMeshFacePolygons, CounterpartAtTheEndOfADart) {
-    SplitFace s(-1);
+    SplitFace s;
     NewMeshProbe probe(s.nm);
     // A point at the dart's start, the polygon's second-to-last id 9 (side 1): its first copy.
     const C3DLine& l = s.net.GetCLine(0);
@@ -422,7 +428,7 @@ double Area2D(const Pnt3& a, const Pnt3& b, const Pnt3& c) { return 0.5 * ((b - 
 }  // namespace
 
 TEST(NewMeshTriangles, TheTwoSidesOfASplitFaceCoverItWithTheirOwnCopies) {
-    SplitFace s(-1);
+    SplitFace s;
     s.nm.GetPolygons(s.net);
     ASSERT_EQ(s.nm.polygons.size(), 2u);
     EXPECT_TRUE(s.nm.DoTriangulation());
@@ -551,9 +557,7 @@ TEST(NewMeshFill, PointsOfADartWithTheirCopies) {
 TEST(NewMeshFill, FacesCrossedThroughAreCoveredByTheirTwoSides) {
     // Filling, labelling, tracing and triangulating: each face the dart crosses through whose corners
     // are free is covered by its new faces, one side holding the originals, the other the copies.
-    // The normals are -z: the edge steps trace faces whose corners run clockwise about the normal.
     FilledGrid g;
-    for (int f = 0; f < g.piece.GetFSize(); ++f) g.piece.GetF(f).Normal() = Pnt3(0, 0, -1);
     NewMeshProbe p(g.nm);
     p.LabelLeftAndRightPts(g.net);
     g.nm.GetPolygons(g.net);
