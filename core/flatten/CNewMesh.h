@@ -68,8 +68,10 @@ public:
     void DoTriangulation(int) {}
     // Replaces newFaces by the triangles of every polygon, made in its face's plane by the project's
     // constrained triangulation with the polygon's sides kept and no point added; each triangle runs
-    // as its face's corners and keeps the face id in its fourth field. False when a polygon was
-    // refused (crossing sides); the others are still made (NewMeshTriangulate.cpp).
+    // as its face's corners and keeps the face id in its fourth field. Where a polygon passes a place
+    // twice, each triangle takes the id of the side it lies on; a point standing under two ids without
+    // being split (a crossing, a line's end) gets the lower. False when a polygon was refused
+    // (crossing sides); the others are still made (NewMeshTriangulate.cpp).
     bool DoTriangulation();
     bool PreprocessBeforeRemesh(CSeamLine&, cvector<bool>&) { return true; }
     // Fills facePoints, pointPositions and the copy tables from the lines of net (NewMeshFill.cpp):
@@ -171,6 +173,10 @@ private:
     int FirstCopyEntry(int id) const;
     // Per id, its entry among the originals while GetPolygons runs (empty otherwise).
     cvector<int> originalEntries;
+    // Set while GetPolygons runs: border vertices are then corners like the others.
+    bool traceBorderCorners = false;
+    // A border vertex that the single steps do not walk to (none while GetPolygons runs).
+    bool IsHeldCorner(int vertex) const;
 
     // ---- the polygons of the crossed faces (NewMeshFacePolygons.cpp, NewMeshFaceSteps.cpp) ----
     // Polygons that hold a free corner of the face; always true.
@@ -194,6 +200,8 @@ private:
     void LabelLeftAndRightPts(const CSeamLine& net);
     // The index of the face's point with that id, -1 when none.
     int FindPoint(int face, int id) const;
+    // The one id of a point that stands in the face under two ids without being split (the lower).
+    int OneId(int face, int id) const;
     // The position of an id: the piece's vertex, else the entry of pointPositions.
     Pnt3 PositionOf(int id) const;
     // The latest traced point before the last that lies apart from it, else the first.

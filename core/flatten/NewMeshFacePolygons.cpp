@@ -199,6 +199,9 @@ void CNewMesh::GetPolygons(const CSeamLine& net) {
     for (unsigned e = 0; e < duplicatedOriginals.size(); ++e)
         if (duplicatedOriginals[e] >= 0 && originalEntries[duplicatedOriginals[e]] == -1)
             originalEntries[duplicatedOriginals[e]] = int(e);
+    // A crossed face's corners on the piece's border belong to its polygons as much as the others:
+    // leaving them out would leave a gap at the border.
+    traceBorderCorners = true;
     for (unsigned r = 0; r < facePoints.size(); ++r) {
         _FacePolygons& fp = facePoints[r];
         if (!fp.remesh) continue;
@@ -208,13 +211,14 @@ void CNewMesh::GetPolygons(const CSeamLine& net) {
         if (fp.used.size() < fp.points.size()) fp.used.resize(fp.points.size(), false);
         auto someFree = [&]() {
             for (int k = 0; k < 3; ++k)
-                if (!GetV(GetF(f).GetIndex(k)).IsOnBoundary() && !fp.cornerUsed[k]) return true;
+                if (!IsHeldCorner(GetF(f).GetIndex(k)) && !fp.cornerUsed[k]) return true;
             return false;
         };
         for (int round = 0; round < 21 && someFree(); ++round) GetPolygonsIncludePt(int(r), net);
         GetPolygonsExcludePt(int(r), net);
     }
     originalEntries.clear();
+    traceBorderCorners = false;
 }
 
 bool CNewMesh::GetPolygonsIncludePt(int faceRecord, const CSeamLine& net) {
@@ -244,7 +248,7 @@ bool CNewMesh::GetPolygonsIncludePt(int faceRecord, const CSeamLine& net) {
             ++idx;
             continue;
         }
-        if (GetV(v).IsOnBoundary() || fp.cornerUsed[idx]) {
+        if (IsHeldCorner(v) || fp.cornerUsed[idx]) {
             ++idx;
             continue;
         }

@@ -49,6 +49,8 @@ Pnt3 CNewMesh::TurnNormal(int face) const {
     return len > 0 ? n / len : F.Normal();
 }
 
+bool CNewMesh::IsHeldCorner(int vertex) const { return !traceBorderCorners && GetV(vertex).IsOnBoundary(); }
+
 Pnt3 CNewMesh::PositionOf(int id) const {
     if (id >= 0 && id < GetVSize()) return GetV(id).Co3d();
     if (id >= 0 && unsigned(id) < pointPositions.size()) return pointPositions[id];
@@ -234,7 +236,7 @@ int CNewMesh::DecideLineOrEdge(const _IntersectionPoint& point, int edge, int fa
     if (firstOnEdge || firstId == e0 || firstId == e1) {
         edgeCands.push_back(firstOnEdge ? fp.points[fi].position : PositionOf(firstId));
     } else {
-        const bool free0 = !GetV(e0).IsOnBoundary(), free1 = !GetV(e1).IsOnBoundary();
+        const bool free0 = !IsHeldCorner(e0), free1 = !IsHeldCorner(e1);
         const Pnt3 p0 = GetV(e0).Co3d();
         if (free0)
             edgeCands.push_back(!free1 || n.dotmultiple(D.Cross(p0 - point.position)) > 0 ? p0 : GetV(e1).Co3d());
@@ -289,9 +291,9 @@ int CNewMesh::GetNextInterSectionInEdge(int face, int edge, int prevId, Pnt3 pre
     if (found >= 0) return found;
     isPoint = false;
     for (int v : {e0, e1})
-        if (!GetV(v).IsOnBoundary() && G(GetV(v).Co3d()) > 0) return v;
+        if (!IsHeldCorner(v) && G(GetV(v).Co3d()) > 0) return v;
     for (int v : {e0, e1})
-        if (!GetV(v).IsOnBoundary()) return v;
+        if (!IsHeldCorner(v)) return v;
     isPoint = true;
     return -1;
 }

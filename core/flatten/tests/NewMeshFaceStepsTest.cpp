@@ -341,17 +341,18 @@ TEST(NewMeshFacePolygons, SplitDartGivesOnePolygonPerSideWithItsCopies) {
     }
 }
 
-TEST(NewMeshFacePolygons, BorderCornersAreLeftToTheEdgePointPolygons) {
+TEST(NewMeshFacePolygons, BorderCornersAreTracedLikeTheOthers) {
+    // Leaving a crossed face's border corners out would leave a gap at the piece's border.
     SplitFace s;
-    // A face whose three corners are border vertices is traced only from its edge points.
     for (int k = 0; k < 3; ++k) s.piece.GetV(s.piece.GetF(0).GetIndex(k)).IsOnBoundary() = true;
     s.nm.GetPolygons(s.net);
-    for (bool corner : s.nm.facePoints[0].cornerUsed) EXPECT_FALSE(corner) << "no corner polygon was traced";
-    for (const std::vector<int>& p : s.Polygons())
-        for (int id : p) EXPECT_GE(id, 9) << "only line points";
-    // Here the edge steps from the dart's far end find no free corner three times: no polygon.
-    EXPECT_TRUE(s.nm.polygons.empty());
-    for (bool used : s.nm.facePoints[0].used) EXPECT_FALSE(used) << "the dropped traces leave their points unused";
+    const std::vector<std::vector<int>> expected{{0, 9, 10}, {1, 4, 12, 11}};
+    EXPECT_EQ(s.Polygons(), expected);
+    for (bool used : s.nm.facePoints[0].used) EXPECT_TRUE(used);
+    // The single steps still keep off border vertices.
+    bool isPoint = false;
+    const int e = s.Edge(s.piece.GetF(0).GetIndex(0), s.piece.GetF(0).GetIndex(1));
+    EXPECT_EQ(s.nm.GetNextInterSectionInEdge(0, e, 10, Pnt3(0.5, 0.5, 0), 9, Pnt3(0.5, 0, 0), isPoint, false), -1);
 }
 
 TEST(NewMeshFacePolygons, ExchangeIntersectionInfoPicksTheCopyOfTheSide) {
@@ -554,28 +555,31 @@ TEST(NewMeshFill, PointsOfADartWithTheirCopies) {
         for (const qorb::_IntersectionPoint& q : fp.points) EXPECT_EQ(q.sideMark, -1);
 }
 
-TEST(NewMeshFill, FacesCrossedThroughAreCoveredByTheirTwoSides) {
-    // Filling, labelling, tracing and triangulating: each face the dart crosses through whose corners
-    // are free is covered by its new faces, one side holding the originals, the other the copies.
+TEST(NewMeshFill, CrossedFacesAreCoveredByTheirTwoSides) {
+    // Filling, labelling, tracing and triangulating: each face the dart crosses, those holding its
+    // ends and those with border corners among them, is covered by its new faces; away from the
+    // dart's ends one side holds the originals, the other the copies.
     FilledGrid g;
     NewMeshProbe p(g.nm);
     p.LabelLeftAndRightPts(g.net);
     g.nm.GetPolygons(g.net);
-    // The faces at the dart's ends and those with border corners leave polygons of fewer than three
-    // ids (the edge steps never return a border vertex), which the triangulation refuses.
-    EXPECT_FALSE(g.nm.DoTriangulation());
+    EXPECT_TRUE(g.nm.DoTriangulation());
     const int V = g.piece.GetVSize();
     const int originals = int(g.nm.duplicatedOriginals.size());
-    int checked = 0;
+    const C3DLine& l = g.net.GetCLine(0);
+    auto isEnd = [&](int id) {
+        return (g.nm.pointPositions[unsigned(id)] - l.Getcpt(0)).GetLength() < 1e-9 ||
+               (g.nm.pointPositions[unsigned(id)] - l.Getcpt(1)).GetLength() < 1e-9;
+    };
+    int checked = 0, borderFaces = 0;
     for (unsigned f = 0; f < g.nm.facePoints.size(); ++f) {
         const qorb::_FacePolygons& fp = g.nm.facePoints[f];
         if (!fp.remesh) continue;
-        bool through = true;
-        for (const qorb::_IntersectionPoint& q : fp.points) through = through && q.edge >= 0;
-        for (int k = 0; k < 3; ++k) through = through && !g.piece.GetV(g.piece.GetF(int(f)).GetIndex(k)).IsOnBoundary();
-        if (!through) continue;
         ++checked;
         const qorb::ZFace& F = g.piece.GetF(int(f));
+        bool border = false;
+        for (int k = 0; k < 3; ++k) border = border || g.piece.GetV(F.GetIndex(k)).IsOnBoundary();
+        borderFaces += border;
         const double faceArea = Area2D(g.piece.GetV(F.GetIndex(0)).Co3d(), g.piece.GetV(F.GetIndex(1)).Co3d(),
                                        g.piece.GetV(F.GetIndex(2)).Co3d());
         double area = 0;
@@ -587,6 +591,7 @@ TEST(NewMeshFill, FacesCrossedThroughAreCoveredByTheirTwoSides) {
             area += a;
             bool original = false, copy = false;
             for (int id : t.v) {
+                if (isEnd(id)) continue;
                 original = original || (id >= V && id < V + originals);
                 copy = copy || id >= V + originals;
             }
@@ -594,5 +599,6 @@ TEST(NewMeshFill, FacesCrossedThroughAreCoveredByTheirTwoSides) {
         }
         EXPECT_NEAR(area, faceArea, 1e-9) << "face " << f;
     }
-    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(borderFaces, 4);
 }
