@@ -70,16 +70,18 @@ public:
     // constrained triangulation with the polygon's sides kept and no point added; each triangle runs
     // as its face's corners and keeps the face id in its fourth field. Where a polygon passes a place
     // twice, each triangle takes the id of the side it lies on; a point standing under two ids without
-    // being split (a crossing, a line's end) gets the lower. False when a polygon was refused
+    // being split gets one id (meshIds). False when a polygon was refused
     // (crossing sides); the others are still made (NewMeshTriangulate.cpp).
     bool DoTriangulation();
     bool PreprocessBeforeRemesh(CSeamLine&, cvector<bool>&) { return true; }
-    // Fills facePoints, pointPositions and the copy tables from the lines of net (NewMeshFill.cpp):
-    // each line's start, its points on the edges it crosses and its end get consecutive ids above
-    // the vertex ids, an edge point standing in both faces of its edge; the points of darts, tucks
-    // and super lines get one copy each, in a block above every original, the original marked side 1
-    // and the copy side 2. Border lines are left out; crossings of two lines inside a face are not
-    // made. Faces with points get the re-mesh flag.
+    // Fills facePoints, pointPositions, the copy tables and meshIds from the lines of net
+    // (NewMeshFill.cpp): each line's start, its points on the edges it crosses, its crossings with
+    // other lines inside faces and its end get consecutive ids above the vertex ids, an edge point
+    // standing in both faces of its edge; every point gets one copy, in a block above every original,
+    // a crossing two records and their copies. On darts, tucks and super lines the original is
+    // marked side 1 and the copy side 2; the copies of other lines' points are one vertex with
+    // their originals. Border lines and lines inside one face are left out. Faces with points get
+    // the re-mesh flag.
     void FillFacePoints(const CSeamLine& net);
 
     bool IsPtExistedInPolygon(int id, const _Polygon& polygon) const;
@@ -142,6 +144,10 @@ public:
     cvector<_FacePolygons> facePoints;
     cvector<_NewFace> newFaces;
     const ZBaseMesh* sourceMesh = nullptr;
+    // Per id, the vertex of the re-meshed piece it becomes: the copies of points of lines the piece is
+    // not split along, and the second records of a crossing, are one with their originals. Filled
+    // with the face points; empty means every id stands for itself.
+    cvector<int> meshIds;
 
 private:
     friend class NewMeshProbe;  // lets the tests reach the private steps
@@ -200,8 +206,8 @@ private:
     void LabelLeftAndRightPts(const CSeamLine& net);
     // The index of the face's point with that id, -1 when none.
     int FindPoint(int face, int id) const;
-    // The one id of a point that stands in the face under two ids without being split (the lower).
-    int OneId(int face, int id) const;
+    // The vertex id that the id becomes in the re-meshed piece (meshIds; the id itself without one).
+    int MeshId(int id) const;
     // The position of an id: the piece's vertex, else the entry of pointPositions.
     Pnt3 PositionOf(int id) const;
     // The latest traced point before the last that lies apart from it, else the first.

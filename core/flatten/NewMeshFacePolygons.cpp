@@ -118,19 +118,23 @@ int CNewMesh::ExchangeIntersectionInfo(int vertex, const CSeamLine& net, const _
     }
     if (side == -1) return -1;
     if (side == point.sideMark) return 0;
-    int replacement = -1;
-    if (side == 1) {
-        const int at = FirstCopyEntry(point.id);
-        if (at >= 0 && duplicatedOriginals.size() == duplicateFirstCopies.size()) replacement = duplicatedOriginals[at];
-    } else if (side == 2) {
-        const int at = OriginalEntry(point.id);
-        if (at >= 0 && duplicatedOriginals.size() == duplicateFirstCopies.size()) replacement = duplicateFirstCopies[at];
+    // The record of the wanted side among the point's ids: its original for side 1, its first copy
+    // for side 2, or, where a point has more copies (a crossing), the next of that side that is free.
+    if (duplicatedOriginals.size() != duplicateFirstCopies.size()) return 0;
+    cvector<int> ids;
+    GetCopiedIntersectPtIdx(face, point, ids);
+    int replacement = -1, r = -1;
+    for (int id : ids) {
+        if (id == point.id) continue;
+        const int at = FindPoint(face, id);
+        if (at < 0 || fp.points[at].sideMark != side) continue;
+        const bool unused = unsigned(at) >= fp.used.size() || !fp.used[at];
+        if (!unused && !(!polygon.ids.empty() && polygon.ids.front() == id)) continue;
+        replacement = id;
+        r = at;
+        break;
     }
     if (replacement < 0) return 0;
-    const int r = FindPoint(face, replacement);
-    if (r < 0) return 0;
-    const bool unused = unsigned(r) >= fp.used.size() || !fp.used[r];
-    if (!unused && !(!polygon.ids.empty() && polygon.ids.front() == replacement)) return 0;
     index = r;
     point.id = replacement;
     return 1;

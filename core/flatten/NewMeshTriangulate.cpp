@@ -40,11 +40,8 @@ bool InCornerAngle(const Pnt2& c, const Pnt2& next, const Pnt2& prev, const Pnt2
 
 }  // namespace
 
-int CNewMesh::OneId(int face, int id) const {
-    const int at = FindPoint(face, id);
-    if (at < 0) return id;
-    const int mark = facePoints[unsigned(face)].points[unsigned(at)].sideMark;
-    return mark >= 255 ? std::min(id, mark - 255) : id;
+int CNewMesh::MeshId(int id) const {
+    return id >= 0 && unsigned(id) < meshIds.size() ? meshIds[unsigned(id)] : id;
 }
 
 bool CNewMesh::DoTriangulation() {
@@ -73,7 +70,7 @@ bool CNewMesh::DoTriangulation() {
             loop.push_back(Pnt2(d.dotmultiple(u), d.dotmultiple(w)));
         }
         // Where the polygon passes one place more than once (the two sides of a split line meeting at
-        // its end, or a point and its twin), the triangulation keeps the first of those corners; each
+        // its end, or the two records of a point of another line), the triangulation keeps the first of those corners; each
         // triangle takes the one whose corner angle holds it.
         const double area2 = SignedArea(loop);
         auto cornerFor = [&](int i, const Pnt2& inside) {
@@ -98,9 +95,9 @@ bool CNewMesh::DoTriangulation() {
             const double area = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
             if (area < 0) std::swap(j, k);
             _NewFace f;
-            f.v[0] = OneId(poly.face, poly.ids[unsigned(i)]);
-            f.v[1] = OneId(poly.face, poly.ids[unsigned(j)]);
-            f.v[2] = OneId(poly.face, poly.ids[unsigned(k)]);
+            f.v[0] = MeshId(poly.ids[unsigned(i)]);
+            f.v[1] = MeshId(poly.ids[unsigned(j)]);
+            f.v[2] = MeshId(poly.ids[unsigned(k)]);
             f.spare = poly.face;
             newFaces.push_back(f);
         };

@@ -548,11 +548,16 @@ TEST(NewMeshFill, PointsOfADartWithTheirCopies) {
     int flagged = 0;
     for (const qorb::_FacePolygons& fp : g.nm.facePoints) flagged += fp.remesh;
     EXPECT_EQ(flagged, n + 1) << "every face the line runs through";
-    // An ordinary cut line is not split.
+    // An ordinary cut line's points have copies too, one for each side's polygon, unmarked, and
+    // become one vertex with their originals.
     FilledGrid plain(C3DLine::kCuttingLine);
-    EXPECT_TRUE(plain.nm.duplicatedOriginals.empty());
+    ASSERT_EQ(plain.nm.duplicatedOriginals.size(), unsigned(originals));
+    for (unsigned i = 0; i < plain.nm.duplicatedOriginals.size(); ++i)
+        EXPECT_EQ(plain.nm.meshIds[unsigned(plain.nm.duplicateFirstCopies[i])], plain.nm.duplicatedOriginals[i]);
     for (const qorb::_FacePolygons& fp : plain.nm.facePoints)
         for (const qorb::_IntersectionPoint& q : fp.points) EXPECT_EQ(q.sideMark, -1);
+    for (int id = 0; id < V + originals; ++id) EXPECT_EQ(g.nm.meshIds[unsigned(id)], id);
+    for (int id = V + originals; id < V + 2 * originals; ++id) EXPECT_EQ(g.nm.meshIds[unsigned(id)], id) << "a dart's copies stay apart";
 }
 
 TEST(NewMeshFill, CrossedFacesAreCoveredByTheirTwoSides) {
@@ -601,4 +606,51 @@ TEST(NewMeshFill, CrossedFacesAreCoveredByTheirTwoSides) {
     }
     EXPECT_EQ(checked, 8);
     EXPECT_EQ(borderFaces, 4);
+}
+
+TEST(NewMeshFill, CrossingLinesInsideAFace) {
+    // A line across the 4 x 4 grid at y = 1.5 and one from (2.3, 0.2) to (2.6, 3.7) crossing it in
+    // one face, as darts or as ordinary cut lines: every crossed face is covered, and the crossing
+    // becomes one vertex, or two where a dart runs through it.
+    struct Case {
+        int first, second;
+        unsigned vertices;
+    };
+    const Case cases[] = {{C3DLine::kCuttingLine, C3DLine::kCuttingLine, 1},
+                          {C3DLine::kDart, C3DLine::kCuttingLine, 2},
+                          {C3DLine::kCuttingLine, C3DLine::kDart, 2},
+                          {C3DLine::kDart, C3DLine::kDart, 2}};
+    for (const Case& c : cases) {
+        CToyMesh piece{cutfix::Grid(4)};
+        CNewMesh nm{piece};
+        CSeamLine net = cutfix::Network({cutfix::Section(piece, Pnt3(0.2, 1.5, 0), Pnt3(3.8, 1.5, 0), 1, 0, c.first),
+                                         cutfix::Section(piece, Pnt3(2.3, 0.2, 0), Pnt3(2.6, 3.7, 0), 2, 0, c.second)});
+        nm.FillFacePoints(net);
+        NewMeshProbe p(nm);
+        p.LabelLeftAndRightPts(net);
+        nm.GetPolygons(net);
+        EXPECT_TRUE(nm.DoTriangulation()) << c.first << " " << c.second;
+        Pnt3 crossing;
+        int records = 0;
+        for (const qorb::_FacePolygons& fp : nm.facePoints)
+            for (const qorb::_IntersectionPoint& q : fp.points)
+                if (q.lines.size() == 2) {
+                    crossing = q.position;
+                    ++records;
+                }
+        EXPECT_EQ(records, 4) << "four polygons meet there";
+        std::vector<double> covered(size_t(piece.GetFSize()), 0);
+        std::set<int> atCrossing;
+        for (const qorb::_NewFace& t : nm.newFaces) {
+            const Pnt3 a = nm.pointPositions[unsigned(t.v[0])], b = nm.pointPositions[unsigned(t.v[1])],
+                       d = nm.pointPositions[unsigned(t.v[2])];
+            EXPECT_GT(Area2D(a, b, d), 0);
+            covered[size_t(t.spare)] += Area2D(a, b, d);
+            for (int id : t.v)
+                if ((nm.pointPositions[unsigned(id)] - crossing).GetLength() < 1e-12) atCrossing.insert(id);
+        }
+        for (int f = 0; f < piece.GetFSize(); ++f)
+            if (nm.facePoints[unsigned(f)].remesh) EXPECT_NEAR(covered[size_t(f)], 0.5, 1e-9) << "face " << f;
+        EXPECT_EQ(atCrossing.size(), c.vertices) << c.first << " " << c.second;
+    }
 }
