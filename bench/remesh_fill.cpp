@@ -1,8 +1,8 @@
 // Filling the face points of the re-meshing from the lines of a piece, labelling the sides of the
-// vertices next to them and tracing the polygons of the crossed faces, on CGAL's bear (27 648 faces)
-// with 100 and with 1 000 plane-section lines made darts: the time per line of the larger network
-// as a ratio of the smaller one's, from the medians of one run. The 100 lines are every tenth of the
-// 1 000, so both have lines of the same lengths.
+// vertices next to them, tracing the polygons of the crossed faces and triangulating them, on CGAL's
+// bear (27 648 faces) with 100 and with 1 000 plane-section lines, made darts or left ordinary cut
+// lines: the time per line of the larger network as a ratio of the smaller one's, from the medians
+// of one run. The 100 lines are every tenth of the 1 000, so both have lines of the same lengths.
 //
 //     build/release/bin/bench_remesh_fill
 #include <benchmark/benchmark.h>
@@ -29,9 +29,9 @@ using benchtime::Median;
 using qorb::Pnt3;
 
 qorb::CToyMesh bear;
-qorb::CSeamLine nets[2];  // 100 and 1 000 lines
+qorb::CSeamLine nets[2][2];  // darts, cut lines; 100 and 1 000 lines
 bool ready = false;
-std::vector<double> times[2];
+std::vector<double> times[2][2];
 
 // Plane cuts across the bear at heights spread over its box, until `want` lines are made.
 bool MakeLines(int want) {
@@ -73,46 +73,56 @@ bool MakeLines(int want) {
         for (unsigned i = 0; i < cut.GetCLineSize() && int(lines.size()) < want; ++i) lines.push_back(cut.GetCLine(i));
     }
     if (int(lines.size()) < want) return false;
-    for (int which = 0; which < 2; ++which) {
-        const int step = which == 0 ? 10 : 1;
-        for (int i = 0; i < want; i += step) {
-            qorb::C3DLine l = lines[size_t(i)];
-            l.type = qorb::C3DLine::kDart;
-            l.id = i + 1;
-            nets[which].AddCLine(l);
+    for (int kind = 0; kind < 2; ++kind)
+        for (int which = 0; which < 2; ++which) {
+            const int step = which == 0 ? 10 : 1;
+            for (int i = 0; i < want; i += step) {
+                qorb::C3DLine l = lines[size_t(i)];
+                l.type = kind == 0 ? qorb::C3DLine::kDart : qorb::C3DLine::kCuttingLine;
+                l.id = i + 1;
+                nets[kind][which].AddCLine(l);
+            }
+            nets[kind][which].MakeLineLinks(true, true);
         }
-        nets[which].MakeLineLinks(true, true);
-    }
     return true;
 }
 
-double FillAndTrace(int which) {
+double FillAndTrace(const qorb::CSeamLine& net) {
     qorb::CToyMesh piece = bear;
     const auto t0 = std::chrono::steady_clock::now();
     qorb::CNewMesh nm(piece);
     qorb::NewMeshProbe probe(nm);
-    nm.FillFacePoints(nets[which]);
-    probe.LabelLeftAndRightPts(nets[which]);
-    nm.GetPolygons(nets[which]);
-    benchmark::DoNotOptimize(nm.polygons.size());
+    nm.FillFacePoints(net);
+    probe.LabelLeftAndRightPts(net);
+    nm.GetPolygons(net);
+    nm.DoTriangulation();
+    benchmark::DoNotOptimize(nm.newFaces.size());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_FillAndTrace(benchmark::State& state) {
-    const int which = int(state.range(0));
+    const int kind = int(state.range(0)), which = int(state.range(1));
     if (!ready) {
         state.SkipWithError("libcgal-demo's bear is not available");
         return;
     }
     for (auto _ : state) {
-        const double t = FillAndTrace(which);
-        times[which].push_back(t);
+        const double t = FillAndTrace(nets[kind][which]);
+        times[kind][which].push_back(t);
         state.SetIterationTime(t);
     }
-    state.counters["lines"] = nets[which].GetCLineSize();
+    state.counters["lines"] = nets[kind][which].GetCLineSize();
 }
 
-BENCHMARK(BM_FillAndTrace)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FillAndTrace)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"cut", "size"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 
@@ -121,11 +131,14 @@ int main(int argc, char** argv) {
     ready = MakeLines(1000);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (ready) {
-        const double per0 = Median(times[0]) / nets[0].GetCLineSize();
-        const double per1 = Median(times[1]) / nets[1].GetCLineSize();
-        std::printf("re-mesh filling and tracing per line on the bear: %u lines %.1f us, %u lines %.1f us (ratio %.2f)\n",
-                    nets[0].GetCLineSize(), per0 * 1e6, nets[1].GetCLineSize(), per1 * 1e6, per1 / per0);
-    }
+    if (ready)
+        for (int kind = 0; kind < 2; ++kind) {
+            const double per0 = Median(times[kind][0]) / nets[kind][0].GetCLineSize();
+            const double per1 = Median(times[kind][1]) / nets[kind][1].GetCLineSize();
+            std::printf("re-mesh filling, tracing and triangulating per line on the bear (%s): %u lines %.1f us, %u "
+                        "lines %.1f us (ratio %.2f)\n",
+                        kind == 0 ? "darts" : "cut lines", nets[kind][0].GetCLineSize(), per0 * 1e6,
+                        nets[kind][1].GetCLineSize(), per1 * 1e6, per1 / per0);
+        }
     return 0;
 }

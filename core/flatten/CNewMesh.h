@@ -77,7 +77,8 @@ public:
     // Fills facePoints, pointPositions, the copy tables and meshIds from the lines of net
     // (NewMeshFill.cpp): each line's start, its points on the edges it crosses, its crossings with
     // other lines inside faces and its end get consecutive ids above the vertex ids, an edge point
-    // standing in both faces of its edge; every point gets one copy, in a block above every original,
+    // standing in both faces of its edge and lines linked end to end sharing their meeting point
+    // (which then names both lines); every point gets one copy, in a block above every original,
     // a crossing two records and their copies. On darts, tucks and super lines the original is
     // marked side 1 and the copy side 2; the copies of other lines' points are one vertex with
     // their originals. Border lines and lines inside one face are left out. Faces with points get

@@ -25,6 +25,8 @@ struct Station {
     int edge = -1;
     int faces[2] = {-1, -1};
     int id = -1;
+    int joined = -1;    // the other line of a joint where two lines meet end to end
+    int sameAs[2] = {-1, -1};  // line and station of that joint when an earlier line holds it
 };
 
 // The piece of a line between two of its stations, inside one face.
@@ -104,6 +106,34 @@ void CNewMesh::FillFacePoints(const CSeamLine& net) {
         }
     }
 
+    // Lines linked end to end meet at one point: the later line's end stands for the earlier's.
+    {
+        struct End {
+            int face, line, station;
+        };
+        std::vector<End> ends;
+        for (int i = 0; i < L; ++i) {
+            const std::vector<Station>& st = stations[unsigned(i)];
+            for (unsigned k : {0u, unsigned(st.size()) - 1})
+                if (!st.empty() && st[k].edge < 0 && (k == 0 || k + 1 == st.size())) ends.push_back({st[k].faces[0], i, int(k)});
+            if (st.size() == 1) ends.pop_back();
+        }
+        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+            return a.face != b.face ? a.face < b.face : a.line != b.line ? a.line < b.line : a.station < b.station;
+        });
+        for (unsigned a = 0; a < ends.size(); ++a)
+            for (unsigned b = a + 1; b < ends.size() && ends[b].face == ends[a].face; ++b) {
+                Station& first = stations[unsigned(ends[a].line)][unsigned(ends[a].station)];
+                Station& later = stations[unsigned(ends[b].line)][unsigned(ends[b].station)];
+                if (ends[a].line == ends[b].line || first.sameAs[0] >= 0 || later.sameAs[0] >= 0 || first.joined >= 0 ||
+                    (first.p - later.p).GetLength() > 0.0001)
+                    continue;
+                first.joined = ends[b].line;
+                later.sameAs[0] = ends[a].line;
+                later.sameAs[1] = ends[a].station;
+            }
+    }
+
     // The crossings of two lines inside a face, found among the few segments each face holds.
     std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) { return a.face < b.face; });
     std::vector<Crossing> crossings;
@@ -152,7 +182,7 @@ void CNewMesh::FillFacePoints(const CSeamLine& net) {
         std::vector<Station>& st = stations[unsigned(i)];
         unsigned s = 0;
         for (unsigned k = 0; k < st.size(); ++k) {
-            st[k].id = next++;
+            st[k].id = st[k].sameAs[0] >= 0 ? stations[unsigned(st[k].sameAs[0])][unsigned(st[k].sameAs[1])].id : next++;
             while (s < lineSegments[unsigned(i)].size() && segments[lineSegments[unsigned(i)][s]].index < int(k)) ++s;
             if (s == lineSegments[unsigned(i)].size() || segments[lineSegments[unsigned(i)][s]].index != int(k)) continue;
             std::vector<std::pair<double, int>>& on = onSegment[lineSegments[unsigned(i)][s]];
@@ -177,7 +207,8 @@ void CNewMesh::FillFacePoints(const CSeamLine& net) {
         next += 3;
     }
     for (int i = 0; i < L; ++i)
-        for (const Station& s : stations[unsigned(i)]) addOriginal(s.id);
+        for (const Station& s : stations[unsigned(i)])
+            if (s.sameAs[0] < 0) addOriginal(s.id);
     pointPositions.resize(unsigned(next));
     meshIds.resize(unsigned(next));
     for (int id = 0; id < next; ++id) meshIds[unsigned(id)] = id;
@@ -204,11 +235,12 @@ void CNewMesh::FillFacePoints(const CSeamLine& net) {
     for (int i = 0; i < L; ++i) {
         const bool sp = split[unsigned(i)];
         for (const Station& s : stations[unsigned(i)]) {
+            if (s.sameAs[0] >= 0) continue;
             const int copyId = duplicateFirstCopies[copy++];
             if (!sp) meshIds[unsigned(copyId)] = s.id;
             for (int f : s.faces) {
-                push(f, s.id, s.p, s.edge, i, -1, sp ? 1 : -1);
-                push(f, copyId, s.p, s.edge, i, -1, sp ? 2 : -1);
+                push(f, s.id, s.p, s.edge, i, s.joined, sp ? 1 : -1);
+                push(f, copyId, s.p, s.edge, i, s.joined, sp ? 2 : -1);
             }
         }
     }

@@ -1,6 +1,6 @@
-// Re-meshing public open meshes (CGAL's demo data) along a dart and a cut line across it: the new
-// faces cover each crossed face, and CGAL finds the result a valid mesh, open along the dart and,
-// with the dart closed again, free of self-intersections.
+// Re-meshing public meshes (CGAL's demo data) along a dart and a cut line across it, and along a
+// ring of linked lines round the bear: the new faces cover each crossed face, and CGAL finds the
+// result a valid mesh, open along the darts and, with them closed again, as before.
 #include <gtest/gtest.h>
 
 #include <CGAL/Polygon_mesh_processing/border.h>
@@ -9,15 +9,19 @@
 #include <CGAL/Surface_mesh.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/flatten/CNewMesh.h"
+#include "core/flatten/tests/BearSection.h"
 #include "core/flatten/tests/FlattenFixtures.h"
 #include "core/flatten/tests/NewMeshProbe.h"
 #include "core/flatten/tests/NewMeshResult.h"
 #include "core/lines/C3DLine.h"
+#include "core/lines/tests/CutLineFixtures.h"
 #include "core/lines/CSeamLine.h"
+#include "testsupport/TestHome.h"
 
 using namespace qorb;
 
@@ -145,4 +149,71 @@ TEST(NewMeshOracle, DartAndCutLineOnPublicMeshes) {
         EXPECT_EQ(BorderCycles(glued), BorderCycles(before)) << names[i];
         EXPECT_FALSE(CGAL::Polygon_mesh_processing::does_self_intersect(glued)) << names[i];
     }
+}
+
+TEST(NewMeshOracle, RingOfLinkedDartsCutsTheBearInTwo) {
+    // The plane section of the bear: a closed ring of lines linked end to end.
+    corvane::testing::ScopedHome home;
+    bearfix::BearSection b;
+    if (!bearfix::MakeBearSection(home.path(), 0, b)) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_GT(b.network.GetCLineSize(), 1u);
+    for (int type : {C3DLine::kDart, C3DLine::kCuttingLine}) {
+        CSeamLine net = b.network;
+        for (unsigned i = 0; i < net.GetCLineSize(); ++i) net.GetCLine(i).type = type;
+        CToyMesh piece = b.mesh;
+        CNewMesh nm(piece);
+        NewMeshProbe probe(nm);
+        nm.FillFacePoints(net);
+        probe.LabelLeftAndRightPts(net);
+        nm.GetPolygons(net);
+        EXPECT_TRUE(nm.DoTriangulation());
+        std::vector<double> covered(size_t(piece.GetFSize()), 0);
+        for (const _NewFace& f : nm.newFaces)
+            covered[size_t(f.spare)] += Area(nm.pointPositions[unsigned(f.v[0])], nm.pointPositions[unsigned(f.v[1])],
+                                             nm.pointPositions[unsigned(f.v[2])]);
+        for (int f = 0; f < piece.GetFSize(); ++f) {
+            if (!nm.facePoints[unsigned(f)].remesh) continue;
+            const ZFace& F = piece.GetF(f);
+            const double area = Area(piece.GetV(F.GetIndex(0)).Co3d(), piece.GetV(F.GetIndex(1)).Co3d(),
+                                     piece.GetV(F.GetIndex(2)).Co3d());
+            EXPECT_NEAR(covered[size_t(f)], area, 1e-9 * std::max(1.0, area)) << "face " << f;
+        }
+        SurfaceMesh open, glued;
+        ASSERT_TRUE(ToCgal(newmeshfix::Remeshed(piece, nm), open));
+        EXPECT_TRUE(CGAL::is_valid_polygon_mesh(open));
+        EXPECT_EQ(BorderCycles(open), type == C3DLine::kDart ? 2 : 0) << "the two halves, each with its border";
+        ASSERT_TRUE(ToCgal(newmeshfix::Remeshed(piece, nm, true), glued));
+        EXPECT_TRUE(CGAL::is_valid_polygon_mesh(glued));
+        EXPECT_EQ(BorderCycles(glued), 0);
+    }
+}
+
+TEST(NewMeshOracle, LinkedDartsMeetAtOnePoint) {
+    // Two darts across the 4 x 4 grid, the second going on from where the first ends inside a face.
+    CToyMesh piece{cutfix::Grid(4)};
+    const Pnt3 a(0.2, 1.5, 0), joint(2.3, 1.6, 0), c(3.7, 2.6, 0);
+    CSeamLine net = cutfix::Network({cutfix::Section(piece, a, joint, 1, 0, C3DLine::kDart),
+                                     cutfix::Section(piece, joint, c, 2, 0, C3DLine::kDart)});
+    CNewMesh nm(piece);
+    NewMeshProbe probe(nm);
+    nm.FillFacePoints(net);
+    int records = 0;
+    std::set<int> ids;
+    for (const _FacePolygons& fp : nm.facePoints)
+        for (const _IntersectionPoint& p : fp.points)
+            if ((p.position - joint).GetLength() < 1e-12) {
+                ++records;
+                ids.insert(p.id);
+                EXPECT_EQ(p.lines.size(), 2u) << "both lines run through it";
+            }
+    EXPECT_EQ(records, 2) << "the joint and its copy";
+    EXPECT_EQ(ids.size(), 2u);
+    probe.LabelLeftAndRightPts(net);
+    nm.GetPolygons(net);
+    EXPECT_TRUE(nm.DoTriangulation());
+    SurfaceMesh before, open;
+    ASSERT_TRUE(ToCgal(newmeshfix::Remeshed(piece, CNewMesh(piece)), before));
+    ASSERT_TRUE(ToCgal(newmeshfix::Remeshed(piece, nm), open));
+    EXPECT_TRUE(CGAL::is_valid_polygon_mesh(open));
+    EXPECT_EQ(BorderCycles(open), BorderCycles(before) + 1) << "one slit along both darts";
 }
