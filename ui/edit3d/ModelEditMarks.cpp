@@ -126,8 +126,9 @@ bool CModelEditEngine::AdjustDirectionArrow(int x, int y, qorb::CToyMesh* piece,
             GetPickedPointOnMeshFace(head[k], win[k].x, win[k].y, f, *piece);
             headFaces[k] = f;
         }
-        const Pnt3 branch[4] = {T, head[0], T, head[1]};
-        const int branchFaces[4] = {ft, headFaces[0], ft, headFaces[1]};
+        // The arrow's branch maker takes the second pair from its head end to the tip.
+        const Pnt3 branch[4] = {T, head[0], head[1], T};
+        const int branchFaces[4] = {ft, headFaces[0], headFaces[1], ft};
         copy.CreateArrowBranch(piece, view, branch, branchFaces);
     }
     for (int k = 0; k < 2; ++k) copy.endBary[k] = Weights(*piece, copy.endPts[k], copy.endFaces[k]);

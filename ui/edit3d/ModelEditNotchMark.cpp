@@ -390,6 +390,8 @@ bool CModelEditEngine::MapNotchTo3D(int clineId, int index) {
     if (!piece || !m_pView || index < 0 || index >= int(piece->m_Notch3D.size()) || m_notchFace < 0 ||
         m_notchFace >= piece->GetFSize())
         return false;
+    // A record whose faces name nothing on the piece is not moved.
+    if (!piece->m_Notch3D[unsigned(index)].CheckMeshIds(*piece)) return false;
     m_notchActive = true;
     int x = 0, y = 0;
     if (BeginViewScene()) {

@@ -240,8 +240,12 @@ TEST_F(NotchSeam, MovedIn2DMapsBackOntoTheSurface) {
     EXPECT_NEAR((notchfix::PointOn(p, n.faces[0], n.uvw[0]) - at).GetLength(), 0, 1e-6);
     EXPECT_FALSE(E().m_notchActive);
     EXPECT_EQ(w.doc.State().m_NotchKind, 0);
-    // A notch index that names nothing changes nothing.
+    // A notch index that names nothing, or a record whose faces name nothing, changes nothing.
     EXPECT_FALSE(E().MapNotchTo3D(Seam().id, 1));
+    p.m_Notch3D[0].faces[2] = p.GetFSize();
+    const std::string bad = Saved();
+    EXPECT_FALSE(E().MapNotchTo3D(Seam().id, 0));
+    EXPECT_EQ(Saved(), bad);
 }
 
 TEST_F(NotchSeam, SideWalkEndsOnADiscWhoseWholeBoundaryIsCandidates) {

@@ -68,6 +68,7 @@ TEST_F(NotchTool, ClickOnTheSeamNotchesBothPiecesInOneUndoStep) {
     w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
     EXPECT_EQ(w.view->m_nHoverLine, seam);
     EXPECT_TRUE(w.view->m_bNotchHover);
+    ASSERT_TRUE(w.view->m_bSnapIsVertex);
     w.Click(Qt::LeftButton, At(5, 17));
     ASSERT_EQ(Piece(0).m_Notch3D.size(), 1u);
     ASSERT_EQ(Piece(1).m_Notch3D.size(), 1u);
@@ -157,4 +158,47 @@ TEST_F(NotchTool, MarkPointsAroundTheirCentreMovedAndDeleted) {
     E().UnDo();
     EXPECT_EQ(p.m_MarkPts.size(), 2u);
     EXPECT_TRUE(Piece(1).m_MarkPts.empty());
+}
+
+TEST_F(NotchTool, DraggedArrowStartRebuildsTheBoundaryArrowWithItsHead) {
+    qorb::CToyMesh& p = Piece(0);
+    CModelView& v = *w.view;
+    qorb::CGline arrow;
+    arrow.endPts[1] = Pnt3(5, -62.5, 0);
+    arrow.endFaces[1] = linetest::FaceAt(p, 4.99, -62.5);
+    arrow.branchLength = 20;
+    ASSERT_TRUE(p.GetF(arrow.endFaces[1]).IsBoundary());
+    const QPoint at = At(5, 20);
+    // Only the grabbed start handle rebuilds.
+    v.m_nArrowIndex = 0;
+    v.m_nArrowGrabPart = 1;
+    EXPECT_FALSE(E().AdjustDirectionArrow(at.x(), at.y(), &p, arrow));
+    v.m_nArrowGrabPart = 0;
+    EXPECT_FALSE(E().AdjustDirectionArrow(at.x(), at.y(), nullptr, arrow));
+    ASSERT_TRUE(E().AdjustDirectionArrow(at.x(), at.y(), &p, arrow));
+    EXPECT_NEAR(arrow.endPts[0].x, 5, 1e-9);
+    EXPECT_NEAR(arrow.endPts[0].y, 20, 2 * UnitsPerPixel());
+    ASSERT_FALSE(arrow.partPts[0].empty());
+    // The head at the tip: branches 15 degrees either side of the way back up the trunk, each as long
+    // as the arrow's length value (within the pixel the head points are picked at). The trunk runs
+    // along the piece's edge, so only the branch on the piece's side can be cut on its surface.
+    const Pnt3 T = arrow.endPts[1], back(0, 1, 0);
+    int made = 0;
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        if (arrow.partPts[k].empty()) continue;
+        ++made;
+        const Pnt3 b = arrow.endPts[k + 1] - T;
+        EXPECT_LT(arrow.endPts[k + 1].x, 5);
+        EXPECT_NEAR(b.GetLength(), 20, 1.5 * UnitsPerPixel());
+        EXPECT_NEAR(ComputeAngleOf2Vectors(b, back), 0.2617993877991494, 1.5 * UnitsPerPixel() / 20);
+    }
+    EXPECT_EQ(made, 1);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(arrow.endBary[k].x + arrow.endBary[k].y + arrow.endBary[k].z, 1, 1e-9);
+
+    // A start dragged off the boundary (into the piece) makes a straight inner arrow to the old tip.
+    const QPoint inside = At(-50, 10);
+    ASSERT_TRUE(E().AdjustDirectionArrow(inside.x(), inside.y(), &p, arrow));
+    EXPECT_NEAR(arrow.endPts[0].x, -50, 2 * UnitsPerPixel());
+    EXPECT_NEAR((arrow.endPts[1] - T).GetLength(), 0, 1e-9);
 }
