@@ -202,3 +202,14 @@ TEST_F(NotchTool, DraggedArrowStartRebuildsTheBoundaryArrowWithItsHead) {
     EXPECT_NEAR(arrow.endPts[0].x, -50, 2 * UnitsPerPixel());
     EXPECT_NEAR((arrow.endPts[1] - T).GetLength(), 0, 1e-9);
 }
+
+TEST_F(NotchTool, AHoveredTuckLineIsNeverNotched) {
+    Net().GetCLine(unsigned(seam)).SetType(qorb::C3DLine::kTuck);
+    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
+    ASSERT_EQ(w.view->m_nHoverLine, seam);
+    EXPECT_FALSE(w.view->OnLButtonDownNotch(At(5, 17).x(), At(5, 17).y()));
+    EXPECT_TRUE(Piece(0).m_Notch3D.empty());
+    EXPECT_TRUE(Piece(1).m_Notch3D.empty());
+    EXPECT_FALSE(E().m_undo.CanUndo());
+}
