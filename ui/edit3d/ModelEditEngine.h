@@ -374,9 +374,58 @@ public:
     void GetNotchFrame(const qorb::Pnt3* point, const qorb::Pnt3* tangent, int piece, int face);
     // A failed edit puts back the notch arrays backed up from entry `from` on and drops those entries.
     void RestoreNotchBackup(unsigned from);
+    // Placing notches (ModelEditNotchPlacement.cpp, ModelEditNotchMark.cpp). Move puts the notch of
+    // a seam at the cursor on the pieces the line bounds (or only the piece under the cursor); Add
+    // re-places the picked notch of a key there, its records given back unchanged when that fails.
+    bool MoveNotchAlongCLine(int x, int y, const qorb::C3DLine& line, int kind, int groupId, bool allPieces);
+    bool AddNotchOnCLine(int key, bool isGroupId, int x, int y, bool ctrlPtUnderCursor);
+    // The record of one piece at P: a boundary edge of the faces around P and the mark into the piece
+    // across dir; true when a record was appended.
+    bool CreateNotchOnPiece(qorb::Pnt3 P, qorb::Pnt3 dir, int clineId, int groupId, bool allPieces,
+                            qorb::CToyMesh* piece, bool onCrossing, const qorb::Pnt3* viewDir);
+    bool BuildNotchMark(qorb::CToyMesh* piece, qorb::Pnt3 P, int clineId, int face, int edge, qorb::Pnt3 dir,
+                        int groupId);
+    // The notch at index of m_notchPiece, moved in 2D, gets its new hold on the surface (the frame
+    // handed over by GetNotchFrame); its 2D place, ids and kind stay.
+    bool MapNotchTo3D(int clineId, int index);
+    // Records the notch step (code 6) of the pieces backed up in this operation, their arrays after
+    // it joining the backup; 1 for a recorded step.
+    int RecordNotchStep(int code);
+
+    // Marks and arrows on pieces (ModelEditMarks.cpp). A mark of 9 points (centre and 8 around at 45
+    // degrees) lifted off the face under the cursor; moving keeps its number and place in the list;
+    // deleting records code 16. The arrow's start handle dragged: a boundary trunk between boundary
+    // faces with its head built here, else a straight inner arrow.
+    bool PickPatchBoundaryPoint(int x, int y, bool& hit, int& face, qorb::Pnt3& point, bool& onDart);
+    bool AdjustDirectionArrow(int x, int y, qorb::CToyMesh* piece, qorb::CGline& arrow);
+    bool AddMarkPoint(int x, int y, int kind, double size, qorb::CToyMesh* piece, double lift);
+    bool MoveMarkPoint(qorb::CToyMesh* piece, int x, int y, int index);
+    bool DeleteSelMarkPoints(int pieceIndex, int markIndex);
 
 private:
+    // The direction across the seam where other piece lines meet the notch: with a dart-like line
+    // and another one, a candidate for each side.
+    struct NotchCrossing {
+        qorb::Pnt3 dir;
+        bool onCrossing = false;
+        bool twoCandidates = false;
+        qorb::Pnt3 candidates[2];
+        int preferredFather = -1;
+    };
+    NotchCrossing ChooseNotchCrossing(const qorb::CToyMesh& piece, const qorb::cvector<int>& lines,
+                                      const qorb::Pnt3& P, const qorb::Pnt3& N, const qorb::Pnt3& axis, int clineId,
+                                      int face) const;
+    // The piece's 2D lines made from the cut line; id2D the first that lists it among its ids.
+    void NotchLines2D(const qorb::CToyMesh& piece, int clineId, qorb::cvector<int>& out, int& id2D) const;
+    void EnsureNotchLength();
+    int FitSplineOfLine(int lineId) const;
+    // The placing loops of one piece; the number of records added.
+    int PlaceNotchRecords(qorb::CToyMesh& piece, const qorb::Pnt3& P, const qorb::Pnt3& N,
+                          const NotchCrossing& crossing, int clineId, int groupId, bool allPieces,
+                          const qorb::Pnt3& side, int id2D, qorb::cvector<int>* lines2D, int segCount);
     void BackUpPieceNotches(const qorb::CToyMesh& piece);
+    // The backed-up pieces' notch arrays as they are now, after their backups in the pending step.
+    void AppendNotchesAfterEdit();
     bool EraseNotchesByKey(int key, bool isGroupId, qorb::cvector<qorb::CNotch3D>* removed, qorb::cvector<int>* pieces);
     // The view's tool mode, -1 without a view.
     int EditToolMode() const;

@@ -15,6 +15,16 @@ int CModelEditEngine::RecordCutlineStep() {
     _PendingUndo& p = m_pDoc->State().m_Pending;
     p.cutlines.value = m_pDoc->GetModel()->GetCutLine().GetMaxId();
     if (!p.notchChanged || p.notchPieces.empty()) return RecordUndo(2, nullptr);
+    const qorb::cvector<int> ids = p.notchPieces;
+    AppendNotchesAfterEdit();
+    qorb::cvector<int> codes;
+    codes.push_back(2);
+    codes.push_back(7);
+    return RecordUndo(-1, &ids, &codes);
+}
+
+void CModelEditEngine::AppendNotchesAfterEdit() {
+    _PendingUndo& p = m_pDoc->State().m_Pending;
     // The backup holds each piece's notches before the edit; their arrays after it follow, in the
     // same order, so that redo has them too.
     std::unordered_map<int, const qorb::CToyMesh*> byId;
@@ -25,10 +35,15 @@ int CModelEditEngine::RecordCutlineStep() {
         auto it = byId.find(ids[k]);
         p.notches3D.push_back(it != byId.end() ? it->second->m_Notch3D : p.notches3D[k]);
     }
-    qorb::cvector<int> codes;
-    codes.push_back(2);
-    codes.push_back(7);
-    return RecordUndo(-1, &ids, &codes);
+}
+
+int CModelEditEngine::RecordNotchStep(int code) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return 0;
+    _PendingUndo& p = m_pDoc->State().m_Pending;
+    if (p.notchPieces.empty()) return 0;
+    const qorb::cvector<int> ids = p.notchPieces;
+    AppendNotchesAfterEdit();
+    return RecordUndo(code, &ids);
 }
 
 void CModelEditEngine::UndoFailedEdit(const qorb::CSeamLine& network, const qorb::cvector<qorb::C3DSpline>& splines,

@@ -345,6 +345,24 @@ public:
     // when it is shown in 3D. The mark pass and the mark picker draw each mark with it. ====
     void DrawMarkPoint(const qorb::CMarkPoint& mark);
 
+    // ==== the notch and point tools (ModelViewNotchTools.cpp); x, y are window pixels ====
+    // Command 32874: the notch tool (mode 20) on, or off when it runs.
+    void ToggleNotchTool();
+    // The hover: the line under the cursor and the piece boundary point where a click puts the notch.
+    bool OnMouseMoveNotch(int x, int y);
+    // The click: a notch on the hovered line (and its partner on the matching closed loop) on every
+    // piece along it, one group, one undo step; true whenever a line was a candidate.
+    bool OnLButtonDownNotch(int x, int y);
+    // The line of another closed loop nearest to the boundary point of line under the cursor.
+    bool FindPairedNotchLine(int x, int y, int line, int& out);
+    // The boundary point under the cursor on the partner of line, mapped onto line with its face.
+    bool PickNotchCLine(int x, int y, const qorb::C3DLine& line, qorb::Pnt3& out, int& face);
+    // The point tool's click (mode 23): a mark on the piece under the cursor, numbered and recorded.
+    bool OnLButtonDownPoint(int x, int y);
+    // Command 32782: the point tool on, or off when it runs.
+    void OnPointTool() { ToggleToolMode(TOOL_POINT); }
+    int m_nLastMarkId = 0;
+
     // ==== navigation cursors, the menu refresh by caption and the view's dialogs (ModelViewMenus.cpp,
     // ModelViewDialogs.cpp) ====
     // The view's own cursors for rotate (109), move (320) and zoom (112).

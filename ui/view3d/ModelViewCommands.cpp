@@ -27,6 +27,8 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32872, OnViewAxonometric)
     ON_COMMAND(32835, OnLayers)
     ON_UPDATE_COMMAND_UI(32835, OnUpdateLayers)
+    ON_COMMAND(32874, ToggleNotchTool)
+    ON_COMMAND(32782, OnPointTool)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

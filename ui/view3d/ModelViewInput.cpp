@@ -234,6 +234,12 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
             // These modes refresh after their click whatever it did.
             Render();
             break;
+        case TOOL_NOTCH:
+            if (OnLButtonDownNotch(point.x, point.y)) Render();
+            break;
+        case TOOL_POINT:
+            if (OnLButtonDownPoint(point.x, point.y)) Render();
+            break;
         default:
             break;
         }
@@ -504,6 +510,9 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         if (!toolStep) {
             m_bKeyMoveRestart = true;
             if (m_nToolMode == TOOL_CUT_PLANE) m_bPlaneHoverMarker = false;
+        } else if (m_nToolMode == TOOL_NOTCH && !m_bLButtonDown) {
+            const bool before = m_bNotchHover;
+            if (OnMouseMoveNotch(point.x, point.y) || before != m_bNotchHover) Render();
         }
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
