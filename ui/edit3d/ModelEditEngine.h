@@ -412,7 +412,7 @@ public:
     bool JoinCLineAndFitSpline(int line, int spline, bool check, const qorb::Pnt3& point);
     bool JoinCLinesAtEnds(const qorb::cvector<int>& ids);
     // Moving the selected line ends (m_selCtrlPtIds) and the control points of splineIds to a target
-    // (face -1: off the model); lineIds gets the lines re-made.
+    // (face -1: off the model, where only a spline's end can go); lineIds gets the lines re-made.
     bool MoveCtrlPt(CPoint point, bool useGiven, const qorb::Pnt3& given, int givenFace, qorb::cvector<int>& lineIds,
                     bool& flag);
     bool MoveCtrlPtsToTarget(const qorb::Pnt3& target, int face, qorb::cvector<int> splineIds,
@@ -421,9 +421,6 @@ public:
                               const qorb::CSeamLine& network, bool& flag);
     bool MoveCtrlPtInFitSpline(int spline, const qorb::cvector<int>& ctrlPts, int face, const qorb::Pnt3& target,
                                bool dart);
-    // A cut line from the fixed end to the target along the plane through both and the view direction.
-    bool CreateCLineAlongSection(int fixedFace, const qorb::Pnt3& fixed, const qorb::Pnt3& target, int& outFace,
-                                 int type, int layer);
 
 private:
     // Control points start .. end of a spline of n points whose segments are sampled afresh: clamped
@@ -442,6 +439,10 @@ private:
     // Takes a network line out, recorded as removed with the crossings others held with it.
     void TakeLineOut(unsigned index);
     void RecordSplineState(const qorb::C3DSpline& s, bool after);
+    // Each spline recorded before the marker gets its state after it, or is recorded as removed.
+    void SettleSplineRecords();
+    // The lines of a spline a join made, and the spline, recorded as added.
+    void RecordNewSplineLines(const qorb::C3DSpline& s);
 
 public:
     // ---- members in their order ----

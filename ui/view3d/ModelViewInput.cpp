@@ -237,6 +237,10 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         default:
             break;
         }
+        if (OnLButtonDownLineEdit(point)) {
+            Render();
+            UpdateLayoutPatterns();
+        }
     }
     DetectNavigation(nFlags | MK_LBUTTON);
     CGLView::OnLButtonDown(nFlags, point);
@@ -504,6 +508,9 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         if (!toolStep) {
             m_bKeyMoveRestart = true;
             if (m_nToolMode == TOOL_CUT_PLANE) m_bPlaneHoverMarker = false;
+        } else if (m_nToolMode == TOOL_MERGE || m_nToolMode == TOOL_BREAK || m_nToolMode == TOOL_INSERT_CTRLPT ||
+                   m_nToolMode == TOOL_DELETE_CTRLPT) {
+            OnMouseMoveLineEdit(point);
         }
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
