@@ -137,9 +137,8 @@ namespace {
 class SampleTools : public ::testing::Test {
 protected:
     static std::string SamplePath() { return std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"; }
-    void TearDown() override { delete CSysManager::GetInstance(); }
-    // A manager made afresh, so that its work folder lies outside this test's home and no earlier
-    // test's home that is gone.
+    // A manager made afresh before this test's home, so that its work folder lies outside it and
+    // outside any earlier test's home that is gone; it stays for the tests after this one.
     static CSysManager* FreshManager() {
         delete CSysManager::GetInstance();
         return CSysManager::GetInstance();
