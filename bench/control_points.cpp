@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -28,6 +30,11 @@ struct Figures {
     double insert = 0, move = 0, remove = 0;
 };
 
+Figures Refused(const char* what) {
+    std::fprintf(stderr, "the %s was refused\n", what);
+    return {};
+}
+
 Figures EditIn(const qorb::CToyMesh& bear, int lines, double length) {
     corvane::testing::ScopedHome home;
     CWyDoc doc;
@@ -35,16 +42,27 @@ Figures EditIn(const qorb::CToyMesh& bear, int lines, double length) {
     model->SetZModelMesh(bear);
     std::mt19937 rng(63);
     benchbear::AddSections(*model, lines, length, rng);
-    // The spline: six face centres in a row across the bear's front.
+    // The spline: the face centres nearest to six points 8 apart in a row over one face's plane.
     const qorb::CToyMesh& mesh = model->Get3DMesh();
+    const int f0 = mesh.GetFSize() / 3;
+    const Pnt3 c0 = benchbear::Centre(mesh, f0), n0 = mesh.GetF(f0).Normal();
+    const Pnt3 t = n0.Cross(std::fabs(n0.x) < 0.9 ? Pnt3(1, 0, 0) : Pnt3(0, 1, 0)).Normalize();
     cvector<Pnt3> pts;
     cvector<int> faces;
-    for (int f = 0; f < mesh.GetFSize() && pts.size() < 6; f += mesh.GetFSize() / 7) {
-        pts.push_back(benchbear::Centre(mesh, f));
-        faces.push_back(f);
+    for (int k = 0; k < 6; ++k) {
+        const Pnt3 want = c0 + t * (8.0 * k) + t.Cross(n0) * (k % 2 ? 2.0 : 0.0);
+        int best = -1;
+        double bd = 1e300;
+        for (int f = 0; f < mesh.GetFSize(); ++f)
+            if (const double d = (benchbear::Centre(mesh, f) - want).GetLength(); d < bd) bd = d, best = f;
+        pts.push_back(benchbear::Centre(mesh, best));
+        faces.push_back(best);
     }
     C3DSpline s(pts, faces, 0, false);
-    if (!s.GenerateCtrlFacesAndCtrlPtsOf3DSplClines(mesh, 0) || !model->Add3DSplineClinesToCutLine(s, false)) return {};
+    if (!s.GenerateCtrlFacesAndCtrlPtsOf3DSplClines(mesh, 0) || !model->Add3DSplineClinesToCutLine(s, false)) {
+        std::fprintf(stderr, "the spline was refused\n");
+        return {};
+    }
     s.SetID(model->GetNewFitSplineID());
     model->AddA3DSpline(s);
     doc.State().AdoptModel(std::move(model));
@@ -71,15 +89,15 @@ Figures EditIn(const qorb::CToyMesh& bear, int lines, double length) {
         const Pnt3 at = (seg->ipts[k - 1] + seg->ipts[k]) * 0.5;
         const int face = seg->ifs.size() >= k ? seg->ifs[k - 1] : seg->cf[0];
         const int id = sp.m_ClineIds[2];
-        if (!timed(ins, [&] { return engine.InsertCtrlPtInFitSpline(at, face, 0, id); })) return {};
+        if (!timed(ins, [&] { return engine.InsertCtrlPtInFitSpline(at, face, 0, id); })) return Refused("insert");
         // The inserted point moves a little along the surface: onto its face's centre.
         cvector<int> one;
         one.push_back(3);
         const Pnt3 to = benchbear::Centre(m.Get3DMesh(), face);
-        if (!timed(mov, [&] { return engine.MoveCtrlPtInFitSpline(0, one, face, to, false); })) return {};
+        if (!timed(mov, [&] { return engine.MoveCtrlPtInFitSpline(0, one, face, to, false); })) return Refused("move");
         cvector<int> ids, touched;
         ids.push_back(2 * int(m.GetCutLine().GetCLineSize()) + 3);
-        if (!timed(del, [&] { return engine.DeleteFitSplineCtrlPt(ids, touched); })) return {};
+        if (!timed(del, [&] { return engine.DeleteFitSplineCtrlPt(ids, touched); })) return Refused("delete");
     }
     return {benchtime::Median(ins), benchtime::Median(mov), benchtime::Median(del)};
 }
