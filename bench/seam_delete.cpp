@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BearSectionNetwork.h"
 #include "bench/BenchTiming.h"
 #include "model/ZModel.h"
 #include "testsupport/CgalDemoObj.h"
@@ -31,50 +32,6 @@ constexpr int kRuns = 15;
 
 using benchtime::Median;
 
-Pnt3 Centre(const qorb::ZBaseMesh& m, int f) {
-    const qorb::ZFace& F = m.GetF(f);
-    return (m.GetV(F.GetIndex(0)).Co3d() + m.GetV(F.GetIndex(1)).Co3d() + m.GetV(F.GetIndex(2)).Co3d()) * (1.0 / 3);
-}
-
-bool LoadBear(qorb::CToyMesh& mesh) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-seam-delete";
-    std::filesystem::create_directories(dir);
-    corvane::testing::DemoMesh sm;
-    std::filesystem::path obj;
-    const bool ok = corvane::testing::MakeCgalDemoObj(dir, "bear.off", 1, 300, sm, obj) &&
-                    CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh);
-    std::filesystem::remove_all(dir);
-    return ok;
-}
-
-// Plane sections between a random face and another some length to twice that away, each with its
-// crossings on the network, as the line tool adds them.
-void AddSections(qorb::ZModel& model, int count, double length, std::mt19937& rng) {
-    const qorb::CToyMesh& mesh = model.Get3DMesh();
-    qorb::CSeamLine& net = model.GetCutLine();
-    std::uniform_int_distribution<int> face(0, mesh.GetFSize() - 1);
-    int made = 0;
-    while (made < count) {
-        const int fa = face(rng);
-        const Pnt3 a = Centre(mesh, fa);
-        int fb = -1;
-        for (int tries = 0; tries < 200 && fb < 0; ++tries) {
-            const int f = face(rng);
-            const double d = (Centre(mesh, f) - a).GetLength();
-            if (d > length && d < 2 * length) fb = f;
-        }
-        if (fb < 0) continue;
-        const Pnt3 b = Centre(mesh, fb);
-        C3DLine line;
-        if (!line.Create(&mesh, unsigned(fa), a, unsigned(fb), b, mesh.GetIntersectingPlaneNormal(a, fa, b, fb), 0, 0))
-            continue;
-        line.id = net.GetNewId();
-        net.ComputeInterPointsWith(line, &mesh, true);
-        net.AddCLine(line);
-        ++made;
-    }
-}
-
 struct Figures {
     double ms = 0;
     long crossings = 0;
@@ -86,7 +43,7 @@ Figures DeleteFrom(const qorb::CToyMesh& bear, int lines, double length) {
     auto model = std::make_unique<qorb::ZModel>();
     model->SetZModelMesh(bear);
     std::mt19937 rng(62);
-    AddSections(*model, lines, length, rng);
+    benchbear::AddSections(*model, lines, length, rng);
     doc.State().AdoptModel(std::move(model));
     CModelEditEngine engine;
     engine.Init(&doc, nullptr);
@@ -114,7 +71,7 @@ Figures DeleteFrom(const qorb::CToyMesh& bear, int lines, double length) {
 
 void BM_DeleteHundredLines(benchmark::State& state) {
     qorb::CToyMesh bear;
-    if (!LoadBear(bear)) return state.SkipWithError("no CGAL demo mesh");
+    if (!benchbear::LoadBear(bear, "corvane-bench-seam-delete")) return state.SkipWithError("no CGAL demo mesh");
     for (auto _ : state) {
         const Figures small = DeleteFrom(bear, 500, 20), large = DeleteFrom(bear, 2000, 10);
         if (!(small.ms > 0) || !(large.ms > 0)) return state.SkipWithError("a deletion removed the wrong lines");

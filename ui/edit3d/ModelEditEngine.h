@@ -444,6 +444,56 @@ private:
                         unsigned notchFrom);
 
 public:
+    // ==== control points of cut lines and fit splines (ModelEditCtrlPtInsert.cpp, ModelEditCtrlPtDelete.cpp,
+    // ModelEditCtrlPtMove.cpp, ModelEditSplineRegion.cpp). Every edit puts into the pending cut-line set
+    // each line it takes out (4) and puts in (3), and each spline's state before and after it (5, on
+    // either side of the marker -1); a false result leaves network and splines as they were. ====
+    // The insert tool's click on network line `line`: refused on its ends; a plain line of kind 0 or
+    // 1 splits at the snapped point, a fit spline's line gets a new control point there.
+    bool InsertCtrlPoint(CPoint point, int line);
+    bool InsertPointInCLine(const qorb::Pnt3& point, int face, int line);
+    bool InsertCtrlPtInFitSpline(const qorb::Pnt3& point, int face, int spline, int lineId);
+    // The delete tool's click with the pick ids under the cursor: a fit spline's control point goes,
+    // or the joint of two lines, two splines or a line and a spline (they become one first).
+    bool DeleteCtrlPt(CPoint point, qorb::cvector<int>& ids);
+    bool DeleteFitSplineCtrlPt(qorb::cvector<int> ids, qorb::cvector<int>& lineIds);
+    bool JoinFitSplinesAtEnds(int first, int second);
+    bool JoinCLineAndFitSpline(int line, int spline, bool check, const qorb::Pnt3& point);
+    bool JoinCLinesAtEnds(const qorb::cvector<int>& ids);
+    // Moving the selected line ends (m_selCtrlPtIds) and the control points of splineIds to a target
+    // (face -1: off the model, where only a spline's end can go); lineIds gets the lines re-made.
+    bool MoveCtrlPt(CPoint point, bool useGiven, const qorb::Pnt3& given, int givenFace, qorb::cvector<int>& lineIds,
+                    bool& flag);
+    bool MoveCtrlPtsToTarget(const qorb::Pnt3& target, int face, qorb::cvector<int> splineIds,
+                             qorb::cvector<int>& lineIds, bool& flag);
+    bool MoveFitSplineCtrlPts(const qorb::Pnt3& target, int face, const qorb::cvector<int>& splineIds,
+                              const qorb::CSeamLine& network, bool& flag);
+    bool MoveCtrlPtInFitSpline(int spline, const qorb::cvector<int>& ctrlPts, int face, const qorb::Pnt3& target,
+                               bool dart);
+
+private:
+    // Control points start .. end of a spline of n points whose segments are sampled afresh: clamped
+    // on an open spline, over the seam (start >= end) on a closed one.
+    struct SplineRegion {
+        int start = 0, end = 0;
+    };
+    static SplineRegion RegionAround(int n, unsigned mode, int start, int end);
+    static void SetSplinePoints(qorb::C3DSpline& s, const qorb::cvector<qorb::Pnt3>& points,
+                                const qorb::cvector<int>& faces);
+    // Spline `spline` becomes s with new lines: the region's segments sampled, every other segment i
+    // a copy of old line keep[i] (from the model's backup network). False at a failure, with the
+    // network half changed: the caller puts it back.
+    bool RebuildSplineLines(int spline, qorb::C3DSpline& s, const SplineRegion& region,
+                            const qorb::cvector<int>& keep, bool dart);
+    // Takes a network line out, recorded as removed with the crossings others held with it.
+    void TakeLineOut(unsigned index);
+    void RecordSplineState(const qorb::C3DSpline& s, bool after);
+    // Each spline recorded before the marker gets its state after it, or is recorded as removed.
+    void SettleSplineRecords();
+    // The lines of a spline a join made, and the spline, recorded as added.
+    void RecordNewSplineLines(const qorb::C3DSpline& s);
+
+public:
     // ---- members in their order ----
     CUndoHistory m_undo;                           // the design's one history, shared by both views
     qorb::CToyMesh m_patchMesh;                    // the patch the patch and arrow tools work on

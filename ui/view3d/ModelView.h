@@ -401,6 +401,22 @@ public:
     void UpdatePickedCtrlPtRef();
     qorb::Pnt3 m_ptSelCtrlPt;          // position of the first picked control point
 
+    // ==== the merge, break, insert and delete control point tools (ModelViewLineEditTools.cpp) ====
+    // The hover of the running tool: the line under the cursor and the snap a click would take;
+    // false with snapping off.
+    bool OnMouseMoveLineEdit(CPoint point);
+    // The click of the running tool; true when the design changed.
+    bool OnLButtonDownLineEdit(CPoint point);
+    bool OnLButtonDownMerge(CPoint point);
+    bool MergePickedLines();
+    bool OnLButtonDownBreak(CPoint point);
+    bool OnLButtonDownInsertCtrlPt(CPoint point);
+    bool OnLButtonDownDeleteCtrlPt(CPoint point);
+    // A neck or armhole curve refuses the tool with its message (spline -1: none).
+    bool IsProtectedCurve(int spline, int tool);
+    // The same for the curves of picked line ends and control points.
+    bool IsProtectedPick(const qorb::cvector<int>& ids, int tool);
+
 protected:
     // The steps of a right click that the modes share.
     void OnRButtonDownCurve();

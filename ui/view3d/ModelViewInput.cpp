@@ -243,6 +243,10 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         default:
             break;
         }
+        if (OnLButtonDownLineEdit(point)) {
+            Render();
+            UpdateLayoutPatterns();
+        }
     }
     DetectNavigation(nFlags | MK_LBUTTON);
     CGLView::OnLButtonDown(nFlags, point);
@@ -513,6 +517,9 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_NOTCH && !m_bLButtonDown) {
             const bool before = m_bNotchHover;
             if (OnMouseMoveNotch(point.x, point.y) || before != m_bNotchHover) Render();
+        } else if (m_nToolMode == TOOL_MERGE || m_nToolMode == TOOL_BREAK || m_nToolMode == TOOL_INSERT_CTRLPT ||
+                   m_nToolMode == TOOL_DELETE_CTRLPT) {
+            OnMouseMoveLineEdit(point);
         }
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {

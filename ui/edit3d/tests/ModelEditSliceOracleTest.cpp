@@ -196,3 +196,50 @@ TEST_F(SliceOracle, ACurveIsSplitWhereTheMeshPartChanges) {
         }
     EXPECT_GE(splits, 1) << "of " << tries;
 }
+
+TEST_F(SliceOracle, AMovedLineEndIsRemadeAlongTheSlicersSection) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    ASSERT_TRUE(Load("bear.off", sm));
+    const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+    const Pnt3 d = w.view->GetViewDirection();
+    const qorb::ZBaseMesh& mesh = Model()->Get3DMesh();
+    int compared = 0;
+    for (const int dy : {-80, -40, 0, 40, 80}) {
+        Pnt3 A, B, C;
+        int fA = -1, fB = -1, fC = -1;
+        if (!Surface(CPoint(W / 2 - 30, H / 2 + dy), A, fA) || !Surface(CPoint(W / 2 + 20, H / 2 + dy + 5), B, fB) ||
+            !Surface(CPoint(W / 2 + 28, H / 2 + dy - 12), C, fC))
+            continue;
+        Net().Clear();
+        Pnt3 end = B;
+        int endFace = fB;
+        if (!E().CreateStraightCLine(fA, A, endFace, end, B, 0, 0, true, d.Cross(B - A))) continue;
+        ASSERT_EQ(Net().GetCLineSize(), 1u);
+        // The end at B goes to C: the line is made again from A on the plane through A and C.
+        const Pnt3 n = mesh.GetIntersectingPlaneNormal(A, fA, C, fC);
+        const Polyline section = Section(sm, A, n);
+        if (section.size() < 2 || OnPolyline(section, C) > 1e-9 * kSize) continue;
+        E().m_selCtrlPtIds.clear();
+        E().m_selCtrlPtIds.push_back(1);
+        cvector<int> moved;
+        bool flag = false;
+        ASSERT_TRUE(E().MoveCtrlPtsToTarget(C, fC, cvector<int>(), moved, flag));
+        ASSERT_EQ(Net().GetCLineSize(), 1u);
+        const C3DLine& l = Net().GetCLine(0);
+        EXPECT_LT((l.cpt[0] - A).GetLength(), 1e-9 * kSize);
+        EXPECT_LT((l.cpt[1] - C).GetLength(), 1e-9 * kSize);
+        for (const Pnt3& p : l.ipts) ASSERT_LT(OnPolyline(section, p), 1e-9 * kSize);
+        double s0 = 0, s1 = 0;
+        OnPolyline(section, A, &s0);
+        OnPolyline(section, C, &s1);
+        const double one = std::fabs(s1 - s0), other = Length(section) - one, L = l.GetLength();
+        EXPECT_LT(std::min(std::fabs(L - one), std::fabs(L - other)), 1e-9 * L);
+        // The old line out, the new one in.
+        const _CutlineSet& set = w.doc.State().m_Pending.cutlines;
+        EXPECT_EQ(std::vector<int>(set.lineKinds.begin(), set.lineKinds.end()), (std::vector<int>{4, 3}));
+        w.doc.State().m_Pending.cutlines.Clear();
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+}

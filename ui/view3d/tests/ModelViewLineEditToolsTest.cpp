@@ -1,0 +1,199 @@
+// The merge, break, insert and delete control point tools with real Qt clicks on the 3D view: the
+// sample design's cut line split and joined again, the neck and armhole curves refused by every tool
+// whatever the snap setting, and the message of a point that cannot be deleted.
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/ui/GLSurface.h"
+#include "sys/SysManager.h"
+#include "ui/edit3d/tests/CtrlPtEditFixture.h"
+
+using namespace ctrlptfix;
+
+namespace {
+
+QPoint Q(CPoint p) { return QPoint(p.x, p.y); }
+
+class LineEditTools : public CtrlPtEdit {
+protected:
+    void Tool(int mode) {
+        w.view->m_nToolMode = TOOL_NONE;
+        w.view->ToggleToolMode(mode);
+    }
+    void Shot(const char* name) {
+        const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
+        auto* surface = dynamic_cast<platform::ui::OffscreenSurface*>(w.view->GetGL().GetSurface());
+        if (!dir || !surface) return;
+        w.view->Render();
+        const std::vector<std::uint8_t> px = surface->ReadPixels();
+        const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+        QImage img(W, H, QImage::Format_RGB32);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* p = &px[(size_t(y) * W + size_t(x)) * 4];
+                img.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+            }
+        img.save(QString("%1/%2.png").arg(dir, name));
+    }
+};
+
+}  // namespace
+
+TEST_F(LineEditTools, ProtectedCurvesAreRefusedByEveryToolWithSnappingOnOrOff) {
+    const struct {
+        int tool;
+        const char* neck;
+        const char* armhole;
+    } tools[] = {
+        {TOOL_MERGE, "不能合并颈线！", "不能合并袖隆线！"},
+        {TOOL_BREAK, "不能打断颈线！", "不能打断袖隆线！"},
+        {TOOL_INSERT_CTRLPT, "不能在颈线上插入控制点！", "不能在袖隆线上插入控制点！"},
+        {TOOL_DELETE_CTRLPT, "不能在颈线上删除控制点！", "不能在袖隆线上删除控制点！"},
+    };
+    const int s = AddSpline(Arc(5, 1));
+    // A stale hover on another curve decides nothing.
+    AddSpline({Surface(-0.5, -0.6, 1), Surface(0, -0.4, 1), Surface(0.5, -0.6, 1)});
+    for (const char* name : {"neck_line", "left_front_neck_line", "right_front_neck_line", "right_armhole_line",
+                             "left_armhole_line"}) {
+        M().GetOneFitSpline(s).SetName(name);
+        const bool neck = std::string(name).find("neck") != std::string::npos;
+        const std::string before = Saved();
+        for (const auto& t : tools)
+            for (bool snap : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << name << " tool " << t.tool << (snap ? " snap" : " no snap"));
+                w.doc.State().m_bSnap = snap;
+                Tool(t.tool);
+                w.view->m_nHoverSpline = 1;
+                prompts.Clear();
+                // Merge and insert pick a line of the curve, break and delete a control point of it.
+                const bool onPoint = t.tool == TOOL_BREAK || t.tool == TOOL_DELETE_CTRLPT;
+                const Pnt3 at = onPoint ? Spline(s).GetCtrlPt(2) : Middle(IndexOf(Spline(s).m_ClineIds[1])).p;
+                w.Click(Qt::LeftButton, Q(Screen(at)));
+                EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{neck ? t.neck : t.armhole}));
+                EXPECT_EQ(Saved(), before);
+                EXPECT_EQ(E().m_undo.GetUndoDepth(), 0);
+            }
+    }
+    w.doc.State().m_bSnap = true;
+}
+
+TEST_F(LineEditTools, InsertThenDeleteWithClicksAndUndoBoth) {
+    const int s = AddSpline(Arc(5, 1));
+    const std::vector<int> ids = Ids();
+    // A first click on the background makes the pane the active one, which the hover needs.
+    w.frame.SetActiveView(nullptr);
+    w.Click(Qt::LeftButton, QPoint(3, 3));
+    ASSERT_TRUE(w.view->IsActive());
+    Tool(TOOL_INSERT_CTRLPT);
+    EXPECT_EQ(std::string(w.Prompt()), "在一根线上左击插入一个控制顶点，或者右击结束操作。");
+    const At mid = Middle(IndexOf(Spline(s).m_ClineIds[1]));
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(Screen(mid.p)));
+    EXPECT_TRUE(w.view->m_bSnapFound);
+    w.Click(Qt::LeftButton, Q(Screen(mid.p)));
+    ASSERT_EQ(Spline(s).GetCtrlPtCount(), 6);
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 1);
+    Shot("insert-ctrlpt");
+
+    Tool(TOOL_DELETE_CTRLPT);
+    prompts.Clear();
+    w.Click(Qt::LeftButton, Q(Screen(Spline(s).GetCtrlPt(2))));
+    EXPECT_TRUE(prompts.Messages().empty());
+    ASSERT_EQ(Spline(s).GetCtrlPtCount(), 5);
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 2);
+    // An end of the open curve cannot go.
+    w.Click(Qt::LeftButton, Q(Screen(Spline(s).GetCtrlPt(0))));
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"该点不能被删除!"}));
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 2);
+    E().UnDo();
+    EXPECT_EQ(Spline(0).GetCtrlPtCount(), 6);
+    E().UnDo();
+    EXPECT_EQ(Spline(0).GetCtrlPtCount(), 5);
+    EXPECT_EQ(Ids(), ids);
+}
+
+TEST_F(LineEditTools, MergeTwoLinesAndBreakTheCurveAgain) {
+    const At a = Surface(-0.7, 0.1, 1), j = Surface(0, 0.4, 1), b = Surface(0.7, 0.1, 1);
+    const int l0 = AddLine(a, j), l1 = AddLine(j, b);
+    Net().MakeLineLinks(true, true);
+    Tool(TOOL_MERGE);
+    w.Click(Qt::LeftButton, Q(Screen(Middle(l0).p)));
+    w.Click(Qt::LeftButton, Q(Screen(Middle(l1).p)));
+    ASSERT_EQ(M().GetFitsplineVarraySize(), 1);
+    EXPECT_EQ(Spline(0).GetCtrlPtCount(), 3);
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 1);
+    Shot("merge");
+    Tool(TOOL_BREAK);
+    w.Click(Qt::LeftButton, Q(Screen(Spline(0).GetCtrlPt(1))));
+    EXPECT_EQ(M().GetFitsplineVarraySize(), 0);
+    EXPECT_EQ(Net().GetCLineSize(), 2u);
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 2);
+}
+
+namespace {
+
+// The sample design opened through the system manager into the design window's document.
+class SampleTools : public ::testing::Test {
+protected:
+    static std::string SamplePath() { return std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"; }
+    // A manager made afresh before this test's home, so that its work folder lies outside it and
+    // outside any earlier test's home that is gone; it stays for the tests after this one.
+    static CSysManager* FreshManager() {
+        delete CSysManager::GetInstance();
+        return CSysManager::GetInstance();
+    }
+    CSysManager* sys = FreshManager();
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    viewtest::ViewWindow w{false};
+};
+
+}  // namespace
+
+TEST_F(SampleTools, ACutLineOfTheBearIsSplitAndJoinedAgainByClicks) {
+    if (!std::filesystem::exists(SamplePath())) GTEST_SKIP() << "no sample design in this tree";
+    w.doc.Register();
+    ASSERT_TRUE(sys->LoadScene(CString(SamplePath()))) << ::testing::PrintToString(prompts.Messages());
+    sys->ClearCurFile();
+    qorb::ZModel* model = w.doc.GetModel();
+    ASSERT_NE(model, nullptr);
+    w.view->SetStandardView(0);
+    w.view->ZoomToModel();
+    qorb::CSeamLine& net = model->GetCutLine();
+    const unsigned lines = net.GetCLineSize();
+    ASSERT_GE(lines, 2u);
+    CScreenProjection proj;
+    ASSERT_TRUE(proj.Capture(w.view));
+    w.view->m_nToolMode = TOOL_NONE;
+    w.view->ToggleToolMode(TOOL_INSERT_CTRLPT);
+    // The first plain line whose middle the front view shows takes the point.
+    Pnt3 joint;
+    for (unsigned i = 0; i < lines && net.GetCLineSize() == lines; ++i) {
+        const C3DLine& l = net.GetCLine(i);
+        if (l.type != C3DLine::kCuttingLine || l.ipts.size() < 4) continue;
+        const unsigned k = l.ipts.size() / 2;
+        const Pnt3 p = (l.ipts[k - 1] + l.ipts[k]) * 0.5;
+        double x = 0, y = 0, d = 0;
+        if (!proj.Project(p, x, y, d)) continue;
+        const int face = w.view->GetEditEngine().PickModelFace(CPoint(int(x), int(y)), true, 0.001);
+        if (face != l.ifs[k - 1]) continue;
+        w.Click(Qt::LeftButton, QPoint(int(std::lround(x)), int(std::lround(y))));
+        joint = net.GetCLine(net.GetCLineSize() - 1).cpt[0];
+    }
+    ASSERT_EQ(net.GetCLineSize(), lines + 1);
+    CModelEditEngine& E = w.view->GetEditEngine();
+    EXPECT_EQ(E.m_undo.GetUndoDepth(), 1);
+
+    w.view->m_nToolMode = TOOL_NONE;
+    w.view->ToggleToolMode(TOOL_DELETE_CTRLPT);
+    double x = 0, y = 0, d = 0;
+    ASSERT_TRUE(proj.Project(joint, x, y, d));
+    w.Click(Qt::LeftButton, QPoint(int(std::lround(x)), int(std::lround(y))));
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(net.GetCLineSize(), lines);
+    EXPECT_EQ(E.m_undo.GetUndoDepth(), 2);
+    E.UnDo();
+    E.UnDo();
+    EXPECT_EQ(net.GetCLineSize(), lines);
+}
