@@ -67,11 +67,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 Pnt3 Flat(const Pnt3& p) { return Pnt3(p.x, p.y, 0); }
 
-}  // namespace
-
 // The nearest of p's projections onto v's feature edges that fall on the edge; false when none
 // does. In 2D (the 2D positions) or 3D.
-static bool NearestOnFeatureEdges(const CUnwrapMesh& u, const cvector<ZEdgeEx>& ex, int v, const Pnt3& p,
+bool NearestOnFeatureEdges(const CUnwrapMesh& u, const cvector<ZEdgeEx>& ex, int v, const Pnt3& p,
                                   const Pnt3& from, bool in2D, Pnt3& out) {
     bool found = false;
     double best = 1e300;
@@ -91,6 +89,8 @@ static bool NearestOnFeatureEdges(const CUnwrapMesh& u, const cvector<ZEdgeEx>& 
     }
     return found;
 }
+
+}  // namespace
 
 void CUnwrapMesh::EnsureCurvatures() {
     if (!m_pMesh->m_curvatureComputed) m_pMesh->ComputerCurvatureOfVert();
