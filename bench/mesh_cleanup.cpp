@@ -69,7 +69,8 @@ void BM_RemoveShortEdges(benchmark::State& state) {
     state.counters["ns_per_edge"] = perEdge * 1e9;
 }
 
-BENCHMARK(BM_RemoveShortEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A few runs each, so that the larger head is not timed on fresh pages alone.
+BENCHMARK(BM_RemoveShortEdges)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A ring of pieces, each sharing a seam of 8 cut lines with the next and holding 2 darts.
 void MakeDesign(int count, std::vector<CToyMesh>& pieces) {

@@ -51,6 +51,7 @@ void RenumberSlot(int& id, const std::vector<int>& map, const std::vector<int>& 
 template <class Records>
 void CompactRecords(Records& records, const std::vector<int>& map) {
     Records out;
+    out.reserve(records.size());
     for (unsigned i = 0; i < records.size(); ++i)
         if (i >= map.size() || map[i] >= 0) out.push_back(records[int(i)]);
     records = out;
