@@ -6,6 +6,7 @@
 // The operations live in one file per area (see the section comments below).
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/lines/CGline.h"
 #include "core/lines/ClineInformIn2D.h"
@@ -156,6 +157,45 @@ public:
     // kept). Always true.
     bool SwapEdges(CToyMesh& reference);
 
+    // ==== edge collapses and ear deletion (CUnwrapMeshCollapse.cpp) ====
+    // Removed elements are marked dead and the arrays compacted once, when the outermost operation
+    // ends (a driver compacts once per pass); every stored id (faces, edges, vertex lists, the
+    // reference's projections, every arrow, the cut-line traces, the edge locks and the working
+    // records) is renumbered then.
+    // True when moving the edge's ends to P turns a face around them over.
+    bool Pro_flip_check_exist(int edge, const Pnt3& P);
+    // The two vertices share three or more neighbours, or more than one with both on the boundary.
+    bool Pro_Check_pipe_hole_exist(int a, int b);
+    // True when collapsing the edge would change the shape of the mesh too much (corners, features,
+    // ends on single faces, an inner edge between boundary vertices, or a pipe or hole closed).
+    bool CheckLargeToplogyChangeForEdgeCollapse(int edge);
+    bool WillMergeVertChangeMeshTopologyLargely(int kept, int removed);
+    // The end of the edge to keep so that the angles at the opposite corners grow most.
+    int GetMergedVidEnlargeInnerAngInEdgeCollapse(int edge);
+    // Whether the edge may collapse, into which end and at which point; a refusal leaves the mesh,
+    // the positions and projections as they were.
+    bool CanCollapseEdge(int edge, CToyMesh& reference, Pnt3& P, int& kept);
+    // The edge collapses into kept, moved to P: the other end, the edge and its faces go, each face's
+    // side edge at the removed end merging into the one at kept. out = kept's id afterwards. False
+    // (nothing changed) when kept is not an end, when the ends share neighbours beside the corners
+    // opposite the edge (the collapse would double an edge) or when the faces left would fold the
+    // surface (CollapseFolds).
+    bool CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyMesh& reference, int& out);
+    // removed = the edge and the side edges merged away (ids before the collapse).
+    bool EdgeCollapse(int edge, CToyMesh& reference, cvector<int>& removed, int& out);
+    // Collapses short edges at the boundary, into the end that keeps the corners' angles largest.
+    void RemoveShortEdgeByEdgeCollapse(CToyMesh& reference);
+    bool EnlargeInnerAngByEdgeCollapse(int edge, CToyMesh& reference);
+    // Collapses edges whose opposite angles are all at most 60 degrees where that widens them.
+    void EnlargeInnerAngByEdgeCollapse(CToyMesh& reference);
+    // Deletes the face when it is a thin ear of the boundary; true when deleted. An ear whose other
+    // side is on the boundary too (a lone triangle) stays, since its edge would be left without face.
+    bool DeleteThinBoundTriangle(int face, CToyMesh& reference);
+    bool DeleteThinBoundTriangle(CToyMesh& reference);
+    // Collapses the shortest edge of an inner vertex with at most four flat faces.
+    bool RemoveInnerVertWithLowRankByEdgeCollapse(int vertex, CToyMesh& reference);
+    bool ImproveVertRank(CToyMesh& reference);
+
     // ==== projection onto the reference surface (CUnwrapMeshProject.cpp) ====
     // Moves vertex v of working onto the reference along its normal, near the face it was projected
     // onto (within two rings of faces), else onto the nearest side of those faces; its projection
@@ -171,6 +211,30 @@ public:
     // boundary); boundary vertices stay, and no step is longer than a fifth of the vertex's shortest
     // edge.
     void SurfaceSmoothBy2DPos();
+    // 3 rounds of springs in 3D towards the mean edge length, weakened by curvature; a feature
+    // vertex slides along its feature edges, boundary and corner vertices and vertices on locked
+    // edges stay. Each move is projected onto the reference and shortened while it turns a face.
+    void SurfaceSmoothByMass_Sping(CToyMesh& reference);
+    // Every inner vertex off features and corners moves towards its neighbours' mean in a local
+    // parameterisation. The 2D positions serve as scratch: for pieces whose layout may change.
+    void LaplacianSmooth(CToyMesh& reference);
+    bool LaplacianSmooth(int vertex, CToyMesh& reference);
+    // Polar map of the vertex's ring into the 2D positions (the vertex at the origin), angles scaled
+    // to a full turn for an inner vertex or a ring of more than a turn.
+    bool LocalParameterization(int vertex);
+    // The weighted mean of the vertex's 2D position (weight b) and its neighbours' (a each); on
+    // feature edges the nearest point of them.
+    void Smooth_posOpti(int vertex, double a, double b, Pnt3& out);
+    // The face of the vertex whose 2D triangle holds P, with P's barycentric coordinates; false when
+    // none does or moving the vertex to P turns one of its 2D faces over.
+    bool EmbodyModifiedVertex(int vertex, const Pnt3& P, int& face, Pnt3& bary);
+    // True (refused) when moving the vertex turns a face by more than 75 degrees or leaves a corner
+    // angle below 15 or above 165 degrees.
+    bool FlipOccurInMovingVert(int vertex, const Pnt3& oldPos, const Pnt3& newPos);
+    // The ring in clockwise order; true when its 2D polygon turns both ways (or no ring is found).
+    bool IsAdjVSFormConcave(int vertex, cvector<int>& ring);
+    // The edge's length along the reference surface between its ends' projections, else straight.
+    double ComputEdgeLenOfOptMeshOnOriSurf(int edge, CToyMesh& reference);
 
 private:
     friend struct ::CUnwrapMeshTestAccess;
@@ -184,6 +248,41 @@ private:
     // -- constraint helpers (CUnwrapMeshConstraints.cpp) --
     // The two boundary ways from base vertex a, each walked until stopsAt holds at its vertex.
     bool BoundaryWaysFromBase(int a, cvector<int>& path1, cvector<int>& path2, const std::function<bool(int)>& stopsAt);
+
+    // -- dead elements and their compaction (CUnwrapMeshCompact.cpp) --
+    // A pass may remove elements: they are marked dead, and the arrays are compacted when the
+    // outermost pass ends. into names a live element that takes over a dead one's place in the
+    // stored ids (-1: none, the id is dropped from lists).
+    void BeginErasePass(CToyMesh& reference);
+    void EndErasePass();
+    void KillVert(int v, int into);
+    void KillEdge(int e, int into);
+    void KillFace(int f, int into);
+    // The reference vertices projected onto the working face (as far as known in this pass).
+    cvector<int> ReferenceOnFace(int f);
+    void NoteReferenceOnFace(int r);
+    void CompactDead();
+    // Collapse and ear helpers (CUnwrapMeshCollapse.cpp).
+    bool OnSingleFace(int v) const { return GetV(v).GetAdjFSize() == 1; }
+    double EdgeLength(int e) const;
+    // A boundary vertex whose total angle differs from a straight line by more than 30 degrees.
+    bool TurnsCorner(int v);
+    double TotalAngle(int v) const;
+    // Faces around v get their stored normals and angles from the positions.
+    void RefreshFacesAround(int v);
+    void ReprojectReferenceOff(const cvector<int>& deadFaces, const cvector<int>& candidates);
+    bool AnyLockedEdgeOnFace(int f) const;
+    bool IsLocked(int e) const { return e >= 0 && e < int(m_EdgeLocks.size()) && m_EdgeLocks[e]; }
+    // kept and removed as RemoveShortEdgeByEdgeCollapse chooses them; false to skip the edge.
+    bool ChooseKeptEnd(int edge, int& kept, int& removed);
+    // The first of kept + j (removed - kept) / 5, j = 0..4, projected onto the reference, that
+    // turns no face over; the kept end's position and projection are restored.
+    bool TrySlideTowards(int edge, int kept, int removed, CToyMesh& reference, bool giveUpAtFirst, Pnt3& P);
+    // The faces left around the merged vertex at P would fold the surface: one faces against the
+    // reference under its corners, or a boundary fan turns more than once round.
+    bool CollapseFolds(int k, int r, const Pnt3& P, const cvector<int>& removedFaces, CToyMesh& reference);
+    void EnsureCurvatures();
+    bool CollapseAtSlidPoint(int edge, int kept, const Pnt3& P, CToyMesh& reference);
 
     // -- shared helpers (CUnwrapMesh.cpp) --
     // Grows the working records to the piece's counts when the piece grew since they were sized.
@@ -226,6 +325,13 @@ private:
     cvector<cvector<int>> m_NestedList;
     cvector<unsigned char> m_ByteList1, m_ByteList2, m_ByteList3;
     double m_NoCornerAngle = 0;
+    // State of the erase passes: depth, the reference of the outermost one, the reference vertices
+    // per working face, and the replacement of each dead element (-2 alive).
+    int m_EraseDepth = 0;
+    CToyMesh* m_pEraseReference = nullptr;
+    std::vector<std::vector<int>> m_RefOnFace;
+    std::vector<int> m_VertInto, m_EdgeInto, m_FaceInto;
+    bool m_bAnyDead = false;
 };
 
 }  // namespace qorb

@@ -4,34 +4,17 @@
 
 #include "core/flatten/CUnwrapMesh.h"
 #include "core/flatten/EdgeFlip.h"
+#include "core/flatten/TriangleMeasures.h"
 #include "core/mesh/GeoAngles.h"
 
 namespace qorb {
+
+using namespace tri;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const double kCos2 = std::cos(2 * kPi / 180), kCos10 = std::cos(10 * kPi / 180);
-
-Pnt3 UnitNormal(const Pnt3& a, const Pnt3& b, const Pnt3& c) {
-    const Pnt3 n = (b - a).Cross(c - a);
-    const double l = n.GetLength();
-    return l > 0 ? n / l : Pnt3(0, 0, 0);
-}
-
-double DotOf(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-double CornerAngle(const Pnt3& at, const Pnt3& u, const Pnt3& w) { return ComputeAngleOf2Vectors(u - at, w - at); }
-
-double SmallestAngle(const Pnt3& a, const Pnt3& b, const Pnt3& c) {
-    return std::min({CornerAngle(a, b, c), CornerAngle(b, c, a), CornerAngle(c, a, b)});
-}
-
-int CornerNotOn(const ZFace& f, int a, int b) {
-    for (int i = 0; i < 3; ++i)
-        if (f.p(i) != a && f.p(i) != b) return f.p(i);
-    return -1;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // order is kept exactly: the cut-line and piece code compare these ids with their own.
 #include "core/mesh/ZBaseMesh.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace qorb {
@@ -164,10 +165,11 @@ void ZBaseMesh::GetAdjFaceIds(const cvector<int>& vertices, cvector<int>& out) c
 }
 
 void ZBaseMesh::GetAdjFaceIds(int f, cvector<int>& out, int rings) const {
-    std::vector<char> inOut(size_t(GetFSize()), 0);
+    // Hash sets of what the rings reach: the rings are small, the mesh may be large.
+    std::unordered_set<int> inOut;
     for (int g : out)
-        if (g >= 0 && g < GetFSize()) inOut[size_t(g)] = 1;
-    std::vector<char> usedSeed(size_t(GetVSize()), 0);  // seeds of earlier passes
+        if (g >= 0 && g < GetFSize()) inOut.insert(g);
+    std::unordered_set<int> usedSeed;  // seeds of earlier passes
     std::vector<int> seeds;
     for (int i = 0; i < 3; ++i) {
         int c = m_faces[f].p(i);
@@ -176,21 +178,18 @@ void ZBaseMesh::GetAdjFaceIds(int f, cvector<int>& out, int rings) const {
     const int passes = rings < 1 ? 1 : rings;
     for (int pass = 0; pass < passes; ++pass) {
         std::vector<int> next;
-        std::vector<char> inNext(size_t(GetVSize()), 0);
+        std::unordered_set<int> inNext;
         for (int s : seeds) {
             for (int g : m_vertices[s].AdjF())
-                if (!inOut[size_t(g)]) {
-                    inOut[size_t(g)] = 1;
-                    out.push_back(g);
-                }
+                if (inOut.insert(g).second) out.push_back(g);
             for (int e : m_vertices[s].AdjE()) {
                 int w = m_edges[e].Other(s);
-                if (inNext[size_t(w)] || usedSeed[size_t(w)]) continue;
-                inNext[size_t(w)] = 1;
+                if (inNext.count(w) || usedSeed.count(w)) continue;
+                inNext.insert(w);
                 next.push_back(w);
             }
         }
-        for (int s : seeds) usedSeed[size_t(s)] = 1;
+        for (int s : seeds) usedSeed.insert(s);
         seeds.swap(next);
     }
 }

@@ -2,6 +2,7 @@
 // Pieces and oracles for the flattening tests: flat meshes built in code (grids, an annulus, two
 // islands), the public OFF meshes of CGAL's demo data, a projection of a mesh onto its mean plane,
 // and a runner for Python checks with shapely (python3-shapely).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,8 @@ struct CUnwrapMeshTestAccess {
     static qorb::cvector<qorb::ZEdgeEx>& EdgeEx(E& u) { return u.m_EdgeEx; }
     static qorb::cvector<qorb::ZFaceEx>& FaceEx(E& u) { return u.m_FaceEx; }
     static qorb::cvector<int>& Band(E& u) { return u.m_FstTriBand; }
+    static qorb::cvector<qorb::_clineInformIn2D>& Traces(E& u) { return u.m_ClineTraces; }
+    static qorb::cvector<unsigned char>& EdgeLocks(E& u) { return u.m_EdgeLocks; }
     static qorb::cvector<int>& UnwrappedFaces(E& u) { return u.m_UnwrappedFaces; }
     static qorb::CToyMesh* Piece(E& u) { return u.m_pMesh; }
     static double SpringConstant(E& u) { return u.m_SpringConstant; }
@@ -98,6 +101,18 @@ inline void ProjectOntoMeanPlane(CToyMesh& t) {
         const Pnt3& p = t.GetV(v).Co3d();
         t.GetV(v).Co2d() = Pnt3(p.x * u.x + p.y * u.y + p.z * u.z, p.x * w.x + p.y * w.y + p.z * w.z, 0);
     }
+}
+
+// The soup scaled so that its bounding box diagonal is to (300: millimetres of a toy).
+inline meshfix::Soup Scaled(meshfix::Soup s, double to) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const Pnt3& p : s.pts) {
+        lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
+        hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+    }
+    const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) + (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    for (Pnt3& p : s.pts) p = p * (to / d);
+    return s;
 }
 
 inline double Len2D(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }

@@ -2,13 +2,10 @@
 // scipy's Delaunay triangulation, the switched public meshes against CGAL's mesh checks.
 #include <gtest/gtest.h>
 
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
-#include <CGAL/Simple_cartesian.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <random>
 #include <sstream>
 
+#include "core/flatten/tests/CgalSurface.h"
 #include "core/flatten/tests/FlattenFixtures.h"
 #include "core/flatten/tests/MeshChecks.h"
 
@@ -156,25 +153,6 @@ TEST(UnwrapOptimise, SwitchRules) {
     EXPECT_FALSE(g.SwapEdges(inner));
 }
 
-namespace {
-
-using Kernel = CGAL::Simple_cartesian<double>;
-using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
-
-// The piece as CGAL sees it: false when a face cannot be added (not a manifold surface).
-bool ToCgal(const CToyMesh& m, SurfaceMesh& sm) {
-    std::vector<SurfaceMesh::Vertex_index> vs;
-    for (int v = 0; v < m.GetVSize(); ++v)
-        vs.push_back(sm.add_vertex(Kernel::Point_3(m.GetV(v).Co3d().x, m.GetV(v).Co3d().y, m.GetV(v).Co3d().z)));
-    for (int f = 0; f < m.GetFSize(); ++f)
-        if (sm.add_face(vs[size_t(m.GetF(f).p(0))], vs[size_t(m.GetF(f).p(1))], vs[size_t(m.GetF(f).p(2))]) ==
-            SurfaceMesh::null_face())
-            return false;
-    return true;
-}
-
-}  // namespace
-
 TEST(UnwrapOptimise, SwitchedPublicMeshesStayValidSurfaces) {
     const std::vector<std::string> names = {"mushroom.off", "nefertiti.off", "lion-head.off"};
     const std::vector<meshfix::Soup> soups = analysis_fixtures::CgalMeshes(names);
@@ -203,8 +181,8 @@ TEST(UnwrapOptimise, SwitchedPublicMeshesStayValidSurfaces) {
             EXPECT_GT(n.x * normals[size_t(f)].x + n.y * normals[size_t(f)].y + n.z * normals[size_t(f)].z, 0)
                 << names[i] << " face " << f;
         }
-        SurfaceMesh sm;
-        ASSERT_TRUE(ToCgal(piece, sm)) << names[i];
+        flatfix::SurfaceMesh sm;
+        ASSERT_TRUE(flatfix::ToCgal(piece, sm)) << names[i];
         EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm)) << names[i];
         EXPECT_FALSE(CGAL::Polygon_mesh_processing::does_self_intersect(sm)) << names[i];
     }

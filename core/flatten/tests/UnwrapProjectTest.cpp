@@ -22,25 +22,13 @@ using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
 using Primitive = CGAL::AABB_face_graph_triangle_primitive<SurfaceMesh>;
 using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
 
-// The soup scaled to millimetres of a toy: about 300 across.
-meshfix::Soup Scaled(meshfix::Soup s, double to) {
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (const Pnt3& p : s.pts) {
-        lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
-        hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
-    }
-    const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) + (hi[2] - lo[2]) * (hi[2] - lo[2]));
-    for (Pnt3& p : s.pts) p = p * (to / d);
-    return s;
-}
-
 }  // namespace
 
 TEST(UnwrapProject, ProjectedVerticesLieOnTheReference) {
     const std::vector<meshfix::Soup> soups = analysis_fixtures::CgalMeshes({"nefertiti.off", "mushroom.off"});
     if (soups[0].tris.empty()) GTEST_SKIP() << "libcgal-demo is not installed";
     for (const meshfix::Soup& raw : soups) {
-        const meshfix::Soup s = Scaled(raw, 300);
+        const meshfix::Soup s = flatfix::Scaled(raw, 300);
         CToyMesh reference = flatfix::Piece(s);
         SurfaceMesh sm;
         std::vector<SurfaceMesh::Vertex_index> vs;
@@ -88,7 +76,7 @@ TEST(UnwrapProject, ProjectedVerticesLieOnTheReference) {
 TEST(UnwrapProject, SwitchesKeepTheReferenceProjectedOntoTheWorkingMesh) {
     const std::vector<meshfix::Soup> soups = analysis_fixtures::CgalMeshes({"mushroom.off"});
     if (soups[0].tris.empty()) GTEST_SKIP() << "libcgal-demo is not installed";
-    const meshfix::Soup s = Scaled(soups[0], 300);
+    const meshfix::Soup s = flatfix::Scaled(soups[0], 300);
     CToyMesh working = flatfix::Piece(s);
     CToyMesh reference = working;
     for (int v = 0; v < reference.GetVSize(); ++v) {

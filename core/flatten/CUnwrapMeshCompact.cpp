@@ -1,0 +1,183 @@
+// Dead elements of the flattening engine's piece and their compaction: a pass that removes
+// vertices, edges or faces marks them dead and the arrays are compacted once, when the outermost
+// pass ends, with every stored id renumbered in the same sweep.
+#include <algorithm>
+
+#include "core/flatten/CUnwrapMesh.h"
+
+namespace qorb {
+
+namespace {
+
+constexpr int kAlive = -2;
+
+// Old id to new id over the elements not marked deleted, in order; -1 for the deleted.
+template <class Elements>
+std::vector<int> LiveNumbers(const Elements& items, int& dead) {
+    std::vector<int> map(items.size(), -1);
+    int next = 0;
+    dead = 0;
+    for (unsigned i = 0; i < items.size(); ++i) {
+        if (items[int(i)].deleted == 1) ++dead;
+        else map[i] = next++;
+    }
+    return map;
+}
+
+// The new id of old id: a dead element hands over to the live one that took its place.
+int Renumbered(int id, const std::vector<int>& map, const std::vector<int>& into) {
+    for (unsigned guard = 0; id >= 0 && size_t(id) < map.size() && guard <= map.size(); ++guard) {
+        if (map[size_t(id)] >= 0) return map[size_t(id)];
+        id = into[size_t(id)];
+    }
+    return -1;
+}
+
+// Each id renumbered; the ones without a successor leave the list.
+void RenumberList(cvector<int>& ids, const std::vector<int>& map, const std::vector<int>& into) {
+    cvector<int> out;
+    for (int id : ids) {
+        const int n = Renumbered(id, map, into);
+        if (n >= 0) out.push_back(n);
+    }
+    ids = out;
+}
+
+// A fixed slot keeps its place: a lost id becomes none.
+void RenumberSlot(int& id, const std::vector<int>& map, const std::vector<int>& into) {
+    if (id >= 0) id = Renumbered(id, map, into);
+}
+
+template <class Records>
+void CompactRecords(Records& records, const std::vector<int>& map) {
+    Records out;
+    out.reserve(records.size());
+    for (unsigned i = 0; i < records.size(); ++i)
+        if (i >= map.size() || map[i] >= 0) out.push_back(records[int(i)]);
+    records = out;
+}
+
+}  // namespace
+
+void CUnwrapMesh::BeginErasePass(CToyMesh& reference) {
+    if (m_EraseDepth++ > 0) return;
+    FitWorkingRecords();
+    m_pEraseReference = &reference;
+    m_VertInto.assign(size_t(GetVSize()), kAlive);
+    m_EdgeInto.assign(size_t(GetESize()), kAlive);
+    m_FaceInto.assign(size_t(GetFSize()), kAlive);
+    m_RefOnFace.assign(size_t(GetFSize()), {});
+    for (int r = 0; r < reference.GetVSize(); ++r) NoteReferenceOnFace(r);
+    m_bAnyDead = false;
+}
+
+void CUnwrapMesh::EndErasePass() {
+    if (--m_EraseDepth > 0) return;
+    if (m_bAnyDead) CompactDead();
+    m_pEraseReference = nullptr;
+    m_RefOnFace.clear();
+    m_VertInto.clear();
+    m_EdgeInto.clear();
+    m_FaceInto.clear();
+    m_bAnyDead = false;
+}
+
+void CUnwrapMesh::KillVert(int v, int into) {
+    GetV(v).deleted = 1;
+    m_VertInto[size_t(v)] = into;
+    m_bAnyDead = true;
+}
+
+void CUnwrapMesh::KillEdge(int e, int into) {
+    GetE(e).deleted = 1;
+    m_EdgeInto[size_t(e)] = into;
+    m_bAnyDead = true;
+}
+
+void CUnwrapMesh::KillFace(int f, int into) {
+    GetF(f).deleted = 1;
+    m_FaceInto[size_t(f)] = into;
+    m_bAnyDead = true;
+}
+
+cvector<int> CUnwrapMesh::ReferenceOnFace(int f) {
+    cvector<int> out;
+    if (!m_pEraseReference || f < 0 || size_t(f) >= m_RefOnFace.size()) return out;
+    std::vector<int>& list = m_RefOnFace[size_t(f)];
+    // Entries of vertices projected elsewhere since are stale.
+    std::vector<int> kept;
+    for (int r : list)
+        if (m_pEraseReference->GetV(r).parentFaceId == f && std::find(kept.begin(), kept.end(), r) == kept.end())
+            kept.push_back(r);
+    list = kept;
+    for (int r : kept) out.push_back(r);
+    return out;
+}
+
+void CUnwrapMesh::NoteReferenceOnFace(int r) {
+    const int f = m_pEraseReference->GetV(r).parentFaceId;
+    if (f >= 0 && size_t(f) < m_RefOnFace.size()) m_RefOnFace[size_t(f)].push_back(r);
+}
+
+void CUnwrapMesh::CompactDead() {
+    int deadV = 0, deadE = 0, deadF = 0;
+    const std::vector<int> vmap = LiveNumbers(*m_pVerts, deadV);
+    const std::vector<int> emap = LiveNumbers(*m_pEdges, deadE);
+    const std::vector<int> fmap = LiveNumbers(*m_pFaces, deadF);
+    const auto vert = [&](int& id) { RenumberSlot(id, vmap, m_VertInto); };
+    const auto face = [&](int& id) { RenumberSlot(id, fmap, m_FaceInto); };
+
+    // The reference's projections onto this piece.
+    if (m_pEraseReference)
+        for (int r = 0; r < m_pEraseReference->GetVSize(); ++r) {
+            int& f = m_pEraseReference->GetV(r).parentFaceId;
+            if (f >= 0 && size_t(f) < fmap.size()) face(f);
+        }
+    // Every arrow of the piece.
+    for (CGline& a : *m_pArrows) {
+        for (int& f : a.endFaces)
+            if (size_t(f) < fmap.size()) face(f);
+        for (int& f : a.spareFaceIds)
+            if (size_t(f) < fmap.size()) face(f);
+        for (cvector<int>& list : a.partFaces)
+            for (int& f : list)
+                if (size_t(f) < fmap.size()) face(f);
+        for (cvector<int>& list : a.partEdges) RenumberList(list, emap, m_EdgeInto);
+        RenumberList(a.boundVerts, vmap, m_VertInto);
+    }
+    for (_clineInformIn2D& t : m_ClineTraces) {
+        RenumberList(t.edgeIds, emap, m_EdgeInto);
+        RenumberList(t.vertexIds, vmap, m_VertInto);
+    }
+    // The locks of later edges move down; the list keeps its length, the freed tail unlocked.
+    if (!m_EdgeLocks.empty()) {
+        cvector<unsigned char> locks(m_EdgeLocks.size(), 0);
+        for (unsigned e = 0; e < m_EdgeLocks.size(); ++e) {
+            if (e < emap.size()) {
+                if (emap[e] >= 0) locks[emap[e]] = m_EdgeLocks[int(e)];
+            } else {
+                locks[int(e) - deadE] = m_EdgeLocks[int(e)];
+            }
+        }
+        m_EdgeLocks = locks;
+    }
+    // The working records go with their elements.
+    CompactRecords(m_VertX, vmap);
+    CompactRecords(m_EdgeEx, emap);
+    CompactRecords(m_FaceEx, fmap);
+    for (ZEdgeEx& x : m_EdgeEx)
+        for (int& v : x.GetAdjPtIdx) vert(v);
+    for (ZFaceEx& x : m_FaceEx) {
+        RenumberList(x.GetVList, vmap, m_VertInto);
+        for (int& v : x.GetRelatedPID) vert(v);
+    }
+    RenumberList(m_FstTriBand, fmap, m_FaceInto);
+    RenumberList(m_UnwrappedFaces, fmap, m_FaceInto);
+    vert(m_BasePid);
+
+    m_pMesh->ReorganizeMesh();
+    // The piece's boundary-loop list names edges: it is built afresh when next asked for.
+    m_pMesh->m_LineLoopDirs.clear();
+}
+
+}  // namespace qorb
