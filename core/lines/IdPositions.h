@@ -1,9 +1,11 @@
 #pragma once
 // The first position of each id in a list that carries ids (the lines of a network, the line ids of
 // a spline), found in constant time instead of by a walk over the list. The index is rebuilt at the
-// first look-up after the owner marks a change (Touch) or after the list moved or changed length;
-// an answer whose entry no longer carries the id also rebuilds it. Builds with assertions check
-// every answer against a walk, so a writer that changes ids in place without Touch shows up there.
+// first look-up after the owner marks a change (Touch), after the list moved or shrank, and when an
+// answer's entry no longer carries the id; a list that only grew at its end (its first and last
+// indexed entries as they were) gets the new entries added, so adding lines one by one between
+// look-ups stays cheap. Builds with assertions check every answer against a walk, so a writer that
+// changes ids in place without Touch shows up there.
 #include <cassert>
 #include <unordered_map>
 
@@ -29,7 +31,10 @@ public:
     // The first position of id among the n entries at list (idAt(i) reads entry i's id); -1 none.
     template <class IdAt>
     int Find(int id, const void* list, unsigned n, IdAt idAt) const {
-        if (!m_built || list != m_list || n != m_size) Build(list, n, idAt);
+        if (m_built && n > m_size && m_size > 0 && idAt(0) == m_firstId && idAt(m_size - 1) == m_lastId)
+            Extend(list, n, idAt);
+        else if (!m_built || list != m_list || n != m_size)
+            Build(list, n, idAt);
         int i = Lookup(id);
         if (i >= 0 && (unsigned(i) >= n || idAt(unsigned(i)) != id)) {
             Build(list, n, idAt);
@@ -43,11 +48,17 @@ private:
     template <class IdAt>
     void Build(const void* list, unsigned n, IdAt idAt) const {
         m_pos.clear();
+        m_size = 0;
+        Extend(list, n, idAt);
+    }
+    template <class IdAt>
+    void Extend(const void* list, unsigned n, IdAt idAt) const {
         m_pos.reserve(n);
-        for (unsigned i = 0; i < n; ++i) m_pos.emplace(idAt(i), int(i));  // keeps the first of equal ids
+        for (unsigned i = m_size; i < n; ++i) m_pos.emplace(idAt(i), int(i));  // keeps the first of equal ids
         m_list = list;
         m_size = n;
         m_built = true;
+        if (n > 0) m_firstId = idAt(0), m_lastId = idAt(n - 1);
     }
     int Lookup(int id) const {
         const auto it = m_pos.find(id);
@@ -63,6 +74,7 @@ private:
     mutable std::unordered_map<int, int> m_pos;
     mutable const void* m_list = nullptr;
     mutable unsigned m_size = 0;
+    mutable int m_firstId = 0, m_lastId = 0;  // the ids of the first and last entries indexed
     mutable bool m_built = false;
 };
 

@@ -44,7 +44,7 @@ TEST(IdLookups, NetworkAnswersAsAWalkWhileItChanges) {
     int maxId = 0;
     for (int step = 0; step < 600; ++step) {
         const unsigned n = net.GetCLineSize();
-        switch (rng() % 9) {
+        switch (rng() % 10) {
         case 0:
         case 1: {  // new lines, now and then a repeated id as a damaged file may hold
             const int id = rng() % 10 == 0 && n > 0 ? net.GetCLine(rng() % n).id : net.GetNewId();
@@ -82,6 +82,12 @@ TEST(IdLookups, NetworkAnswersAsAWalkWhileItChanges) {
             net = std::move(moved);
             break;
         }
+        case 8:  // cut short and grown past its old length with new lines, unmarked, as the fit-spline edit does
+            if (n > 2) {
+                net.clines.resize(n / 2);
+                for (unsigned i = 0; i < n / 2 + 2; ++i) net.AddCLine(LineWithId(net.GetNewId(), i));
+            }
+            break;
         default:
             if (n > 0) std::swap(net.GetCLine(0), net.GetCLine(n - 1)), net.SetLinesChangedFlag();
             break;
@@ -99,16 +105,17 @@ TEST(IdLookups, SplineAnswersAsAWalkWhileItChanges) {
     qorb::cvector<int> ids;
     for (int i = 0; i < 12; ++i) ids.push_back(100 + i);
     other.SetClineIdOf3DSpline(ids);
+    int fresh = 200;
     for (int step = 0; step < 400; ++step) {
         const int n = s.GetCLineSize();
-        switch (rng() % 5) {
+        switch (rng() % 6) {
         case 0:
             s.m_ClineIds.push_back(int(rng() % 130));  // repeats too: the first position counts
             break;
         case 1: {  // the list set anew at the same length
-            qorb::cvector<int> fresh;
-            for (int k = 0; k < n; ++k) fresh.push_back(int(rng() % 130));
-            s.SetClineIdOf3DSpline(fresh);
+            qorb::cvector<int> anew;
+            for (int k = 0; k < n; ++k) anew.push_back(int(rng() % 130));
+            s.SetClineIdOf3DSpline(anew);
             break;
         }
         case 2:
@@ -119,17 +126,23 @@ TEST(IdLookups, SplineAnswersAsAWalkWhileItChanges) {
             break;
         case 3: {
             const qorb::C3DSpline kept = s;
-            ExpectSameAnswers(kept, 130, step);
+            ExpectSameAnswers(kept, fresh, step);
             s = other;
-            ExpectSameAnswers(s, 130, step);
+            ExpectSameAnswers(s, fresh, step);
             s = kept;
             break;
         }
-        default:
+        case 4:
             if (n > 4) s.m_ClineIds.resize(unsigned(n / 2));
             break;
+        default:  // cut short and grown past its old length with the ids of new lines
+            if (n > 2) {
+                s.m_ClineIds.resize(unsigned(n / 2));
+                for (int k = 0; k < n / 2 + 2; ++k) s.m_ClineIds.push_back(fresh++);
+            }
+            break;
         }
-        ExpectSameAnswers(s, 130, step);
+        ExpectSameAnswers(s, fresh, step);
         for (int k = 0; k < s.GetCLineSize(); ++k) EXPECT_TRUE(s.IsClineInSplArray(s.GetCLineId(k)));
     }
     s.Clear();
