@@ -30,7 +30,7 @@ void BM_MakeBorderLine(benchmark::State& state) {
         // Each run on a fresh copy: the mesh's angle cache is part of the work.
         state.PauseTiming();
         static_cast<qorb::ZBaseMesh&>(model.Get3DMesh()) = mesh;
-        model.GetCutLine().clines.clear();
+        model.GetCutLine().Clear();
         state.ResumeTiming();
         model.MakeBorderLine(0, 0, 0);
         benchmark::DoNotOptimize(model.GetCutLine().GetCLineSize());

@@ -276,8 +276,6 @@ int ZModel::GetNewFitSplineID() {
 
 // ---- cut-line networks ----
 
-void ZModel::ClearCutLine() {
-    m_CutLine.clines.clear();
-}
+void ZModel::ClearCutLine() { m_CutLine.Clear(); }
 
 }  // namespace qorb

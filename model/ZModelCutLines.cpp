@@ -193,6 +193,7 @@ void ZModel::MakeBorderLine(int firstVert, int /*firstFace*/, int firstEdge) {
 
 bool ZModel::Add3DSplineClinesToCutLine(C3DSpline& spline, bool dart) {
     spline.m_ClineIds.clear();
+    spline.MarkClineIdsChanged();
     m_CutLineBak = m_CutLine;
 
     cvector<C3DLine> lines;
@@ -233,11 +234,13 @@ bool ZModel::Add3DSplineClinesToCutLine(C3DSpline& spline, bool dart) {
             if (m_CutLine.clearInterOnReject) m_CutLine.ClearCLinesInterInfo();
             m_CutLine = m_CutLineBak;
             spline.m_ClineIds.clear();
+            spline.MarkClineIdsChanged();
             return false;
         }
         m_CutLine.AddCLine(l);
         spline.m_ClineIds.push_back(l.id);
     }
+    spline.MarkClineIdsChanged();
     m_CutLine.SetLinesChangedFlag();
     spline.m_Clines = lines;
     return true;

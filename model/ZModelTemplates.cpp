@@ -324,7 +324,10 @@ void ZModel::RecreateLinesForTemplate(cvector<bool>& flags) {
             }
             m_CutLine.DeleteCLine(count);  // its id leaves the other lines' crossings with it
         }
-        if (!replaced) m_CutLine.GetCLine(i) = old;
+        if (!replaced) {
+            m_CutLine.GetCLine(i) = old;
+            m_CutLine.MarkLineIdsChanged();
+        }
     }
 }
 

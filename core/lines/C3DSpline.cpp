@@ -54,6 +54,7 @@ C3DSpline& C3DSpline::operator=(const C3DSpline& o) {
     m_PathFaces = o.m_PathFaces;
     m_SegPtCounts = o.m_SegPtCounts;
     m_ClineIds = o.m_ClineIds;
+    m_clineIdPositions.Touch();
     m_Clines = o.m_Clines;
     m_bDart = o.m_bDart;
     m_bCuttingPlane = o.m_bCuttingPlane;
@@ -108,6 +109,7 @@ void C3DSpline::Clear() {
     m_PathPts.clear();
     m_PathFaces.clear();
     m_ClineIds.clear();
+    m_clineIdPositions.Touch();
     m_Clines.clear();
     m_bDart = false;
     m_bCuttingPlane = false;
@@ -155,9 +157,7 @@ int C3DSpline::GetCLineId(int k) const {
 }
 
 int C3DSpline::GetClineIdBySplId(int id) const {
-    for (int k = 0; k < GetCLineSize(); ++k)
-        if (m_ClineIds[k] == id) return k;
-    return -1;
+    return m_clineIdPositions.Find(id, m_ClineIds.begin(), m_ClineIds.size(), [this](unsigned k) { return m_ClineIds[k]; });
 }
 
 int C3DSpline::GetSegNumOf3DSpl(int k, double step) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/lines/C3DLine.h"
+#include "core/lines/IdPositions.h"
 #include "platform/CString.h"
 #include "qorb/Pnt.h"
 #include "qorb/Spline.h"
@@ -97,7 +98,12 @@ public:
     // Position of id among the cut-line ids, -1 when absent.
     int GetClineIdBySplId(int id) const;
     bool IsClineInSplArray(int id) const { return GetClineIdBySplId(id) != -1; }
-    void SetClineIdOf3DSpline(const cvector<int>& ids) { m_ClineIds = ids; }
+    void SetClineIdOf3DSpline(const cvector<int>& ids) {
+        m_ClineIds = ids;
+        m_clineIdPositions.Touch();
+    }
+    // Writers of m_ClineIds other than the members say so here, or the look-ups answer from the old list.
+    void MarkClineIdsChanged() { m_clineIdPositions.Touch(); }
     // Samples for drawing segment k at the given step length.
     int GetSegNumOf3DSpl(int k, double step) const;
 
@@ -194,6 +200,7 @@ public:
     Pnt3 m_Drift;                    // last sampled curve point minus its surface point
 
 private:
+    CIdPositions m_clineIdPositions;  // line id -> position in m_ClineIds
     friend class C3DSplineProbe;  // lets the tests place single steps
     bool GetCtrlPtAndFaceIdOnMesh(const ZBaseMesh& mesh, int n, int seg, int step, const Pnt3& dir,
                                   double tension);

@@ -105,6 +105,7 @@ bool C3DSpline::LoadWY(CStreamBaseI& in, float version, CString fileName, bool w
     ReadInts(r, m_CtrlFaces);
     r.separator();  // the closing "\n" of each list and the second "\n" after layer and id
     ReadInts(r, m_ClineIds);
+    m_clineIdPositions.Touch();
     r.separator();
     r.value(m_nLayer);
     r.separator();
@@ -131,6 +132,7 @@ bool C3DSpline::LoadV100(CStreamBaseI& in, float version, CString fileName) {
     TagReader r(in, false);
     ReadInts(r, m_CtrlFaces);
     ReadInts(r, m_ClineIds);
+    m_clineIdPositions.Touch();
     r.value(m_nLayer);
     // Compared in the precision the version is stored in, so that 1.012 itself has the id.
     if (version >= 1.012f) r.value(m_nId);
@@ -156,6 +158,7 @@ bool C3DSpline::Load(CStreamBaseI& in) {
     TagReader r(in, false);
     ReadInts(r, m_CtrlFaces);
     ReadInts(r, m_ClineIds);
+    m_clineIdPositions.Touch();
     r.value(m_nLayer);
     ReadPoints(r, m_CtrlBary);
     r.value(m_bDart);
@@ -186,6 +189,7 @@ bool C3DSpline::LoadSplTp(CStreamBaseI& in) {
             ReadInts(r, m_CtrlFaces);
         } else if (r.is("LNID")) {
             ReadInts(r, m_ClineIds);
+            m_clineIdPositions.Touch();
         } else if (r.is("LYID")) {
             r.value(m_nLayer);
         } else if (r.is("CUVW")) {
@@ -207,6 +211,7 @@ bool C3DSpline::LoadForTp_B(CStreamBaseI& in) {
     TagReader r(in, false);
     ReadInts(r, m_CtrlFaces);
     ReadInts(r, m_ClineIds);
+    m_clineIdPositions.Touch();
     r.value(m_nLayer);
     return true;
 }

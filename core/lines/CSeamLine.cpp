@@ -9,12 +9,16 @@ namespace qorb {
 
 CSeamLine::CSeamLine() { Clear(); }
 
-void CSeamLine::Clear() { clines.clear(); }
+void CSeamLine::Clear() {
+    clines.clear();
+    m_idPositions.Touch();
+}
 
 void CSeamLine::DeleteCLine(unsigned i) {
     if (i >= clines.size()) return;
     DeleteInterInfo(clines[i].id);
     clines.erase(clines.begin() + i);
+    m_idPositions.Touch();
 }
 
 void CSeamLine::ComupteRelateInfo(const ZBaseMesh& mesh) {
@@ -32,9 +36,7 @@ const C3DLine* CSeamLine::GetCLineById(int id) const {
 }
 
 int CSeamLine::GetClineIdBySplId(int id) const {
-    for (unsigned i = 0; i < clines.size(); ++i)
-        if (clines[i].id == id) return int(i);
-    return -1;
+    return m_idPositions.Find(id, clines.begin(), clines.size(), [this](unsigned i) { return clines[i].id; });
 }
 
 bool CSeamLine::IsLayerHasCLines(int layer) const {

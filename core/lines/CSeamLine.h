@@ -7,6 +7,7 @@
 
 #include "core/lines/C3DLine.h"
 #include "core/lines/ClineInformIn2D.h"
+#include "core/lines/IdPositions.h"
 
 namespace qorb {
 
@@ -64,6 +65,9 @@ public:
     C3DLine* GetCLineById(int id);
     const C3DLine* GetCLineById(int id) const;
     int GetClineIdBySplId(int id) const;  // the index of the line with that id, -1 when none
+    // Writers that replace, reorder or refill lines of clines in place (keeping its length) say so
+    // here; the id look-ups above would otherwise answer from the old lines.
+    void MarkLineIdsChanged() { m_idPositions.Touch(); }
     bool IsCLineExist(int id) const { return GetClineIdBySplId(id) != -1; }
     bool IsLayerHasCLines(int layer) const;
     bool SameLineExist(const C3DLine& line, double unused) const;
@@ -76,7 +80,10 @@ public:
     }
     int& GetMaxId() { return maxId; }
     void SetMaxId(int v) { maxId = v; }
-    void SetLinesChangedFlag() { linesChanged = true; }
+    void SetLinesChangedFlag() {
+        linesChanged = true;
+        m_idPositions.Touch();
+    }
     bool GetLinesChangedFlag() const { return linesChanged; }
 
     // ---- iterators (the caller deletes them; null when out of memory) ----
@@ -262,6 +269,7 @@ private:
     mutable const ZBaseMesh* m_indexMesh = nullptr;
     mutable int m_indexFaceCount = -1;
     mutable Pnt3 m_ctrlPtBuffer[2];
+    CIdPositions m_idPositions;  // line id -> index in clines
     void SyncFaceIndex(const ZBaseMesh* mesh) const;
     // The pieces of the face's lines in index order, as CollectClineInformation gives them.
     void CollectFace(const ZBaseMesh* mesh, int face, int layer, const cvector<int>* excluded,

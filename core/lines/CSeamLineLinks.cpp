@@ -188,6 +188,7 @@ void CSeamLine::DelTooShortCline(bool deep) {
         // Shrinking a cvector keeps its slots alive; drop what the removed lines held.
         for (unsigned i = kept; i < clines.size(); ++i) clines[i] = C3DLine();
         clines.resize(kept);
+        m_idPositions.Touch();
         BuildLinks();
         linesChanged = true;
     }

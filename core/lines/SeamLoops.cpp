@@ -26,6 +26,7 @@ void CSeamLine::DeletePointCLines() {
         if ((l.cpt[0] - l.cpt[1]).GetLength() < double(0.001f) && l.GetLength() < 0.0001) {
             DeleteInterInfo(l.id);
             clines.erase(clines.begin() + i);
+            m_idPositions.Touch();
         } else {
             ++i;
         }
@@ -77,6 +78,7 @@ void CSeamLine::DleLinesNotInClosedLoop() {
     }
     if (gone.empty()) return;
     clines = kept;
+    m_idPositions.Touch();
     for (int id : gone)
         if (!IsCLineExist(id)) DeleteInterInfo(id);
 }

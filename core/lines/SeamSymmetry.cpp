@@ -110,6 +110,7 @@ bool CSeamLine::CreatCentralLines(const ZBaseMesh* mesh, const Pnt3& first, int 
             ++kept;
         }
         clines.resize(kept);
+        m_idPositions.Touch();
         for (int id : gone) DeleteInterInfo(id);  // no record may name a line that is gone
     }
     clines.push_back(line);

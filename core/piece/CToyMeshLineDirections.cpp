@@ -263,7 +263,7 @@ bool CToyMesh::MakeSingleLineDirUsingNearestEdge(int r) {
 }
 
 bool CToyMesh::GetOri3DClineForTp(CSeamLine& out, const ZBaseMesh* /*unused*/) {
-    out.clines.clear();
+    out.Clear();
     if (m_Ori3DCline.clines.empty()) return false;
     if (m_Ori3DCline.cptLinks[0].size() != m_Ori3DCline.clines.size()) m_Ori3DCline.MakeLineLinks(true, true);
     out = m_Ori3DCline;

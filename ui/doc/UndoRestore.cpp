@@ -125,6 +125,7 @@ void RestoreModelShape(ZModel& model, const _CutlineSnapshot& r) {
     cvector<qorb::C3DLine>& lines = model.GetCutLine().clines;
     if (r.lines.size() == lines.size())
         for (unsigned i = 0; i < r.lines.size(); ++i) lines[i] = r.lines[i];
+    model.GetCutLine().MarkLineIdsChanged();
     mesh.ComputeNormals(false, true);
 }
 
