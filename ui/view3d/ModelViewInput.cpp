@@ -234,6 +234,14 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
             // These modes refresh after their click whatever it did.
             Render();
             break;
+        case TOOL_TEXTURE_SCALE:
+        case TOOL_TEXTURE_MOVE:
+        case TOOL_TEXTURE_ROTATE:
+            OnLButtonDownTexture(point);
+            break;
+        case TOOL_TEXTURE_COPY:
+            OnLButtonDownTextureCopy(point);
+            break;
         default:
             break;
         }
@@ -256,6 +264,10 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     }
     if (GetCapture() == this) ReleaseCapture();
+    if (m_bTexturePickMode)
+        ApplyChosenTexture(point);
+    else if (IsTexturePlaceMode())
+        OnLButtonUpTexture(point);
     m_bLButtonDown = false;
     m_bDragging = false;
     m_bStrokeStarted = false;
@@ -505,6 +517,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             m_bKeyMoveRestart = true;
             if (m_nToolMode == TOOL_CUT_PLANE) m_bPlaneHoverMarker = false;
         }
+        if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
+        if (m_bShowDeform) ShowDeformAtCursor(point);
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
         CWyDoc* doc = GetDoc();
