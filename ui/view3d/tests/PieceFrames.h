@@ -54,7 +54,9 @@ inline qorb::CToyMesh HalfPiece(const qorb::CToyMesh& model, bool left) {
         pf.SetVertex(c[0], c[1], c[2]);
         piece.SetF(pf);
     }
+    piece.CreateEdgeInfoOfMesh();
     piece.ComputeNormals(true, true);
+    piece.SetBoundaryFlag(0, 0, 0);
     return piece;
 }
 
