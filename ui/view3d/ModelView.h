@@ -413,6 +413,8 @@ public:
     bool OnLButtonDownTexture(CPoint point);
     bool OnMouseMoveTexture(CPoint point);
     void OnLButtonUpTexture(CPoint point);
+    // A window point on the view's plane through the origin.
+    qorb::Pnt3 DepthZeroPoint(CPoint point);
     // Mode 52: the document's current texture onto the clicked piece, one code-29 step.
     bool OnLButtonDownTextureCopy(CPoint point);
     static constexpr double kMinTextureScale = 0.01, kMaxTextureScale = 10.0;

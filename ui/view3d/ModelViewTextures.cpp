@@ -36,6 +36,15 @@ bool AnyPieceTextured(const qorb::ZModel& model) {
 
 }  // namespace
 
+Pnt3 CModelView::DepthZeroPoint(CPoint point) {
+    m_gl.BeginScene();
+    SetProjection();
+    SetModelView();
+    const Pnt3 p = m_gl.Conv2Dto3D(point.x, point.y, Pnt3());
+    m_gl.EndScene();
+    return p;
+}
+
 void CModelView::ApplyChosenTexture(CPoint point) {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
@@ -89,7 +98,7 @@ bool CModelView::OnLButtonDownTexture(CPoint point) {
     }
     if (m_TexToolPieces.empty()) m_TexToolPieces.push_back(model->GetSelUnwrappedMeshIdx());
     // The pattern view's texture anchor is set here once that view exists.
-    m_ptTexDragPrev = m_gl.Conv2Dto3D(point.x, point.y, Pnt3());
+    m_ptTexDragPrev = DepthZeroPoint(point);
     return true;
 }
 
@@ -103,11 +112,7 @@ bool CModelView::OnMouseMoveTexture(CPoint point) {
     if (!piece->IsHasTexFile()) return false;
     if (!model->m_bTexLengthCalculated) model->CalTextureLength(doc->GetMeshScale());
 
-    m_gl.BeginScene();
-    SetProjection();
-    SetModelView();
-    const Pnt3 now = m_gl.Conv2Dto3D(point.x, point.y, Pnt3());
-    m_gl.EndScene();
+    const Pnt3 now = DepthZeroPoint(point);
     const Pnt3 drag = now - m_ptTexDragPrev;
     const Pnt3 previous = m_ptTexDragPrev;
     m_ptTexDragPrev = now;

@@ -4,12 +4,20 @@
 // Cancel switching the display off.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "model/ZModel.h"
+#include "sys/SysManager.h"
+#include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SetColorDlg.h"
@@ -183,4 +191,48 @@ TEST(TensionWithoutPieces, TheCommandDoesNothing) {
     w.view->ShowDeformation();
     EXPECT_FALSE(w.view->m_bTensionDisplay);
     EXPECT_EQ(w.view->m_pColorScaleDlg, nullptr);
+}
+
+// The sample design on a real X server with its pieces in their tension colours and the colour scale
+// beside them; with CORVANE_SNAPSHOT_DIR set the screen is saved as pieces-tension.png.
+TEST(XvfbSampleTensionChild, DISABLED_OnScreen) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    const std::string path = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    CSysManager* sys = CSysManager::GetInstance();
+    corvane::testing::ScopedHome home;
+    viewtest::ViewWindow w(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.frame.GetSafeWidget()));
+    ASSERT_TRUE(sys->LoadScene(CString(path)));
+    sys->ClearCurFile();
+    CModelView& v = *w.view;
+    v.SetDialogHost(&CWyModelViewDialogs::Instance());
+    v.SetStandardView(0);
+    v.ZoomToModel();
+    v.SetRenderMode(1);
+    v.ShowDeformation();
+    ASSERT_TRUE(v.m_bShowDeform);
+    for (int i = 0; i < 5; ++i) {
+        v.Render();
+        QTest::qWait(100);
+    }
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString(dir) + "/pieces-tension.png");
+    // The pieces show the map's colours: pixels of the view that are a colour of the scale.
+    CSetColorDlg& dlg = *v.m_pColorScaleDlg;
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    const QPoint origin = w.Widget()->mapToGlobal(QPoint(0, 0));
+    int coloured = 0;
+    for (int y = 0; y < w.Widget()->height(); y += 2)
+        for (int x = 0; x < w.Widget()->width() / 2; x += 2) {
+            const QColor c = shot.pixelColor(origin.x() + x, origin.y() + y);
+            coloured += std::abs(c.red() - c.blue()) > 60;
+        }
+    EXPECT_GT(coloured, 500);
+    v.DestroyColorScaleDlg();
+}
+
+TEST(XvfbSampleTension, OnScreenPiecesShowTheirTension) {
+    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy")) GTEST_SKIP() << "no sample";
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    corvane::testing::ExpectXvfbChildPasses("XvfbSampleTensionChild.*", "800x600x24");
 }

@@ -30,15 +30,16 @@ inline Frame Grab(CModelView& view) {
     return f;
 }
 
-// The faces of model whose centroid lies on the negative (left) or positive side of x = 0.
-inline qorb::CToyMesh HalfPiece(const qorb::CToyMesh& model, bool left) {
+// The faces of model that keep says to keep (given the face's centroid) as a piece.
+template <class Keep>
+qorb::CToyMesh PieceOfFaces(const qorb::CToyMesh& model, Keep keep) {
     qorb::CToyMesh piece;
     std::unordered_map<int, int> index;
     for (int f = 0; f < model.GetFSize(); ++f) {
         const qorb::ZFace& mf = model.GetF(f);
-        const double cx = (model.GetV(mf.p(0)).Co3d().x + model.GetV(mf.p(1)).Co3d().x + model.GetV(mf.p(2)).Co3d().x) / 3;
-        if ((cx < 0) != left) continue;
-        int c[3];
+        const qorb::Pnt3 c = (model.GetV(mf.p(0)).Co3d() + model.GetV(mf.p(1)).Co3d() + model.GetV(mf.p(2)).Co3d()) * (1.0 / 3);
+        if (!keep(c)) continue;
+        int corner[3];
         for (int k = 0; k < 3; ++k) {
             auto [it, added] = index.emplace(mf.p(k), piece.GetVSize());
             if (added) {
@@ -48,16 +49,21 @@ inline qorb::CToyMesh HalfPiece(const qorb::CToyMesh& model, bool left) {
                 v.parentFaceId = f;
                 piece.SetV(v);
             }
-            c[k] = it->second;
+            corner[k] = it->second;
         }
         qorb::ZFace pf;
-        pf.SetVertex(c[0], c[1], c[2]);
+        pf.SetVertex(corner[0], corner[1], corner[2]);
         piece.SetF(pf);
     }
     piece.CreateEdgeInfoOfMesh();
     piece.ComputeNormals(true, true);
     piece.SetBoundaryFlag(0, 0, 0);
     return piece;
+}
+
+// The faces on the negative (left) or positive side of x = 0.
+inline qorb::CToyMesh HalfPiece(const qorb::CToyMesh& model, bool left) {
+    return PieceOfFaces(model, [left](const qorb::Pnt3& c) { return (c.x < 0) == left; });
 }
 
 // The model mesh with its left half (and, with both, its right half) as pieces.
