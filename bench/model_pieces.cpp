@@ -16,9 +16,8 @@
 #include "bench/ModelViewBenchWindow.h"
 #include "bench/OffscreenQtBench.h"
 #include "model/ZModel.h"
-#include "testsupport/CgalDemoObj.h"
 #include "testsupport/TestHome.h"
-#include "ui/doc/CDataIO.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/view3d/tests/PieceFrames.h"
 
@@ -32,9 +31,7 @@ bool LoadBear(qorb::CToyMesh& mesh) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-pieces";
     std::filesystem::create_directories(dir);
     corvane::testing::DemoMesh sm;
-    std::filesystem::path obj;
-    const bool ok = corvane::testing::MakeCgalDemoObj(dir, "bear.off", 1, 300, sm, obj) &&
-                    CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh);
+    const bool ok = ReadCgalDemoToyMesh(dir, "bear.off", 300, sm, mesh, 1);
     std::filesystem::remove_all(dir);
     return ok;
 }

@@ -63,13 +63,7 @@ protected:
     // The window point over the middle of a face of piece i that faces the viewer squarely.
     CPoint OverPiece(int i) {
         CModelView& v = View();
-        v.GetGL().BeginScene();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        corvane::testing::GLFrameProbe probe;
-        probe.Read();
-        v.GetGL().EndScene();
+        const corvane::testing::GLFrameProbe probe = piecetest::ProbeOf(v);
         CRect r;
         v.GetClientRect(&r);
         const CToyMesh& p = Piece(i);
@@ -226,13 +220,7 @@ TEST_F(Textures, TexturedPieceShowsTheTexelItsCoordinatesName) {
     const Frame light = Grab(v);
     texture.GetImage() = image;
 
-    v.GetGL().BeginScene();
-    v.SetProjection();
-    v.SetModelView();
-    v.RotAxis();
-    corvane::testing::GLFrameProbe probe;
-    probe.Read();
-    v.GetGL().EndScene();
+    const corvane::testing::GLFrameProbe probe = piecetest::ProbeOf(v);
     // The texel of the image at texture coordinates (s, t), bilinear, repeated; row 0 of the image
     // is at the top of the texture.
     const int W = int(image.GetWidth()), H = int(image.GetHeight());

@@ -8,6 +8,7 @@
 
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "testsupport/GLFrameProbe.h"
 #include "ui/view3d/ModelView.h"
 
 namespace piecetest {
@@ -28,6 +29,18 @@ inline Frame Grab(CModelView& view) {
     view.GetClientRect(&r);
     Frame f{r.Width(), r.Height(), view.GetGL().GetSurface()->ReadPixels()};
     return f;
+}
+
+// The view's matrices as its frame sets them, for projecting model points to the window.
+inline corvane::testing::GLFrameProbe ProbeOf(CModelView& view) {
+    view.GetGL().BeginScene();
+    view.SetProjection();
+    view.SetModelView();
+    view.RotAxis();
+    corvane::testing::GLFrameProbe probe;
+    probe.Read();
+    view.GetGL().EndScene();
+    return probe;
 }
 
 // The faces of model that keep says to keep (given the face's centroid) as a piece.
