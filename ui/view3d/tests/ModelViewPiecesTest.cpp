@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/mesh/ZBaseMesh.h"
@@ -22,6 +23,7 @@
 
 using piecetest::Frame;
 using piecetest::Grab;
+using qorb::CToyMesh;
 using qorb::Pnt3;
 
 namespace {
@@ -91,7 +93,7 @@ protected:
         w.reset();
         std::filesystem::remove_all(dir);
     }
-    qorb::CToyMesh& Piece() { return *w->view->GetModel()->GetUnwrappedMesh(0); }
+    CToyMesh& Piece() { return *w->view->GetModel()->GetUnwrappedMesh(0); }
     std::filesystem::path dir;
     qorb::CToyMesh bear;
     std::unique_ptr<viewtest::ViewWindow> w;
@@ -238,5 +240,82 @@ TEST(SamplePieces, TheSampleDesignsPiecesBlendOverItsModel) {
         EXPECT_GT(c.covered, 2000) << "mode " << mode;
         // Where two pieces meet along a seam both skins may cover the seam's pixels.
         EXPECT_LE(c.wrong, c.covered / 200) << "mode " << mode << " of " << c.covered;
+    }
+}
+
+// Grain lines and marks appear only where the model under them is shown and, for marks, on faces
+// that face the viewer; the notch switch hides notches.
+TEST_F(DemoBearPieces, DecorationsFollowTheShownModelFaces) {
+    CModelView& v = *w->view;
+    v.SetRenderMode(1);
+    CToyMesh& piece = Piece();
+    qorb::CToyMesh& model = v.GetModel()->Get3DMesh();
+    const Pnt3& dir = v.GetViewDirection();
+    std::vector<int> front, back;
+    for (int f = 0; f < piece.GetFSize(); ++f) {
+        const Pnt3& n = piece.GetF(f).Normal();
+        const double c = n.dotmultiple(dir) / (n.GetLength() * dir.GetLength());
+        if (c > 0.9) front.push_back(f);
+        if (c < -0.9) back.push_back(f);
+    }
+    ASSERT_GT(front.size(), 20u);
+    ASSERT_FALSE(back.empty());
+    auto centre = [&](int f) {
+        const qorb::ZFace& face = piece.GetF(f);
+        return (piece.GetV(face.p(0)).Co3d() + piece.GetV(face.p(1)).Co3d() + piece.GetV(face.p(2)).Co3d()) * (1.0 / 3);
+    };
+    auto changedBy = [&](const std::function<void()>& add, const std::function<void()>& remove) {
+        const Frame without = Grab(v);
+        add();
+        const Frame with = Grab(v);
+        remove();
+        int n = 0;
+        for (int y = 0; y < with.h; ++y)
+            for (int x = 0; x < with.w; ++x) n += !with.Same(without, x, y);
+        return n;
+    };
+    // A grain line through the centres of ten front faces, each segment over its first face.
+    qorb::CGline arrow;
+    for (int k = 0; k < 10; ++k) {
+        arrow.partPts[0].push_back(centre(front[size_t(k) * 2]));
+        arrow.partFaces[0].push_back(front[size_t(k) * 2]);
+    }
+    auto addArrow = [&] { piece.m_Arrows.push_back(arrow); };
+    auto dropArrow = [&] { piece.m_Arrows.clear(); };
+    auto hideUnder = [&](int f, bool hidden) {
+        for (int k = 0; k < 3; ++k) model.GetF(piece.GetV(piece.GetF(f).p(k)).parentFaceId).GetVisible() = !hidden;
+        v.InvalidateSurface();
+    };
+    const int whole = changedBy(addArrow, dropArrow);
+    EXPECT_GT(whole, 20);
+    for (int k = 0; k < 9; ++k) hideUnder(front[size_t(k) * 2], true);
+    EXPECT_EQ(changedBy(addArrow, dropArrow), 0) << "every segment over a hidden face";
+    for (int k = 0; k < 9; ++k) hideUnder(front[size_t(k) * 2], false);
+    hideUnder(front[0], true);
+    const int lessOne = changedBy(addArrow, dropArrow);
+    EXPECT_LT(lessOne, whole);
+    EXPECT_GT(lessOne, 0);
+    hideUnder(front[0], false);
+    v.m_bShowGrainLines = false;
+    EXPECT_EQ(changedBy(addArrow, dropArrow), 0);
+
+    // A filled disc mark of radius 4 on a face: drawn facing the viewer, not on a back face.
+    auto mark = [&](int f) {
+        qorb::CMarkPoint m;
+        m.kind = 0;
+        m.face = f;
+        m.show3D = true;
+        const Pnt3 c = centre(f) + dir * (4 / dir.GetLength());
+        m.ctrlPts[0] = c;
+        for (int j = 1; j <= 8; ++j)
+            m.ctrlPts[j] = c + Pnt3(4 * std::cos(j * M_PI / 4), 4 * std::sin(j * M_PI / 4), 0);
+        return m;
+    };
+    for (auto [face, seen] : {std::pair{front[30 % front.size()], true}, std::pair{back[0], false}}) {
+        const int n = changedBy([&] { piece.m_MarkPts.push_back(mark(face)); }, [&] { piece.m_MarkPts.clear(); });
+        if (seen)
+            EXPECT_GT(n, 10);
+        else
+            EXPECT_EQ(n, 0);
     }
 }
