@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "qorb/Stream.h"
+#include "qorb/Texture.h"
 #include "testsupport/TestHome.h"
 
 // The largest single allocation through operator new while tracking is on: the readers' buffers
@@ -603,4 +605,39 @@ TEST(ImageCodec, CopiesKeepTheirOwnImage) {
     CmemStream m2;
     ASSERT_TRUE(copy.Write(m2));
     EXPECT_EQ(m2.size(), 40u + 2 * 2 * 4);
+}
+
+// Texture images nobody here wrote (Debian's assimp-testmodels): a texture reads each to PIL's
+// pixels, JPEG within the rounding of another decoder.
+TEST(ImageCodec, TextureReloadReadsTheTestModelsImagesAsPilDoes) {
+    if (!HavePil()) GTEST_SKIP() << "python3-pil is not installed";
+    const std::filesystem::path models = "/usr/share/assimp/models";
+    if (!std::filesystem::exists(models)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    corvane::testing::ScopedHome home;
+    struct Case {
+        const char* file;
+        int tolerance;
+    } cases[] = {{"3DS/IMAGE1.jpg", 2}, {"LWO/LWO2/uvtest.png", 0}, {"MD2/faerie2.bmp", 0}, {"Collada/duckCM.tga", 0}};
+    for (const Case& c : cases) {
+        const std::filesystem::path file = models / c.file;
+        qorb::Texture texture;
+        texture.SetName(file.string().c_str());
+        ASSERT_TRUE(texture.Reload(false)) << c.file;
+        const CImagePixel pil = DecodeWithPil(home.path(), file);
+        ASSERT_GT(pil.GetWidth(), 0u) << c.file;
+        EXPECT_LE(MaxDiff(texture.GetImage(), pil, false), c.tolerance) << c.file;
+        // With fit, a side above the shared texture's comes down to it, proportions kept.
+        qorb::Texture fitted;
+        fitted.SetName(file.string().c_str());
+        ASSERT_TRUE(fitted.Reload(true));
+        const unsigned w = pil.GetWidth(), h = pil.GetHeight(), side = std::max(w, h);
+        const unsigned fw = fitted.GetImage().GetWidth(), fh = fitted.GetImage().GetHeight();
+        if (side <= qorb::Texture::kMaxSide) {
+            EXPECT_EQ(fw, w);
+            EXPECT_EQ(fh, h);
+        } else {
+            EXPECT_EQ(std::max(fw, fh), qorb::Texture::kMaxSide) << c.file;
+            EXPECT_NEAR(double(fw) / fh, double(w) / h, 0.01) << c.file;
+        }
+    }
 }

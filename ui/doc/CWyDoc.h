@@ -97,6 +97,17 @@ public:
     // length below 1.
     bool ConvertXYDisToUVDis(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3& uv) const;
 
+    // ---- Piece textures (CWyDocFile.cpp) ----
+    // The file a piece's stored texture name names: as stored, in the design's folder, then in the
+    // "Data/Texture" folder; only a regular file of at most kMaxTextureFileBytes. Empty when none.
+    static constexpr long long kMaxTextureFileBytes = 64ll << 20;
+    std::string FindTextureFile(const std::string& stored) const;
+    // The scene texture of a found file, one per file name, loaded on first use; -1 when its image
+    // cannot be read, which is remembered so that the file is not read again.
+    int TextureOfFile(const std::string& path);
+    // How many pieces name scene texture t: a texture in use is never freed for another piece.
+    int TextureUsers(int t) const;
+
     // ---- File commands ----
     void OnFileNew();            // 57600
     void OnProjFileOpen();       // 32770
@@ -190,6 +201,8 @@ protected:
 
     DocState m_State;
     std::unique_ptr<qorb::C3DScene> m_pScene;
+    std::string m_TextureFolder;                  // the design's folder, where textures are looked for
+    std::vector<std::string> m_UnreadableTextures;  // files whose image could not be read
 
     DECLARE_MESSAGE_MAP()
 };

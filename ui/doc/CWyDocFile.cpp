@@ -1,4 +1,6 @@
 // The operations the system manager drives, and the file commands of the design window.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -123,41 +125,65 @@ void CWyDoc::ShowArrivedDesign(bool loaded) {
 }
 
 void CWyDoc::LoadPieceTextures(const std::string& designFolder) {
+    m_TextureFolder = designFolder;
+    m_UnreadableTextures.clear();
     qorb::ZModel* model = m_State.m_pModel;
     if (!model) return;
     for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i) {
         qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece) continue;
         const std::string stored = piece->GetTexFileName().str();
         piece->SetTexIdx(-1);
         if (stored.empty()) continue;
-        const std::string name = platform::PathFileName(stored);
-        std::string found;
-        for (const std::string& candidate :
-             {stored, platform::PathJoin(designFolder, name), platform::FindDataPath("Data/Texture/" + name)}) {
-            if (candidate.empty()) continue;
-            if (std::FILE* f = std::fopen(platform::NativePath(candidate).c_str(), "rb")) {
-                std::fclose(f);
-                found = candidate;
-                break;
-            }
-        }
-        // A texture that cannot be found leaves the piece without one; its name stays for the next save.
-        if (found.empty()) continue;
-        int index = -1;
-        for (unsigned t = 0; t < m_pScene->GetTextureCount(); ++t)
-            if (m_pScene->GetTexture(int(t))->GetName() == qorb::String(found.c_str())) index = int(t);
-        if (index < 0) {
-            unsigned t = m_pScene->CreateTexture();
-            qorb::Texture* texture = m_pScene->GetTexture(int(t));
-            texture->SetName(found.c_str());
-            if (!texture->Reload(true)) {
-                m_pScene->DeleteTexture(t);
-                continue;
-            }
-            index = int(t);
-        }
-        piece->SetTexIdx(index);
+        // A texture that cannot be found or read leaves the piece without one; its name stays for the
+        // next save.
+        const std::string found = FindTextureFile(stored);
+        if (!found.empty()) piece->SetTexIdx(TextureOfFile(found));
     }
+}
+
+std::string CWyDoc::FindTextureFile(const std::string& stored) const {
+    if (stored.empty()) return {};
+    const std::string name = platform::PathFileName(stored);
+    for (const std::string& candidate : {stored, platform::PathJoin(m_TextureFolder, name),
+                                         platform::FindDataPath("Data/Texture/" + name)}) {
+        if (candidate.empty()) continue;
+        // stat, not open: a pipe named in a design file would block an open.
+        struct stat st;
+        if (::stat(platform::NativePath(candidate).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_size > kMaxTextureFileBytes) continue;
+        return candidate;
+    }
+    return {};
+}
+
+int CWyDoc::TextureOfFile(const std::string& path) {
+    if (path.empty()) return -1;
+    const qorb::String key(path.c_str());
+    for (unsigned t = 0; t < m_pScene->GetTextureCount(); ++t)
+        if (m_pScene->GetTexture(int(t))->GetName() == key) return int(t);
+    for (const std::string& bad : m_UnreadableTextures)
+        if (bad == path) return -1;
+    qorb::Texture image;
+    image.SetName(path.c_str());
+    if (!image.Reload(true)) {
+        m_UnreadableTextures.push_back(path);
+        return -1;
+    }
+    const unsigned t = m_pScene->CreateTexture();
+    qorb::Texture* texture = m_pScene->GetTexture(int(t));
+    *texture = image;
+    texture->IsMipMap() = false;
+    return int(t);
+}
+
+int CWyDoc::TextureUsers(int t) const {
+    const qorb::ZModel* model = m_State.m_pModel;
+    if (!model || t < 0) return 0;
+    int users = 0;
+    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+        if (const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) users += piece->GetTexIdx() == t;
+    return users;
 }
 
 void CWyDoc::UpdateOnLoading() {

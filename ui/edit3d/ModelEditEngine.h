@@ -4,6 +4,7 @@
 // edits, and hands out notch ids. A plain member of its view, bound to the view's document by Init.
 #include "core/lines/C3DLine.h"
 #include "core/piece/CToyMesh.h"
+#include "platform/CString.h"
 #include "qorb/Pnt.h"
 #include "qorb/cvector.h"
 #include "ui/doc/UndoHistory.h"
@@ -49,6 +50,25 @@ public:
 
     CWyDoc* GetDoc() const { return m_pDoc; }
     CModelView* GetView() const { return m_pView; }
+
+    // ==== textures of the pieces (ModelEditTextures.cpp). Images are found and loaded through the
+    // document (one scene texture per file); a piece whose texture coordinates cannot be computed
+    // (texture length below 1) stays untextured. ====
+    // "清除" takes the texture off; any other name attaches it (when new to the piece) and moves the
+    // coordinates relatively by the placement, unless the view waits for a pick or it is the identity.
+    void ApplyTextureToMesh(const CString& name, qorb::CToyMesh* piece, const qorb::Pnt3& scale,
+                            const qorb::Pnt3& offset, double rotation);
+    // The texture and the placement stored on the piece; the coordinates are the base ones moved by
+    // it. A copy that changes nothing leaves the piece and the modify counter; false for it.
+    bool CopyTextureBetweenMeshes(const qorb::String& name, qorb::CToyMesh* piece, const qorb::Pnt3& scale,
+                                  const qorb::Pnt3& offset, double rotation);
+    // The images of all textured pieces again, after a design was opened; one message at most for the
+    // missing files and one for unreadable ones.
+    bool ReloadTextures();
+    // The coordinates of every vertex about their mean: scaled, moved, turned (each part that is not
+    // the identity).
+    static void TransformTextureCoords(qorb::CToyMesh& piece, const qorb::Pnt3& scale, const qorb::Pnt3& offset,
+                                       double rotation);
 
 
     // ==== picking on the model (ModelEditPicking.cpp: mapping, faces and points; ModelEditPickIds.cpp:

@@ -1,5 +1,7 @@
 #include "ui/frame/ModelViewDialogs.h"
 
+#include <QWidget>
+
 #include <new>
 
 #include "platform/Prompt.h"
@@ -36,6 +38,67 @@ void CWyModelViewDialogs::DestroyLayerDlg(CLayerDlg& dlg) { dlg.DestroyWindow();
 void CWyModelViewDialogs::DestroyColorScaleDlg(CSetColorDlg& dlg) {
     dlg.DestroyWindow();
     delete &dlg;
+}
+
+CSetColorDlg* CWyModelViewDialogs::NewColorScaleDlg(CModelView& view, double lo, double hi, COLORREF maxColor,
+                                                   COLORREF minColor) {
+    auto* dlg = new (std::nothrow) CSetColorDlg(&view);
+    if (!dlg) {
+        AfxMessageBox("生成对话框失败！");
+        return nullptr;
+    }
+    SetColorScaleRange(*dlg, lo, hi);
+    dlg->m_crMax = maxColor;
+    dlg->m_crMin = minColor;
+    return dlg;
+}
+
+bool CWyModelViewDialogs::CreateColorScaleWindow(CSetColorDlg& dlg, CModelView& view) {
+    if (!dlg.Create(CSetColorDlg::IDD, &view)) {
+        AfxMessageBox("生成对话框失败！");
+        return false;
+    }
+    // Its own size, its top-right corner at the view's.
+    CRect own, pane;
+    dlg.GetWindowRect(&own);
+    view.GetWindowRect(&pane);
+    // A child window is placed in the view's own coordinates.
+    if (!dlg.GetSafeWidget()->isWindow()) pane = CRect(0, 0, pane.Width(), pane.Height());
+    dlg.MoveWindow(pane.right - own.Width(), pane.top, own.Width(), own.Height());
+    return true;
+}
+
+void CWyModelViewDialogs::SetColorScaleRange(CSetColorDlg& dlg, double lo, double hi) {
+    dlg.m_dMax = dlg.m_dLastMax = dlg.m_dDataMax = hi;
+    dlg.m_dMin = dlg.m_dLastMin = dlg.m_dDataMin = lo;
+    dlg.m_bHidden = false;
+}
+
+void CWyModelViewDialogs::ShowColorScaleDlg(CSetColorDlg& dlg, bool show) {
+    if (!show) {
+        dlg.ShowWindow(SW_HIDE);
+        return;
+    }
+    dlg.UpdateData(FALSE);
+    dlg.ResetPreset();
+    if (CWnd* presets = dlg.GetDlgItem(221)) presets->EnableWindow(TRUE);
+    dlg.Invalidate();
+    dlg.ShowWindow(SW_SHOWNORMAL);
+}
+
+void CWyModelViewDialogs::SetColorScaleTitle(CSetColorDlg& dlg, const char* title) { dlg.SetWindowText(title); }
+
+bool CWyModelViewDialogs::IsColorScaleClosing(const CSetColorDlg& dlg) const { return dlg.m_bHidden; }
+
+bool CWyModelViewDialogs::ColorScaleNeedsRefresh(const CSetColorDlg& dlg) const { return !dlg.m_bColorsApplied; }
+
+void CWyModelViewDialogs::MarkColorScaleRefreshed(CSetColorDlg& dlg) { dlg.m_bColorsApplied = true; }
+
+void CWyModelViewDialogs::PrepareColorScale(CSetColorDlg& dlg) { dlg.InitLegend(); }
+
+void CWyModelViewDialogs::ColorScaleColor(const CSetColorDlg& dlg, double value, double& r, double& g,
+                                          double& b) const {
+    dlg.BuildColorMap(value, r, g, b);
 }
 
 void CWyModelViewDialogs::HideForDeactivation(CModelView& view) {

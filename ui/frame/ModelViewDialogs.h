@@ -12,6 +12,17 @@ public:
     void ShowLayerDlg(CLayerDlg& dlg, bool show) override;
     void DestroyLayerDlg(CLayerDlg& dlg) override;
     void DestroyColorScaleDlg(CSetColorDlg& dlg) override;
+    CSetColorDlg* NewColorScaleDlg(CModelView& view, double lo, double hi, COLORREF maxColor,
+                                   COLORREF minColor) override;
+    bool CreateColorScaleWindow(CSetColorDlg& dlg, CModelView& view) override;
+    void SetColorScaleRange(CSetColorDlg& dlg, double lo, double hi) override;
+    void ShowColorScaleDlg(CSetColorDlg& dlg, bool show) override;
+    void SetColorScaleTitle(CSetColorDlg& dlg, const char* title) override;
+    bool IsColorScaleClosing(const CSetColorDlg& dlg) const override;
+    bool ColorScaleNeedsRefresh(const CSetColorDlg& dlg) const override;
+    void MarkColorScaleRefreshed(CSetColorDlg& dlg) override;
+    void PrepareColorScale(CSetColorDlg& dlg) override;
+    void ColorScaleColor(const CSetColorDlg& dlg, double value, double& r, double& g, double& b) const override;
 
     // The design window goes to the background: the view's layer dialog remembers whether it was
     // visible and is hidden. Back in front it shows again if it was.

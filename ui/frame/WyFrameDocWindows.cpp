@@ -1,6 +1,5 @@
-// The design window's side of what its document asks of it. The 3D view has no deformation-colour
-// display and no colour-scale window yet, and there is no 2D view: those answer "not shown" and
-// "no tool", so the document's follow-ups of them do nothing.
+// The design window's side of what its document asks of it. There is no 2D view yet: it answers
+// "no tool", so the document's follow-ups of it do nothing.
 #include "ui/frame/WyFrame.h"
 #include "ui/view3d/ModelView.h"
 
@@ -16,15 +15,25 @@ void CWyFrame::DocWindows::ShowTextureToolbar() {
     if (!m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
 }
 
-bool CWyFrame::DocWindows::IsDeformColorShown() const { return false; }
+bool CWyFrame::DocWindows::IsDeformColorShown() const {
+    return m_frame->m_pModelView && m_frame->m_pModelView->m_bShowDeform;
+}
 
-bool CWyFrame::DocWindows::IsColorScaleShown() const { return false; }
+bool CWyFrame::DocWindows::IsColorScaleShown() const {
+    return m_frame->m_pModelView && m_frame->m_pModelView->m_bAnalysisSwitches[0];
+}
 
-void CWyFrame::DocWindows::SwitchAnalysisOff() {}
+void CWyFrame::DocWindows::SwitchAnalysisOff() {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->SwitchAnalysisOff();
+}
 
-void CWyFrame::DocWindows::ShowColorScaleDlg() {}
+void CWyFrame::DocWindows::ShowColorScaleDlg() {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->ShowColorScaleDlg();
+}
 
-void CWyFrame::DocWindows::UpdateDeformColors() {}
+void CWyFrame::DocWindows::UpdateDeformColors() {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->UpdateDeformColors();
+}
 
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();

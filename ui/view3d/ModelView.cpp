@@ -90,6 +90,8 @@ void CModelView::InitViewData() {
     m_bStrokeInProgress = m_bStrokeStarted = m_bStrokeContinued = false;
     m_nStrokePiece = -1;
     m_bTexturePickMode = false;
+    m_bShowDeform = m_bTensionDisplay = false;
+    m_TexToolPieces.clear();
     m_bKeyMoveRestart = true;
     m_bKeyMoveActive = false;
     m_bDeformReadout = false;

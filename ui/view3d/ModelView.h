@@ -417,6 +417,56 @@ public:
     // The same for the curves of picked line ends and control points.
     bool IsProtectedPick(const qorb::cvector<int>& ids, int tool);
 
+    // ==== the pieces on the model (ModelViewPieces.cpp), their grain lines, marks and notches
+    // (ModelViewDecorations.cpp), the tension display (ModelViewTension.cpp) and the texture tools
+    // (ModelViewTextures.cpp) ====
+    // Pieces as translucent skins lifted along the vertex normals, textured or in deformation colours.
+    void DrawPieces();
+    void DrawPiece(int index, int renderMode);
+    void DrawPieceDeformColors(const qorb::CToyMesh& piece);
+    // The engine's patch in the highlight colour, with its grain lines.
+    void DrawWorkPatch();
+    void DrawGrainLines();
+    void DrawGrainLine(const qorb::CToyMesh& piece, const qorb::CGline& arrow);
+    void DrawSelGrainLine();
+    void DrawMarks();
+    void DrawNotches();
+    // 32789: the principal-tension colours of the pieces with the colour scale, on or off.
+    void ShowDeformation();
+    void ToggleTensionDisplay();
+    void ShowColorScaleDlg();
+    void GetDefaultDeformRange(double& lo, double& hi) const;
+    void UpdateDeformColors();
+    // The tension under the cursor in status pane 1.
+    void ShowDeformAtCursor(CPoint point);
+    // The deformation display and the four other analysis switches off, the colour scale hidden.
+    void SwitchAnalysisOff();
+    void CloseTextureTools();
+    // The chosen image onto the piece under the cursor (or onto all pieces), one code-27 step.
+    void ApplyChosenTexture(CPoint point);
+    bool OnLButtonDownTexture(CPoint point);
+    bool OnMouseMoveTexture(CPoint point);
+    void OnLButtonUpTexture(CPoint point);
+    // A window point on the view's plane through the origin.
+    qorb::Pnt3 DepthZeroPoint(CPoint point);
+    // Mode 52: the document's current texture onto the clicked piece, one code-29 step.
+    bool OnLButtonDownTextureCopy(CPoint point);
+    static constexpr double kMinTextureScale = 0.01, kMaxTextureScale = 10.0;
+    double m_dSurfaceOffset = double(0.05f);
+    double m_dPieceOpacity = 0.8;
+    bool m_bShowDeform = false;
+    bool m_bTensionDisplay = false;
+    // The other analysis displays, not built here: [0] the second colour-scaled display.
+    bool m_bAnalysisSwitches[3] = {false, false, false};
+    bool m_bTextureTools[4] = {false, false, false, false};  // the texture toolbar's switches
+    double m_dDeformHover = 0.0;
+    int m_nRenderModeBeforeDeform = 3;
+    int m_nRenderModeBeforeTexture = 1;
+    bool m_bApplyTextureToAll = false;
+    CString m_strChosenTexture;
+    qorb::cvector<int> m_TexToolPieces;
+    qorb::Pnt3 m_ptTexDragPrev;
+
 protected:
     // The steps of a right click that the modes share.
     void OnRButtonDownCurve();

@@ -240,6 +240,14 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         case TOOL_POINT:
             if (OnLButtonDownPoint(point.x, point.y)) Render();
             break;
+        case TOOL_TEXTURE_SCALE:
+        case TOOL_TEXTURE_MOVE:
+        case TOOL_TEXTURE_ROTATE:
+            OnLButtonDownTexture(point);
+            break;
+        case TOOL_TEXTURE_COPY:
+            OnLButtonDownTextureCopy(point);
+            break;
         default:
             break;
         }
@@ -266,6 +274,10 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     }
     if (GetCapture() == this) ReleaseCapture();
+    if (m_bTexturePickMode)
+        ApplyChosenTexture(point);
+    else if (IsTexturePlaceMode())
+        OnLButtonUpTexture(point);
     m_bLButtonDown = false;
     m_bDragging = false;
     m_bStrokeStarted = false;
@@ -521,6 +533,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
                    m_nToolMode == TOOL_DELETE_CTRLPT) {
             OnMouseMoveLineEdit(point);
         }
+        if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
+        if (m_bShowDeform) ShowDeformAtCursor(point);
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
         CWyDoc* doc = GetDoc();

@@ -57,6 +57,8 @@ void CModelView::Render() {
     qorb::ZModel* model = GetModel();
     if (model && model->Get3DMesh().GetVSize() > 0 && model->Get3DMesh().GetFSize() > 0) {
         if (!m_bStretchMode) DrawModelSurface(m_nRenderMode, model->Get3DMesh());
+        DrawPieces();
+        DrawWorkPatch();
 
         // The snap marker; its place is remembered for the click even when none is drawn.
         m_bSnapMarkerShown = false;
@@ -74,6 +76,9 @@ void CModelView::Render() {
             m_bSnapMarkerShown = true;
         }
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
+        DrawGrainLines();
+        DrawNotches();
+        DrawMarks();
     }
     m_gl.Flip();
     m_gl.EndScene();

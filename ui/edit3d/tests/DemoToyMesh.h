@@ -8,10 +8,10 @@
 #include "testsupport/CgalDemoObj.h"
 #include "ui/doc/CDataIO.h"
 
-// False when the demo data is missing or the importer refuses the file.
+// False when the demo data is missing or the importer refuses the file; loopSteps subdivisions first.
 inline bool ReadCgalDemoToyMesh(const std::filesystem::path& dir, const std::string& name, double diagonal,
-                                corvane::testing::DemoMesh& sm, qorb::CToyMesh& mesh) {
+                                corvane::testing::DemoMesh& sm, qorb::CToyMesh& mesh, int loopSteps = 0) {
     std::filesystem::path obj;
-    return corvane::testing::MakeCgalDemoObj(dir, name, 0, diagonal, sm, obj) &&
+    return corvane::testing::MakeCgalDemoObj(dir, name, loopSteps, diagonal, sm, obj) &&
            CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh);
 }
