@@ -195,6 +195,7 @@ bool CModelView::HoverLineTool(int x, int y, bool curve) {
             }
         }
     }
+    if (m_bSnapFound) m_ptAlignBase = m_ptSnap;
     if (!m_bSnapFound) {
         m_nCursorFace = m_EditEngine.PickModelFace(at, true, 0.001);
         if (m_nCursorFace >= 0) {
@@ -208,6 +209,7 @@ bool CModelView::HoverLineTool(int x, int y, bool curve) {
             m_gl.EndScene();
         }
     }
+    if (!m_bSnapFound) m_ptAlignBase = m_ptCursor;
     if (m_bShowLengthWhileMoving) ShowDrawingLength(x, y);
     return true;
 }
@@ -283,7 +285,8 @@ void CModelView::PlaceLinePoint(int, int) {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
     if (!doc || !model || !m_bCanDraw) return;
-    const qorb::CToyMesh& mesh = model->Get3DMesh();
+    qorb::CToyMesh& mesh = model->Get3DMesh();
+    if (!mesh.IsBoundaryFlagSet()) mesh.SetBoundaryFlag(0, 0, 0);
     const bool first = m_bFirstPoint;
     if (first) {
         m_CurvePoints.clear();
