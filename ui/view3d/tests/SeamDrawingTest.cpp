@@ -307,12 +307,16 @@ TEST_F(SeamDrawing, LinesShowByLayerTypeAndVisibility) {
     const COLORREF layer0 = V().m_Colors.crDrawLine.empty() ? 0 : V().m_Colors.crDrawLine[0];
     auto px = Frame("lines-by-layer");
     EXPECT_GT(CountNear(px, At(0, -40.7), 3, Rgb(layer0), 40), 3);
+    // Dashed light blue: of the pixel columns along the line about half show it.
     const QPoint feature = At(0, 40.7);
     int lightBlue = 0;
-    for (int dx = -40; dx <= 40; dx += 4) lightBlue += CountNear(px, feature + QPoint(dx, 0), 2, 0x8080FF, 12) > 0;
-    // Dashed: some stretches of the line show it, others do not.
-    EXPECT_GT(lightBlue, 4);
-    EXPECT_LT(lightBlue, 21);
+    for (int dx = -80; dx < 80; ++dx) {
+        bool on = false;
+        for (int dy = -2; dy <= 2; ++dy) on = on || CountNear(px, feature + QPoint(dx, dy), 0, 0x8080FF, 12) > 0;
+        lightBlue += on;
+    }
+    EXPECT_GT(lightBlue, 40);
+    EXPECT_LT(lightBlue, 120);
     EXPECT_EQ(CountNear(px, At(0, 0.7), 2, Rgb(layer0), 40), 0);
     V().m_bShowSymPlane = true;
     px = Frame();
@@ -448,8 +452,10 @@ TEST_F(SeamDrawingOnBear, StraightLinesLieOnTheSlicersSectionWithItsLength) {
         MoveClick(b);
         if (Lines() != before + 1) continue;
         const C3DLine& l = Net().GetCLine(unsigned(before));
-        const qorb::ZBaseMesh& mesh = Model()->Get3DMesh();
-        const Pnt3 n = mesh.GetIntersectingPlaneNormal(l.cpt[0], l.cf[0], l.cpt[1], l.cf[1], 0);
+        // The line's plane: through its ends and its middle crossing; every crossing lies in it.
+        ASSERT_GE(l.ipts.size(), 3u);
+        const Pnt3 n = (l.cpt[1] - l.cpt[0]).Cross(l.ipts[l.ipts.size() / 2] - l.cpt[0]).Normalize();
+        for (const Pnt3& p : l.ipts) ASSERT_LT(std::fabs(n.dotmultiple(p - l.cpt[0])), 1e-9 * kSize);
         CGAL::Polygon_mesh_slicer<DemoMesh, DemoKernel> slicer(sm);
         std::vector<Polyline> sections;
         slicer(DemoKernel::Plane_3(n.x, n.y, n.z, -n.dotmultiple(l.cpt[0])), std::back_inserter(sections));
