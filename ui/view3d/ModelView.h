@@ -500,6 +500,7 @@ protected:
         void TakeLayerColors(const qorb::cvector<unsigned long>& colors) override;
         void BindToDesign() override { view->BindToDesign(); }
         void ClearScene() override { view->ClearScene(); }
+        void FitViewToScale() override { view->FitViewToScale(); }
     } m_DocHooks;
     CModelSurface m_Surface;
     DECLARE_MESSAGE_MAP()

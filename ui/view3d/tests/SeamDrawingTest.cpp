@@ -507,3 +507,25 @@ TEST_F(SeamDrawingOnBear, AClosedCurveRoundTheBodyIsAClosedFitSpline) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SeamDrawingOnBear, AnImportedMeshFitsTheViewCornersAtTheDefaultZoom) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    std::filesystem::path obj;
+    ASSERT_TRUE(corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 0, kSize, sm, obj));
+    ASSERT_TRUE(w.doc.ImportFile(CString(obj.c_str())));
+    // The corners: the window's, at a half width of 400, on the plane through the origin.
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    const Pnt3* c = w.doc.State().m_ViewCorner;
+    const double cw = std::fabs(c[1].x - c[0].x), ch = std::fabs(c[1].y - c[0].y);
+    EXPECT_NEAR(cw, 800, 1e-4);
+    EXPECT_NEAR(ch, 800.0 * H / W, 1e-4);
+    // The bear fills 0.88 of them in its tighter direction.
+    Pnt3 hi, lo;
+    Model()->Get3DMesh().GetRect3D(hi, lo);
+    EXPECT_NEAR(std::max((hi.x - lo.x) / cw, (hi.y - lo.y) / ch), 0.88, 1e-9);
+}
+
+} // namespace
