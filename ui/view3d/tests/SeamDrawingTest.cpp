@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 #include "core/lines/C3DSpline.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/Paths.h"
+#include "sys/SysManager.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 
@@ -228,8 +231,15 @@ TEST_F(SeamDrawing, CurvePointsAreUndoneAndRedoneOneByOne) {
     V().ReDo();
     ASSERT_EQ(V().m_CurvePoints.size(), 3u);
     EXPECT_FALSE(V().IsRedoAvailable());
-    // The preview follows in the next frame: three control points, two provisional lines.
-    V().Render();
+    // The preview follows in the next frame: three control points, two provisional lines, drawn as
+    // dark blue strips through the points and the cursor.
+    V().m_bShowRuler = false;
+    V().SetRenderMode(1);
+    Move(At(60.3, 40.2));
+    const auto px = Frame("curve-preview");
+    int blue = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) blue += px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 128;
+    EXPECT_GT(blue, 100);
     EXPECT_EQ(V().m_PreviewSpline.GetCtrlPtCount(), 3);
     EXPECT_EQ(V().m_PreviewLineIds.size(), 2u);
     EXPECT_EQ(Lines(), 0);
@@ -526,6 +536,46 @@ TEST_F(SeamDrawingOnBear, AnImportedMeshFitsTheViewCornersAtTheDefaultZoom) {
     Pnt3 hi, lo;
     Model()->Get3DMesh().GetRect3D(hi, lo);
     EXPECT_NEAR(std::max((hi.x - lo.x) / cw, (hi.y - lo.y) / ch), 0.88, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// The sample design opened into the view: a line and a curve drawn over its seams.
+TEST_F(SeamDrawing, OnTheSampleDesignALineAndACurveAreDrawn) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    // The work folder of this test's home (the system manager may have been made under another).
+    CSysManager::GetInstance()->autoFilePath = CString(platform::WorkDir());
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    ASSERT_NE(Model(), nullptr);
+    V().OnActivateView(TRUE, w.view, nullptr);
+    V().SetStandardView(0);
+    V().ZoomToModel();
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    auto onModel = [&](QPoint p) { return E().PickModelFace(CPoint(p.x(), p.y()), true, 0.001) >= 0; };
+    const QPoint a(W / 2 - 40, H / 2 + 30), b(W / 2 + 35, H / 2 + 45), c(W / 2 + 10, H / 2 - 40);
+    ASSERT_TRUE(onModel(a) && onModel(b) && onModel(c));
+    const int lines = Lines(), splines = Model()->GetFitsplineVarraySize();
+    V().ToggleToolMode(TOOL_LINE);
+    MoveClick(a);
+    MoveClick(b);
+    EXPECT_EQ(Lines(), lines + 1);
+    V().ToggleToolMode(TOOL_CURVE);
+    MoveClick(a + QPoint(0, -60));
+    MoveClick(c);
+    MoveClick(b + QPoint(0, -60));
+    Move(b + QPoint(20, -90));
+    V().SetRenderMode(1);
+    Frame("sample-curve");
+    w.Click(Qt::RightButton, b);
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), splines + 1);
+    EXPECT_GT(Lines(), lines + 1);
+    Frame("sample-after");
+    V().UnDo();
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), splines);
 }
 
 } // namespace
