@@ -462,6 +462,7 @@ public:
     qorb::cvector<double> m_CursorLengths;
     // Face visibility the line display states were computed for.
     unsigned m_nFaceVisibilityStamp = 0;
+    unsigned m_nLineVisibilityCount = 0;
     bool m_bLineVisibilityHidden = false;
 
 private:

@@ -136,8 +136,11 @@ void CModelView::DrawModelLines() {
         m_bLineVisibilityHidden = AnyFaceHidden(model->Get3DMesh());
         if (m_bLineVisibilityHidden) UpdateLineVisibility(0);
         else ResetLineVisibility();
-    } else if (m_bLineVisibilityHidden) {
-        UpdateLineVisibility(0);
+        m_nLineVisibilityCount = net.GetCLineSize();
+    } else if (net.GetCLineSize() != m_nLineVisibilityCount) {
+        // Lines came or went (a new line, an undo): an undo may have put any line back.
+        if (m_bLineVisibilityHidden) UpdateLineVisibility(net.GetCLineSize() > m_nLineVisibilityCount ? m_nLineVisibilityCount : 0);
+        m_nLineVisibilityCount = net.GetCLineSize();
     }
     if (m_nToolMode == TOOL_LINE && !alt) DrawLinePreview();
     if (m_nToolMode == TOOL_CUT_PLANE) DrawPlanePreview();

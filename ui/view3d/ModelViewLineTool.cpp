@@ -125,7 +125,7 @@ bool CModelView::HoverLineTool(int x, int y, bool curve) {
     m_bCanDraw = true;
     m_bSnapIsVertex = m_bSnapFound = m_bSnapOnLine = false;
     m_EditEngine.m_bSnapOnCrossing = false;
-    m_nHoverLine = m_nHoverSegLine = -1;
+    m_nHoverLine = m_nHoverSegLine = m_nHoverSpline = -1;
     if (curve) m_bAlignGuideAllowed = false;
     auto takeSnap = [&](const Pnt3& p, int face, bool vertex, bool onLine, bool marker) {
         m_bSnapFound = true;
