@@ -283,7 +283,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CModelView::OnRButtonDownCurve() {
-    if (m_CurvePoints.empty()) m_nToolMode = TOOL_NONE;
+    if (m_bFirstPoint && m_CurvePoints.empty()) m_nToolMode = TOOL_NONE;
     AddDrawnSpline();
     m_bFirstPoint = true;
     ClearDrawing();

@@ -126,6 +126,7 @@ void CModelView::DrawModelLines() {
     qorb::ZModel* model = GetModel();
     if (!model) return;
     const bool alt = GetAsyncKeyState(VK_MENU) < 0;
+    SavedLineState saved;
     glDisable(GL_LIGHTING);
     // The display states follow the faces' visibility: recomputed when the surface was built again
     // (a change of the mesh or of its shown faces) and for lines added since.

@@ -14,7 +14,6 @@
 
 #include "core/lines/C3DSpline.h"
 #include "platform/ui/GLSurface.h"
-#include "platform/Paths.h"
 #include "sys/SysManager.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
@@ -546,10 +545,24 @@ namespace {
 TEST_F(SeamDrawing, OnTheSampleDesignALineAndACurveAreDrawn) {
     const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
-    // The work folder of this test's home (the system manager may have been made under another).
-    CSysManager::GetInstance()->autoFilePath = CString(platform::WorkDir());
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
-    CSysManager::GetInstance()->ClearCurFile();
+    // The sample opens through the system manager's work folder, kept outside this test's home.
+    CSysManager* sys = CSysManager::GetInstance();
+    struct WorkFolder {
+        CSysManager* sys;
+        CString old = sys->autoFilePath;
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-seam-drawing-work";
+        WorkFolder(CSysManager* s) : sys(s) {
+            std::filesystem::create_directories(dir);
+            sys->autoFilePath = CString(dir.c_str());
+        }
+        ~WorkFolder() {
+            sys->autoFilePath = old;
+            std::filesystem::remove_all(dir);
+        }
+    } work(sys);
+    const bool loaded = sys->LoadScene(CString(sample));
+    sys->ClearCurFile();
+    ASSERT_TRUE(loaded);
     ASSERT_NE(Model(), nullptr);
     V().OnActivateView(TRUE, w.view, nullptr);
     V().SetStandardView(0);
