@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "bench/DemoBearNetwork.h"
 #include "bench/ModelViewBenchWindow.h"
 #include "bench/OffscreenQtBench.h"
 #include "model/ZModel.h"
@@ -29,16 +30,7 @@ constexpr int kPositions = 200;
 using benchtime::Median;
 using benchtime::MsSince;
 
-bool LoadMesh(const char* name, int loopSteps, qorb::CToyMesh& mesh) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-picking";
-    std::filesystem::create_directories(dir);
-    corvane::testing::DemoMesh sm;
-    std::filesystem::path obj;
-    const bool ok = corvane::testing::MakeCgalDemoObj(dir, name, loopSteps, 300, sm, obj) &&
-                    CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh);
-    std::filesystem::remove_all(dir);
-    return ok;
-}
+using benchtime::LoadDemoMesh;
 
 enum Picker { kFace, kVertex, kPiece };
 
@@ -62,7 +54,7 @@ long Pick(CModelEditEngine& e, qorb::CToyMesh& mesh, Picker which, CPoint at) {
 void Run(benchmark::State& state, const char* name, int loopSteps, Picker which) {
     corvane::testing::ScopedHome home;
     qorb::CToyMesh mesh;
-    if (!LoadMesh(name, loopSteps, mesh)) return state.SkipWithError("no CGAL demo mesh");
+    if (!LoadDemoMesh(name, loopSteps, mesh)) return state.SkipWithError("no CGAL demo mesh");
     ModelViewBenchWindow w(mesh, true);
     if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
     CModelEditEngine& e = w.view->GetEditEngine();
@@ -116,7 +108,7 @@ BENCHMARK(BM_PickTexturedPieceElephant)->Iterations(1)->UseManualTime()->Unit(be
 void BM_HoverStraightLineBear(benchmark::State& state) {
     corvane::testing::ScopedHome home;
     qorb::CToyMesh mesh;
-    if (!LoadMesh("bear.off", 1, mesh)) return state.SkipWithError("no CGAL demo mesh");
+    if (!LoadDemoMesh("bear.off", 1, mesh)) return state.SkipWithError("no CGAL demo mesh");
     ModelViewBenchWindow w(mesh, true);
     if (!w.ok) return state.SkipWithError("no offscreen OpenGL");
     CModelEditEngine& e = w.view->GetEditEngine();
@@ -125,30 +117,7 @@ void BM_HoverStraightLineBear(benchmark::State& state) {
     qorb::CSeamLine& net = design.GetCutLine();
     std::srand(57);
     const int F = model.GetFSize();
-    auto centre = [&](int f) {
-        const qorb::ZFace& face = model.GetF(f);
-        return (model.GetV(face.GetIndex(0)).Co3d() + model.GetV(face.GetIndex(1)).Co3d() +
-                model.GetV(face.GetIndex(2)).Co3d()) *
-               (1.0 / 3.0);
-    };
-    for (int tries = 0; net.GetCLineSize() < 2000 && tries < 40000; ++tries) {
-        // From a face to one some 40 steps away over its neighbours, in the plane of both and of
-        // their mean normal.
-        const int f1 = std::rand() % F;
-        int f2 = f1;
-        for (int step = 0; step < 40; ++step) {
-            const int next = model.GetF(f2).GetAdjacent(std::rand() % 3);
-            if (next >= 0) f2 = next;
-        }
-        const Pnt3 a = centre(f1), b = centre(f2);
-        Pnt3 n = (b - a).Cross(model.GetF(f1).Normal() + model.GetF(f2).Normal());
-        if (f1 == f2 || !(n.GetLength() > 1e-9)) continue;
-        n = n * (1.0 / n.GetLength());
-        qorb::C3DLine line;
-        if (!line.Create(&model, unsigned(f1), a, unsigned(f2), b, n, qorb::C3DLine::kCuttingLine, 0)) continue;
-        line.SetId(int(net.GetCLineSize()));
-        net.AddCLine(line);
-    }
+    benchtime::AddRandomSectionLines(model, net, 2000);
     std::vector<CPoint> at;
     Cgl& gl = w.view->GetGL();
     gl.BeginScene();
