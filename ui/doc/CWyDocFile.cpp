@@ -175,7 +175,8 @@ void CWyDoc::UpdateOnLoading() {
 }
 
 void CWyDoc::SetMeshScaleForOpenedFile() {
-    // Without a 3D view the corners stay as the file had them; the view sets them when it fits.
+    // The corners only: the mesh scale stays the file's. Without a 3D view they stay as the file had them.
+    if (m_pModelViewHooks) m_pModelViewHooks->FitViewToScale();
 }
 
 bool CWyDoc::SaveSceneData(qorb::CStreamFile& out) {

@@ -63,6 +63,7 @@ bool CWyDoc::ImportFile() {
 void CWyDoc::SetMeshScale() {
     qorb::ZModel* model = m_State.m_pModel;
     if (!model || model->Get3DMesh().GetVSize() == 0) return;
+    if (m_pModelViewHooks) m_pModelViewHooks->FitViewToScale();
     qorb::CToyMesh& mesh = model->Get3DMesh();
     qorb::Pnt3 hi, lo;
     mesh.GetRect3D(hi, lo);

@@ -16,6 +16,9 @@ public:
     virtual void BindToDesign() = 0;
     // Before the document lets its design go: the view empties its scene.
     virtual void ClearScene() = 0;
+    // The window's corners at the default zoom into the document's view corners (the fit of an
+    // imported mesh is taken from them).
+    virtual void FitViewToScale() {}
 
 protected:
     ~CModelViewHooks() = default;

@@ -235,6 +235,13 @@ public:
     bool PickCLinePoint(const qorb::ZBaseMesh& mesh, int x, int y, int spline, double size, qorb::Pnt3& out,
                         int& face, int& kind);
 
+    // ==== the curve tool's links (ModelEditCurveLinks.cpp) ====
+    // Records the lines of the layer that the last of the points lies on (one record per point, kept
+    // while the points before it stay); false when it meets a chain of darts that an earlier point of
+    // the curve met already: a curve touches one dart chain once.
+    bool LinkNewCLineEnds(const qorb::cvector<qorb::Pnt3>& points, const qorb::cvector<int>& faces, int layer);
+    qorb::cvector<qorb::cvector<int>> m_curvePointLinks;
+
     // ==== snapping onto a cut line (ModelEditSnapping.cpp) ====
     // The point of line under the cursor: a crossing (kind 1, sets m_bSnapOnCrossing; not the one
     // under the first picked point), an end while control points are shown (2), a point inside a

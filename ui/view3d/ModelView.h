@@ -383,6 +383,103 @@ public:
     void UpdatePickedCtrlPtRef();
     qorb::Pnt3 m_ptSelCtrlPt;          // position of the first picked control point
 
+    // ==== drawing seams: the straight-line and curve tools (ModelViewLineTool.cpp, ModelViewCurveTool.cpp),
+    // their previews and the lines on the model (ModelViewLineDrawing.cpp), undo while drawing and the
+    // services for the frame and the document (ModelViewDrawingUndo.cpp) ====
+    bool OnMouseMoveLine(int x, int y);
+    bool OnLButtonDownLine(int x, int y);
+    bool OnMouseMoveCurve(int x, int y);
+    bool OnLButtonDownCurve(int x, int y);
+    // The click step both tools share; the curve branch continues in PlaceCurvePoint.
+    void PlaceLinePoint(int x, int y);
+    bool ContinueAcrossSurfaces(qorb::Pnt3& start, int& startFace, qorb::Pnt3& end, int& endFace, int hoverLine);
+    bool FindPairedLoopPoint(int line, int face, const qorb::Pnt3& point, int& outFace, qorb::Pnt3& outPoint);
+    bool ShowDrawingLength(int x, int y);
+    bool BuildPreviewSegment(const qorb::Pnt3& start, int startFace, const qorb::Pnt3& end, int endFace,
+                             qorb::C3DLine& out);
+    // Ends the running curve: two points give one straight line, more a fit spline.
+    void AddDrawnSpline();
+    void UnDo() override;
+    void ReDo() override;
+    bool IsUndoAvailable() const;
+    bool IsRedoAvailable() const;
+    void CanDrawNotch(CCmdUI* pCmdUI);
+    bool CanMeasureLineLength() const;
+    bool CanMeasurePartialLength() const;
+    bool CanMeasureArea() const;
+    bool IsLayerHasCutLines(int layer) const;
+    // Stores the window corners at the default zoom in the document (the fit of an imported mesh).
+    void FitViewToScale();
+    void DrawModelLines();
+    void DrawCutLines();
+    void DrawSplineCtrlPoints();
+    void DrawFreehandLines();
+    void DrawBoundaryLines();
+    void DrawLinePreview();
+    void DrawPlanePreview();
+    void DrawCurvePreview();
+    void ResetLineVisibility();
+    void UpdateLineVisibility(unsigned from);
+    bool IsHoverDartLine(int i) const;
+    bool IsHoverCutLine(int i) const;
+    bool IsLineOfHoverSpline(int i) const;
+    // A model length in display units, and as the document's precision prints it (empty outside 1..4).
+    double ToDisplayLength(double modelLength) const;
+    CString FormatDisplayLength(double displayLength) const;
+
+    bool m_bCanDraw = true;
+    qorb::Pnt3 m_ptLastPoint;
+    qorb::Pnt3 m_ptLastClicked;
+    qorb::Pnt3 m_ptHoverPoint;
+    bool m_bAlignGuideAllowed = false;
+    qorb::Pnt3 m_ptAlignBase;
+    qorb::C3DLine m_PreviewLine;
+    double m_dCutLineWidth = 1.5;
+    // The length display while drawing: segments in the running total, the anchor it measures from,
+    // the segment end last measured and whether the text is shown.
+    int m_nLengthSegments = 0;
+    qorb::Pnt3 m_ptLengthAnchor, m_ptLengthEnd;
+    int m_nLengthAnchorFace = -1, m_nLengthEndFace = -1;
+    bool m_bLengthAnchorSet = false;
+    bool m_bLengthTextShown = false;
+    CPoint m_ptMeasureClick{0, 0};
+    qorb::Pnt3 m_ptMeasureLabel;
+    qorb::Pnt3 m_ptGuideStart;
+    CPoint m_ptGuideStartScreen{0, 0}, m_ptGuideCursorScreen{0, 0};
+    bool m_bStartOnBoundary = false;   // the click step moved the segment start onto the boundary
+    // The curve: its points as after the last accepted click (per-point undo and redo replay them), the
+    // preview spline's lines and drawing points per segment, the ids its lines have in the preview
+    // network, and the cursor spline drawn last with its strips.
+    qorb::cvector<qorb::Pnt3> m_AcceptedPoints;
+    qorb::cvector<int> m_AcceptedFaces;
+    qorb::cvector<qorb::C3DLine> m_PreviewLines;
+    qorb::cvector<qorb::cvector<qorb::Pnt3>> m_PreviewDrawPts;
+    qorb::cvector<double> m_PreviewLengths;
+    qorb::cvector<int> m_PreviewLineIds;
+    bool m_bPreviewNetworkValid = false;
+    qorb::cvector<qorb::cvector<qorb::Pnt3>> m_CursorDrawPts;
+    qorb::cvector<qorb::C3DLine> m_CursorLines;
+    qorb::cvector<double> m_CursorLengths;
+    // Face visibility the line display states were computed for.
+    unsigned m_nFaceVisibilityStamp = 0;
+    bool m_bLineVisibilityHidden = false;
+
+private:
+    // The curve branch of the click step; start and end as the shared steps left them.
+    void PlaceCurvePoint(const qorb::Pnt3& prevLast, int prevLastFace, bool firstClick);
+    bool CloseCurve();
+    // The preview spline and network follow the placed points after undo or redo of a point.
+    void SyncCurvePreview();
+    void ClearCurveWork();
+    // The hover of both tools; curve adds its earlier-point snap.
+    bool HoverLineTool(int x, int y, bool curve);
+    // The left click of both tools up to the click step.
+    void ClickLineTool(int x, int y);
+    // Window position of a model point (rounded); false without a context.
+    bool WindowOf(const qorb::Pnt3& p, CPoint& out);
+    // A cut line just made gets its crossing records and goes to the pending set (status 3).
+    void StageNewLine(qorb::C3DLine& line);
+
 protected:
     // The steps of a right click that the modes share.
     void OnRButtonDownCurve();
@@ -403,6 +500,7 @@ protected:
         void TakeLayerColors(const qorb::cvector<unsigned long>& colors) override;
         void BindToDesign() override { view->BindToDesign(); }
         void ClearScene() override { view->ClearScene(); }
+        void FitViewToScale() override { view->FitViewToScale(); }
     } m_DocHooks;
     CModelSurface m_Surface;
     DECLARE_MESSAGE_MAP()

@@ -66,7 +66,7 @@ void CModelView::ClearDrawing() {
 }
 
 void CModelView::ResetToolState(bool full) {
-    // A curve in progress is finished by the curve tool, which comes with its own handlers.
+    if (m_nToolMode == TOOL_CURVE) AddDrawnSpline();
     m_nClickCount = 0;
     ClearSelection();
     m_nSelNotch = -1;
@@ -222,6 +222,9 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
     m_bLButtonDown = true;
     m_ptLButtonDown = point;
     if (!AltHeld()) {
+        if (m_nToolMode == TOOL_LINE) OnLButtonDownLine(point.x, point.y);
+        else if (m_nToolMode == TOOL_CURVE) OnLButtonDownCurve(point.x, point.y);
+        if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
         case TOOL_LINE:
         case TOOL_CURVE:
@@ -280,8 +283,8 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CModelView::OnRButtonDownCurve() {
-    // The drawn curve is finished by the curve tool's own step, which comes with that tool.
-    if (m_bFirstPoint) m_nToolMode = TOOL_NONE;
+    if (m_CurvePoints.empty()) m_nToolMode = TOOL_NONE;
+    AddDrawnSpline();
     m_bFirstPoint = true;
     ClearDrawing();
 }
@@ -504,6 +507,10 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         if (!toolStep) {
             m_bKeyMoveRestart = true;
             if (m_nToolMode == TOOL_CUT_PLANE) m_bPlaneHoverMarker = false;
+        } else if (m_nToolMode == TOOL_LINE || m_nToolMode == TOOL_CURVE) {
+            if (m_nToolMode == TOOL_LINE) OnMouseMoveLine(point.x, point.y);
+            else OnMouseMoveCurve(point.x, point.y);
+            Render();
         }
     }
     if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
@@ -578,6 +585,7 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_bShiftDown = true;
         break;
     case VK_ESCAPE:
+        if (m_nToolMode == TOOL_CURVE) AddDrawnSpline();
         if (m_nToolMode == TOOL_GRAIN_LINE && m_bGrainFirstPt && m_pArrowMesh) m_pArrowMesh->m_Arrows.clear();
         ClearDrawing();
         m_bFirstPoint = true;

@@ -73,6 +73,7 @@ void CModelView::Render() {
             m_ptSnapMarkerScreen = m_ptHoverMark;
             m_bSnapMarkerShown = true;
         }
+        DrawModelLines();
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
     }
     m_gl.Flip();

@@ -1,0 +1,531 @@
+// Drawing seams with the straight-line and curve tools by real Qt moves and clicks on the 3D view: the
+// lines made, the refusals, undo and redo while drawing, the lines as the frame shows them (pixels),
+// and on CGAL's demo bear a straight line against CGAL's Polygon_mesh_slicer and a closed curve.
+#include <CGAL/Polygon_mesh_slicer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "core/lines/C3DSpline.h"
+#include "platform/ui/GLSurface.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
+
+using corvane::testing::DemoKernel;
+using corvane::testing::DemoMesh;
+using qorb::C3DLine;
+using qorb::Pnt3;
+
+namespace {
+
+class SeamDrawing : public linetest::LineMaking {
+protected:
+    void SetUp() override {
+        linetest::LineMaking::SetUp();
+        w.view->OnActivateView(TRUE, w.view, nullptr);
+    }
+    CModelView& V() { return *w.view; }
+    QPoint Q(const CPoint& p) { return QPoint(p.x, p.y); }
+    QPoint At(double x, double y) { return Q(Screen(Pnt3(x, y, 0))); }
+    void Move(QPoint p) { w.Mouse(QEvent::MouseMove, Qt::NoButton, p); }
+    void MoveClick(QPoint p) {
+        Move(p);
+        w.Click(Qt::LeftButton, p);
+    }
+    int Lines() { return int(Net().GetCLineSize()); }
+    // The frame as RGB values, row 0 at the top.
+    std::vector<std::uint8_t> Frame(const char* name = nullptr) {
+        V().Render();
+        std::vector<std::uint8_t> px = V().GetGL().GetSurface()->ReadPixels();
+        const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
+        if (dir && name) {
+            std::vector<std::uint8_t> shot = px;
+            for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
+            QImage(shot.data(), V().GetGL().Width(), V().GetGL().Height(), QImage::Format_RGBA8888)
+                .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+        }
+        return px;
+    }
+    std::uint32_t Pixel(const std::vector<std::uint8_t>& px, int x, int y) {
+        const int W = V().GetGL().Width();
+        const std::uint8_t* p = &px[(size_t(y) * W + size_t(x)) * 4];
+        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    // Pixels of colour rgb (0xRRGGBB, each channel within tol) in the square of half side r round a point.
+    int CountNear(const std::vector<std::uint8_t>& px, QPoint c, int r, std::uint32_t rgb, int tol = 3) {
+        int n = 0;
+        const int W = V().GetGL().Width(), H = V().GetGL().Height();
+        for (int y = std::max(0, c.y() - r); y <= std::min(H - 1, c.y() + r); ++y)
+            for (int x = std::max(0, c.x() - r); x <= std::min(W - 1, c.x() + r); ++x) {
+                const std::uint32_t p = Pixel(px, x, y);
+                bool same = true;
+                for (int s = 0; s < 24; s += 8) same = same && std::abs(int((p >> s) & 0xFF) - int((rgb >> s) & 0xFF)) <= tol;
+                n += same;
+            }
+        return n;
+    }
+    static std::uint32_t Rgb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+};
+
+// ---- straight-line tool ----
+
+TEST_F(SeamDrawing, ClicksMakeAChainOfStraightLinesOneStepEach) {
+    V().ToggleToolMode(TOOL_LINE);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "点击物体表面绘制线的第一个端点，或者右击结束绘制线的操作。");
+    MoveClick(At(-55, -52));
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "点击另外一点绘制线的第二个端点，或者右击结束绘制线的操作。");
+    MoveClick(At(45, -48));
+    MoveClick(At(47, 53));
+    ASSERT_EQ(Lines(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Net().GetCLine(i).type, C3DLine::kCuttingLine);
+        EXPECT_EQ(Net().GetCLine(i).layer, w.doc.GetCurLayerId());
+    }
+    // The lines join end to end where the middle click was.
+    EXPECT_LT((Net().GetCLine(0).cpt[1] - Net().GetCLine(1).cpt[0]).GetLength(), 1e-9);
+    EXPECT_NEAR(Net().GetCLine(0).cpt[0].x, -55, 2 * UnitsPerPixel());
+    EXPECT_NEAR(Net().GetCLine(1).cpt[1].y, 53, 2 * UnitsPerPixel());
+    ASSERT_EQ(E().m_selCLines.size(), 1u);
+    EXPECT_EQ(E().m_selCLines[0], 1);
+    EXPECT_EQ(w.doc.modifyCount, 2);
+
+    // A second click on the same spot adds nothing and keeps the chain's end.
+    const Pnt3 end = V().m_ptLastPoint;
+    MoveClick(At(47, 53) + QPoint(1, 1));
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_LT((V().m_ptLastPoint - end).GetLength(), 1e-9);
+
+    // Undo takes the last line back and the chain continues from its start; redo from its end.
+    const Pnt3 lastStart = Net().GetCLine(1).cpt[0], lastEnd = Net().GetCLine(1).cpt[1];
+    EXPECT_TRUE(V().IsUndoAvailable());
+    V().UnDo();
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(V().GetToolMode(), TOOL_LINE);
+    EXPECT_LT((V().m_ptLastPoint - lastStart).GetLength(), 1e-9);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+    V().m_nToolMode = TOOL_LINE;
+    V().ReDo();
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_LT((V().m_ptLastPoint - lastEnd).GetLength(), 1e-9);
+
+    // A right click ends the chain, a second the tool.
+    V().ToggleToolMode(TOOL_LINE);
+    MoveClick(At(-20, 20));
+    w.Click(Qt::RightButton, At(0, 0));
+    EXPECT_EQ(V().GetToolMode(), TOOL_LINE);
+    EXPECT_TRUE(V().m_bFirstPoint);
+    w.Click(Qt::RightButton, At(0, 0));
+    EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
+}
+
+TEST_F(SeamDrawing, ClickingTheEndsOfAnExistingLineMakesNoSecondOne) {
+    ASSERT_EQ(Line(-60.3, 10.7, 40.4, 10.7), 0);
+    V().ToggleToolMode(TOOL_LINE);
+    MoveClick(At(-60.3, 10.7));
+    MoveClick(At(40.4, 10.7));
+    EXPECT_EQ(Lines(), 1);
+    // The second point is the chain's last point: the next click continues from it.
+    EXPECT_NEAR(V().m_ptLastPoint.x, 40.4, 2 * UnitsPerPixel());
+    MoveClick(At(40.4, 70.3));
+    ASSERT_EQ(Lines(), 2);
+    EXPECT_NEAR(Net().GetCLine(1).cpt[0].x, 40.4, 2 * UnitsPerPixel());
+    EXPECT_NEAR(Net().GetCLine(1).cpt[0].y, 10.7, 2 * UnitsPerPixel());
+}
+
+TEST_F(SeamDrawing, AStartOnABoundaryVertexMovesAlongItsFirstBoundaryEdge) {
+    V().ToggleToolMode(TOOL_LINE);
+    CModelView& v = V();
+    auto place = [&](const Pnt3& p, int face) {
+        v.m_ptCursor = p;
+        v.m_nCursorFace = face;
+        v.m_bCanDraw = true;
+        v.m_bSnapFound = true;
+        v.PlaceLinePoint(0, 0);
+    };
+    place(Pnt3(-100, -100, 0), Face(-99.5, -99.8));
+    place(Pnt3(-30, -60, 0), Face(-30, -60));
+    ASSERT_EQ(Lines(), 1);
+    const Pnt3 s = Net().GetCLine(0).cpt[0];
+    // 0.01 along one of the corner's two boundary edges.
+    EXPECT_NEAR((s - Pnt3(-100, -100, 0)).GetLength(), 0.01, 1e-9);
+    EXPECT_TRUE(std::fabs(s.x + 100) < 1e-9 || std::fabs(s.y + 100) < 1e-9);
+}
+
+TEST_F(SeamDrawing, LengthTextShowsTheSegmentAndTheRunningTotal) {
+    w.doc.precision = 2;
+    V().ToggleToolMode(TOOL_LINE);
+    V().m_bShowLengthWhileMoving = true;
+    MoveClick(At(-50, -50));
+    Move(At(10, -50));
+    EXPECT_EQ(std::string(V().m_strLengthText.GetString()).find('/'), std::string::npos);
+    MoveClick(At(10, -50));
+    ASSERT_EQ(Lines(), 1);
+    Move(At(10, 30));
+    const std::string text = V().m_strLengthText.GetString();
+    double seg = 0, total = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "%lf / %lf", &seg, &total), 2) << text;
+    const double first = V().ToDisplayLength(Net().GetCLine(0).GetLength());
+    EXPECT_NEAR(total, first + seg, 0.011) << text;
+    EXPECT_NEAR(seg, V().ToDisplayLength(80), 0.05) << text;
+    // Two decimals each.
+    const size_t slash = text.find(" / ");
+    ASSERT_NE(slash, std::string::npos);
+    EXPECT_EQ(text.substr(0, slash).size() - text.substr(0, slash).find('.'), 3u) << text;
+    EXPECT_EQ(text.size() - text.rfind('.'), 3u) << text;
+}
+
+TEST_F(SeamDrawing, UndoInTheLineToolWithoutCutLinesUndoesTheDocumentStep) {
+    ASSERT_EQ(Line(-60.3, 10.7, 40.4, 10.7), 0);
+    E().RecordCutlineStep();
+    E().m_selCLines.push_back(0);
+    E().RemoveSelCutlines(false);
+    E().RecordCutlineStep();
+    ASSERT_EQ(Lines(), 0);
+    V().ToggleToolMode(TOOL_LINE);
+    ASSERT_TRUE(V().IsUndoAvailable());
+    V().UnDo();
+    EXPECT_EQ(Lines(), 1);
+}
+
+// ---- curve tool ----
+
+TEST_F(SeamDrawing, CurveOfTwoPointsBecomesOneStraightLine) {
+    V().ToggleToolMode(TOOL_CURVE);
+    MoveClick(At(-50, -40));
+    MoveClick(At(30, 20));
+    EXPECT_EQ(V().m_CurvePoints.size(), 2u);
+    EXPECT_EQ(Lines(), 0);
+    w.Click(Qt::RightButton, At(0, 0));
+    ASSERT_EQ(Lines(), 1);
+    EXPECT_EQ(Net().GetCLine(0).type, C3DLine::kCuttingLine);
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), 0);
+    EXPECT_EQ(V().GetToolMode(), TOOL_CURVE);
+    ASSERT_EQ(E().m_selCLines.size(), 1u);
+    EXPECT_EQ(E().m_selCLines[0], 0);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+}
+
+TEST_F(SeamDrawing, CurvePointsAreUndoneAndRedoneOneByOne) {
+    V().ToggleToolMode(TOOL_CURVE);
+    MoveClick(At(-60, -40));
+    MoveClick(At(-10, 30));
+    MoveClick(At(50, -20));
+    ASSERT_EQ(V().m_CurvePoints.size(), 3u);
+    EXPECT_EQ(V().m_PreviewSpline.GetCtrlPtCount(), 3);
+    V().UnDo();
+    V().UnDo();
+    EXPECT_EQ(V().m_CurvePoints.size(), 1u);
+    EXPECT_EQ(V().GetToolMode(), TOOL_CURVE);
+    EXPECT_TRUE(V().IsRedoAvailable());
+    V().ReDo();
+    EXPECT_EQ(V().m_CurvePoints.size(), 2u);
+    V().ReDo();
+    ASSERT_EQ(V().m_CurvePoints.size(), 3u);
+    EXPECT_FALSE(V().IsRedoAvailable());
+    // The preview follows in the next frame: three control points, two provisional lines.
+    V().Render();
+    EXPECT_EQ(V().m_PreviewSpline.GetCtrlPtCount(), 3);
+    EXPECT_EQ(V().m_PreviewLineIds.size(), 2u);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(w.doc.modifyCount, 0);
+    // Ending makes one fit spline whose lines all are selected.
+    w.Click(Qt::RightButton, At(0, 0));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_EQ(E().m_selCLines.size(), 2u);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+}
+
+TEST_F(SeamDrawing, CurveSegmentsMayCrossCutLinesButNotDarts) {
+    struct Case {
+        int type;
+        bool accepted;
+    };
+    for (const Case c : {Case{C3DLine::kCuttingLine, true}, Case{C3DLine::kDart, false}}) {
+        SCOPED_TRACE(c.type);
+        Net().Clear();
+        ASSERT_EQ(Line(5.3, -90.4, 5.3, 90.6, c.type), 0);
+        V().ToggleToolMode(TOOL_CURVE);
+        MoveClick(At(-50, -30));
+        MoveClick(At(-25, 25));
+        MoveClick(At(45, -10));  // the third point's segment crosses x = 5
+        EXPECT_EQ(V().m_CurvePoints.size(), c.accepted ? 3u : 2u);
+        // The preview never touches the model's network.
+        for (int k = 0; k < 4; ++k) Move(At(60 + k, 30));
+        EXPECT_EQ(Lines(), 1);
+        V().ToggleToolMode(TOOL_NONE);
+    }
+}
+
+TEST_F(SeamDrawing, ClickOnTheFirstPointClosesACurveOfThreeOrMorePoints) {
+    V().ToggleToolMode(TOOL_CURVE);
+    const QPoint p0 = At(-50, -50);
+    MoveClick(p0);
+    MoveClick(At(50, -45));
+    // With two points placed the first point is no closing point.
+    MoveClick(p0);
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), 0);
+    V().UnDo();
+    MoveClick(At(55, 50));
+    MoveClick(At(-45, 55));
+    ASSERT_EQ(V().m_CurvePoints.size(), 4u);
+    MoveClick(p0 + QPoint(2, -1));  // the snap to earlier points takes it onto the first exactly
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    const qorb::C3DSpline& s = Model()->GetOneFitSpline(0);
+    EXPECT_EQ(s.GetMode(), 4u);
+    EXPECT_TRUE(V().m_bFirstPoint);
+    EXPECT_EQ(V().GetToolMode(), TOOL_CURVE);
+    EXPECT_EQ(w.doc.modifyCount, 1);
+    ASSERT_EQ(s.m_ClineIds.size(), 4u);
+    for (unsigned k = 0; k < 4; ++k) {
+        const C3DLine* a = Net().GetCLineById(s.m_ClineIds[k]);
+        const C3DLine* b = Net().GetCLineById(s.m_ClineIds[(k + 1) % 4]);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->type, C3DLine::kFitSpline);
+        EXPECT_LT((a->cpt[1] - b->cpt[0]).GetLength(), 1e-6);
+    }
+    V().UnDo();
+    EXPECT_EQ(Lines(), 0);
+}
+
+// ---- lines in the frame ----
+
+TEST_F(SeamDrawing, LinesShowByLayerTypeAndVisibility) {
+    V().m_bShowRuler = false;
+    V().m_Colors.crBackground = RGB(0, 0, 0);
+    V().m_Colors.crModel = RGB(200, 200, 200);
+    V().SetRenderMode(1);
+    ASSERT_EQ(Line(-80.3, -40.7, 80.6, -40.7), 0);                          // layer 0
+    ASSERT_EQ(Line(-80.3, 40.7, 80.6, 40.7, C3DLine::kCuttingLine, -1), 1);   // the feature layer
+    ASSERT_EQ(Line(-60.3, 0.7, 60.6, 0.7, C3DLine::kCentral), 2);              // a central line
+    const COLORREF layer0 = V().m_Colors.crDrawLine.empty() ? 0 : V().m_Colors.crDrawLine[0];
+    auto px = Frame("lines-by-layer");
+    EXPECT_GT(CountNear(px, At(0, -40.7), 3, Rgb(layer0), 40), 3);
+    // Dashed light blue: of the pixel columns along the line about half show it.
+    const QPoint feature = At(0, 40.7);
+    int lightBlue = 0;
+    for (int dx = -80; dx < 80; ++dx) {
+        bool on = false;
+        for (int dy = -2; dy <= 2; ++dy) on = on || CountNear(px, feature + QPoint(dx, dy), 0, 0x8080FF, 12) > 0;
+        lightBlue += on;
+    }
+    EXPECT_GT(lightBlue, 40);
+    EXPECT_LT(lightBlue, 120);
+    EXPECT_EQ(CountNear(px, At(0, 0.7), 2, Rgb(layer0), 40), 0);
+    V().m_bShowSymPlane = true;
+    px = Frame();
+    EXPECT_GT(CountNear(px, At(0, 0.7), 3, 0xFFFFFF - Rgb(V().m_Colors.crModel), 250) + CountNear(px, At(0, 0.7), 3, Rgb(layer0), 40), 0);
+
+    // Hiding every face under the first line hides it (state 2); the rest keep theirs.
+    qorb::CToyMesh& mesh = Model()->Get3DMesh();
+    for (int f = 0; f < mesh.GetFSize(); ++f) {
+        const Pnt3 c = (mesh.GetV(mesh.GetF(f).GetIndex(0)).Co3d() + mesh.GetV(mesh.GetF(f).GetIndex(1)).Co3d() +
+                        mesh.GetV(mesh.GetF(f).GetIndex(2)).Co3d()) / 3.0;
+        if (c.y < -20) mesh.GetF(f).GetVisible() = false;
+    }
+    V().InvalidateSurface();
+    px = Frame();
+    EXPECT_EQ(Net().GetCLine(0).mode, 2);
+    EXPECT_EQ(Net().GetCLine(1).mode, 0);
+    EXPECT_EQ(CountNear(px, At(0, -40.7), 3, Rgb(layer0), 40), 0);
+    for (int f = 0; f < mesh.GetFSize(); ++f) mesh.GetF(f).GetVisible() = true;
+    V().InvalidateSurface();
+    Frame();
+    EXPECT_EQ(Net().GetCLine(0).mode, 0);
+}
+
+TEST_F(SeamDrawing, HoveredLineEndsAndTheRubberBandShow) {
+    V().m_bShowRuler = false;
+    V().m_Colors.crBackground = RGB(0, 0, 0);
+    V().SetRenderMode(1);
+    ASSERT_EQ(Line(-60.3, -40.7, 40.4, -40.7), 0);
+    V().ToggleToolMode(TOOL_LINE);
+    MoveClick(At(-50, 30));
+    Move(At(30, 30));
+    auto px = Frame("rubber-band");
+    // The rubber band from the placed point to the cursor in red.
+    EXPECT_GT(CountNear(px, At(-10, 30), 2, 0xFF0000, 30), 0);
+    // Over the end of the line: both its ends are drawn, the hovered one green.
+    Move(At(40.4, -40.7));
+    ASSERT_TRUE(V().m_bSnapOnLine);
+    px = Frame();
+    EXPECT_GT(CountNear(px, At(40.4, -40.7), 4, 0x00FF00, 40), 0);
+    EXPECT_GT(CountNear(px, At(-60.3, -40.7), 4, 0xFF0000, 40), 0);
+}
+
+// ---- services for the frame and the document ----
+
+TEST_F(SeamDrawing, AvailabilityOfTheMeasuringAndNotchCommands) {
+    CModelView& v = V();
+    EXPECT_FALSE(v.CanMeasureLineLength());
+    ASSERT_EQ(Line(-60.3, -40.7, 40.4, -40.7, C3DLine::kBoundary), 0);
+    struct Row {
+        bool boundaryShown, line, part;
+    };
+    for (const Row r : {Row{false, false, false}, Row{true, true, false}}) {
+        v.m_bShowBoundary = r.boundaryShown;
+        EXPECT_EQ(v.CanMeasureLineLength(), r.line);
+        EXPECT_EQ(v.CanMeasurePartialLength(), r.part);
+    }
+    ASSERT_EQ(Line(-60.3, 40.7, 40.4, 40.7, C3DLine::kFitSpline), 1);
+    v.m_bShowBoundary = false;
+    EXPECT_TRUE(v.CanMeasureLineLength());
+    EXPECT_TRUE(v.CanMeasurePartialLength());
+    EXPECT_TRUE(v.IsLayerHasCutLines(0));
+    EXPECT_FALSE(v.IsLayerHasCutLines(3));
+    // One piece entry (the work slot): no area, no notch.
+    EXPECT_FALSE(v.CanMeasureArea());
+    CCmdUI ui;
+    v.CanDrawNotch(&ui);
+    EXPECT_FALSE(ui.m_enabled.value_or(true));
+    Model()->InsertOneUnwrappedMesh(Model()->GetUnwrappedMeshSize() - 1, new qorb::CToyMesh(Model()->Get3DMesh()));
+    EXPECT_TRUE(v.CanMeasureArea());
+    v.m_nToolMode = TOOL_NOTCH;
+    v.CanDrawNotch(&ui);
+    EXPECT_TRUE(ui.m_enabled.value_or(false));
+    EXPECT_EQ(ui.m_check.value_or(-1), 1);
+    v.m_bShowNotches = false;
+    v.CanDrawNotch(&ui);
+    EXPECT_FALSE(ui.m_enabled.value_or(true));
+    EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
+}
+
+// ---- on CGAL's demo bear ----
+
+using Polyline = std::vector<DemoKernel::Point_3>;
+
+Pnt3 P(const DemoKernel::Point_3& q) { return Pnt3(q.x(), q.y(), q.z()); }
+
+double OnPolyline(const Polyline& pl, const Pnt3& p, double* arc = nullptr) {
+    double best = 1e300, at = 0, run = 0;
+    for (size_t k = 0; k + 1 < pl.size(); ++k) {
+        const Pnt3 a = P(pl[k]), b = P(pl[k + 1]), ab = b - a;
+        const double L2 = ab.SquareMagnitude(), L = std::sqrt(L2);
+        const double t = L2 > 0 ? std::clamp((p - a).dotmultiple(ab) / L2, 0.0, 1.0) : 0.0;
+        const double d = (a + ab * t - p).GetLength();
+        if (d < best) best = d, at = run + t * L;
+        run += L;
+    }
+    if (arc) *arc = at;
+    return best;
+}
+
+double Length(const Polyline& pl) {
+    double run = 0;
+    for (size_t k = 0; k + 1 < pl.size(); ++k) run += (P(pl[k + 1]) - P(pl[k])).GetLength();
+    return run;
+}
+
+class SeamDrawingOnBear : public SeamDrawing {
+protected:
+    void SetUp() override { w.view->OnActivateView(TRUE, w.view, nullptr); }
+    bool Load(DemoMesh& sm) {
+        qorb::CToyMesh mesh;
+        if (!ReadCgalDemoToyMesh(home.path(), "bear.off", kSize, sm, mesh) || mesh.GetFSize() != int(sm.number_of_faces()))
+            return false;
+        Open(mesh);
+        return true;
+    }
+    bool OnModel(QPoint p) { return E().PickModelFace(CPoint(p.x(), p.y()), true, 0.001) >= 0; }
+    static constexpr double kSize = 300;
+};
+
+TEST_F(SeamDrawingOnBear, StraightLinesLieOnTheSlicersSectionWithItsLength) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    ASSERT_TRUE(Load(sm));
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    V().ToggleToolMode(TOOL_LINE);
+    int compared = 0;
+    for (const int dy : {-60, -20, 20, 60}) {
+        const QPoint a(W / 2 - 30, H / 2 + dy), b(W / 2 + 25, H / 2 + dy + 7);
+        if (!OnModel(a) || !OnModel(b)) continue;
+        V().BeginNewLine();
+        const int before = Lines();
+        MoveClick(a);
+        MoveClick(b);
+        if (Lines() != before + 1) continue;
+        const C3DLine& l = Net().GetCLine(unsigned(before));
+        // The line's plane: through its ends and its middle crossing; every crossing lies in it.
+        ASSERT_GE(l.ipts.size(), 3u);
+        const Pnt3 n = (l.cpt[1] - l.cpt[0]).Cross(l.ipts[l.ipts.size() / 2] - l.cpt[0]).Normalize();
+        for (const Pnt3& p : l.ipts) ASSERT_LT(std::fabs(n.dotmultiple(p - l.cpt[0])), 1e-9 * kSize);
+        CGAL::Polygon_mesh_slicer<DemoMesh, DemoKernel> slicer(sm);
+        std::vector<Polyline> sections;
+        slicer(DemoKernel::Plane_3(n.x, n.y, n.z, -n.dotmultiple(l.cpt[0])), std::back_inserter(sections));
+        const Polyline* section = nullptr;
+        for (const Polyline& pl : sections)
+            if (OnPolyline(pl, l.cpt[0]) < 1e-9 * kSize) section = &pl;
+        ASSERT_NE(section, nullptr);
+        if (OnPolyline(*section, l.cpt[1]) > 1e-9 * kSize) continue;  // two loops of one plane
+        double s0 = 0, s1 = 0;
+        OnPolyline(*section, l.cpt[0], &s0);
+        OnPolyline(*section, l.cpt[1], &s1);
+        for (const Pnt3& p : l.ipts) ASSERT_LT(OnPolyline(*section, p), 1e-9 * kSize);
+        const double one = std::fabs(s1 - s0), other = Length(*section) - one, L = l.GetLength();
+        EXPECT_LT(std::min(std::fabs(L - one), std::fabs(L - other)), 1e-9 * L);
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+}
+
+TEST_F(SeamDrawingOnBear, AClosedCurveRoundTheBodyIsAClosedFitSpline) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    ASSERT_TRUE(Load(sm));
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    V().ToggleToolMode(TOOL_CURVE);
+    const QPoint c(W / 2, H / 2);
+    std::vector<QPoint> ring;
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * M_PI / 3;
+        ring.push_back(c + QPoint(int(35 * std::cos(a)), int(35 * std::sin(a))));
+    }
+    for (const QPoint& p : ring) ASSERT_TRUE(OnModel(p));
+    const unsigned before = Net().GetCLineSize();
+    for (const QPoint& p : ring) MoveClick(p);
+    ASSERT_EQ(V().m_CurvePoints.size(), 6u);
+    EXPECT_EQ(Net().GetCLineSize(), before);
+    MoveClick(ring[0] + QPoint(1, 1));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    const qorb::C3DSpline& s = Model()->GetOneFitSpline(0);
+    EXPECT_EQ(s.GetMode(), 4u);
+    const unsigned n = s.m_ClineIds.size();
+    ASSERT_EQ(n, 6u);
+    for (unsigned k = 0; k < n; ++k) {
+        const C3DLine* a = Net().GetCLineById(s.m_ClineIds[k]);
+        const C3DLine* b = Net().GetCLineById(s.m_ClineIds[(k + 1) % n]);
+        ASSERT_TRUE(a && b);
+        EXPECT_LT((a->cpt[1] - b->cpt[0]).GetLength(), 1e-6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SeamDrawingOnBear, AnImportedMeshFitsTheViewCornersAtTheDefaultZoom) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    std::filesystem::path obj;
+    ASSERT_TRUE(corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 0, kSize, sm, obj));
+    ASSERT_TRUE(w.doc.ImportFile(CString(obj.c_str())));
+    // The corners: the window's, at a half width of 400, on the plane through the origin.
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    const Pnt3* c = w.doc.State().m_ViewCorner;
+    const double cw = std::fabs(c[1].x - c[0].x), ch = std::fabs(c[1].y - c[0].y);
+    EXPECT_NEAR(cw, 800, 1e-4);
+    EXPECT_NEAR(ch, 800.0 * H / W, 1e-4);
+    // The bear fills 0.88 of them in its tighter direction.
+    Pnt3 hi, lo;
+    Model()->Get3DMesh().GetRect3D(hi, lo);
+    EXPECT_NEAR(std::max((hi.x - lo.x) / cw, (hi.y - lo.y) / ch), 0.88, 1e-9);
+}
+
+} // namespace
