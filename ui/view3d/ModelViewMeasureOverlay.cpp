@@ -56,6 +56,12 @@ bool CModelView::DrawMeasureSegments() {
 }
 
 void CModelView::DrawMeasureOverlay() {
+    // Plain colours: the pass draws without lighting and puts it back.
+    // The path and the points lie on the seams' own drawing, so they are drawn over it; faces turned
+    // away still hide the path by the facing test.
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
     switch (m_nToolMode) {
     case TOOL_PART_LENGTH:
         if (m_bMeasureP1 && m_bMeasureP2) DrawMeasureSegments();
@@ -87,7 +93,9 @@ void CModelView::DrawMeasureOverlay() {
     }
     default: break;
     }
+    if (depth) glEnable(GL_DEPTH_TEST);
     DrawMeasureText();
+    if (lighting) glEnable(GL_LIGHTING);
 }
 
 void CModelView::DrawMeasureText() {
