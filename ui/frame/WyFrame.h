@@ -86,6 +86,16 @@ public:
     void OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI);
     void OnViewTexturetoolbar();                      // 32848
     void OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI);
+    // ---- measuring tools of the 3D view (WyFrameMeasure.cpp): the command starts the tool, or leaves it
+    // when it runs already ----
+    void OnMeasureLineLength();                       // 32869
+    void OnMeasurePatialLength();                     // 32860
+    void OnMeasureArea();                             // 32873
+    void OnMeasureRuler();                            // 32893
+    void OnUpdateMeasureLineLength(CCmdUI* pCmdUI);
+    void OnUpdateMeasurePatialLength(CCmdUI* pCmdUI);
+    void OnUpdateMeasureArea(CCmdUI* pCmdUI);
+    void OnUpdateMeasureRuler(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).

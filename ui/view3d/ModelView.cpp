@@ -85,6 +85,9 @@ void CModelView::InitViewData() {
     m_bPlaneHoverMarker = false;
     m_bMeasureTextValid = false;
     m_bMeasureP1 = m_bMeasureP2 = false;
+    m_nMeasureLine1 = m_nMeasureLine2 = -1;
+    m_PartLengthLines.clear();
+    m_bRefClientSize = false;
     m_strLengthText.Empty();
     m_dDrawnLength = 0.0;
     m_bStrokeInProgress = m_bStrokeStarted = m_bStrokeContinued = false;

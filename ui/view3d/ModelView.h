@@ -244,7 +244,7 @@ public:
     int m_nLastFace = -1;              // face of the second
     int m_nMeasureLine1 = -1;
     int m_nMeasureLine2 = -1;
-    qorb::cvector<qorb::Pnt3> m_MeasureSegments;
+    qorb::cvector<qorb::_LineSegment> m_MeasureSegments;
     double m_dDrawnLength = 0.0;
     // Lines shown while a tool draws: each a line kind and its points.
     struct _TempLineRecord {
@@ -467,6 +467,34 @@ public:
     qorb::cvector<int> m_TexToolPieces;
     qorb::Pnt3 m_ptTexDragPrev;
 
+    // ==== measuring on the model: line length and partial length (ModelViewMeasure.cpp), ruler, area
+    // and the commands that start them (ModelViewMeasureTools.cpp), their overlay and text
+    // (ModelViewMeasureOverlay.cpp) ====
+    bool OnMouseMoveLineLength(int x, int y);
+    bool OnLButtonDownLineLength(int x, int y);
+    void UpdateLineLengthText();
+    bool OnMouseMovePartLength(int x, int y);
+    bool OnLButtonDownPartLength(int x, int y);
+    void OnLButtonDownRuler(UINT nFlags, int x, int y);
+    void OnMouseMoveRuler(int x, int y);
+    void ComputeRulerValues(qorb::cvector<double>& values);
+    bool OnLButtonDownArea(int x, int y);
+    void ToggleLineLengthTool();
+    void TogglePartialLengthTool();
+    void ToggleAreaTool();
+    void ToggleRulerTool();
+    void DrawMeasureOverlay();
+    bool DrawMeasureSegments();
+    // A model length in the unit of the length and area tools: unit factor x length scale / mesh scale.
+    double MeasureDisplayFactor() const;
+    // The first fit spline in document order that holds the line id; -1 for none.
+    int FitSplineOfLine(int lineId) const;
+    qorb::cvector<int> m_PartLengthLines;  // ids of the lines the second measuring point may lie on
+    // The window size when the first text was drawn after the per-model reset; texts keep their size
+    // relative to it.
+    double m_dRefClientWidth = 0, m_dRefClientHeight = 0;
+    bool m_bRefClientSize = false;
+
     // ==== drawing seams: the straight-line and curve tools (ModelViewLineTool.cpp, ModelViewCurveTool.cpp),
     // their previews and the lines on the model (ModelViewLineDrawing.cpp), undo while drawing and the
     // services for the frame and the document (ModelViewDrawingUndo.cpp) ====
@@ -564,6 +592,13 @@ private:
     bool WindowOf(const qorb::Pnt3& p, CPoint& out);
     // A cut line just made gets its crossing records and goes to the pending set (status 3).
     void StageNewLine(qorb::C3DLine& line);
+    // The measuring tools' private steps: the label point under a click, the hover snap onto a line, a
+    // window position as a ruler point in the view plane through the origin, the start of a tool, the text.
+    void StoreMeasureLabelPoint(int x, int y);
+    void SnapToHoveredLine(int x, int y, const qorb::C3DLine& line);
+    qorb::Pnt3 RulerPoint(int x, int y, const qorb::Pnt3* snapped);
+    void StartMeasureTool(int mode, bool clearPoints, bool clearLines);
+    void DrawMeasureText();
 
 protected:
     // The steps of a right click that the modes share.

@@ -224,6 +224,10 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (!AltHeld()) {
         if (m_nToolMode == TOOL_LINE) OnLButtonDownLine(point.x, point.y);
         else if (m_nToolMode == TOOL_CURVE) OnLButtonDownCurve(point.x, point.y);
+        else if (m_nToolMode == TOOL_LINE_LENGTH) OnLButtonDownLineLength(point.x, point.y);
+        else if (m_nToolMode == TOOL_PART_LENGTH) OnLButtonDownPartLength(point.x, point.y);
+        else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
+        else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
         case TOOL_LINE:
@@ -538,6 +542,12 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_LINE || m_nToolMode == TOOL_CURVE) {
             if (m_nToolMode == TOOL_LINE) OnMouseMoveLine(point.x, point.y);
             else OnMouseMoveCurve(point.x, point.y);
+            Render();
+        } else if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER) {
+            // The hovered line, the snap marker and the ruler's band follow the cursor.
+            if (m_nToolMode == TOOL_LINE_LENGTH) OnMouseMoveLineLength(point.x, point.y);
+            else if (m_nToolMode == TOOL_PART_LENGTH) OnMouseMovePartLength(point.x, point.y);
+            else OnMouseMoveRuler(point.x, point.y);
             Render();
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);

@@ -76,6 +76,7 @@ void CModelView::Render() {
             m_bSnapMarkerShown = true;
         }
         DrawModelLines();
+        DrawMeasureOverlay();
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
         DrawGrainLines();
         DrawNotches();

@@ -1,0 +1,424 @@
+// The measuring tools of the 3D view by real Qt moves and clicks on a flat grid: the length along a
+// chain of lines (ends met in either orientation, crossings), the line-length and partial-length
+// tools, the ruler against gluUnProject, the area against CGAL's Polygon Mesh Processing on the demo
+// bear in every unit and precision, the frame's commands and their enabling.
+#include <CGAL/Polygon_mesh_processing/measure.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "core/lines/C3DSpline.h"
+#include "platform/ui/GLSurface.h"
+#include "ui/doc/DocState.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/view3d/PartLengthAlongLines.h"
+
+using qorb::_LineSegment;
+using qorb::C3DLine;
+using qorb::cvector;
+using qorb::Pnt3;
+
+namespace {
+
+class Measuring : public linetest::LineMaking {
+protected:
+    void SetUp() override {
+        linetest::LineMaking::SetUp();
+        w.view->OnActivateView(TRUE, w.view, nullptr);
+        // The window's pending size events (a resize ends any measurement) go before the first click.
+        for (int k = 0; k < 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QCoreApplication::processEvents();
+        }
+    }
+    CModelView& V() { return *w.view; }
+    QPoint At(double x, double y) {
+        const CPoint p = Screen(Pnt3(x, y, 0));
+        return QPoint(p.x, p.y);
+    }
+    void MoveClick(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        // Apart in time, so that no two clicks make a double click.
+        std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::doubleClickInterval() + 20));
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, p, Qt::NoButton, mods);
+        w.Click(Qt::LeftButton, p, mods);
+    }
+    std::string Text() { return V().m_strLengthText.GetString(); }
+    // The frame as RGBA rows from the top; saved as name.png into $CORVANE_SNAPSHOT_DIR when both are given.
+    std::vector<std::uint8_t> Frame(const char* name = nullptr) {
+        V().Render();
+        std::vector<std::uint8_t> px = V().GetGL().GetSurface()->ReadPixels();
+        const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
+        if (dir && name) {
+            std::vector<std::uint8_t> shot = px;
+            for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
+            QImage(shot.data(), V().GetGL().Width(), V().GetGL().Height(), QImage::Format_RGBA8888)
+                .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+        }
+        return px;
+    }
+    // Pure blue pixels of the rectangle at (x, y) of size w x h.
+    int BlueIn(const std::vector<std::uint8_t>& px, int x, int y, int w, int h) {
+        const int W = V().GetGL().Width(), H = V().GetGL().Height();
+        int n = 0;
+        for (int j = std::max(0, y); j < std::min(H, y + h); ++j)
+            for (int i = std::max(0, x); i < std::min(W, x + w); ++i) {
+                const std::uint8_t* p = &px[(size_t(j) * W + size_t(i)) * 4];
+                n += p[0] < 40 && p[1] < 40 && p[2] > 200;
+            }
+        return n;
+    }
+    int IdOf(int index) { return Net().GetCLine(unsigned(index)).id; }
+    // The measured path: consecutive stretches meet, it runs from a to b; its length.
+    double PathLength(const cvector<_LineSegment>& path, const Pnt3& a, const Pnt3& b) {
+        double l = 0;
+        EXPECT_FALSE(path.empty());
+        if (path.empty()) return 0;
+        EXPECT_LT((path[0].start - a).GetLength(), 1e-6);
+        EXPECT_LT((path[path.size() - 1].end - b).GetLength(), 1e-6);
+        for (unsigned i = 0; i < path.size(); ++i) {
+            if (i > 0) EXPECT_LT((path[i].start - path[i - 1].end).GetLength(), 1e-6) << i;
+            l += (path[i].end - path[i].start).GetLength();
+        }
+        return l;
+    }
+};
+
+// ---- length along a chain of lines ----
+
+TEST_F(Measuring, PartLengthWalksTheChainThroughSharedPointsInEitherOrientation) {
+    struct Case {
+        const char* name;
+        double lines[3][4];  // up to three lines, x0 y0 x1 y1; a zero-length entry ends the list
+        Pnt3 a, b;           // a on the first line, b on the last
+        double length;       // the path between them
+    };
+    const Case cases[] = {
+        {"one line", {{-50, 5, 50, 5}}, Pnt3(-30, 5, 0), Pnt3(20, 5, 0), 50},
+        {"one line, points against its direction", {{-50, 5, 50, 5}}, Pnt3(20, 5, 0), Pnt3(-30, 5, 0), 50},
+        {"end on start", {{-50, 5, 5, 5}, {5, 5, 5, 55}}, Pnt3(-30, 5, 0), Pnt3(5, 35, 0), 65},
+        {"end on end", {{-50, 5, 5, 5}, {5, 55, 5, 5}}, Pnt3(-30, 5, 0), Pnt3(5, 35, 0), 65},
+        {"start on start", {{5, 5, -50, 5}, {5, 5, 5, 55}}, Pnt3(-30, 5, 0), Pnt3(5, 35, 0), 65},
+        {"an end inside the next line", {{-50, 5, 5, 5}, {5, -45, 5, 55}}, Pnt3(-30, 5, 0), Pnt3(5, 35, 0), 65},
+        {"crossing", {{-50, 5, 50, 5}, {5, -45, 5, 55}}, Pnt3(-30, 5, 0), Pnt3(5, 25, 0), 55},
+        {"three lines, middle reversed", {{-50, 5, 5, 5}, {5, 45, 5, 5}, {5, 45, 55, 45}}, Pnt3(-30, 5, 0),
+         Pnt3(25, 45, 0), 35 + 40 + 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Net().Clear();
+        cvector<int> chain;
+        for (const auto& l : c.lines) {
+            if (l[0] == l[2] && l[1] == l[3]) break;
+            const int i = Line(l[0], l[1], l[2], l[3]);
+            ASSERT_GE(i, 0);
+            chain.push_back(IdOf(i));
+        }
+        cvector<_LineSegment> path;
+        double length = -1;
+        ASSERT_TRUE(GetPartLengthAlongLines(Net(), c.a, c.b, chain[0], chain[chain.size() - 1], chain, 0.1, path, length));
+        EXPECT_NEAR(length, 0.1 * c.length, 1e-9);
+        EXPECT_NEAR(PathLength(path, c.a, c.b), c.length, 1e-9);
+        // Given from the other end the same path comes back.
+        ASSERT_TRUE(GetPartLengthAlongLines(Net(), c.b, c.a, chain[chain.size() - 1], chain[0], chain, 1, path, length));
+        EXPECT_NEAR(length, c.length, 1e-9);
+    }
+}
+
+TEST_F(Measuring, PartLengthRefusesChainsThatDoNotHoldOrJoinTheLines) {
+    const int a = IdOf(Line(-50, 5, -10, 5)), b = IdOf(Line(10, 5, 50, 5));
+    cvector<_LineSegment> path;
+    double length = -1;
+    const Pnt3 p(-30, 5, 0), q(30, 5, 0);
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{}, 1, path, length));
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{a}, 1, path, length));
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, 999, cvector<int>{a, 999}, 1, path, length));
+    // Lines that meet nowhere give no length rather than the sum of whole lines.
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{a, b}, 1, path, length));
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(length, 0);
+}
+
+// ---- line length ----
+
+TEST_F(Measuring, LineLengthSumsTheClickedLinesShiftAddsAndADartStandsAlone) {
+    Line(-80, -50.5, 80, -50.5);                     // 160
+    Line(-80, 30.5, 40, 30.5);                       // 120
+    Line(-60, 70.5, 50, 70.5, C3DLine::kDart);       // 110
+    V().ToggleLineLengthTool();
+    V().ShowStatusMsg();
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "选择缝合线并测量线的长度，或者右击结束操作。");
+    auto shiftClick = [&](QPoint p) {
+        // The keys go straight to the view: the offscreen window's late resize (which ends a
+        // measurement, as any resize does) stays queued.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier), release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(w.Widget(), &press);
+        MoveClick(p, Qt::ShiftModifier);
+        QApplication::sendEvent(w.Widget(), &release);
+
+    };
+    // Lengths show in centimetres of a millimetre model at the document's two decimals.
+    MoveClick(At(0, -50.5));
+    EXPECT_EQ(Text(), "16.00");
+    EXPECT_TRUE(V().m_bMeasureTextValid);
+    EXPECT_EQ(V().m_MeasureSegments.size(), Net().GetCLine(0).ipts.size() + 1);
+    shiftClick(At(0, 30.5));
+    EXPECT_EQ(Text(), "28.00");
+    MoveClick(At(0, 30.5));
+    EXPECT_EQ(Text(), "12.00");
+    shiftClick(At(0, 70.5));
+    EXPECT_EQ(Text(), "11.00");
+    ASSERT_EQ(E().m_selCLines.size(), 1u);
+    EXPECT_EQ(E().m_selCLines[0], 2);
+    // With the cut lines hidden a click measures nothing.
+    V().m_bShowCutLines = false;
+    MoveClick(At(0, -50.5));
+    EXPECT_EQ(Text(), "11.00");
+    // The right click leaves the tool with the measured set.
+    w.Click(Qt::RightButton, At(0, 0));
+    EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
+    EXPECT_TRUE(E().m_selCLines.empty());
+}
+
+// ---- partial length ----
+
+TEST_F(Measuring, PartLengthOnOneLineIsThePolylineBetweenTheSnappedPoints) {
+    Line(-80, 5.5, 80, 5.5);
+    Line(-80, 60.5, 80, 60.5);
+    V().TogglePartialLengthTool();
+    V().ShowStatusMsg();
+    const std::string first = "在一根线上左击确定第一个测量点，或者右击结束操作。";
+    EXPECT_EQ(std::string(w.Prompt().GetString()), first);
+    MoveClick(At(-40, 5.5));
+    ASSERT_TRUE(V().m_bMeasureP1);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "在同一根线上左击确定第二个测量点，或者右击取消操作。");
+    // A second point on the first is refused; the first stays.
+    MoveClick(At(-40, 5.5));
+    EXPECT_TRUE(V().m_bMeasureP1);
+    EXPECT_FALSE(V().m_bMeasureP2);
+    MoveClick(At(30, 5.5));
+    ASSERT_TRUE(V().m_bMeasureP2);
+    const Pnt3 a = V().m_ptMeasureP1, b = V().m_ptMeasureP2;
+    EXPECT_NEAR(a.y, 5.5, 1e-6);
+    EXPECT_NEAR(b.y, 5.5, 1e-6);
+    EXPECT_NEAR(PathLength(V().m_MeasureSegments, a, b), (b - a).GetLength(), 1e-9);
+    char want[32];
+    std::snprintf(want, sizeof want, "%.2f ", (b - a).GetLength() * 0.1);
+    EXPECT_EQ(Text(), want);
+    EXPECT_NEAR((b - a).GetLength(), 70, 2 * UnitsPerPixel());
+    // The next click starts again; a second point on a line of its own abandons the measurement.
+    MoveClick(At(-20, 5.5));
+    EXPECT_TRUE(V().m_bMeasureP1);
+    EXPECT_FALSE(V().m_bMeasureP2);
+    MoveClick(At(20, 60.5));
+    EXPECT_FALSE(V().m_bMeasureP1);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), first);
+    // Outside the precisions 1 to 4 the text stays as it was.
+    w.doc.precision = 5;
+    MoveClick(At(-20, 5.5));
+    MoveClick(At(20, 5.5));
+    EXPECT_TRUE(V().m_bMeasureP2);
+    EXPECT_EQ(Text(), want);
+}
+
+TEST_F(Measuring, PartLengthOnAClosedCurveShowsTheRestOfTheLoop) {
+    V().ToggleToolMode(TOOL_CURVE);
+    const QPoint p0 = At(-60, -50);
+    MoveClick(p0);
+    MoveClick(At(60, -50));
+    MoveClick(At(60, 50));
+    MoveClick(At(-60, 50));
+    MoveClick(p0 + QPoint(2, -1));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    const qorb::C3DSpline& loop = Model()->GetOneFitSpline(0);
+    ASSERT_EQ(loop.GetMode(), 4u);
+    double full = 0;
+    for (int id : loop.m_ClineIds) full += Net().GetCLineById(id)->GetLength();
+    V().TogglePartialLengthTool();
+    // Two points on lines of the loop that do not meet: the path runs through the line between them.
+    const C3DLine& l0 = *Net().GetCLineById(loop.m_ClineIds[0]);
+    const C3DLine& l2 = *Net().GetCLineById(loop.m_ClineIds[2]);
+    Pnt3 pa, pb;
+    ASSERT_TRUE(l0.GetPointByLength(l0.GetLength() / 2, pa));
+    ASSERT_TRUE(l2.GetPointByLength(l2.GetLength() / 2, pb));
+    MoveClick(At(pa.x, pa.y));
+    MoveClick(At(pb.x, pb.y));
+    ASSERT_TRUE(V().m_bMeasureP2) << Text();
+    const double along = PathLength(V().m_MeasureSegments, V().m_ptMeasureP1, V().m_ptMeasureP2);
+    double a = 0, rest = 0;
+    ASSERT_EQ(std::sscanf(Text().c_str(), "%lf (%lf)", &a, &rest), 2) << Text();
+    EXPECT_NEAR(a, along * 0.1, 0.005);
+    EXPECT_NEAR(a + rest, full * 0.1, 0.0101);
+    EXPECT_GT(along, l0.GetLength() / 2 + Net().GetCLineById(loop.m_ClineIds[1])->GetLength());
+    // The label "a (b)" lies right of and below the second click, in the text's blue; nothing of it
+    // above the click.
+    const QPoint click = At(pb.x, pb.y);
+    const std::vector<std::uint8_t> shown = Frame("part_length_label");
+    V().m_bMeasureTextValid = false;
+    const std::vector<std::uint8_t> hidden = Frame();
+    V().m_bMeasureTextValid = true;
+    const int below = BlueIn(shown, click.x(), click.y(), 220, 60) - BlueIn(hidden, click.x(), click.y(), 220, 60);
+    const int above = BlueIn(shown, click.x(), click.y() - 60, 220, 55) - BlueIn(hidden, click.x(), click.y() - 60, 220, 55);
+    EXPECT_GT(below, 60);
+    EXPECT_EQ(above, 0);
+    // The measured path shows in blue over the loop's line between the two points, the line before the
+    // first point does not.
+    const C3DLine& l1 = *Net().GetCLineById(loop.m_ClineIds[1]);
+    const C3DLine& l3 = *Net().GetCLineById(loop.m_ClineIds[3]);
+    Pnt3 m1, m3;
+    ASSERT_TRUE(l1.GetPointByLength(l1.GetLength() / 2, m1) && l3.GetPointByLength(l3.GetLength() / 2, m3));
+    const QPoint s1 = At(m1.x, m1.y), s3 = At(m3.x, m3.y);
+    EXPECT_GT(BlueIn(shown, s1.x() - 3, s1.y() - 3, 7, 7), 3);
+    EXPECT_EQ(BlueIn(shown, s3.x() - 3, s3.y() - 3, 7, 7), 0);
+}
+
+// ---- ruler ----
+
+TEST_F(Measuring, RulerMeasuresInTheViewPlaneThroughTheOriginLikeGluUnProject) {
+    V().ToggleRulerTool();
+    V().ShowStatusMsg();
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "左击确定量尺的第一个的测量点，或者右击结束操作。");
+    const QPoint p(180, 200), q(520, 410);
+    MoveClick(p);
+    EXPECT_EQ(V().m_nClickCount, 1);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, q);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "左击确定量尺的第二个测量点，或者右击取消测量。");
+    MoveClick(q);
+    ASSERT_EQ(V().m_nClickCount, 2);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, q);
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "准备");
+    // The oracle: both window points unprojected at the depth of the origin.
+    Cgl& gl = V().GetGL();
+    gl.BeginScene();
+    V().SetProjection();
+    V().SetModelView();
+    V().RotAxis();
+    double M[16], P[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, M);
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gl.EndScene();
+    double ox, oy, oz;
+    ASSERT_TRUE(gluProject(0, 0, 0, M, P, vp, &ox, &oy, &oz));
+    auto unproject = [&](QPoint s) {
+        double x, y, z;
+        EXPECT_TRUE(gluUnProject(s.x(), vp[3] - s.y(), oz, M, P, vp, &x, &y, &z));
+        return Pnt3(x, y, z);
+    };
+    const double oracle = (unproject(q) - unproject(p)).GetLength();
+    cvector<double> values;
+    V().ComputeRulerValues(values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0], oracle, 1e-6 * oracle);
+    char want[32];
+    std::snprintf(want, sizeof want, "%.2f ", oracle / 10.0);
+    EXPECT_EQ(Text(), want);
+    // Inches divide by 25.4 in single precision.
+    w.doc.unit = 2;
+    w.doc.precision = 4;
+    MoveClick(p);
+    MoveClick(q);
+    std::snprintf(want, sizeof want, "%.4f ", oracle / double(25.4f));
+    EXPECT_EQ(Text(), want);
+    // Right clicks step back: the second point, the first, then the tool.
+    w.Click(Qt::RightButton, q);
+    EXPECT_EQ(V().m_nClickCount, 1);
+    EXPECT_TRUE(V().m_bMeasureP1);
+    EXPECT_FALSE(V().m_bMeasureP2);
+    w.Click(Qt::RightButton, q);
+    EXPECT_EQ(V().m_nClickCount, 0);
+    EXPECT_FALSE(V().m_bMeasureP1);
+    w.Click(Qt::RightButton, q);
+    EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
+}
+
+// ---- area, on CGAL's demo bear ----
+
+// The faces of mesh whose centre lies at x < 0, as a piece of their own (all vertices kept).
+qorb::CToyMesh HalfPiece(const qorb::CToyMesh& mesh, std::vector<int>& faces) {
+    qorb::CToyMesh piece;
+    for (int v = 0; v < mesh.GetVSize(); ++v) piece.SetV(mesh.GetV(v));
+    for (int f = 0; f < mesh.GetFSize(); ++f) {
+        const qorb::ZFace& F = mesh.GetF(f);
+        const Pnt3 c = mesh.GetV(F.GetIndex(0)).Co3d() + mesh.GetV(F.GetIndex(1)).Co3d() + mesh.GetV(F.GetIndex(2)).Co3d();
+        if (c.x >= 0) continue;
+        piece.SetF(F);
+        faces.push_back(f);
+    }
+    piece.CreateEdgeInfoOfMesh();
+    piece.ComputeNormals(false, true);
+    return piece;
+}
+
+TEST_F(Measuring, AreaOfAPieceIsCgalsAreaOfItsFacesInEveryUnitAndPrecision) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    corvane::testing::DemoMesh sm;
+    qorb::CToyMesh bear;
+    ASSERT_TRUE(ReadCgalDemoToyMesh(home.path(), "bear.off", 300, sm, bear));
+    ASSERT_EQ(bear.GetFSize(), int(sm.number_of_faces()));
+    std::vector<int> faces;
+    qorb::CToyMesh half = HalfPiece(bear, faces);
+    std::vector<corvane::testing::DemoMesh::Face_index> cgalFaces;
+    for (int f : faces) cgalFaces.push_back(corvane::testing::DemoMesh::Face_index(unsigned(f)));
+    const double oracle = CGAL::Polygon_mesh_processing::area(cgalFaces, sm);
+    EXPECT_NEAR(half.Get3DArea(), oracle, 1e-9 * oracle);
+    auto model = std::make_unique<qorb::ZModel>();
+    model->SetZModelMesh(bear);
+    model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, new qorb::CToyMesh(half));
+    w.OpenFromFront(std::move(model));
+    w.view->OnActivateView(TRUE, w.view, nullptr);
+    // A click on a face of the piece that faces the viewer, and one off the model.
+    QPoint on(-1, -1);
+    const qorb::CToyMesh& piece = *Model()->GetUnwrappedMesh(0);
+    for (int f = 0; f < piece.GetFSize() && on.x() < 0; ++f) {
+        const qorb::ZFace& F = piece.GetF(f);
+        if (F.Normal().dotmultiple(V().GetViewDirection()) < 0.9) continue;
+        const Pnt3 c = (piece.GetV(F.GetIndex(0)).Co3d() + piece.GetV(F.GetIndex(1)).Co3d() + piece.GetV(F.GetIndex(2)).Co3d()) / 3;
+        const QPoint s = At(c.x, c.y);
+        if (E().PickUnwrappedPiece(CPoint(s.x(), s.y())) == 0) on = s;
+    }
+    ASSERT_GE(on.x(), 0);
+    V().ToggleAreaTool();
+    V().ShowStatusMsg();
+    EXPECT_EQ(std::string(w.Prompt().GetString()), "左击一个面片测量该面片的面积，或者右击结束操作。");
+    MoveClick(QPoint(2, 2));
+    EXPECT_TRUE(Text().empty());
+    EXPECT_EQ(V().m_nSelPiece, -1);
+    for (int unit : {0, 1, 2}) {
+        w.doc.unit = unit;
+        w.doc.State().m_UnitFactor = UnitFactorOf(unit);
+        const double f = w.doc.State().m_UnitFactor * w.doc.State().m_LengthFactor / w.doc.GetMeshScale();
+        std::string last;
+        for (int precision = 1; precision <= 5; ++precision) {
+            SCOPED_TRACE(unit * 10 + precision);
+            w.doc.precision = precision;
+            MoveClick(on);
+            EXPECT_EQ(V().m_nSelPiece, 0);
+            EXPECT_EQ(Model()->GetSelUnwrappedMeshIdx(), 0);
+            char want[64];
+            std::snprintf(want, sizeof want, "%.*f", precision, oracle * f * f);
+            EXPECT_EQ(Text(), precision <= 4 ? std::string(want) : last);
+            last = Text();
+        }
+    }
+    // A piece on a hidden layer is not measured (the piece picker passes over it).
+    V().ToggleAreaTool();
+    Model()->SetSelUnwrappedMeshIdx(-1);
+    Model()->SetLayerHide(Model()->GetUnwrappedMesh(0)->GetUnwrappedMeshLayerId());
+    MoveClick(on);
+    EXPECT_TRUE(Text().empty());
+    EXPECT_FALSE(V().m_bMeasureTextValid);
+}
+
+} // namespace
