@@ -11,6 +11,7 @@
 
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/edit3d/tests/SlicePolyline.h"
 
 using corvane::testing::DemoKernel;
 using corvane::testing::DemoMesh;
@@ -20,30 +21,7 @@ using qorb::Pnt3;
 
 namespace {
 
-using Polyline = std::vector<DemoKernel::Point_3>;
-
-Pnt3 P(const DemoKernel::Point_3& q) { return Pnt3(q.x(), q.y(), q.z()); }
-
-// Distance from p to the polyline and the arc length at its nearest point.
-double OnPolyline(const Polyline& pl, const Pnt3& p, double* arc = nullptr) {
-    double best = 1e300, at = 0, run = 0;
-    for (size_t k = 0; k + 1 < pl.size(); ++k) {
-        const Pnt3 a = P(pl[k]), b = P(pl[k + 1]), ab = b - a;
-        const double L2 = ab.SquareMagnitude(), L = std::sqrt(L2);
-        const double t = L2 > 0 ? std::clamp((p - a).dotmultiple(ab) / L2, 0.0, 1.0) : 0.0;
-        const double d = (a + ab * t - p).GetLength();
-        if (d < best) best = d, at = run + t * L;
-        run += L;
-    }
-    if (arc) *arc = at;
-    return best;
-}
-
-double Length(const Polyline& pl) {
-    double run = 0;
-    for (size_t k = 0; k + 1 < pl.size(); ++k) run += (P(pl[k + 1]) - P(pl[k])).GetLength();
-    return run;
-}
+using namespace corvane::testing::slice;
 
 class SliceOracle : public linetest::LineMaking {
 protected:

@@ -22,6 +22,7 @@
 #include "ui/doc/DocState.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
 #include "ui/view3d/PartLengthAlongLines.h"
 
 using qorb::_LineSegment;
@@ -55,18 +56,7 @@ protected:
     }
     std::string Text() { return V().m_strLengthText.GetString(); }
     // The frame as RGBA rows from the top; saved as name.png into $CORVANE_SNAPSHOT_DIR when both are given.
-    std::vector<std::uint8_t> Frame(const char* name = nullptr) {
-        V().Render();
-        std::vector<std::uint8_t> px = V().GetGL().GetSurface()->ReadPixels();
-        const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
-        if (dir && name) {
-            std::vector<std::uint8_t> shot = px;
-            for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
-            QImage(shot.data(), V().GetGL().Width(), V().GetGL().Height(), QImage::Format_RGBA8888)
-                .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-        }
-        return px;
-    }
+    std::vector<std::uint8_t> Frame(const char* name = nullptr) { return viewtest::RenderAndRead(V(), name); }
     // Pure blue pixels of the rectangle at (x, y) of size w x h.
     int BlueIn(const std::vector<std::uint8_t>& px, int x, int y, int w, int h) {
         const int W = V().GetGL().Width(), H = V().GetGL().Height();

@@ -17,6 +17,8 @@
 #include "sys/SysManager.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/edit3d/tests/SlicePolyline.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using corvane::testing::DemoKernel;
 using corvane::testing::DemoMesh;
@@ -41,18 +43,7 @@ protected:
     }
     int Lines() { return int(Net().GetCLineSize()); }
     // The frame as RGB values, row 0 at the top.
-    std::vector<std::uint8_t> Frame(const char* name = nullptr) {
-        V().Render();
-        std::vector<std::uint8_t> px = V().GetGL().GetSurface()->ReadPixels();
-        const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
-        if (dir && name) {
-            std::vector<std::uint8_t> shot = px;
-            for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
-            QImage(shot.data(), V().GetGL().Width(), V().GetGL().Height(), QImage::Format_RGBA8888)
-                .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-        }
-        return px;
-    }
+    std::vector<std::uint8_t> Frame(const char* name = nullptr) { return viewtest::RenderAndRead(V(), name); }
     std::uint32_t Pixel(const std::vector<std::uint8_t>& px, int x, int y) {
         const int W = V().GetGL().Width();
         const std::uint8_t* p = &px[(size_t(y) * W + size_t(x)) * 4];
@@ -407,29 +398,7 @@ TEST_F(SeamDrawing, AvailabilityOfTheMeasuringAndNotchCommands) {
 
 // ---- on CGAL's demo bear ----
 
-using Polyline = std::vector<DemoKernel::Point_3>;
-
-Pnt3 P(const DemoKernel::Point_3& q) { return Pnt3(q.x(), q.y(), q.z()); }
-
-double OnPolyline(const Polyline& pl, const Pnt3& p, double* arc = nullptr) {
-    double best = 1e300, at = 0, run = 0;
-    for (size_t k = 0; k + 1 < pl.size(); ++k) {
-        const Pnt3 a = P(pl[k]), b = P(pl[k + 1]), ab = b - a;
-        const double L2 = ab.SquareMagnitude(), L = std::sqrt(L2);
-        const double t = L2 > 0 ? std::clamp((p - a).dotmultiple(ab) / L2, 0.0, 1.0) : 0.0;
-        const double d = (a + ab * t - p).GetLength();
-        if (d < best) best = d, at = run + t * L;
-        run += L;
-    }
-    if (arc) *arc = at;
-    return best;
-}
-
-double Length(const Polyline& pl) {
-    double run = 0;
-    for (size_t k = 0; k + 1 < pl.size(); ++k) run += (P(pl[k + 1]) - P(pl[k])).GetLength();
-    return run;
-}
+using namespace corvane::testing::slice;
 
 class SeamDrawingOnBear : public SeamDrawing {
 protected:
