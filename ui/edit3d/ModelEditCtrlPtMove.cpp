@@ -108,27 +108,33 @@ bool CModelEditEngine::MoveCtrlPtsToTarget(const Pnt3& target, int face, cvector
         const int fixedEnd = 1 - moved[k].end;
         const Pnt3& fixed = old.cpt[fixedEnd];
         const int fixedFace = old.cf[fixedEnd];
-        // A target off the model, or on another part of it, has no plane section to the fixed end here.
-        if (face < 0 || !mesh.Check2PtsOnSameMesh(fixedFace, fixed, face, target)) {
-            before.Restore(*m_pDoc);
-            return false;
-        }
         // The line keeps its direction: the moved end stays the end it was.
         const bool fromFixed = fixedEnd == 0;
-        const unsigned count = net.GetCLineSize();
         const int newId = net.GetMaxId() + 1;
-        bool exists = false;
-        const bool made = fromFixed ? CreateCLineOnPlane(fixedFace, fixed, face, target, old.type, old.layer, exists,
-                                                         false, nullptr)
-                                    : CreateCLineOnPlane(face, target, fixedFace, fixed, old.type, old.layer, exists,
-                                                         false, nullptr);
-        if (!made || net.GetCLineSize() <= count) {
-            before.Restore(*m_pDoc);
-            return false;
+        bool made = false;
+        if (face >= 0 && mesh.Check2PtsOnSameMesh(fixedFace, fixed, face, target)) {
+            const unsigned count = net.GetCLineSize();
+            bool exists = false;
+            made = fromFixed ? CreateCLineOnPlane(fixedFace, fixed, face, target, old.type, old.layer, exists, false,
+                                                  nullptr)
+                             : CreateCLineOnPlane(face, target, fixedFace, fixed, old.type, old.layer, exists, false,
+                                                  nullptr);
+            made = made && net.GetCLineSize() > count;
+            if (made) net.MakeLineLinks(true, true);
+            const C3DLine* line = made ? net.GetCLineById(newId) : nullptr;
+            made = line && !PickSplineLineForSnap(*line);
+        } else {
+            // Off the model or on another part: along the section towards the target, as far as the
+            // surface the user sees goes. The line stays on its layer.
+            int endFace = -1;
+            cvector<Pnt3> path;
+            cvector<int> pathFaces;
+            made = CreateCLineAlongSection(fixedFace, fixed, target, endFace, path, pathFaces, old.type, !fromFixed,
+                                           old.layer);
+            if (made) net.MakeLineLinks(true, true);
         }
-        net.MakeLineLinks(true, true);
-        C3DLine* line = net.GetCLineById(newId);
-        if (!line || PickSplineLineForSnap(*line)) {
+        C3DLine* line = made ? net.GetCLineById(newId) : nullptr;
+        if (!line) {
             before.Restore(*m_pDoc);
             return false;
         }
@@ -167,10 +173,12 @@ bool CModelEditEngine::MoveFitSplineCtrlPts(const Pnt3& target, int face, const 
         return false;
     };
     for (auto& [s, pts] : bySpline) {
-        const C3DSpline& S = model->GetOneFitSpline(s);
+        // A copy: a curve made on the way grows the spline list.
+        const C3DSpline S = model->GetOneFitSpline(s);
         const int n = S.GetCtrlPtCount();
         if (n < 2) return fail();
-        const bool dart = network.GetCLineById(S.GetCLineId(0))->type == C3DLine::kDart;
+        const C3DLine& first = *network.GetCLineById(S.GetCLineId(0));
+        const bool dart = first.type == C3DLine::kDart;
         // On a line of its own spline the target must be on one of the two lines at the point; an
         // end dragged onto the other end (it closes the spline) lies on the far line's end.
         const bool closing = !S.IsClosed() && pts.size() == 1 && (pts[0] == 0 || pts[0] == n - 1) &&
@@ -183,6 +191,7 @@ bool CModelEditEngine::MoveFitSplineCtrlPts(const Pnt3& target, int face, const 
                     if (seg != j && seg != before) return fail();
                 }
         }
+        bool split = false;
         for (int j : pts) {
             const bool end = !S.IsClosed() && (j == 0 || j == n - 1);
             if (face < 0) {
@@ -197,13 +206,34 @@ bool CModelEditEngine::MoveFitSplineCtrlPts(const Pnt3& target, int face, const 
                 if (!MoveCtrlPtInFitSpline(s, one, outFace, out, dart)) return fail();
                 continue;
             }
-            if (end) {
-                const int nb = j == 0 ? 1 : n - 2;
-                // Another part of the mesh: that finer case is refused here.
-                if (!mesh.Check2PtsOnSameMesh(S.GetCtrlFaceIdx(nb), S.GetCtrlPt(nb), face, target)) return fail();
-            }
+            if (!end) continue;
+            const int nb = j == 0 ? 1 : n - 2;
+            const Pnt3 near = S.GetCtrlPt(nb);
+            const int nearFace = S.GetCtrlFaceIdx(nb);
+            if (mesh.Check2PtsOnSameMesh(nearFace, near, face, target)) continue;
+            // An end dragged onto another part: the curve stops where its own part runs out towards
+            // the target, and a two-point curve on the other part runs from the target to where that
+            // part runs out towards the curve.
+            if (pts.size() != 1) return fail();
+            int exitFace = -1, entryFace = -1;
+            Pnt3 exitPt, entryPt;
+            if (!TraceLineAcrossMesh(face, target, near, entryFace, entryPt) ||
+                !TraceLineAcrossMesh(nearFace, near, target, exitFace, exitPt))
+                return fail();
+            if (!MoveCtrlPtInFitSpline(s, pts, exitFace, exitPt, dart)) return fail();
+            cvector<Pnt3> two;
+            cvector<int> twoFaces;
+            two.push_back(target);
+            two.push_back(entryPt);
+            twoFaces.push_back(face);
+            twoFaces.push_back(entryFace);
+            const int count = model->GetFitsplineVarraySize();
+            if (!AddFitSpline(two, twoFaces, first.layer, dart) || model->GetFitsplineVarraySize() != count + 1)
+                return fail();
+            RecordNewSplineLines(model->GetOneFitSpline(count));
+            split = true;
         }
-        if (face >= 0 && !MoveCtrlPtInFitSpline(s, pts, face, target, dart)) return fail();
+        if (face >= 0 && !split && !MoveCtrlPtInFitSpline(s, pts, face, target, dart)) return fail();
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "ui/edit3d/MeshPickTrees.h"
 #include "core/slice/BBoxTree.h"
 
+#include <optional>
 #include <vector>
 
 class CWyDoc;
@@ -497,6 +498,13 @@ public:
                               const qorb::CSeamLine& network, bool& flag);
     bool MoveCtrlPtInFitSpline(int spline, const qorb::cvector<int>& ctrlPts, int face, const qorb::Pnt3& target,
                                bool dart);
+    // (ModelEditSectionLine.cpp) A line of the kind from the fixed end along the section with the
+    // plane through both points and the view direction, over seen faces, to the target's place on the
+    // screen or where the seen surface ends; the path's points with their faces and the end's face
+    // come out. fixedLast: the fixed end is the line's end; layer: the current one when not given.
+    bool CreateCLineAlongSection(int fixedFace, const qorb::Pnt3& fixed, const qorb::Pnt3& target, int& outFace,
+                                 qorb::cvector<qorb::Pnt3>& pathPts, qorb::cvector<int>& pathFaces, int kind,
+                                 bool fixedLast = false, std::optional<int> layer = std::nullopt);
 
 private:
     // Control points start .. end of a spline of n points whose segments are sampled afresh: clamped

@@ -2,9 +2,15 @@
 // (3), break a curve at a control point (18), insert a control point (16) and delete one (15). Each
 // hover shows what a click would act on; each click refuses the design's neck and armhole curves,
 // lets the engine edit and records one undo step.
+#include <algorithm>
+#include <cmath>
+
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/edit3d/PickDrawing.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/edit3d/SeamSnapshot.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::C3DLine;
@@ -35,24 +41,25 @@ int SplineOfLine(const qorb::ZModel& model, int line) {
     return -1;
 }
 
+// 1 for a neck curve, 2 for an armhole curve, 0 for any other line or curve.
+int ProtectedKind(const qorb::ZModel* model, int spline) {
+    if (!model || spline < 0 || spline >= model->GetFitsplineVarraySize()) return 0;
+    const CString name = model->GetOneFitSpline(spline).GetName();
+    for (const char* neck : {"neck_line", "left_front_neck_line", "right_front_neck_line"})
+        if (name == neck) return 1;
+    for (const char* armhole : {"right_armhole_line", "left_armhole_line"})
+        if (name == armhole) return 2;
+    return 0;
+}
+
 }  // namespace
 
 bool CModelView::IsProtectedCurve(int spline, int tool) {
-    const qorb::ZModel* model = GetModel();
-    if (!model || spline < 0 || spline >= model->GetFitsplineVarraySize()) return false;
-    const CString name = model->GetOneFitSpline(spline).GetName();
+    const int kind = ProtectedKind(GetModel(), spline);
+    if (kind == 0) return false;
     const ProtectedMessages m = MessagesOf(tool);
-    for (const char* neck : {"neck_line", "left_front_neck_line", "right_front_neck_line"})
-        if (name == neck) {
-            AfxMessageBox(m.neck, MB_OK);
-            return true;
-        }
-    for (const char* armhole : {"right_armhole_line", "left_armhole_line"})
-        if (name == armhole) {
-            AfxMessageBox(m.armhole, MB_OK);
-            return true;
-        }
-    return false;
+    AfxMessageBox(kind == 1 ? m.neck : m.armhole, MB_OK);
+    return true;
 }
 
 bool CModelView::IsProtectedPick(const cvector<int>& ids, int tool) {
@@ -237,27 +244,94 @@ bool CModelView::OnLButtonDownInsertCtrlPt(CPoint point) {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return false;
-    const int line = m_EditEngine.PickCLineEndPoint(point.x, point.y);
-    if (line < 0) return false;
-    const qorb::CSeamLine& net = model->GetCutLine();
-    if (net.GetCLine(unsigned(line)).layer == -1) return false;
-    const int spline = SplineOfLine(*model, line);
-    if (IsProtectedCurve(spline, TOOL_INSERT_CTRLPT)) return false;
+    const int picked = m_EditEngine.PickCLineEndPoint(point.x, point.y);
+    if (picked < 0) return false;
+    qorb::CSeamLine& net = model->GetCutLine();
+    if (net.GetCLine(unsigned(picked)).layer == -1) return false;
+    // The curve of the line this click picked, whatever the hover saw.
+    if (IsProtectedCurve(SplineOfLine(*model, picked), TOOL_INSERT_CTRLPT)) return false;
+    CModelEditEngine& E = m_EditEngine;
+    // The picked line first, then every line that crosses it under the cursor: a click on a crossing
+    // puts the point into each line there.
+    cvector<int> candidates;
+    candidates.push_back(net.GetCLine(unsigned(picked)).id);
+    {
+        const C3DLine& l = net.GetCLine(unsigned(picked));
+        const qorb::CToyMesh& mesh = model->Get3DMesh();
+        CScreenProjection proj;
+        const double half = E.m_pickDist / 2;
+        const unsigned n = std::min({l.interp.size(), l.interClineIds.size(), l.interpInFIds.size()});
+        if (proj.Capture(this))
+            for (unsigned k = 0; k < n; ++k) {
+                double x = 0, y = 0, depth = 0;
+                if (!pickdraw::FacesDir(mesh, l.interpInFIds[k], GetViewDirection()) ||
+                    !proj.Project(l.interp[k], x, y, depth) || std::fabs(x - point.x) > half ||
+                    std::fabs(y - point.y) > half)
+                    continue;
+                if (std::find(candidates.begin(), candidates.end(), l.interClineIds[k]) == candidates.end())
+                    candidates.push_back(l.interClineIds[k]);
+            }
+    }
     // With one line selected, only that line takes the point; with one whole curve selected, only
     // a line of that curve.
-    const CModelEditEngine& E = m_EditEngine;
-    if (E.m_selCLines.size() == 1 && E.m_selCLines[0] != line) return false;
-    if (E.m_selSplines.size() == 1 && E.m_selCLines.size() > 1 && spline != E.m_selSplines[0]) return false;
-    cvector<int> changed;
-    if (spline >= 0) changed = model->GetOneFitSpline(spline).m_ClineIds;
-    else changed.push_back(net.GetCLine(unsigned(line)).id);
-    const bool inserted = m_EditEngine.InsertCtrlPoint(point, line);
-    if (inserted) {
+    const cvector<int> selLines = E.m_selCLines, selSplines = E.m_selSplines;
+    const int onlyLine = selLines.size() == 1 && unsigned(selLines[0]) < net.GetCLineSize()
+                             ? net.GetCLine(unsigned(selLines[0])).id
+                             : -1;
+    const int onlySpline =
+        selSplines.size() == 1 && selSplines[0] >= 0 && selSplines[0] < model->GetFitsplineVarraySize() &&
+                selLines.size() == model->GetOneFitSpline(selSplines[0]).m_ClineIds.size()
+            ? model->GetOneFitSpline(selSplines[0]).GetID()
+            : -1;
+    const CPoint at = m_bSnapMarkerShown ? m_ptSnapMarkerScreen : point;
+    bool inserted = false;
+    // Where a candidate lies counted from the end of its curve's lines, for when an earlier insertion
+    // rebuilt that curve under new ids.
+    int fromEnd = -1, fromEndSpline = -1;
+    for (unsigned c = 0; c < candidates.size(); ++c) {
+        int id = candidates[c];
+        if (!net.IsCLineExist(id)) {
+            int s = -1;
+            for (int k = 0; k < model->GetFitsplineVarraySize() && fromEnd >= 0; ++k)
+                if (model->GetOneFitSpline(k).GetID() == fromEndSpline) s = k;
+            if (s < 0) continue;
+            const cvector<int>& ids = model->GetOneFitSpline(s).m_ClineIds;
+            if (fromEnd >= int(ids.size())) continue;
+            id = ids[ids.size() - 1 - unsigned(fromEnd)];
+        }
+        const int line = net.GetClineIdBySplId(id);
+        if (line < 0) continue;
+        const int spline = SplineOfLine(*model, line);
+        fromEnd = fromEndSpline = -1;
+        if (c + 1 < candidates.size() && spline >= 0) {
+            const cvector<int>& ids = model->GetOneFitSpline(spline).m_ClineIds;
+            for (unsigned k = 0; k < ids.size(); ++k)
+                if (ids[k] == candidates[c + 1]) {
+                    fromEnd = int(ids.size() - 1 - k);
+                    fromEndSpline = model->GetOneFitSpline(spline).GetID();
+                }
+        }
+        if (onlyLine >= 0 && id != onlyLine) continue;
+        if (onlySpline >= 0 && (spline < 0 || model->GetOneFitSpline(spline).GetID() != onlySpline)) continue;
+        // A neck or armhole curve that crosses the picked line keeps its shape.
+        if (ProtectedKind(model, spline) != 0) continue;
+        cvector<int> changed;
+        if (spline >= 0) changed = model->GetOneFitSpline(spline).m_ClineIds;
+        else changed.push_back(id);
+        const CSeamSnapshot before(*doc);
+        if (!E.InsertCtrlPoint(at, line)) {
+            // Only this candidate's records go: an earlier insertion of the click stays.
+            before.Restore(*doc);
+            continue;
+        }
         // The notches on the changed lines go; the step below brings them back on undo.
-        for (int id : changed) m_EditEngine.RemoveNotchesOnCLine(id);
-        model->GetCutLine().SetLinesChangedFlag();
+        for (int changedId : changed) E.RemoveNotchesOnCLine(changedId);
+        inserted = true;
+    }
+    if (inserted) {
+        net.SetLinesChangedFlag();
         ClearSelection();
-        m_EditEngine.RecordCutlineStep();
+        E.RecordCutlineStep();
     } else {
         doc->State().m_Pending.cutlines.Clear();
     }

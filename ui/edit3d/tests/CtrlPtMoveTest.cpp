@@ -1,6 +1,10 @@
 // Moving line ends and control points on the sphere: closing a spline by dragging an end onto the
 // other, the refusals (a dart, a line of the same spline, a point off the model, the ends of
-// boundary and base feature lines), each leaving the saved records as they were.
+// boundary and base feature lines), each leaving the saved records as they were, and a line end
+// with no plane line to its target, which follows the section through the view.
+#include <algorithm>
+#include <cmath>
+
 #include "ui/edit3d/tests/CtrlPtEditFixture.h"
 
 using namespace ctrlptfix;
@@ -107,5 +111,74 @@ TEST_F(Move, RefusedMovesChangeNothing) {
         EXPECT_FALSE(r.move());
         EXPECT_EQ(Saved(), before);
         EXPECT_TRUE(Pending().cutlines.lines.empty() && Pending().cutlines.splines.empty());
+    }
+}
+
+TEST_F(Move, ALineEndWithNoPlaneLineToItsTargetFollowsTheSection) {
+    const double edge = Mesh().ComputeAverageEdgeLength();
+    const Pnt3 d = w.view->GetViewDirection();
+    const At A = Surface(-0.3, 0.1, 1), B = Surface(-0.3, -0.3, 1);
+    // Face centres of the front at about k edge lengths to the right of A.
+    auto across = [&](double lo, double hi) {
+        for (double x = -0.29; x < 0.9; x += 0.005) {
+            const At t = Surface(x, 0.1, 1);
+            const double r = (t.p - A.p).GetLength() / edge;
+            if (r >= lo && r <= hi) return t.p;
+        }
+        ADD_FAILURE() << "no face centre at " << lo << " to " << hi << " edges";
+        return A.p;
+    };
+    const struct {
+        const char* what;
+        Pnt3 target;
+        bool moved, atTarget;
+    } rows[] = {
+        {"a point of the model given without its face, near", across(0.7, 1.3), true, true},
+        {"a point of the model given without its face, far", across(2.0, 4.0), false, false},
+        {"a point off the model", Pnt3(160, 12, 0), true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Net().Clear();
+        Pending().cutlines.Clear();
+        AddLine(A, B);
+        const std::string before = Saved();
+        E().m_selCtrlPtIds.clear();
+        E().m_selCtrlPtIds.push_back(1);
+        cvector<int> lines;
+        bool flag = false;
+        ASSERT_EQ(E().MoveCtrlPtsToTarget(r.target, -1, cvector<int>(), lines, flag), r.moved);
+        if (!r.moved) {
+            EXPECT_EQ(Saved(), before);
+            EXPECT_TRUE(Pending().cutlines.lines.empty());
+            continue;
+        }
+        ASSERT_EQ(Net().GetCLineSize(), 1u);
+        const C3DLine& l = Net().GetCLine(0);
+        EXPECT_LT((l.cpt[0] - A.p).GetLength(), 1e-9);
+        // In the plane of the fixed end, the target and the view direction.
+        const Pnt3 n = (r.target - A.p).Cross(d).Normalize();
+        for (const Pnt3& p : l.ipts) EXPECT_LT(std::fabs(n.dotmultiple(p - A.p)), 1e-9);
+        EXPECT_LT(std::fabs(n.dotmultiple(l.cpt[1] - A.p)), 1e-9);
+        EXPECT_EQ(V(Pending().cutlines.lineKinds), (std::vector<int>{4, 3}));
+        if (r.atTarget) {
+            EXPECT_LT((l.cpt[1] - r.target).GetLength(), 1e-9);
+            continue;
+        }
+        // Off the model the line ends on an edge between a face the viewer sees and one turned away.
+        const qorb::ZFace& last = Mesh().GetF(l.cf[1]);
+        EXPECT_GT(last.Normal().dotmultiple(d), 0);
+        int onEdges = 0;
+        for (int slot = 0; slot < 3; ++slot) {
+            const qorb::ZEdge& e = Mesh().GetE(last.GetEdgeRef(slot));
+            const Pnt3 a = Mesh().GetV(e.GetIndex(0)).Co3d(), b = Mesh().GetV(e.GetIndex(1)).Co3d();
+            const double t = std::clamp((l.cpt[1] - a).dotmultiple(b - a) / (b - a).SquareMagnitude(), 0.0, 1.0);
+            if ((a + (b - a) * t - l.cpt[1]).GetLength() > 1e-9) continue;
+            ++onEdges;
+            const int other = e.GetFIdx(0) == l.cf[1] ? e.GetFIdx(1) : e.GetFIdx(0);
+            ASSERT_GE(other, 0);
+            EXPECT_LE(Mesh().GetF(other).Normal().dotmultiple(d), 0);
+        }
+        EXPECT_EQ(onEdges, 1);
     }
 }

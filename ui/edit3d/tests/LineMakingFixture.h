@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "model/ZModel.h"
+#include "qorb/Stream.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/tests/DocFixture.h"
 #include "ui/edit3d/ModelEditEngine.h"
@@ -91,6 +93,13 @@ protected:
         proj.Project(Pnt3(0, 0, 0), x0, y, d);
         proj.Project(Pnt3(100, 0, 0), x1, y, d);
         return 100 / (x1 - x0);
+    }
+    // The network and the fit splines as the records our writers make.
+    std::string Records() {
+        qorb::CmemStream s;
+        EXPECT_TRUE(Net().SaveV100(s));
+        for (const qorb::C3DSpline& sp : Model()->Get3DSplineArray()) sp.SaveV100(s);
+        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
     }
     corvane::testing::ScopedHome home;
     viewtest::ViewWindow w{false};

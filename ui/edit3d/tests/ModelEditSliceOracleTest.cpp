@@ -2,59 +2,21 @@
 // against CGAL's Polygon_mesh_slicer for the same plane, and the split of a curve that runs onto
 // another part of a mesh of three parts against CGAL's connected components.
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
-#include <CGAL/Polygon_mesh_slicer.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ui/edit3d/tests/DemoToyMesh.h"
-#include "ui/edit3d/tests/LineMakingFixture.h"
-#include "ui/edit3d/tests/SlicePolyline.h"
+#include "ui/edit3d/tests/SliceOracleFixture.h"
 
 using corvane::testing::DemoKernel;
 using corvane::testing::DemoMesh;
 using qorb::C3DLine;
 using qorb::cvector;
 using qorb::Pnt3;
-
-namespace {
-
+using sliceoracle::SliceOracle;
 using namespace corvane::testing::slice;
-
-class SliceOracle : public linetest::LineMaking {
-protected:
-    void SetUp() override {}
-    bool Load(const std::string& name, DemoMesh& sm) {
-        qorb::CToyMesh mesh;
-        if (!ReadCgalDemoToyMesh(home.path(), name, kSize, sm, mesh) || mesh.GetFSize() != int(sm.number_of_faces()))
-            return false;
-        Open(mesh);
-        return true;
-    }
-    // The surface point under a window point; false off the model.
-    bool Surface(CPoint at, Pnt3& p, int& face) {
-        face = E().PickModelFace(at, true, 0.001);
-        if (face < 0) return false;
-        E().GetPickedPointOnFace(p, at.x, at.y, face);
-        return true;
-    }
-    // The section polyline of the plane through A with normal n that passes nearest to A.
-    Polyline Section(const DemoMesh& sm, const Pnt3& A, const Pnt3& n) {
-        CGAL::Polygon_mesh_slicer<DemoMesh, DemoKernel> slicer(sm);
-        std::vector<Polyline> lines;
-        slicer(DemoKernel::Plane_3(n.x, n.y, n.z, -n.dotmultiple(A)), std::back_inserter(lines));
-        Polyline best;
-        double d = 1e300;
-        for (const Polyline& pl : lines)
-            if (const double e = OnPolyline(pl, A); e < d) d = e, best = pl;
-        return best;
-    }
-    static constexpr double kSize = 300;
-};
-
-} // namespace
 
 TEST_F(SliceOracle, StraightLinesAndPlaneCutsLieOnTheSlicersSection) {
     if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
