@@ -1,14 +1,17 @@
 // The merge, break, insert and delete control point tools with real Qt clicks on the 3D view: the
 // sample design's cut line split and joined again, the neck and armhole curves refused by every tool
-// whatever the snap setting, and the message of a point that cannot be deleted.
+// whatever the snap setting, the message of a point that cannot be deleted, a click on a crossing
+// that splits both lines, and what the frame shows after an edit.
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
 #include "ui/edit3d/tests/CtrlPtEditFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using namespace ctrlptfix;
 
@@ -196,4 +199,96 @@ TEST_F(SampleTools, ACutLineOfTheBearIsSplitAndJoinedAgainByClicks) {
     E.UnDo();
     E.UnDo();
     EXPECT_EQ(net.GetCLineSize(), lines);
+}
+
+TEST_F(LineEditTools, AClickOnACrossingPutsThePointIntoEachLineThere) {
+    const At a0 = Surface(-0.6, -0.3, 1), a1 = Surface(0.6, 0.35, 1), b0 = Surface(-0.6, 0.3, 1),
+             b1 = Surface(0.6, -0.35, 1);
+    // With no line selected both lines split at the crossing; with the second selected only it does.
+    for (bool selectSecond : {false, true}) {
+        SCOPED_TRACE(selectSecond ? "second selected" : "none selected");
+        Net().Clear();
+        Pending().cutlines.Clear();
+        const int first = AddLine(a0, a1), second = AddLine(b0, b1);
+        Net().MakeLineLinks(true, true);
+        ASSERT_EQ(Net().GetCLine(unsigned(first)).interp.size(), 1u);
+        const Pnt3 X = Net().GetCLine(unsigned(first)).interp[0];
+        const C3DLine firstLine = Net().GetCLine(unsigned(first));
+        const std::vector<int> ids = Ids();
+        const int depth = E().m_undo.GetUndoDepth();
+        Tool(TOOL_INSERT_CTRLPT);
+        if (selectSecond) E().m_selCLines.push_back(second);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(Screen(X)));
+        w.Click(Qt::LeftButton, Q(Screen(X)));
+        ASSERT_EQ(Net().GetCLineSize(), selectSecond ? 3u : 4u);
+        EXPECT_EQ(E().m_undo.GetUndoDepth(), depth + 1);
+        // Every new line has an end at the crossing.
+        int atCrossing = 0;
+        for (const C3DLine& l : Net().clines)
+            atCrossing += (l.cpt[0] - X).GetLength() < 1e-6 || (l.cpt[1] - X).GetLength() < 1e-6;
+        EXPECT_EQ(atCrossing, selectSecond ? 2 : 4);
+        if (selectSecond) {
+            // The first line keeps its id and its path.
+            ASSERT_GE(IndexOf(firstLine.id), 0);
+            const C3DLine& kept = Net().GetCLine(unsigned(IndexOf(firstLine.id)));
+            EXPECT_TRUE(IsSamePnt3(kept.cpt[0], firstLine.cpt[0]) && IsSamePnt3(kept.cpt[1], firstLine.cpt[1]));
+            EXPECT_EQ(kept.ipts.size(), firstLine.ipts.size());
+        }
+        Shot(selectSecond ? "insert-at-crossing-selected" : "insert-at-crossing");
+        // One undo gives both lines back.
+        E().UnDo();
+        EXPECT_EQ(Ids(), ids);
+    }
+}
+
+TEST_F(LineEditTools, TheFrameShowsWhatTheToolsLeft) {
+    CModelView& v = *w.view;
+    v.m_bShowRuler = false;
+    v.m_Colors.crBackground = RGB(0, 0, 0);
+    v.m_Colors.crModel = RGB(200, 200, 200);
+    v.SetRenderMode(1);
+    const COLORREF c = v.m_Colors.crDrawLine.empty() ? RGB(255, 0, 0) : v.m_Colors.crDrawLine[0];
+    const std::uint32_t line = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    auto shows = [&](const std::vector<std::uint8_t>& px, CPoint at, int r) {
+        int n = 0;
+        const int W = v.GetGL().Width(), H = v.GetGL().Height();
+        for (int y = std::max(0, at.y - r); y <= std::min(H - 1, at.y + r); ++y)
+            for (int x = std::max(0, at.x - r); x <= std::min(W - 1, at.x + r); ++x) {
+                const std::uint8_t* p = &px[(size_t(y) * W + size_t(x)) * 4];
+                n += std::abs(p[0] - int(line >> 16)) <= 40 && std::abs(p[1] - int((line >> 8) & 0xFF)) <= 40 &&
+                     std::abs(p[2] - int(line & 0xFF)) <= 40;
+            }
+        return n;
+    };
+
+    // The joint of a bend deleted by a click: the line no longer passes the joint, the straight one shows.
+    const At a = Surface(-0.7, 0.1, 1), j = Surface(0, 0.5, 1), b = Surface(0.7, 0.1, 1);
+    AddLine(a, j);
+    AddLine(j, b);
+    Net().MakeLineLinks(true, true);
+    auto px = viewtest::RenderAndRead(v, "delete-joint-before");
+    EXPECT_GT(shows(px, Screen(j.p), 3), 0);
+    Tool(TOOL_DELETE_CTRLPT);
+    w.Click(Qt::LeftButton, Q(Screen(j.p)));
+    ASSERT_EQ(Net().GetCLineSize(), 1u);
+    px = viewtest::RenderAndRead(v, "delete-joint-after");
+    EXPECT_EQ(shows(px, Screen(j.p), 3), 0);
+    EXPECT_GT(shows(px, Screen(Middle(0).p), 3), 0);
+
+    // A line end moved off the model: the line runs on to the outline along the row of the target.
+    Net().Clear();
+    const At A = Surface(-0.4, 0, 1), B = Surface(0.2, -0.4, 1);
+    AddLine(A, B);
+    const CPoint pa = Screen(A.p);
+    int outline = pa.x;
+    while (E().PickModelFace(CPoint(outline + 1, pa.y), true, 0.001) >= 0) ++outline;
+    E().m_selCtrlPtIds.clear();
+    E().m_selCtrlPtIds.push_back(1);
+    cvector<int> lines;
+    bool flag = false;
+    ASSERT_TRUE(E().MoveCtrlPt(CPoint(outline + 20, pa.y), false, Pnt3(), -1, lines, flag));
+    px = viewtest::RenderAndRead(v, "move-end-off-model");
+    EXPECT_EQ(shows(px, Screen(B.p), 3), 0);
+    EXPECT_GT(shows(px, CPoint((pa.x + outline) / 2, pa.y), 3), 0);
+    EXPECT_GT(shows(px, CPoint(outline - 6, pa.y), 3), 0);
 }
