@@ -489,7 +489,9 @@ public:
     bool JoinCLineAndFitSpline(int line, int spline, bool check, const qorb::Pnt3& point);
     bool JoinCLinesAtEnds(const qorb::cvector<int>& ids);
     // Moving the selected line ends (m_selCtrlPtIds) and the control points of splineIds to a target
-    // (face -1: off the model, where only a spline's end can go); lineIds gets the lines re-made.
+    // (face -1: off the model, where of a spline only an end can go); lineIds gets the lines re-made.
+    // A line end with no plane line to the target (off the model, another part) follows the section
+    // through the view; a spline end dragged onto another part leaves a two-point spline there.
     bool MoveCtrlPt(CPoint point, bool useGiven, const qorb::Pnt3& given, int givenFace, qorb::cvector<int>& lineIds,
                     bool& flag);
     bool MoveCtrlPtsToTarget(const qorb::Pnt3& target, int face, qorb::cvector<int> splineIds,
