@@ -14,6 +14,7 @@
 #include "qorb/Stream.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/tests/SliceOracleFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using corvane::testing::DemoKernel;
 using corvane::testing::DemoMesh;
@@ -139,7 +140,9 @@ TEST_F(SectionMove, ALineEndDraggedOffTheBearEndsWhereItsSeenSurfaceEnds) {
             if (SegmentDistance(l.cpt[1], a, b) > 1e-9 * kSize) continue;
             ++across;
             const FaceIndex o = sm.face(sm.opposite(h));
-            if (o != DemoMesh::null_face()) EXPECT_LE(normal(o).dotmultiple(d), 1e-12);
+            if (o != DemoMesh::null_face()) {
+                EXPECT_LE(normal(o).dotmultiple(d), 1e-12);
+            }
         }
         EXPECT_EQ(across, 1);
         EXPECT_EQ(Kinds(Pending().lineKinds), (std::vector<int>{4, 3}));
@@ -255,6 +258,12 @@ TEST_F(SectionMove, EndsDraggedOntoAnotherPartOfTheMesh) {
                 EXPECT_EQ(part(t.GetCtrlFaceIdx(1)), b);
                 EXPECT_TRUE(onBorder(t.GetCtrlPt(1), b));
                 for (int id : t.m_ClineIds) EXPECT_NE(Net().GetCLineById(id), nullptr);
+                if (splits == 0) {
+                    const int mode = w.view->GetRenderMode();
+                    w.view->SetRenderMode(1);
+                    viewtest::RenderAndRead(*w.view, "curve-end-onto-another-part");
+                    w.view->SetRenderMode(mode);
+                }
                 // The new curve is recorded as made, so one undo takes both changes back.
                 const auto& kinds = Pending().splineKinds;
                 EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 3), 1);
