@@ -292,3 +292,25 @@ TEST_F(LineEditTools, TheFrameShowsWhatTheToolsLeft) {
     EXPECT_GT(shows(px, CPoint((pa.x + outline) / 2, pa.y), 3), 0);
     EXPECT_GT(shows(px, CPoint(outline - 6, pa.y), 3), 0);
 }
+
+TEST_F(LineEditTools, ANeckCurveCrossingThePickedLineKeepsItsShapeWithoutAMessage) {
+    // The picker takes a symmetry line first, so the click picks the plain line at the crossing.
+    const int plain = AddLine(Surface(-0.6, 0.05, 1), Surface(0.6, 0.05, 1));
+    Net().GetCLine(unsigned(plain)).symLine = true;
+    const int s = AddSpline({Surface(0.02, -0.5, 1), Surface(0.1, 0.4, 1), Surface(0.02, 0.7, 1)});
+    M().GetOneFitSpline(s).SetName("neck_line");
+    Net().MakeLineLinks(true, true);
+    ASSERT_EQ(Net().GetCLine(unsigned(plain)).interp.size(), 1u);
+    const Pnt3 X = Net().GetCLine(unsigned(plain)).interp[0];
+    const C3DSpline neck = Spline(s);
+    Tool(TOOL_INSERT_CTRLPT);
+    prompts.Clear();
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(Screen(X)));
+    w.Click(Qt::LeftButton, Q(Screen(X)));
+    // The plain line took the point; the neck curve, only crossing it there, is left as it was.
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(Net().GetCLineSize(), neck.m_ClineIds.size() + 2);
+    EXPECT_EQ(Spline(s).GetCtrlPtCount(), neck.GetCtrlPtCount());
+    EXPECT_EQ(V(Spline(s).m_ClineIds), V(neck.m_ClineIds));
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), 1);
+}
