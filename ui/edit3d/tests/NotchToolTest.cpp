@@ -1,7 +1,10 @@
 // The notch and point tools of the 3D view under real Qt input: the notch tool's click puts one
 // notch on both pieces of the seam as one undo step, the point tool's click a numbered mark; and the
 // marks' own operations.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "qorb/Stream.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/edit3d/tests/NotchSeamFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using linetest::LineMaking;
 using qorb::Pnt3;
@@ -212,4 +216,71 @@ TEST_F(NotchTool, AHoveredTuckLineIsNeverNotched) {
     EXPECT_TRUE(Piece(0).m_Notch3D.empty());
     EXPECT_TRUE(Piece(1).m_Notch3D.empty());
     EXPECT_FALSE(E().m_undo.CanUndo());
+}
+
+
+TEST_F(NotchTool, TheHoverShowsItsSnapCrossAndTheClickedNotchShowsOnBothPieces) {
+    CModelView& v = *w.view;
+    const int W = v.GetGL().Width();
+    auto pixel = [&](const std::vector<std::uint8_t>& px, int x, int y) {
+        const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
+        return std::array<int, 3>{px[i], px[i + 1], px[i + 2]};
+    };
+    auto rgb = [](COLORREF c) { return std::array<int, 3>{int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))}; };
+    // The cross: each diagonal through the hover mark, 8 pixels each way, the seam's own column aside;
+    // the mark and the cross's ends are whole pixels apart from its centre, so the best of the rows round it.
+    auto crossPixels = [&](const std::vector<std::uint8_t>& px, const CPoint& at, const std::array<int, 3>& c) {
+        int total = 0;
+        for (int slope : {1, -1}) {
+            int best = 0;
+            for (int dy = -2; dy <= 2; ++dy) {
+                int n = 0;
+                for (int k = -7; k <= 7; ++k)
+                    if (std::abs(k) > 1) n += pixel(px, at.x + k, at.y + dy + slope * k) == c;
+                best = std::max(best, n);
+            }
+            total += best;
+        }
+        return total;
+    };
+    // Notch pixels left and right of the seam near the hover mark.
+    auto notchPixels = [&](const std::vector<std::uint8_t>& px, const CPoint& at, int side) {
+        int n = 0;
+        for (int y = at.y - 15; y <= at.y + 15; ++y)
+            for (int x = at.x - 15; x <= at.x + 15; ++x)
+                if ((x - at.x) * side > 1 && pixel(px, x, y) == rgb(v.m_Colors.crNotch)) ++n;
+        return n;
+    };
+    const std::array<int, 3> contrast = rgb(0xFFFFFF - (v.m_Colors.crModel & 0xFFFFFF));
+    v.SendMessage(WM_COMMAND, 32874, 0);
+    const CPoint mark(At(5, 17).x(), At(5, 17).y());
+    const std::vector<std::uint8_t> before = viewtest::RenderAndRead(v);
+    EXPECT_EQ(crossPixels(before, mark, contrast), 0);
+
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
+    ASSERT_TRUE(v.m_bSnapIsVertex);
+    EXPECT_NEAR(v.m_ptHoverMark.x, mark.x, 1);
+    const std::vector<std::uint8_t> hover = viewtest::RenderAndRead(v, "notch_hover_cross");
+    // The cross in its own colour, unlit, in front of the surface.
+    EXPECT_GE(crossPixels(hover, v.m_ptHoverMark, contrast), 20);
+    EXPECT_EQ(notchPixels(hover, v.m_ptHoverMark, -1), 0);
+    EXPECT_EQ(notchPixels(hover, v.m_ptHoverMark, 1), 0);
+
+    const CPoint at = v.m_ptHoverMark;
+    w.Click(Qt::LeftButton, At(5, 17));
+    ASSERT_EQ(Piece(0).m_Notch3D.size(), 1u);
+    ASSERT_EQ(Piece(1).m_Notch3D.size(), 1u);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(-60, 40));
+    const std::vector<std::uint8_t> placed = viewtest::RenderAndRead(v, "notch_on_both_pieces");
+    EXPECT_GE(notchPixels(placed, at, -1), 5);
+    EXPECT_GE(notchPixels(placed, at, 1), 5);
+    // Hidden by the notch switch.
+    v.m_bShowNotches = false;
+    const std::vector<std::uint8_t> off = viewtest::RenderAndRead(v);
+    EXPECT_EQ(notchPixels(off, at, -1) + notchPixels(off, at, 1), 0);
+    v.m_bShowNotches = true;
+    // Undone, the marks leave the frame.
+    E().UnDo();
+    const std::vector<std::uint8_t> undone = viewtest::RenderAndRead(v);
+    EXPECT_EQ(notchPixels(undone, at, -1) + notchPixels(undone, at, 1), 0);
 }
