@@ -284,3 +284,101 @@ TEST_F(NotchTool, TheHoverShowsItsSnapCrossAndTheClickedNotchShowsOnBothPieces) 
     const std::vector<std::uint8_t> undone = viewtest::RenderAndRead(v);
     EXPECT_EQ(notchPixels(undone, at, -1) + notchPixels(undone, at, 1), 0);
 }
+
+namespace {
+
+// Nested closed loops of four straight lines each beside the seam, as the loops where two parts of a
+// toy meet: the line of one loop under the cursor pairs with the nearest line of another.
+class NotchLoops : public NotchTool {
+protected:
+    // The loop's lines bottom, right, top, left; a closed fit spline (mode 4) holds them, open mode 1.
+    std::vector<int> Loop(double x0, double y0, double x1, double y1, bool closed = true) {
+        const std::vector<int> sides = {Line(x0, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0)};
+        qorb::cvector<int> ids;
+        for (int i : sides) {
+            EXPECT_GE(i, 0);
+            ids.push_back(Net().GetCLine(unsigned(i)).id);
+        }
+        qorb::C3DSpline sp;
+        sp.ChangeMode(closed ? 4 : 1);
+        sp.SetID(100 + Model()->GetFitsplineVarraySize());
+        sp.SetClineIdOf3DSpline(ids);
+        Model()->AddA3DSpline(sp);
+        return sides;
+    }
+    // The paired line for a cursor on (x, y) and the line of the given index; -1 for none.
+    int Paired(double x, double y, int line) {
+        int out = -7;
+        const QPoint p = At(x, y);
+        if (!w.view->FindPairedNotchLine(p.x(), p.y(), line, out)) return -1;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(NotchLoops, ALoopLinePairsWithTheNearestLineOfAnotherClosedLoop) {
+    enum { kBottom, kRight, kTop, kLeft };
+    const std::vector<int> A = Loop(-75, -15, -45, 15), B = Loop(-79, -19, -41, 19), C = Loop(-93, -33, -27, 33);
+    struct Case {
+        double x, y;
+        int line, paired;
+    };
+    const Case cases[] = {
+        {-45, 5, A[kRight], B[kRight]},     // 4 units to B, 18 to C
+        {-62, 15, A[kTop], B[kTop]},
+        {-79, -3, B[kLeft], A[kLeft]},      // from the middle loop inwards, not outwards to C
+        {-63, -33, C[kBottom], B[kBottom]},
+        {5, 17, seam, -1},                  // the seam is in no loop
+        {-60, 0, A[kRight], -1},            // the cursor is not on the line
+        {-45, 5, -1, -1},
+        {-45, 5, int(Net().GetCLineSize()), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " line " << c.line);
+        EXPECT_EQ(Paired(c.x, c.y, c.line), c.paired);
+    }
+    // The middle loop opened: its lines pair with nothing, and the inner loop looks past it.
+    Model()->GetOneFitSpline(1).ChangeMode(1);
+    EXPECT_EQ(Paired(-45, 5, A[kRight]), C[kRight]);
+    EXPECT_EQ(Paired(-41, 5, B[kRight]), -1);
+}
+
+TEST_F(NotchLoops, AClickOnALoopLineNotchesThePiecesOfBothLoopsInOneGroup) {
+    // The seam in one loop; a line 3.5 units along it in another, bounding a third piece of its own.
+    const int other = Line(8.5, -100, 8.5, 100);
+    ASSERT_GE(other, 0);
+    for (int line : {seam, other}) {
+        qorb::C3DSpline sp;
+        sp.ChangeMode(4);
+        sp.SetID(100 + line);
+        qorb::cvector<int> ids;
+        ids.push_back(Net().GetCLine(unsigned(line)).id);
+        sp.SetClineIdOf3DSpline(ids);
+        Model()->AddA3DSpline(sp);
+    }
+    Model()->InsertOneUnwrappedMesh(Model()->GetUnwrappedMeshSize() - 1,
+                                    notchfix::MakeSeamPiece(Model()->Get3DMesh(), {Pnt3(8.5, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), 600},
+                                                            Net().GetCLine(unsigned(other)), 1, 3));
+    ASSERT_EQ(w.doc.GetUnwrappedMeshSize(), 4);
+    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
+    ASSERT_EQ(w.view->m_nHoverLine, seam);
+    int paired = -1;
+    ASSERT_TRUE(w.view->FindPairedNotchLine(w.view->m_ptHoverMark.x, w.view->m_ptHoverMark.y, seam, paired));
+    EXPECT_EQ(paired, other);
+    w.Click(Qt::LeftButton, At(5, 17));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Piece(i).m_Notch3D.size(), 1u);
+        EXPECT_EQ(Piece(i).m_Notch3D[0].groupId, E().m_lastNotch3DId);
+    }
+    // On the seam for the two halves, on the paired line for the third piece, level with the click.
+    EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].x, 5, 1e-9);
+    EXPECT_NEAR(Piece(1).m_Notch3D[0].lines[0].cpt[0].x, 5, 1e-9);
+    EXPECT_NEAR(Piece(2).m_Notch3D[0].lines[0].cpt[0].x, 8.5, 1e-9);
+    EXPECT_NEAR(Piece(2).m_Notch3D[0].lines[0].cpt[0].y, Piece(0).m_Notch3D[0].lines[0].cpt[0].y, 2 * UnitsPerPixel());
+    EXPECT_EQ(LastCodes(), std::vector<int>{6});
+    E().UnDo();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Piece(i).m_Notch3D.empty());
+}
