@@ -382,3 +382,34 @@ TEST_F(NotchLoops, AClickOnALoopLineNotchesThePiecesOfBothLoopsInOneGroup) {
     E().UnDo();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Piece(i).m_Notch3D.empty());
 }
+
+TEST_F(NotchTool, UnderAHoveredLineEndFeatureAndTuckLinesTakeNoNotch) {
+    // A cutting line that ends on the seam: hovering its end hovers a control point, so the click
+    // notches every line under it but the base feature lines (types 6, 7) and the tucks (8).
+    const int ender = Line(-60, 17, 5, 17);
+    ASSERT_GE(ender, 0);
+    struct Case {
+        int seamType;
+        double y;  // where on the seam the hover and the click go
+        bool notched;
+    };
+    const Case cases[] = {
+        {qorb::C3DLine::kCuttingLine, 17, true}, {7, 17, false}, {6, 17, false}, {qorb::C3DLine::kTuck, 17, false},
+        {7, -30, true},  // away from the end the hovered feature line is the target alone
+    };
+    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.seamType << " at " << c.y);
+        Net().GetCLine(unsigned(seam)).SetType(c.seamType);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, c.y));
+        EXPECT_EQ(w.view->m_nHoverCtrlPt >= 0, c.y == 17);
+        ASSERT_TRUE(w.view->m_bNotchHover);
+        const int steps = E().m_undo.GetCurrentStep();
+        EXPECT_TRUE(w.view->OnLButtonDownNotch(At(5, c.y).x(), At(5, c.y).y()));
+        EXPECT_EQ(Piece(0).m_Notch3D.size(), c.notched ? 1u : 0u);
+        EXPECT_EQ(Piece(1).m_Notch3D.size(), c.notched ? 1u : 0u);
+        EXPECT_EQ(E().m_undo.GetCurrentStep(), c.notched ? steps + 1 : steps);
+        if (c.notched) EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].y, c.y, 2 * UnitsPerPixel());
+        for (int i = 0; i < 2; ++i) Piece(i).m_Notch3D.clear();
+    }
+}
