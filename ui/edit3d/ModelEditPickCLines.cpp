@@ -60,7 +60,8 @@ bool CModelEditEngine::PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh
     for (int f : nearFaces) {
         if (!mesh.GetF(f).GetVisible()) continue;
         glLoadName(GLuint(f));
-        pickdraw::Triangle(mesh, f, true);
+        // No normals: a selection pass records where faces lie, never how they are lit.
+        pickdraw::Triangle(mesh, f, false);
     }
     qorb::cvector<int> hits;
     bool allSame = false;
