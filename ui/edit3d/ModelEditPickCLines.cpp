@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/geometry/Distance.h"
@@ -59,7 +60,8 @@ bool CModelEditEngine::PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh
     for (int f : nearFaces) {
         if (!mesh.GetF(f).GetVisible()) continue;
         glLoadName(GLuint(f));
-        pickdraw::Triangle(mesh, f, true);
+        // No normals: a selection pass records where faces lie, never how they are lit.
+        pickdraw::Triangle(mesh, f, false);
     }
     qorb::cvector<int> hits;
     bool allSame = false;
@@ -90,36 +92,34 @@ bool CModelEditEngine::PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh
         return false;
     }
 
-    // The faces around the first hit: its vertices and those reached over edges within twice the
-    // pick size of its centre that face the viewer.
+    // The faces around the first hit: those of its vertices and of the vertices reached over edges
+    // within twice the pick size of its centre that face the viewer. Only the hits are asked about,
+    // so the walk stops once every hit that could still be reached is: its cost follows the pick
+    // window, not the size of that ball on the mesh.
     const qorb::ZFace& F = mesh.GetF(hits[0]);
     const Pnt3 C = (mesh.GetV(F.GetIndex(0)).Co3d() + mesh.GetV(F.GetIndex(1)).Co3d() + mesh.GetV(F.GetIndex(2)).Co3d()) *
                    (1.0 / 3.0);
-    std::unordered_set<int> visited;
-    std::vector<int> frontier, next;
-    for (int k = 0; k < 3; ++k)
-        if (visited.insert(F.GetIndex(k)).second) frontier.push_back(F.GetIndex(k));
     const double reach = 2 * m_pickDist;
-    while (!frontier.empty()) {
-        next.clear();
-        for (int v : frontier) {
-            const qorb::ZVert& vert = mesh.GetV(v);
-            for (int i = 0; i < vert.GetAdjESize(); ++i) {
-                const int e = vert.AdjE(i);
-                if (e < 0 || e >= mesh.GetESize()) continue;
-                const int o = mesh.GetE(e).Other(v);
-                if (o < 0 || o >= mesh.GetVSize() || visited.count(o)) continue;
-                const qorb::ZVert& ov = mesh.GetV(o);
-                if ((ov.Co3d() - C).GetLength() > reach || !IsSharpAngleOf2Vectors(ov.Normal(), dir)) continue;
-                if (std::find(next.begin(), next.end(), o) == next.end()) next.push_back(o);
-            }
+    auto qualifies = [&](int v) {
+        const qorb::ZVert& vert = mesh.GetV(v);
+        return !((vert.Co3d() - C).GetLength() > reach) && IsSharpAngleOf2Vectors(vert.Normal(), dir);
+    };
+    std::unordered_map<int, std::vector<int>> hitsOfFace;  // face -> its places in hits
+    for (int i = 0; i < int(hits.size()); ++i) hitsOfFace[hits[i]].push_back(i);
+    std::vector<char> in(hits.size(), 0), pending(hits.size(), 0);
+    int open = 0;  // hits not yet in that a walk could still reach
+    auto takeFacesOf = [&](int v) {
+        const qorb::ZVert& vert = mesh.GetV(v);
+        for (int i = 0; i < vert.GetAdjFSize(); ++i) {
+            auto it = hitsOfFace.find(vert.AdjF(i));
+            if (it == hitsOfFace.end()) continue;
+            for (int h : it->second)
+                if (!in[size_t(h)]) {
+                    in[size_t(h)] = 1;
+                    if (pending[size_t(h)]) --open;
+                }
         }
-        frontier.swap(next);
-        visited.insert(frontier.begin(), frontier.end());
-    }
-    std::unordered_set<int> region;
-    for (int v : visited)
-        for (int i = 0; i < mesh.GetV(v).GetAdjFSize(); ++i) region.insert(mesh.GetV(v).AdjF(i));
+    };
     // A second hit across a crease from the first, sharing an edge line with it: its faces count too.
     if (hits.size() >= 2) {
         const int g = hits[1];
@@ -134,17 +134,44 @@ bool CModelEditEngine::PickFacesAroundCursor(int x, int y, const qorb::ZBaseMesh
                 const double lu = u.GetLength(), lw = w.GetLength();
                 if (!(lu > 0) || !(lw > 0)) continue;
                 if (std::fabs(u.dotmultiple(w) / (lu * lw)) > 0.95 && GetDistFromPt2Line(a0, b0, b1) < 0.001) {
-                    for (int k = 0; k < 3; ++k) {
-                        const qorb::ZVert& gv = mesh.GetV(G.GetIndex(k));
-                        for (int m = 0; m < gv.GetAdjFSize(); ++m) region.insert(gv.AdjF(m));
-                    }
+                    for (int k = 0; k < 3; ++k) takeFacesOf(G.GetIndex(k));
                     done = true;
                 }
             }
         }
     }
-    for (int f : hits)
-        if (region.count(f)) out.push_back(f);
+    std::unordered_set<int> visited;
+    std::vector<int> frontier, next;
+    for (int k = 0; k < 3; ++k)
+        if (visited.insert(F.GetIndex(k)).second) frontier.push_back(F.GetIndex(k));
+    for (int v : frontier) takeFacesOf(v);
+    for (int i = 0; i < int(hits.size()); ++i) {
+        if (in[size_t(i)]) continue;
+        const qorb::ZFace& H = mesh.GetF(hits[i]);
+        for (int k = 0; k < 3 && !pending[size_t(i)]; ++k) {
+            const int v = H.GetIndex(k);
+            if (v >= 0 && v < mesh.GetVSize() && !visited.count(v) && qualifies(v)) pending[size_t(i)] = 1;
+        }
+        open += pending[size_t(i)];
+    }
+    while (!frontier.empty() && open > 0) {
+        next.clear();
+        for (int v : frontier) {
+            const qorb::ZVert& vert = mesh.GetV(v);
+            for (int i = 0; i < vert.GetAdjESize(); ++i) {
+                const int e = vert.AdjE(i);
+                if (e < 0 || e >= mesh.GetESize()) continue;
+                const int o = mesh.GetE(e).Other(v);
+                if (o < 0 || o >= mesh.GetVSize() || visited.count(o) || !qualifies(o)) continue;
+                visited.insert(o);
+                next.push_back(o);
+                takeFacesOf(o);
+            }
+        }
+        frontier.swap(next);
+    }
+    for (int i = 0; i < int(hits.size()); ++i)
+        if (in[size_t(i)]) out.push_back(hits[i]);
     if (isModel) {
         m_pickedFaces = out;
         m_pickedFacesValid = true;

@@ -14,6 +14,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/edit3d/PickDrawing.h"
+#include "ui/edit3d/ScreenProjection.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::Pnt3;
@@ -24,6 +25,33 @@ constexpr double kTinyPick = 0.001;  // the pick square of the pickers that want
 constexpr double kSharpCorner = 1.2217304763960306;  // 70 degrees
 
 bool ValidFace(const qorb::ZBaseMesh& mesh, int f) { return f >= 0 && f < mesh.GetFSize(); }
+
+// Whether the window image of face f may meet the square of half side h about (cx, cy), in OpenGL's
+// window pixels; true whenever a corner cannot be placed. The triangle and the square are apart
+// only when one of the square's axes or one of the triangle's edge normals separates them.
+bool MayMeetSquare(const qorb::ZBaseMesh& mesh, int f, const CScreenProjection& proj, double cx, double cy, double h) {
+    const qorb::ZFace& face = mesh.GetF(f);
+    double x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+        const int v = face.GetIndex(k);
+        if (v < 0 || v >= mesh.GetVSize() || !proj.ProjectGL(mesh.GetV(v).Co3d(), x[k], y[k])) return true;
+        x[k] -= cx;
+        y[k] -= cy;
+    }
+    if (std::min({x[0], x[1], x[2]}) > h || std::max({x[0], x[1], x[2]}) < -h || std::min({y[0], y[1], y[2]}) > h ||
+        std::max({y[0], y[1], y[2]}) < -h)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3, o = (k + 2) % 3;
+        const double nx = y[j] - y[k], ny = x[k] - x[j];
+        const double side = nx * (x[o] - x[k]) + ny * (y[o] - y[k]);
+        if (side == 0) return true;  // no area on the screen: left to the pass
+        // The square lies wholly outside the triangle's side of this edge.
+        const double d = nx * x[k] + ny * y[k], r = h * (std::fabs(nx) + std::fabs(ny));
+        if (r < (side > 0 ? d : -d)) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -71,6 +99,17 @@ void CModelEditEngine::FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, 
     // Half the diagonal of the pick square and of a point or line width, and a pixel to spare.
     const double radius = ((m_pView->PickRegionSize(size) + extra) * 0.75 + 1.0) * perPixel;
     CollectLeavesNearLine(m_pickTrees.TreeFor(mesh), origin, dir, radius, out);
+    // Of those, only faces whose window image meets the pick square (a pixel wider) can be hit: a
+    // pass then draws about the faces the square covers on the screen, however fine the mesh.
+    CScreenProjection proj;
+    if (proj.Capture(m_pView)) {
+        const double half = (m_pView->PickRegionSize(size) + extra) * 0.5 + 1.0;
+        const double cx = point.x, cy = proj.ViewportHeight() - point.y;
+        size_t kept = 0;
+        for (int f : out)
+            if (MayMeetSquare(mesh, f, proj, cx, cy, half)) out[kept++] = f;
+        out.resize(kept);
+    }
     // In face order, so that the hit records come as a pass over every face gives them.
     std::sort(out.begin(), out.end());
 }

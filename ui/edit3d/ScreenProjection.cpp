@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "ui/view3d/ModelView.h"
 
 bool CScreenProjection::Capture(CModelView* view) {
@@ -33,4 +35,11 @@ bool CScreenProjection::Project(const qorb::Pnt3& p, double& x, double& y, doubl
     x = (c[0] / c[3] + 1) * m_vp[2] * 0.5 + m_vp[0];
     y = m_height - m_vp[3] * (c[1] / c[3] + 1) * 0.5 - m_vp[1];
     return true;
+}
+
+bool CScreenProjection::ProjectGL(const qorb::Pnt3& p, double& x, double& y) const {
+    double depth = 0;
+    if (!Project(p, x, y, depth)) return false;
+    y = m_height - y;
+    return std::isfinite(x) && std::isfinite(y);
 }

@@ -11,6 +11,10 @@ public:
     bool Capture(CModelView* view);
     // False for a point outside the depth range.
     bool Project(const qorb::Pnt3& p, double& x, double& y, double& depth) const;
+    // The same in OpenGL's window pixels, y upwards, as a pick square is placed.
+    bool ProjectGL(const qorb::Pnt3& p, double& x, double& y) const;
+    // The viewport's height in pixels: a window row y is row height - y of OpenGL's.
+    int ViewportHeight() const { return m_vp[3]; }
     bool Valid() const { return m_valid; }
 
 private:

@@ -109,15 +109,21 @@ void CModelView::DrawCrossMarker(const Pnt3& p, COLORREF color, double h) {
         const Pnt3 q = m_gl.Conv2Dto3D(int(std::lround(w.x + dx)), int(std::lround(w.y + dy)), origin);
         return q + d * ((plane - q).dotmultiple(d));
     };
+    // The corners read the matrices, which OpenGL refuses between glBegin and glEnd.
+    const Pnt3 ends[4] = {corner(-h, -h), corner(h, h), corner(h, -h), corner(-h, h)};
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     GLfloat width;
     glGetFloatv(GL_LINE_WIDTH, &width);
+    // Unlit, so that the cross has its colour and not the shade of a lit surface.
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
     SetColor(color, 1);
     glLineWidth(1);
     glBegin(GL_LINES);
-    for (const Pnt3& q : {corner(-h, -h), corner(h, h), corner(h, -h), corner(-h, h)}) glVertex3d(q.x, q.y, q.z);
+    for (const Pnt3& q : ends) glVertex3d(q.x, q.y, q.z);
     glEnd();
+    if (lit) glEnable(GL_LIGHTING);
     glLineWidth(width);
     glColor4fv(saved);
 }

@@ -3,6 +3,7 @@
 // front view, cut along x = 5; the two halves are the pieces.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "core/mesh/GeoAngles.h"
@@ -277,4 +278,84 @@ TEST_F(NotchSeam, SideWalkEndsOnADiscWhoseWholeBoundaryIsCandidates) {
     E().CreateNotchOnPiece(Pnt3(51.5, 50, 0), Pnt3(-1, 0, 0), 40, 1, true, disc, false, nullptr);
     E().CreateNotchOnPiece(Pnt3(51.5, 50, 0), Pnt3(-1, 0, 0), 40, 1, false, disc, true, nullptr);
     SUCCEED();
+}
+
+namespace {
+
+// The grid as one piece with a dart slit up the line x = 0 from the bottom edge to (0, 20): the
+// slit's vertices below its tip doubled, the faces left of it on one copy, those right of it on the
+// other, so that the two sides of the opening lie on each other. The piece's dart line runs up the
+// left side and down the right one.
+qorb::CToyMesh* SlitPiece(const qorb::ZBaseMesh& grid, int fatherId) {
+    auto* piece = new qorb::CToyMesh;
+    std::map<int, int> right;  // slit vertex -> its copy for the right side
+    for (int v = 0; v < grid.GetVSize(); ++v) piece->SetV(grid.GetV(v));
+    auto onSlit = [&](int v) {
+        const Pnt3& p = grid.GetV(v).Co3d();
+        return p.x == 0 && p.y < 20;
+    };
+    for (int v = 0; v < grid.GetVSize(); ++v)
+        if (onSlit(v)) {
+            right[v] = piece->GetVSize();
+            piece->SetV(grid.GetV(v));
+        }
+    for (int f = 0; f < grid.GetFSize(); ++f) {
+        const qorb::ZFace& F = grid.GetF(f);
+        double cx = 0;
+        for (int k = 0; k < 3; ++k) cx += grid.GetV(F.GetIndex(k)).Co3d().x;
+        int idx[3];
+        for (int k = 0; k < 3; ++k) idx[k] = cx > 0 && onSlit(F.GetIndex(k)) ? right[F.GetIndex(k)] : F.GetIndex(k);
+        qorb::ZFace g;
+        g.SetVertex(idx[0], idx[1], idx[2]);
+        piece->SetF(g);
+    }
+    piece->CreateEdgeInfoOfMesh();
+    piece->ComputeNormals(false, true);
+    piece->SetBoundaryFlag(0, 0, 0);
+    piece->m_MeshId = 7;
+    piece->m_bUnwrapped = true;
+    qorb::C3DLine dart;
+    dart.id = 0;
+    dart.fatherId = fatherId;
+    dart.type = qorb::C3DLine::kDart;
+    dart.cpt[0] = Pnt3(0, -100, 0);
+    dart.cpt[1] = Pnt3(0, -100, 0);
+    for (int y = -90; y <= 20; y += 10) dart.ipts.push_back(Pnt3(0, y, 0));
+    for (int y = 10; y >= -90; y -= 10) dart.ipts.push_back(Pnt3(0, y, 0));
+    dart.cf[0] = linetest::FaceAt(grid, -1, -99);
+    dart.cf[1] = linetest::FaceAt(grid, 1, -99);
+    piece->Get3DCline().AddCLine(dart);
+    return piece;
+}
+
+}  // namespace
+
+TEST_F(NotchSeam, ADartNotchOnAllPiecesMarksEachSideOfTheOpeningAndOnOnePieceTheSideAcross) {
+    qorb::CToyMesh* piece = SlitPiece(Model()->Get3DMesh(), 40);
+    Model()->InsertOneUnwrappedMesh(w.doc.GetUnwrappedMeshSize() - 1, piece);
+    // Half the grid's average edge, as the notch tool takes it.
+    E().m_notchLength = 0.5 * Model()->Get3DMesh().ComputeAverageEdgeLength();
+    E().m_notchLengthSet = true;
+    const Pnt3 P(0, 13, 0);
+    // The side of a record: where its legs go.
+    auto side = [](const qorb::CNotch3D& n) {
+        const Pnt3 end = n.lines[0].cpt[1];
+        return end.x < -1e-6 ? -1 : end.x > 1e-6 ? 1 : 0;
+    };
+    ASSERT_TRUE(E().CreateNotchOnPiece(P, Pnt3(1, 0, 0), 40, 5, true, piece, false, nullptr));
+    ASSERT_EQ(piece->m_Notch3D.size(), 2u);
+    EXPECT_EQ(side(piece->m_Notch3D[0]) * side(piece->m_Notch3D[1]), -1);
+    for (const qorb::CNotch3D& n : piece->m_Notch3D) {
+        EXPECT_EQ(n.groupId, 5);
+        EXPECT_NEAR(n.lines[0].cpt[0].x, 0, 1e-9);
+        EXPECT_NEAR(n.lines[0].cpt[0].y, 13, 0.02);
+    }
+    // On one piece only, the side whose inward direction agrees with the direction across the seam.
+    for (int across : {1, -1}) {
+        SCOPED_TRACE(across);
+        piece->m_Notch3D.clear();
+        ASSERT_TRUE(E().CreateNotchOnPiece(P, Pnt3(across, 0, 0), 40, 5, false, piece, false, nullptr));
+        ASSERT_EQ(piece->m_Notch3D.size(), 1u);
+        EXPECT_EQ(side(piece->m_Notch3D[0]), across);
+    }
 }

@@ -1,7 +1,10 @@
 // The notch and point tools of the 3D view under real Qt input: the notch tool's click puts one
 // notch on both pieces of the seam as one undo step, the point tool's click a numbered mark; and the
 // marks' own operations.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "qorb/Stream.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/edit3d/tests/NotchSeamFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using linetest::LineMaking;
 using qorb::Pnt3;
@@ -212,4 +216,200 @@ TEST_F(NotchTool, AHoveredTuckLineIsNeverNotched) {
     EXPECT_TRUE(Piece(0).m_Notch3D.empty());
     EXPECT_TRUE(Piece(1).m_Notch3D.empty());
     EXPECT_FALSE(E().m_undo.CanUndo());
+}
+
+
+TEST_F(NotchTool, TheHoverShowsItsSnapCrossAndTheClickedNotchShowsOnBothPieces) {
+    CModelView& v = *w.view;
+    const int W = v.GetGL().Width();
+    auto pixel = [&](const std::vector<std::uint8_t>& px, int x, int y) {
+        const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
+        return std::array<int, 3>{px[i], px[i + 1], px[i + 2]};
+    };
+    auto rgb = [](COLORREF c) { return std::array<int, 3>{int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))}; };
+    // The cross: each diagonal through the hover mark, 8 pixels each way, the seam's own column aside;
+    // the mark and the cross's ends are whole pixels apart from its centre, so the best of the rows round it.
+    auto crossPixels = [&](const std::vector<std::uint8_t>& px, const CPoint& at, const std::array<int, 3>& c) {
+        int total = 0;
+        for (int slope : {1, -1}) {
+            int best = 0;
+            for (int dy = -2; dy <= 2; ++dy) {
+                int n = 0;
+                for (int k = -7; k <= 7; ++k)
+                    if (std::abs(k) > 1) n += pixel(px, at.x + k, at.y + dy + slope * k) == c;
+                best = std::max(best, n);
+            }
+            total += best;
+        }
+        return total;
+    };
+    // Notch pixels left and right of the seam near the hover mark.
+    auto notchPixels = [&](const std::vector<std::uint8_t>& px, const CPoint& at, int side) {
+        int n = 0;
+        for (int y = at.y - 15; y <= at.y + 15; ++y)
+            for (int x = at.x - 15; x <= at.x + 15; ++x)
+                if ((x - at.x) * side > 1 && pixel(px, x, y) == rgb(v.m_Colors.crNotch)) ++n;
+        return n;
+    };
+    const std::array<int, 3> contrast = rgb(0xFFFFFF - (v.m_Colors.crModel & 0xFFFFFF));
+    v.SendMessage(WM_COMMAND, 32874, 0);
+    const CPoint mark(At(5, 17).x(), At(5, 17).y());
+    const std::vector<std::uint8_t> before = viewtest::RenderAndRead(v);
+    EXPECT_EQ(crossPixels(before, mark, contrast), 0);
+
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
+    ASSERT_TRUE(v.m_bSnapIsVertex);
+    EXPECT_NEAR(v.m_ptHoverMark.x, mark.x, 1);
+    const std::vector<std::uint8_t> hover = viewtest::RenderAndRead(v, "notch_hover_cross");
+    // The cross in its own colour, unlit, in front of the surface.
+    EXPECT_GE(crossPixels(hover, v.m_ptHoverMark, contrast), 20);
+    EXPECT_EQ(notchPixels(hover, v.m_ptHoverMark, -1), 0);
+    EXPECT_EQ(notchPixels(hover, v.m_ptHoverMark, 1), 0);
+
+    const CPoint at = v.m_ptHoverMark;
+    w.Click(Qt::LeftButton, At(5, 17));
+    ASSERT_EQ(Piece(0).m_Notch3D.size(), 1u);
+    ASSERT_EQ(Piece(1).m_Notch3D.size(), 1u);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(-60, 40));
+    const std::vector<std::uint8_t> placed = viewtest::RenderAndRead(v, "notch_on_both_pieces");
+    EXPECT_GE(notchPixels(placed, at, -1), 5);
+    EXPECT_GE(notchPixels(placed, at, 1), 5);
+    // Hidden by the notch switch.
+    v.m_bShowNotches = false;
+    const std::vector<std::uint8_t> off = viewtest::RenderAndRead(v);
+    EXPECT_EQ(notchPixels(off, at, -1) + notchPixels(off, at, 1), 0);
+    v.m_bShowNotches = true;
+    // Undone, the marks leave the frame.
+    E().UnDo();
+    const std::vector<std::uint8_t> undone = viewtest::RenderAndRead(v);
+    EXPECT_EQ(notchPixels(undone, at, -1) + notchPixels(undone, at, 1), 0);
+}
+
+namespace {
+
+// Nested closed loops of four straight lines each beside the seam, as the loops where two parts of a
+// toy meet: the line of one loop under the cursor pairs with the nearest line of another.
+class NotchLoops : public NotchTool {
+protected:
+    // The loop's lines bottom, right, top, left; a closed fit spline (mode 4) holds them, open mode 1.
+    std::vector<int> Loop(double x0, double y0, double x1, double y1, bool closed = true) {
+        const std::vector<int> sides = {Line(x0, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0)};
+        qorb::cvector<int> ids;
+        for (int i : sides) {
+            EXPECT_GE(i, 0);
+            ids.push_back(Net().GetCLine(unsigned(i)).id);
+        }
+        qorb::C3DSpline sp;
+        sp.ChangeMode(closed ? 4 : 1);
+        sp.SetID(100 + Model()->GetFitsplineVarraySize());
+        sp.SetClineIdOf3DSpline(ids);
+        Model()->AddA3DSpline(sp);
+        return sides;
+    }
+    // The paired line for a cursor on (x, y) and the line of the given index; -1 for none.
+    int Paired(double x, double y, int line) {
+        int out = -7;
+        const QPoint p = At(x, y);
+        if (!w.view->FindPairedNotchLine(p.x(), p.y(), line, out)) return -1;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(NotchLoops, ALoopLinePairsWithTheNearestLineOfAnotherClosedLoop) {
+    enum { kBottom, kRight, kTop, kLeft };
+    const std::vector<int> A = Loop(-75, -15, -45, 15), B = Loop(-79, -19, -41, 19), C = Loop(-93, -33, -27, 33);
+    struct Case {
+        double x, y;
+        int line, paired;
+    };
+    const Case cases[] = {
+        {-45, 5, A[kRight], B[kRight]},     // 4 units to B, 18 to C
+        {-62, 15, A[kTop], B[kTop]},
+        {-79, -3, B[kLeft], A[kLeft]},      // from the middle loop inwards, not outwards to C
+        {-63, -33, C[kBottom], B[kBottom]},
+        {5, 17, seam, -1},                  // the seam is in no loop
+        {-60, 0, A[kRight], -1},            // the cursor is not on the line
+        {-45, 5, -1, -1},
+        {-45, 5, int(Net().GetCLineSize()), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " line " << c.line);
+        EXPECT_EQ(Paired(c.x, c.y, c.line), c.paired);
+    }
+    // The middle loop opened: its lines pair with nothing, and the inner loop looks past it.
+    Model()->GetOneFitSpline(1).ChangeMode(1);
+    EXPECT_EQ(Paired(-45, 5, A[kRight]), C[kRight]);
+    EXPECT_EQ(Paired(-41, 5, B[kRight]), -1);
+}
+
+TEST_F(NotchLoops, AClickOnALoopLineNotchesThePiecesOfBothLoopsInOneGroup) {
+    // The seam in one loop; a line 3.5 units along it in another, bounding a third piece of its own.
+    const int other = Line(8.5, -100, 8.5, 100);
+    ASSERT_GE(other, 0);
+    for (int line : {seam, other}) {
+        qorb::C3DSpline sp;
+        sp.ChangeMode(4);
+        sp.SetID(100 + line);
+        qorb::cvector<int> ids;
+        ids.push_back(Net().GetCLine(unsigned(line)).id);
+        sp.SetClineIdOf3DSpline(ids);
+        Model()->AddA3DSpline(sp);
+    }
+    Model()->InsertOneUnwrappedMesh(Model()->GetUnwrappedMeshSize() - 1,
+                                    notchfix::MakeSeamPiece(Model()->Get3DMesh(), {Pnt3(8.5, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), 600},
+                                                            Net().GetCLine(unsigned(other)), 1, 3));
+    ASSERT_EQ(w.doc.GetUnwrappedMeshSize(), 4);
+    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
+    ASSERT_EQ(w.view->m_nHoverLine, seam);
+    int paired = -1;
+    ASSERT_TRUE(w.view->FindPairedNotchLine(w.view->m_ptHoverMark.x, w.view->m_ptHoverMark.y, seam, paired));
+    EXPECT_EQ(paired, other);
+    w.Click(Qt::LeftButton, At(5, 17));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Piece(i).m_Notch3D.size(), 1u);
+        EXPECT_EQ(Piece(i).m_Notch3D[0].groupId, E().m_lastNotch3DId);
+    }
+    // On the seam for the two halves, on the paired line for the third piece, level with the click.
+    EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].x, 5, 1e-9);
+    EXPECT_NEAR(Piece(1).m_Notch3D[0].lines[0].cpt[0].x, 5, 1e-9);
+    EXPECT_NEAR(Piece(2).m_Notch3D[0].lines[0].cpt[0].x, 8.5, 1e-9);
+    EXPECT_NEAR(Piece(2).m_Notch3D[0].lines[0].cpt[0].y, Piece(0).m_Notch3D[0].lines[0].cpt[0].y, 2 * UnitsPerPixel());
+    EXPECT_EQ(LastCodes(), std::vector<int>{6});
+    E().UnDo();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Piece(i).m_Notch3D.empty());
+}
+
+TEST_F(NotchTool, UnderAHoveredLineEndFeatureAndTuckLinesTakeNoNotch) {
+    // A cutting line that ends on the seam: hovering its end hovers a control point, so the click
+    // notches every line under it but the base feature lines (types 6, 7) and the tucks (8).
+    const int ender = Line(-60, 17, 5, 17);
+    ASSERT_GE(ender, 0);
+    struct Case {
+        int seamType;
+        double y;  // where on the seam the hover and the click go
+        bool notched;
+    };
+    const Case cases[] = {
+        {qorb::C3DLine::kCuttingLine, 17, true}, {7, 17, false}, {6, 17, false}, {qorb::C3DLine::kTuck, 17, false},
+        {7, -30, true},  // away from the end the hovered feature line is the target alone
+    };
+    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.seamType << " at " << c.y);
+        Net().GetCLine(unsigned(seam)).SetType(c.seamType);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, c.y));
+        EXPECT_EQ(w.view->m_nHoverCtrlPt >= 0, c.y == 17);
+        ASSERT_TRUE(w.view->m_bNotchHover);
+        const int steps = E().m_undo.GetCurrentStep();
+        EXPECT_TRUE(w.view->OnLButtonDownNotch(At(5, c.y).x(), At(5, c.y).y()));
+        EXPECT_EQ(Piece(0).m_Notch3D.size(), c.notched ? 1u : 0u);
+        EXPECT_EQ(Piece(1).m_Notch3D.size(), c.notched ? 1u : 0u);
+        EXPECT_EQ(E().m_undo.GetCurrentStep(), c.notched ? steps + 1 : steps);
+        if (c.notched) EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].y, c.y, 2 * UnitsPerPixel());
+        for (int i = 0; i < 2; ++i) Piece(i).m_Notch3D.clear();
+    }
 }
