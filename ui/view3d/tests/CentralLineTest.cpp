@@ -96,7 +96,7 @@ TEST_F(CentralLine, RingsGiveThreeLinesGeneratorsOneEachAndAMissNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(Tube(c.alongX, c.centre, 20, 70, 7, 18));
+        Open(Tube(c.alongX, c.centre, 20, 70, 7, 16));
         const int before = w.doc.modifyCount;
         V().OnDrawCentralline();
         const auto lines = Centre(0);

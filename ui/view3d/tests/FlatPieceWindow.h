@@ -1,7 +1,12 @@
 #pragma once
 // A flat square model facing the front view with its right half (x > 0) as piece 0 and its left
 // half as piece 1, in a real view window; and the window point of a model point.
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "model/ZModel.h"
 #include "testsupport/GLFrameProbe.h"
@@ -51,6 +56,12 @@ struct FlatPieceWindow {
         design->AddLayer();
         w.OpenFromFront(std::move(design));
         w.view->m_bShowRuler = false;
+        w.view->OnActivateView(TRUE, w.view, nullptr);
+        // The window's pending size events (a resize ends a tool's drawing) go first.
+        for (int k = 0; k < 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QCoreApplication::processEvents();
+        }
     }
     CModelView& V() { return *w.view; }
     CModelEditEngine& E() { return w.view->GetEditEngine(); }
@@ -74,7 +85,9 @@ struct FlatPieceWindow {
     void Move(QPoint at, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         w.Mouse(QEvent::MouseMove, Qt::NoButton, at, held, mods);
     }
+    // Apart in time, so that no two clicks make a double click.
     void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::doubleClickInterval() + 20));
         Move(at, Qt::NoButton, mods);
         w.Click(Qt::LeftButton, at, mods);
     }

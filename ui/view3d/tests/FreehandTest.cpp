@@ -24,6 +24,7 @@ class Freehand : public ::testing::Test, public flattest::FlatPieceWindow {
 protected:
     void SetUp() override { V().OnFreehandTool(); }
     void Press(const Pnt3& p) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::doubleClickInterval() + 20));
         Move(At(p));
         w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(p), Qt::LeftButton);
     }

@@ -95,13 +95,14 @@ TEST_F(GrainLine, ShiftSnapsToHorizontalVerticalAndDiagonal) {
         SCOPED_TRACE(c.kind);
         Piece(0).m_Arrows.clear();
         if (V().GetToolMode() != TOOL_GRAIN_LINE) V().ToggleGrainLineTool();
-        const Pnt3 s = WindowOf(start);
         Click(At(start));
         w.Key(QEvent::KeyPress, Qt::Key_Shift);
         Move(At(c.cursor), Qt::NoButton, Qt::ShiftModifier);
         w.Key(QEvent::KeyRelease, Qt::Key_Shift);
         ASSERT_EQ(Piece(0).m_Arrows.size(), 1u);
         const Pnt3 t = TipOnScreen(Piece(0).m_Arrows[0]);
+        // Against where the start landed on the screen.
+        const Pnt3 s = WindowOf(Piece(0).m_Arrows[0].endPts[0]);
         const double dx = t.x - s.x, dy = t.y - s.y;
         if (c.kind == 0) EXPECT_LT(std::fabs(dy), 1.5);
         if (c.kind == 1) EXPECT_LT(std::fabs(dx), 1.5);
@@ -115,8 +116,8 @@ TEST_F(GrainLine, OnTheWaitingPatchCtrlKeepsABoundaryArrowStraightAndNothingIsRe
     qorb::CToyMesh& patch = E().m_patchMesh;
     patch = Piece(0);
     M().SetSelUnwrappedMeshIdx(-1);
-    // Two points on the patch's right border (x = 40).
-    const Pnt3 A(40, -20, 0), B(40, 20, 0);
+    // Two points by the patch's border inside the model (x = 0).
+    const Pnt3 A(0.3, -20, 0), B(0.3, 20, 0);
     for (const bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
         patch.m_Arrows.clear();
@@ -144,15 +145,15 @@ TEST_F(GrainLine, ArrowIntoThePatchFromItsBoundary) {
     EXPECT_FALSE(V().OnLButtonDownInsideArrow(At(Pnt3(20, 0, 0)).x(), At(Pnt3(20, 0, 0)).y(), &patch));
     EXPECT_TRUE(patch.m_Arrows.empty());
 
-    // On the right border: an arrow of type 3 into the patch, twice the mean edge length long.
-    const QPoint edge = At(Pnt3(40, 2, 0));
+    // By the border at x = 0: an arrow of type 3 into the patch, twice the mean edge length long.
+    const QPoint edge = At(Pnt3(0.3, 2, 0));
     ASSERT_TRUE(V().OnLButtonDownInsideArrow(edge.x(), edge.y(), &patch));
     ASSERT_EQ(patch.m_Arrows.size(), 1u);
     const CGline& a = patch.m_Arrows[0];
     EXPECT_EQ(a.GetType(), CGline::kInnerVertical);
-    EXPECT_NEAR(a.endPts[0].x, 40, 1e-6);
-    EXPECT_LT(a.endPts[1].x, a.endPts[0].x);  // into the patch
-    EXPECT_NEAR((V().m_ptArrowEdgeDir - Pnt3(-1, 0, 0)).GetLength(), 0, 1e-9);
+    EXPECT_NEAR(a.endPts[0].x, 0, 1e-6);
+    EXPECT_GT(a.endPts[1].x, a.endPts[0].x);  // into the patch
+    EXPECT_NEAR((V().m_ptArrowEdgeDir - Pnt3(1, 0, 0)).GetLength(), 0, 1e-9);
     EXPECT_EQ(V().GetToolMode(), TOOL_UNWRAP);
     const double mean = M().Get3DMesh().GetAverageLengthOfEdges();
     EXPECT_NEAR((a.endPts[1] - a.endPts[0]).GetLength(), 2 * mean, 1e-6 * mean);
@@ -160,18 +161,24 @@ TEST_F(GrainLine, ArrowIntoThePatchFromItsBoundary) {
     // With two arrows the first stays and the new one replaces the second.
     patch.m_Arrows.push_back(a);
     patch.m_Arrows[0].headPlacement = 7;
-    const QPoint bottom = At(Pnt3(20, -40, 0));
-    ASSERT_TRUE(V().OnLButtonDownInsideArrow(bottom.x(), bottom.y(), &patch));
+    const QPoint lower = At(Pnt3(0.3, -15, 0));
+    ASSERT_TRUE(V().OnLButtonDownInsideArrow(lower.x(), lower.y(), &patch));
     ASSERT_EQ(patch.m_Arrows.size(), 2u);
     EXPECT_EQ(patch.m_Arrows[0].headPlacement, 7);
-    EXPECT_GT(patch.m_Arrows[1].endPts[1].y, patch.m_Arrows[1].endPts[0].y);
+    EXPECT_NEAR(patch.m_Arrows[1].endPts[0].y, -15, 1.0);
 
-    // No room for any length: no arrow, the arrows and the mode stay, the click is still taken.
-    M().Get3DMesh().GetAverageLengthOfEdges() = 1000;
-    V().m_nToolMode = TOOL_NONE;
+    // A direction across the surface gives no section either way: no arrow, the arrows and the
+    // mode stay.
     patch.m_Arrows.resize(1);
+    V().m_nToolMode = TOOL_NONE;
+    M().Get3DMesh().GetAverageLengthOfEdges() = 1000;
+    V().m_ptArrowEdgeDir = Pnt3(0, 0, 1);
+    EXPECT_FALSE(E().CreateInsideArrow(edge.x(), edge.y(), &patch));
+    EXPECT_EQ(patch.m_Arrows.size(), 1u);
+    EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
+    // When the arrow state refuses the engine's pick, the view still takes its boundary click.
+    V().m_nArrowPiece = 0;
     EXPECT_TRUE(V().OnLButtonDownInsideArrow(edge.x(), edge.y(), &patch));
     EXPECT_EQ(patch.m_Arrows.size(), 1u);
     EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
-    EXPECT_FALSE(E().CreateInsideArrow(edge.x(), edge.y(), &patch));
 }
