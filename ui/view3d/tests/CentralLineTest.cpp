@@ -14,6 +14,7 @@
 #include "testsupport/TestHome.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/SlicePolyline.h"
+#include "ui/view3d/tests/FrameCapture.h"
 #include "ui/view3d/tests/ViewWindow.h"
 
 using qorb::C3DLine;
@@ -101,6 +102,7 @@ TEST_F(CentralLine, RingsGiveThreeLinesGeneratorsOneEachAndAMissNone) {
         V().OnDrawCentralline();
         const auto lines = Centre(0);
         ASSERT_EQ(lines.size(), c.lines);
+        if (c.closed) viewtest::RenderAndRead(V(), "centre-line");
         double total = 0;
         for (const C3DLine* l : lines) {
             EXPECT_EQ(l->type, C3DLine::kCuttingLine);

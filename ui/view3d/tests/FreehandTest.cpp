@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/view3d/tests/FlatPieceWindow.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using qorb::CFreehandLine;
 using qorb::Pnt3;
@@ -76,6 +77,7 @@ TEST_F(Freehand, DragAddsPointsOnceAndAClickAloneLeavesNothing) {
     ASSERT_EQ(l.pts2D.size(), l.pts3D.size());
     // On the flat piece the pattern point is the surface point.
     for (unsigned k = 0; k < l.pts3D.size(); ++k) EXPECT_LT((l.pts2D[k] - l.pts3D[k]).GetLength(), 1e-9);
+    viewtest::RenderAndRead(V(), "pencil-line");
     E().UnDo();
     EXPECT_TRUE(Lines().empty());
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ui/view3d/tests/FlatPieceWindow.h"
+#include "ui/view3d/tests/FrameCapture.h"
 
 using qorb::CGline;
 using qorb::Pnt3;
@@ -59,6 +60,7 @@ TEST_F(GrainLine, ArrowIsDrawnAndHiddenGrainLinesIgnoreClicks) {
     Click(At(B));
     ASSERT_EQ(piece.m_Arrows.size(), 1u);
     V().ResetToolState(true);
+    viewtest::RenderAndRead(V(), "grain-line");
     const piecetest::Frame with = piecetest::Grab(V());
     // Along the trunk the frame changed; far from it not.
     int changed = 0, samples = 0;
