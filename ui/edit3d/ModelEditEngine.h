@@ -336,6 +336,8 @@ public:
     // other lines; copies go to the pending set unless noRecord. The notches on them leave their
     // pieces (backed up first). Empties m_selCLines and the pick-id selection.
     void RemoveSelCutlines(bool noRecord);
+    // The same for the lines at the given indices, whatever their layer.
+    void RemoveCLines(const qorb::cvector<int>& indices, bool noRecord);
     // Takes the selected fit splines (m_selSplines) out of the model; their lines are left.
     void RemoveSelSplines(bool noRecord);
     // Stores the network's largest id in the pending set and records code 2, or {2, 7} with the
@@ -426,9 +428,20 @@ public:
     // faces with its head built here, else a straight inner arrow.
     bool PickPatchBoundaryPoint(int x, int y, bool& hit, int& face, qorb::Pnt3& point, bool& onDart);
     bool AdjustDirectionArrow(int x, int y, qorb::CToyMesh* piece, qorb::CGline& arrow);
+    // The head of a boundary trunk: two branches 15 degrees either side of its last direction.
+    bool BuildArrowHead(qorb::CToyMesh* piece, qorb::CGline& arrow);
     bool AddMarkPoint(int x, int y, int kind, double size, qorb::CToyMesh* piece, double lift);
     bool MoveMarkPoint(qorb::CToyMesh* piece, int x, int y, int index);
     bool DeleteSelMarkPoints(int pieceIndex, int markIndex);
+    // Arrows into the waiting patch (ModelEditInsideArrow.cpp). The boundary point of mesh under the
+    // cursor (the boundary pick above) with its face and the direction into the mesh there; the
+    // patch form only while the view's arrow state allows it, hit telling that a patch waits.
+    bool PickEdgePoint(int x, int y, qorb::CToyMesh* mesh, int* index, qorb::Pnt3* point, qorb::Pnt3* direction);
+    bool PickPatchEdgePoint(int x, int y, unsigned char* flag, int* index, qorb::Pnt3* point, qorb::Pnt3 seed);
+    // An arrow of twice the mean edge length from the boundary point under the cursor into the
+    // patch, kept beside the piece's first arrow; mode 10 follows. False when no boundary point is
+    // under the cursor or no arrow could be made (the arrows and the mode then stay).
+    bool CreateInsideArrow(int x, int y, qorb::CToyMesh* piece);
 
 private:
     // The direction across the seam where other piece lines meet the notch: with a dart-like line

@@ -59,7 +59,7 @@ bool CModelEditEngine::PickPatchBoundaryPoint(int x, int y, bool& hit, int& face
             return false;
         }
     }
-    hit = PickMeshVertex(m_patchMesh, CPoint(x, y), m_pickDist, point, face);
+    hit = PickEdgePoint(x, y, &m_patchMesh, &face, &point, nullptr);
     return hit;
 }
 
@@ -93,47 +93,54 @@ bool CModelEditEngine::AdjustDirectionArrow(int x, int y, qorb::CToyMesh* piece,
         ends[1] = arrow.endPts[1];
         faces[1] = arrow.endFaces[1];
         if (!copy.CreateInnerArrowBy2Pts(piece, view, ends, faces, 1)) return false;
-    } else if (ft >= 0 && ft < piece->GetFSize() && !copy.partPts[0].empty()) {
-        // The head at the tip, 15 degrees either side of the trunk's last direction.
-        const qorb::cvector<Pnt3>& trunk = copy.partPts[0];
-        const Pnt3 E = trunk[trunk.size() - 1];
-        Pnt3 back = trunk[0];
-        for (int k = int(trunk.size()) - 1; k >= 0; --k)
-            if ((trunk[unsigned(k)] - E).GetLength() > 0.001) {
-                back = trunk[unsigned(k)];
-                break;
-            }
-        const Pnt3 d = (E - back).Normalize();
-        const Pnt3 n = piece->GetF(ft).Normal();
-        const Pnt3 T = copy.endPts[1];
-        Pnt3 head[2] = {T + Turn(d * -copy.branchLength, n, kHeadAngle),
-                        T + Turn(d * -copy.branchLength, n, -kHeadAngle)};
-        int headFaces[2] = {ft, ft};
-        qorb::cvector<Pnt3> pts;
-        pts.push_back(head[0]);
-        pts.push_back(head[1]);
-        qorb::cvector<CPoint> win;
-        if (BeginViewScene()) {
-            m_pView->ConvertVecToPoint(pts, win);
-            EndViewScene();
-        }
-        qorb::cvector<unsigned char> all(unsigned(piece->GetFSize()), 1);
-        for (unsigned k = 0; k < win.size() && k < 2; ++k) {
-            // (0, 0) is what the conversion gives for a point outside the depth range: no face.
-            if (win[k].x == 0 && win[k].y == 0) continue;
-            const int f = PickFaceOfPatch(win[k], *piece, all);
-            if (f < 0) continue;
-            GetPickedPointOnMeshFace(head[k], win[k].x, win[k].y, f, *piece);
-            headFaces[k] = f;
-        }
-        // The arrow's branch maker takes the second pair from its head end to the tip.
-        const Pnt3 branch[4] = {T, head[0], head[1], T};
-        const int branchFaces[4] = {ft, headFaces[0], headFaces[1], ft};
-        copy.CreateArrowBranch(piece, view, branch, branchFaces);
+    } else {
+        BuildArrowHead(piece, copy);
     }
     for (int k = 0; k < 2; ++k) copy.endBary[k] = Weights(*piece, copy.endPts[k], copy.endFaces[k]);
     arrow = copy;
     return true;
+}
+
+bool CModelEditEngine::BuildArrowHead(qorb::CToyMesh* piece, qorb::CGline& copy) {
+    const int ft = copy.endFaces[1];
+    if (!piece || !m_pView || ft < 0 || ft >= piece->GetFSize() || copy.partPts[0].empty()) return false;
+    const Pnt3 view = m_pView->GetViewDirection();
+    // The head at the tip, 15 degrees either side of the trunk's last direction.
+    const qorb::cvector<Pnt3>& trunk = copy.partPts[0];
+    const Pnt3 E = trunk[trunk.size() - 1];
+    Pnt3 back = trunk[0];
+    for (int k = int(trunk.size()) - 1; k >= 0; --k)
+        if ((trunk[unsigned(k)] - E).GetLength() > 0.001) {
+            back = trunk[unsigned(k)];
+            break;
+        }
+    const Pnt3 d = (E - back).Normalize();
+    const Pnt3 n = piece->GetF(ft).Normal();
+    const Pnt3 T = copy.endPts[1];
+    Pnt3 head[2] = {T + Turn(d * -copy.branchLength, n, kHeadAngle),
+                    T + Turn(d * -copy.branchLength, n, -kHeadAngle)};
+    int headFaces[2] = {ft, ft};
+    qorb::cvector<Pnt3> pts;
+    pts.push_back(head[0]);
+    pts.push_back(head[1]);
+    qorb::cvector<CPoint> win;
+    if (BeginViewScene()) {
+        m_pView->ConvertVecToPoint(pts, win);
+        EndViewScene();
+    }
+    qorb::cvector<unsigned char> all(unsigned(piece->GetFSize()), 1);
+    for (unsigned k = 0; k < win.size() && k < 2; ++k) {
+        // (0, 0) is what the conversion gives for a point outside the depth range: no face.
+        if (win[k].x == 0 && win[k].y == 0) continue;
+        const int f = PickFaceOfPatch(win[k], *piece, all);
+        if (f < 0) continue;
+        GetPickedPointOnMeshFace(head[k], win[k].x, win[k].y, f, *piece);
+        headFaces[k] = f;
+    }
+    // The arrow's branch maker takes the second pair from its head end to the tip.
+    const Pnt3 branch[4] = {T, head[0], head[1], T};
+    const int branchFaces[4] = {ft, headFaces[0], headFaces[1], ft};
+    return copy.CreateArrowBranch(piece, view, branch, branchFaces);
 }
 
 bool CModelEditEngine::AddMarkPoint(int x, int y, int kind, double size, qorb::CToyMesh* piece, double lift) {

@@ -62,6 +62,20 @@ void CModelEditEngine::RemoveSelCutlines(bool noRecord) {
         if (!m_pDoc->IsLayerShow(l.layer)) continue;
         listed.push_back(i);
     }
+    RemoveCLines(listed, noRecord);
+}
+
+void CModelEditEngine::RemoveCLines(const cvector<int>& indices, bool noRecord) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return;
+    qorb::CSeamLine& net = m_pDoc->GetModel()->GetCutLine();
+    const int count = int(net.GetCLineSize());
+    cvector<int> listed;
+    {
+        std::unordered_set<int> seen;
+        for (int i : indices)
+            if (i >= 0 && i < count && seen.insert(i).second) listed.push_back(i);
+    }
+    std::sort(listed.begin(), listed.end(), [](int a, int b) { return a > b; });
     if (listed.empty()) return;
     // Pick ids number line ends by index: after a removal none of them means what it meant.
     m_selCtrlPtIds.clear();

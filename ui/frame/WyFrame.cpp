@@ -9,6 +9,7 @@
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view3d/MenuCaptionPositions.h"
+#include "ui/view3d/ModelView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -265,6 +266,8 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
 BOOL CWyFrame::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && platform::KeyState::IsDown(VK_CONTROL) && IsModelPaneActive()) {
         // Ctrl+C and Ctrl+V belong to the 3D view's cut lines and go on as Ctrl+A.
+        if (pMsg->wParam == 'C') m_pModelView->CopyCutlines();
+        if (pMsg->wParam == 'V') m_pModelView->PasteCutlines();
         if (pMsg->wParam == 'C' || pMsg->wParam == 'V') pMsg->wParam = 'A';
     }
     return CBarChildFrame::PreTranslateMessage(pMsg);

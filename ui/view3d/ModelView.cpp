@@ -90,7 +90,7 @@ void CModelView::InitViewData() {
     m_bRefClientSize = false;
     m_strLengthText.Empty();
     m_dDrawnLength = 0.0;
-    m_bStrokeInProgress = m_bStrokeStarted = m_bStrokeContinued = false;
+    m_bStrokeActive = m_bStrokeOnPiece = m_bStrokeChanged = false;
     m_nStrokePiece = -1;
     m_bTexturePickMode = false;
     m_bShowDeform = m_bTensionDisplay = false;
@@ -181,6 +181,16 @@ void CModelView::UpdateLayoutPatterns() {
     for (int i = 0; i < model->GetPatternCount(); ++i)
         if (qorb::CToyMesh* mesh = model->GetZMeshFromPatternID(model->GetPattern(i).m_MeshId))
             model->UpdateXPattern(i, mesh, true);
+}
+
+void CModelView::UpdatePatternOfPiece(qorb::CToyMesh* piece) {
+    qorb::ZModel* model = GetModel();
+    if (!model || !piece) return;
+    for (int i = 0; i < model->GetPatternCount(); ++i)
+        if (model->GetPattern(i).m_MeshId == piece->m_MeshId) {
+            model->UpdateXPattern(i, piece, true);
+            return;
+        }
 }
 
 void CModelView::OnSize(UINT nType, int cx, int cy) {

@@ -90,6 +90,8 @@ public:
     void BindToDesign();
     // Rebuilds every laid-out pattern from its piece.
     void UpdateLayoutPatterns();
+    // Rebuilds the first laid-out pattern of the piece (by its id), if there is one.
+    void UpdatePatternOfPiece(qorb::CToyMesh* piece);
     void BuildScene() override;
 
     // ---- tool state ----
@@ -260,11 +262,14 @@ public:
     // Texture tools.
     bool m_bTexturePickMode = false;   // a chosen texture waits for the piece it goes on
 
-    // Freehand strokes.
-    bool m_bStrokeInProgress = false;
-    bool m_bStrokeStarted = false;
-    bool m_bStrokeContinued = false;
+    // Freehand strokes: the button went down on a piece and is held, the stroke runs inside its piece,
+    // the drag added points since the press; the stroke's piece (-1 outside) and its last point.
+    bool m_bStrokeActive = false;
+    bool m_bStrokeOnPiece = false;
+    bool m_bStrokeChanged = false;
     int m_nStrokePiece = -1;
+    qorb::Pnt3 m_ptStrokeLast;
+    CPoint m_ptStrokeLastScreen{0, 0};
 
     // Arrow-key moves, deformation readout, docking, transforms.
     bool m_bKeyMoveRestart = true;
@@ -576,6 +581,62 @@ public:
     unsigned m_nFaceVisibilityStamp = 0;
     unsigned m_nLineVisibilityCount = 0;
     bool m_bLineVisibilityHidden = false;
+
+    // ==== grain lines and arrows into the waiting patch (ModelViewGrainLine.cpp); x, y window pixels ====
+    // Command 32815: the grain-line tool (mode 21) on, or off when it runs; a waiting patch stays.
+    void ToggleGrainLineTool();
+    bool OnLButtonDownGrainLine(int x, int y);
+    void PlaceGrainLine(int x, int y, bool& success);
+    bool OnMouseMoveGrainLine(int x, int y);
+    void BuildGrainArrow(int x, int y, bool create, bool& success);
+    // A drag of the handle of the grain arrow of the waiting patch (mode 10 or no tool).
+    bool OnMouseMoveUnwrap(int x, int y);
+    // A click on the waiting patch's boundary: the boundary point and the direction into the patch
+    // are kept for the engine, which makes the arrow. True when the click hit the boundary (it is
+    // taken as used even when no arrow could be made).
+    bool OnLButtonDownInsideArrow(int x, int y, qorb::CToyMesh* piece);
+    CPoint m_ptGrainStartScreen{0, 0};
+    qorb::Pnt3 m_ptGrainStart;
+    int m_nGrainStartFace = -1;
+    qorb::Pnt3 m_ptArrowEdgePt;        // the boundary point of the arrow into the patch
+    qorb::Pnt3 m_ptArrowEdgeDir;       // and the direction into the patch there
+    qorb::CToyMesh* m_pArrowEdgePiece = nullptr;
+
+    // ==== the centre line and the symmetry line (ModelViewCentralLine.cpp) ====
+    // The section of the model with the plane as cut lines of layer (three per closed loop) flagged
+    // as centre lines, replacing the old ones of that layer; layer -1 gives the display-only line.
+    // False, with the network as before, when a loop cannot be traced.
+    bool DrawCentralLine(const qorb::Pnt3& P, const qorb::Pnt3& N, int layer);
+    bool TraceCentralLoop(const qorb::Pnt3& seed, int seedFace, const qorb::Pnt3& N, const qorb::Pnt3& P, int layer,
+                          qorb::cvector<int>& faces);
+    // Command 33006: the centre line on layer 0, one undo step.
+    void OnDrawCentralline();
+    // Command 32796: the display-only symmetry line on or off.
+    void OnShowSymPlane();
+
+    // ==== pencil lines on the pieces (ModelViewFreehand.cpp) ====
+    void OnFreehandTool() { ToggleToolMode(TOOL_FREEHAND); }
+    void OnLButtonDownFreehand(int x, int y);
+    bool OnMouseMoveFreehand(int x, int y);
+    // The release of the stroke (left-button-up of mode 25).
+    void OnLButtonUpFreehand(int x, int y);
+    // The one selected fit spline or cut line becomes a pencil line of the selected piece.
+    bool ConvertToFreehandLine();
+    void OnConvertToFreehandLine() { ConvertToFreehandLine(); }
+
+    // ==== clipboard and edit commands (ModelViewClipboard.cpp) ====
+    void CopyCutlines();
+    void PasteCutlines();
+    void DeleteSelected();
+    void DeleteAll(bool ask);
+    void OnEditDeleteAll() { DeleteAll(true); }
+    void MirrorCutlines();
+    void MirrorSelectedCutlines(int symmetry);
+    void DeleteSelectedGrainLine();
+    void ChangeModelSize();
+    // The lines and splines copy puts aside; paste reads them and leaves them.
+    qorb::cvector<qorb::C3DLine> m_ClipLines;
+    qorb::cvector<qorb::C3DSpline> m_ClipSplines;
 
 private:
     // The curve branch of the click step; start and end as the shared steps left them.

@@ -255,6 +255,15 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         case TOOL_TEXTURE_COPY:
             OnLButtonDownTextureCopy(point);
             break;
+        case TOOL_GRAIN_LINE:
+            if (OnLButtonDownGrainLine(point.x, point.y)) {
+                Render();
+                UpdateLayoutPatterns();
+            }
+            break;
+        case TOOL_FREEHAND:
+            OnLButtonDownFreehand(point.x, point.y);
+            break;
         default:
             break;
         }
@@ -287,7 +296,8 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         OnLButtonUpTexture(point);
     m_bLButtonDown = false;
     m_bDragging = false;
-    m_bStrokeStarted = false;
+    m_bStrokeActive = false;
+    if (m_nToolMode == TOOL_FREEHAND) OnLButtonUpFreehand(point.x, point.y);
     if (m_bShowMeasureWhileMoving) {
         m_bMeasureTextValid = false;
         if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER)
@@ -442,10 +452,18 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
             break;
         case TOOL_GRAIN_LINE:
             if (m_bGrainFirstPt) {
-                if (m_pArrowMesh && !m_pArrowMesh->m_Arrows.empty()) {
+                CWyDoc* doc = GetDoc();
+                auto* backup = doc ? &doc->State().m_Pending.arrows : nullptr;
+                if (m_pArrowMesh && m_pArrowMesh != &m_EditEngine.m_patchMesh && backup && !backup->empty()) {
+                    // Cancelling gives the piece back the arrows it had before the tool's preview.
+                    m_pArrowMesh->m_Arrows = (*backup)[0];
+                    backup->clear();
+                    Render();
+                } else if (m_pArrowMesh && !m_pArrowMesh->m_Arrows.empty()) {
                     m_pArrowMesh->m_Arrows.clear();
                     Render();
-                } else if (CWyDoc* doc = GetDoc()) {
+                } else if (doc) {
+                    doc->State().m_Pending.arrows.clear();
                     doc->State().m_Pending.grainLines.clear();
                     doc->State().m_Pending.grainPoints.clear();
                 }
@@ -543,6 +561,15 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             if (m_nToolMode == TOOL_LINE) OnMouseMoveLine(point.x, point.y);
             else OnMouseMoveCurve(point.x, point.y);
             Render();
+        } else if (m_nToolMode == TOOL_GRAIN_LINE) {
+            if (OnMouseMoveGrainLine(point.x, point.y)) Render();
+        } else if (m_nToolMode == TOOL_FREEHAND) {
+            if (OnMouseMoveFreehand(point.x, point.y)) {
+                m_bStrokeChanged = true;
+                Render();
+            }
+        } else if (m_nToolMode == TOOL_UNWRAP) {
+            if (m_bShowGrainLines && m_nArrowIndex >= 0 && m_pArrowMesh) OnMouseMoveUnwrap(point.x, point.y);
         } else if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER) {
             // The hovered line, the snap marker and the ruler's band follow the cursor.
             if (m_nToolMode == TOOL_LINE_LENGTH) OnMouseMoveLineLength(point.x, point.y);
