@@ -88,6 +88,8 @@ bool DecompressInto(const std::string& source, const std::string& work, const ch
 } // namespace
 
 CString CSysManager::WorkFile(const char* name) const {
+    struct stat st;
+    if (stat(autoFilePath, &st) != 0 || !S_ISDIR(st.st_mode)) autoFilePath = platform::WorkDir();
     return CString(platform::PathJoin(autoFilePath.str(), name));
 }
 

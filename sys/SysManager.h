@@ -98,7 +98,8 @@ public:
     int asciiFlag = 0;
     platform::FileLock curFile;
     bool docDestroyed = false;
-    CString autoFilePath;
+    // Refreshed by WorkFile when the folder has gone (a cleaner of temporary files, a moved home).
+    mutable CString autoFilePath;
     bool projectCreated = false;
     bool autoSaving = false;
     CString toySize, toyName, brandName, seasonName, comment, designer, patternMaker, designDate,

@@ -233,6 +233,20 @@ TEST_F(SysManagerTest, SaveAndLoadCompressedRoundTrip) {
     EXPECT_FALSE(platform::FileLock::CanWrite(target.string()));
 }
 
+TEST_F(SysManagerTest, AWorkFolderRemovedUnderTheProgramIsMadeAgain) {
+    TestDocument doc;
+    doc.data = "body";
+    doc.SetModify(true);
+    const fs::path target = dir / "kept.wy";
+    ASSERT_TRUE(sm->SaveDesignScene(CString(target.string()), false));
+    ASSERT_TRUE(sm->CloseScene(false));
+    const fs::path gone = sm->GetAutoFilePath().str();
+    fs::remove_all(gone.parent_path());
+    ASSERT_TRUE(sm->LoadScene(CString(target.string())));
+    EXPECT_EQ(doc.data, "body");
+    EXPECT_TRUE(fs::is_directory(sm->GetAutoFilePath().str()));
+}
+
 TEST_F(SysManagerTest, LoadsPlainAndVersion11Files) {
     TestDocument doc;
     // Below 1.1 the file is read as it stands, without a work file.
