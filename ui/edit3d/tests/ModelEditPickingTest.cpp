@@ -421,7 +421,7 @@ TEST_F(Picking, FirstRayHitOfCgalsTreeOnTheDemoMeshes) {
     using namespace corvane::testing;
     using Tree = CGAL::AABB_tree<CGAL::AABB_traits<DemoKernel, CGAL::AABB_face_graph_triangle_primitive<DemoMesh>>>;
     ASSERT_TRUE(HaveCgalDemoData()) << "libcgal-demo is not installed";
-    const fs::path dir = fs::path(::testing::TempDir()) / "corvane-pick-oracle";
+    const fs::path dir = home.path() / "pick-oracle";
     fs::create_directories(dir);
     constexpr double kDiagonal = 300;
     for (const char* name : {"bear.off", "refined_elephant.off", "blobby_3cc.off"}) {
