@@ -6,6 +6,7 @@
 // The operations live in one file per area (see the section comments below).
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/lines/CGline.h"
@@ -249,6 +250,10 @@ private:
     // The two boundary ways from base vertex a, each walked until stopsAt holds at its vertex.
     bool BoundaryWaysFromBase(int a, cvector<int>& path1, cvector<int>& path2, const std::function<bool(int)>& stopsAt);
 
+    // -- feature rules (CUnwrapMeshOptimise.cpp) --
+    // The rules of feature vertices and corners for a vertex of total angle alpha.
+    bool FeatureRules(int vertex, double alpha);
+
     // -- dead elements and their compaction (CUnwrapMeshCompact.cpp) --
     // A pass may remove elements: they are marked dead, and the arrays are compacted when the
     // outermost pass ends. into names a live element that takes over a dead one's place in the
@@ -262,6 +267,24 @@ private:
     cvector<int> ReferenceOnFace(int f);
     void NoteReferenceOnFace(int r);
     void CompactDead();
+
+    // -- arrow points through changes of faces (CUnwrapMeshArrows.cpp) --
+    // An arrow point that names a face of the piece: slot 0, 1 the trunk's ends (with barycentrics),
+    // 2, 3 the branch ends (positions only), 4 + i point index of part i.
+    struct ArrowPoint {
+        int arrow, slot, index;
+    };
+    struct PlacedArrowPoint {
+        ArrowPoint at;
+        Pnt3 position;
+    };
+    int& ArrowFaceOf(const ArrowPoint& a);
+    // Index of the arrow points per face, kept while an erase pass lasts.
+    void IndexArrowPoints();
+    // The arrow points on the faces, with their places on the surface as it is now.
+    void TakeArrowPoints(const cvector<int>& faces, std::vector<PlacedArrowPoint>& out);
+    // Each point moves to the nearest point of the candidate faces: that face and its barycentrics.
+    void PutArrowPoints(const std::vector<PlacedArrowPoint>& points, const cvector<int>& candidates);
     // Collapse and ear helpers (CUnwrapMeshCollapse.cpp).
     bool OnSingleFace(int v) const { return GetV(v).GetAdjFSize() == 1; }
     double EdgeLength(int e) const;
@@ -326,11 +349,13 @@ private:
     cvector<unsigned char> m_ByteList1, m_ByteList2, m_ByteList3;
     double m_NoCornerAngle = 0;
     // State of the erase passes: depth, the reference of the outermost one, the reference vertices
-    // per working face, and the replacement of each dead element (-2 alive).
+    // and arrow points per working face, and the replacement of each dead element (-2 alive).
     int m_EraseDepth = 0;
     CToyMesh* m_pEraseReference = nullptr;
-    std::vector<std::vector<int>> m_RefOnFace;
+    // The reference vertices listed per working face: doubly linked lists through the vertices.
+    std::vector<int> m_RefHead, m_RefNext, m_RefPrev, m_RefListedOn;
     std::vector<int> m_VertInto, m_EdgeInto, m_FaceInto;
+    std::unordered_map<int, std::vector<ArrowPoint>> m_ArrowOnFace;
     bool m_bAnyDead = false;
 };
 

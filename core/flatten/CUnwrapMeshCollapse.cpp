@@ -265,6 +265,12 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
     if (CollapseFolds(k, r, P, faces, reference)) return false;
 
     BeginErasePass(reference);
+    // The arrow points on the faces that change keep their places on the surface.
+    cvector<int> changed = GetV(k).AdjF();
+    for (int f : GetV(r).AdjF())
+        if (!Holds(changed, f)) changed.push_back(f);
+    std::vector<PlacedArrowPoint> arrowPoints;
+    TakeArrowPoints(changed, arrowPoints);
     GetV(k).Co3d() = P;
     cvector<int> touched;
     for (int f : faces) {
@@ -325,6 +331,7 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
         GetF(f).IsBoundary() = open;
     }
     RefreshFacesAround(k);
+    PutArrowPoints(arrowPoints, GetV(k).AdjF());
 
     for (_clineInformIn2D& t : m_ClineTraces)
         if (Holds(t.vertexIds, r) && Holds(t.edgeIds, edge)) {
@@ -631,6 +638,10 @@ bool CUnwrapMesh::DeleteThinBoundTriangle(int face, CToyMesh& reference) {
     if (candidates.empty()) return false;
 
     BeginErasePass(reference);
+    cvector<int> ear;
+    ear.push_back(face);
+    std::vector<PlacedArrowPoint> arrowPoints;
+    TakeArrowPoints(ear, arrowPoints);
     const int e1 = m_pMesh->GetEdgeIdBy2Pts(b, c1), e2 = m_pMesh->GetEdgeIdBy2Pts(b, c2);
     ReplaceFaceOfEdge(GetE(opposite), face, -1);
     ZFace& g = GetF(beyond);
@@ -648,9 +659,8 @@ bool CUnwrapMesh::DeleteThinBoundTriangle(int face, CToyMesh& reference) {
     KillFace(face, candidates[0]);
     GetV(b).AdjEClear();
     GetV(b).AdjFClear();
-    cvector<int> dead;
-    dead.push_back(face);
-    ReprojectReferenceOff(dead, candidates);
+    ReprojectReferenceOff(ear, candidates);
+    PutArrowPoints(arrowPoints, candidates);
     for (_clineInformIn2D& t : m_ClineTraces)
         if (Holds(t.vertexIds, b) && Holds(t.edgeIds, e1) && Holds(t.edgeIds, e2)) {
             EraseFirst(t.vertexIds, b);

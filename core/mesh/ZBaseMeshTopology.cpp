@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorb {
@@ -379,17 +380,17 @@ void ZBaseMesh::ReorganizeMesh() {
     int nv = 0, ne = 0, nf = 0;
     for (int i = 0; i < V; ++i)
         if (m_vertices[i].deleted != 1) {
-            if (nv != i) m_vertices[nv] = m_vertices[i];
+            if (nv != i) m_vertices[nv] = std::move(m_vertices[i]);
             vmap[size_t(i)] = nv++;
         }
     for (int i = 0; i < E; ++i)
         if (m_edges[i].deleted != 1) {
-            if (ne != i) m_edges[ne] = m_edges[i];
+            if (ne != i) m_edges[ne] = std::move(m_edges[i]);
             emap[size_t(i)] = ne++;
         }
     for (int i = 0; i < F; ++i)
         if (m_faces[i].deleted != 1) {
-            if (nf != i) m_faces[nf] = m_faces[i];
+            if (nf != i) m_faces[nf] = std::move(m_faces[i]);
             fmap[size_t(i)] = nf++;
         }
     auto mapId = [](const std::vector<int>& m, int id) {
