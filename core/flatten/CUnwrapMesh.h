@@ -253,6 +253,11 @@ private:
     // -- feature rules (CUnwrapMeshOptimise.cpp) --
     // The rules of feature vertices and corners for a vertex of total angle alpha.
     bool FeatureRules(int vertex, double alpha);
+    // Whether the edge is a feature edge, given its faces' unit normals.
+    bool FeatureEdgeRule(int edge, const Pnt3& n1, const Pnt3& n2) const;
+    // The closing rebuild of a collapse driver, as ResetInfo. foundHere: the driver found the
+    // features itself when it began, so only the places its collapses touched are searched again.
+    void RebuildInfo(bool foundHere);
 
     // -- dead elements and their compaction (CUnwrapMeshCompact.cpp) --
     // A pass may remove elements: they are marked dead, and the arrays are compacted when the
@@ -357,6 +362,8 @@ private:
     std::vector<int> m_VertInto, m_EdgeInto, m_FaceInto;
     std::unordered_map<int, std::vector<ArrowPoint>> m_ArrowOnFace;
     bool m_bAnyDead = false;
+    // Corners of the faces around the vertices the collapses kept, renumbered with the mesh.
+    cvector<int> m_TouchedVerts;
 };
 
 }  // namespace qorb

@@ -332,6 +332,10 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
     }
     RefreshFacesAround(k);
     PutArrowPoints(arrowPoints, GetV(k).AdjF());
+    // Inside a driver's pass: the places where its closing rebuild looks again.
+    if (m_EraseDepth > 1)
+        for (int f : GetV(k).AdjF())
+            for (int i = 0; i < 3; ++i) m_TouchedVerts.push_back(GetF(f).p(i));
 
     for (_clineInformIn2D& t : m_ClineTraces)
         if (Holds(t.vertexIds, r) && Holds(t.edgeIds, edge)) {
@@ -461,7 +465,9 @@ bool CUnwrapMesh::CollapseAtSlidPoint(int edge, int kept, const Pnt3& P, CToyMes
 void CUnwrapMesh::RemoveShortEdgeByEdgeCollapse(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     if (!reference.m_edgeLengthsInitialised || reference.GetAverageLengthOfEdges() == -1) reference.InitializeEdgeLength();
     const double t = 0.3 * reference.GetAverageLengthOfEdges();
     MeanEdgeLength();
@@ -498,7 +504,7 @@ void CUnwrapMesh::RemoveShortEdgeByEdgeCollapse(CToyMesh& reference) {
         if (TrySlideTowards(e, kept, other, reference, giveUp, P)) CollapseAtSlidPoint(e, kept, P, reference);
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
 }
 
 bool CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(int edge, CToyMesh& reference) {
@@ -545,7 +551,9 @@ bool CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(int edge, CToyMesh& reference) {
 void CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     BeginErasePass(reference);
     const int edges = GetESize();
     for (int e = 0; e < edges; ++e) {
@@ -561,7 +569,7 @@ void CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(CToyMesh& reference) {
         if (narrow) EnlargeInnerAngByEdgeCollapse(e, reference);
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
 }
 
 bool CUnwrapMesh::RemoveInnerVertWithLowRankByEdgeCollapse(int vertex, CToyMesh& reference) {
@@ -589,7 +597,9 @@ bool CUnwrapMesh::RemoveInnerVertWithLowRankByEdgeCollapse(int vertex, CToyMesh&
 bool CUnwrapMesh::ImproveVertRank(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     bool any = false;
     BeginErasePass(reference);
     const int verts = GetVSize();
@@ -601,7 +611,7 @@ bool CUnwrapMesh::ImproveVertRank(CToyMesh& reference) {
         }
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
     return any;
 }
 

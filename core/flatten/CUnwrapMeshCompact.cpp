@@ -195,6 +195,7 @@ void CUnwrapMesh::CompactDead() {
         RenumberList(x.GetVList, vmap, m_VertInto);
         for (int& v : x.GetRelatedPID) vert(v);
     }
+    RenumberList(m_TouchedVerts, vmap, m_VertInto);
     RenumberList(m_FstTriBand, fmap, m_FaceInto);
     RenumberList(m_UnwrappedFaces, fmap, m_FaceInto);
     vert(m_BasePid);

@@ -37,20 +37,54 @@ void CUnwrapMesh::InitFeatureEdge() {
     for (int f = 0; f < GetFSize(); ++f)
         normals[size_t(f)] = UnitNormal(at[size_t(GetF(f).p(0))], at[size_t(GetF(f).p(1))], at[size_t(GetF(f).p(2))]);
     for (int e = 0; e < GetESize(); ++e) {
-        const ZEdge& E = GetE(e);
-        const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
-        bool feature = f1 < 0 || f2 < 0;
-        if (!feature && f1 < GetFSize() && f2 < GetFSize()) {
-            const Pnt3& n1 = normals[size_t(f1)];
-            const Pnt3& n2 = normals[size_t(f2)];
-            const auto fair = [&](int f) {
-                return std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(0))) <= kCos2 ||
-                       std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(1))) <= kCos2;
-            };
-            feature = DotOf(n1, n2) < 0.5 && fair(f1) && fair(f2);
-        }
-        m_EdgeEx[e].IsFeature = feature;
+        const int f1 = GetE(e).GetFIdx(0), f2 = GetE(e).GetFIdx(1);
+        const bool inner = f1 >= 0 && f2 >= 0 && f1 < GetFSize() && f2 < GetFSize();
+        m_EdgeEx[e].IsFeature = FeatureEdgeRule(e, inner ? normals[size_t(f1)] : Pnt3(), inner ? normals[size_t(f2)] : Pnt3());
     }
+    m_bFeatureEdgeReady = 1;
+}
+
+bool CUnwrapMesh::FeatureEdgeRule(int e, const Pnt3& n1, const Pnt3& n2) const {
+    const ZEdge& E = GetE(e);
+    const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+    if (f1 < 0 || f2 < 0) return true;
+    if (f1 >= GetFSize() || f2 >= GetFSize()) return false;
+    const auto fair = [&](int f) {
+        return std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(0))) <= kCos2 ||
+               std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(1))) <= kCos2;
+    };
+    return DotOf(n1, n2) < 0.5 && fair(f1) && fair(f2);
+}
+
+void CUnwrapMesh::RebuildInfo(bool foundHere) {
+    if (!foundHere) {
+        m_TouchedVerts.clear();
+        ResetInfo();
+        return;
+    }
+    // The features were found at the start of this driver, on the same mesh but for the places its
+    // collapses changed: found afresh there, they equal what a whole new search gives.
+    m_pMesh->SetBoundaryFlag(0, 0, 0);
+    FitWorkingRecords();
+    std::vector<int> edges, verts;
+    for (int v : m_TouchedVerts)
+        if (v >= 0 && v < GetVSize())
+            for (int e : GetV(v).AdjE()) edges.push_back(e);
+    m_TouchedVerts.clear();
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto normal = [&](int f) {
+        return f < 0 || f >= GetFSize() ? Pnt3()
+                                        : UnitNormal(GetV(GetF(f).p(0)).Co3d(), GetV(GetF(f).p(1)).Co3d(), GetV(GetF(f).p(2)).Co3d());
+    };
+    for (int e : edges) {
+        m_EdgeEx[e].IsFeature = FeatureEdgeRule(e, normal(GetE(e).GetFIdx(0)), normal(GetE(e).GetFIdx(1)));
+        verts.push_back(GetE(e).p(0));
+        verts.push_back(GetE(e).p(1));
+    }
+    std::sort(verts.begin(), verts.end());
+    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
+    for (int v : verts) FeatureRules(v, m_pMesh->Get3DTotalAnglesOfOneVert(v));
     m_bFeatureEdgeReady = 1;
 }
 
