@@ -162,7 +162,9 @@ public:
     // Removed elements are marked dead and the arrays compacted once, when the outermost operation
     // ends (a driver compacts once per pass); every stored id (faces, edges, vertex lists, the
     // reference's projections, every arrow, the cut-line traces, the edge locks and the working
-    // records) is renumbered then.
+    // records) is renumbered then. An arrow point on a face that changes shape or goes (here and in
+    // switches) moves to the nearest point of the faces that replace it, its barycentrics and
+    // stored position following.
     // True when moving the edge's ends to P turns a face around them over.
     bool Pro_flip_check_exist(int edge, const Pnt3& P);
     // The two vertices share three or more neighbours, or more than one with both on the boundary.

@@ -49,13 +49,15 @@ void RenumberSlot(int& id, const std::vector<int>& map, const std::vector<int>& 
     if (id >= 0) id = Renumbered(id, map, into);
 }
 
-// The records of live elements move down in place, keeping their order.
-template <class Records>
-void CompactRecords(Records& records, const std::vector<int>& map) {
+// The records of live elements move down in place, keeping their order; each moved record is
+// renumbered as it lands.
+template <class Records, class Renumber>
+void CompactRecords(Records& records, const std::vector<int>& map, Renumber renumber) {
     unsigned kept = 0;
     for (unsigned i = 0; i < records.size(); ++i) {
         if (i < map.size() && map[i] < 0) continue;
         if (kept != i) records[int(kept)] = std::move(records[int(i)]);
+        renumber(records[int(kept)]);
         ++kept;
     }
     records.resize(kept);
@@ -186,15 +188,14 @@ void CUnwrapMesh::CompactDead() {
         m_EdgeLocks = locks;
     }
     // The working records go with their elements.
-    CompactRecords(m_VertX, vmap);
-    CompactRecords(m_EdgeEx, emap);
-    CompactRecords(m_FaceEx, fmap);
-    for (ZEdgeEx& x : m_EdgeEx)
+    CompactRecords(m_VertX, vmap, [](ZVertX&) {});
+    CompactRecords(m_EdgeEx, emap, [&](ZEdgeEx& x) {
         for (int& v : x.GetAdjPtIdx) vert(v);
-    for (ZFaceEx& x : m_FaceEx) {
-        RenumberList(x.GetVList, vmap, m_VertInto);
+    });
+    CompactRecords(m_FaceEx, fmap, [&](ZFaceEx& x) {
+        if (!x.GetVList.empty()) RenumberList(x.GetVList, vmap, m_VertInto);
         for (int& v : x.GetRelatedPID) vert(v);
-    }
+    });
     RenumberList(m_TouchedVerts, vmap, m_VertInto);
     RenumberList(m_FstTriBand, fmap, m_FaceInto);
     RenumberList(m_UnwrappedFaces, fmap, m_FaceInto);
