@@ -273,6 +273,8 @@ private:
     // The reference vertices projected onto the working face (as far as known in this pass).
     cvector<int> ReferenceOnFace(int f);
     void NoteReferenceOnFace(int r);
+    // The cut-line traces whose vertex lists held v when the pass began, in order.
+    std::vector<int> TracesThrough(int v) const;
     void CompactDead();
 
     // -- arrow points through changes of faces (CUnwrapMeshArrows.cpp) --
@@ -356,13 +358,15 @@ private:
     cvector<unsigned char> m_ByteList1, m_ByteList2, m_ByteList3;
     double m_NoCornerAngle = 0;
     // State of the erase passes: depth, the reference of the outermost one, the reference vertices
-    // and arrow points per working face, and the replacement of each dead element (-2 alive).
+    // and arrow points per working face, the traces per vertex, and the replacement of each dead
+    // element (-2 alive).
     int m_EraseDepth = 0;
     CToyMesh* m_pEraseReference = nullptr;
     // The reference vertices listed per working face: doubly linked lists through the vertices.
     std::vector<int> m_RefHead, m_RefNext, m_RefPrev, m_RefListedOn;
     std::vector<int> m_VertInto, m_EdgeInto, m_FaceInto;
     std::unordered_map<int, std::vector<ArrowPoint>> m_ArrowOnFace;
+    std::unordered_map<int, std::vector<int>> m_TracesOfVert;
     bool m_bAnyDead = false;
     // Corners of the faces around the vertices the collapses kept, renumbered with the mesh.
     cvector<int> m_TouchedVerts;

@@ -337,11 +337,13 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
         for (int f : GetV(k).AdjF())
             for (int i = 0; i < 3; ++i) m_TouchedVerts.push_back(GetF(f).p(i));
 
-    for (_clineInformIn2D& t : m_ClineTraces)
+    for (int i : TracesThrough(r)) {
+        _clineInformIn2D& t = m_ClineTraces[i];
         if (Holds(t.vertexIds, r) && Holds(t.edgeIds, edge)) {
             EraseFirst(t.vertexIds, r);
             EraseFirst(t.edgeIds, edge);
         }
+    }
     ReprojectReferenceOff(faces, GetV(k).AdjF());
     Proj_VertOnSmMs_RefMs(k, reference, *m_pMesh);
 
@@ -671,13 +673,15 @@ bool CUnwrapMesh::DeleteThinBoundTriangle(int face, CToyMesh& reference) {
     GetV(b).AdjFClear();
     ReprojectReferenceOff(ear, candidates);
     PutArrowPoints(arrowPoints, candidates);
-    for (_clineInformIn2D& t : m_ClineTraces)
+    for (int i : TracesThrough(b)) {
+        _clineInformIn2D& t = m_ClineTraces[i];
         if (Holds(t.vertexIds, b) && Holds(t.edgeIds, e1) && Holds(t.edgeIds, e2)) {
             EraseFirst(t.vertexIds, b);
             EraseFirst(t.edgeIds, e1);
             EraseFirst(t.edgeIds, e2);
             t.edgeIds.push_back(opposite);
         }
+    }
     EndErasePass();
     return true;
 }

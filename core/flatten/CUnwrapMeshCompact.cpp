@@ -78,6 +78,12 @@ void CUnwrapMesh::BeginErasePass(CToyMesh& reference) {
     m_RefListedOn.assign(size_t(reference.GetVSize()), -1);
     for (int r = 0; r < reference.GetVSize(); ++r) NoteReferenceOnFace(r);
     IndexArrowPoints();
+    m_TracesOfVert.clear();
+    for (int i = 0; i < int(m_ClineTraces.size()); ++i)
+        for (int v : m_ClineTraces[i].vertexIds) {
+            std::vector<int>& list = m_TracesOfVert[v];
+            if (list.empty() || list.back() != i) list.push_back(i);
+        }
     m_bAnyDead = false;
 }
 
@@ -90,6 +96,7 @@ void CUnwrapMesh::EndErasePass() {
     m_RefPrev.clear();
     m_RefListedOn.clear();
     m_ArrowOnFace.clear();
+    m_TracesOfVert.clear();
     m_VertInto.clear();
     m_EdgeInto.clear();
     m_FaceInto.clear();
@@ -143,6 +150,11 @@ void CUnwrapMesh::NoteReferenceOnFace(int r) {
     if (head >= 0) m_RefPrev[size_t(head)] = r;
     m_RefHead[size_t(f)] = r;
     m_RefListedOn[size_t(r)] = f;
+}
+
+std::vector<int> CUnwrapMesh::TracesThrough(int v) const {
+    const auto found = m_TracesOfVert.find(v);
+    return found == m_TracesOfVert.end() ? std::vector<int>() : found->second;
 }
 
 void CUnwrapMesh::CompactDead() {

@@ -329,6 +329,16 @@ TEST(UnwrapCollapse, DriversKeepPublicMeshesValid) {
             // Each arrow point lies on the face it names, at the point of the faces around it nearest
             // to where it was: no farther than the nearest point of the whole new surface, by CGAL's
             // AABB tree (up to a hundredth of the mean edge length where that lies beyond them).
+            // The features a collapse driver leaves are those a whole new search finds.
+            const bool rebuildsFeatures = driver != "DeleteThinBoundTriangle" && driver != "SwapEdges";
+            std::vector<int> features;
+            for (const ZEdgeEx& x : A::EdgeEx(u)) features.push_back(x.IsFeature);
+            for (const ZVertX& x : A::VertX(u)) features.push_back(x.IsFeature + 2 * x.IsCorner);
+            u.ResetInfo();
+            std::vector<int> again;
+            for (const ZEdgeEx& x : A::EdgeEx(u)) again.push_back(x.IsFeature);
+            for (const ZVertX& x : A::VertX(u)) again.push_back(x.IsFeature + 2 * x.IsCorner);
+            if (rebuildsFeatures) EXPECT_EQ(features, again) << name;
             const CGline& arrow = piece.m_Arrows[0];
             const flatfix::SurfaceDistance after(SoupOf(piece));
             ASSERT_EQ(arrow.partPts[0].size(), partsBefore.size()) << name;
