@@ -338,7 +338,9 @@ TEST(UnwrapCollapse, DriversKeepPublicMeshesValid) {
             std::vector<int> again;
             for (const ZEdgeEx& x : A::EdgeEx(u)) again.push_back(x.IsFeature);
             for (const ZVertX& x : A::VertX(u)) again.push_back(x.IsFeature + 2 * x.IsCorner);
-            if (rebuildsFeatures) EXPECT_EQ(features, again) << name;
+            if (rebuildsFeatures) {
+                EXPECT_EQ(features, again) << name;
+            }
             const CGline& arrow = piece.m_Arrows[0];
             const flatfix::SurfaceDistance after(SoupOf(piece));
             ASSERT_EQ(arrow.partPts[0].size(), partsBefore.size()) << name;
