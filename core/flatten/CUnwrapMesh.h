@@ -286,6 +286,7 @@ private:
     struct PlacedArrowPoint {
         ArrowPoint at;
         Pnt3 position;
+        int from;  // the face it was taken from
     };
     int& ArrowFaceOf(const ArrowPoint& a);
     // Index of the arrow points per face, kept while an erase pass lasts.

@@ -3,6 +3,7 @@
 // point of the faces that replace it (its face, barycentrics and stored position follow).
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "core/flatten/CUnwrapMesh.h"
 #include "core/flatten/TriangleMeasures.h"
@@ -51,17 +52,21 @@ void CUnwrapMesh::TakeArrowPoints(const cvector<int>& faces, std::vector<PlacedA
         const Pnt3* stored = a.slot < 4 ? &g.endPts[a.slot]
                              : a.index < int(g.partPts[a.slot - 4].size()) ? &g.partPts[a.slot - 4][a.index]
                                                                            : nullptr;
-        if (bary && Usable(*bary)) out.push_back({a, m_pMesh->GetVertexBy3DBaryInfo(f, *bary)});
-        else if (stored) out.push_back({a, *stored});
+        if (bary && Usable(*bary)) out.push_back({a, m_pMesh->GetVertexBy3DBaryInfo(f, *bary), f});
+        else if (stored) out.push_back({a, *stored, f});
     };
     for (int f : faces) {
         if (f < 0 || f >= GetFSize()) continue;
         if (m_EraseDepth > 0) {
             const auto found = m_ArrowOnFace.find(f);
             if (found == m_ArrowOnFace.end()) continue;
-            // Entries of points moved elsewhere since are stale.
+            // Entries of points moved elsewhere since are stale; one that came back is listed twice.
             std::vector<ArrowPoint>& list = found->second;
             std::erase_if(list, [&](const ArrowPoint& a) { return ArrowFaceOf(a) != f; });
+            const auto key = [](const ArrowPoint& a) { return std::tie(a.arrow, a.slot, a.index); };
+            std::sort(list.begin(), list.end(), [&](const ArrowPoint& a, const ArrowPoint& b) { return key(a) < key(b); });
+            list.erase(std::unique(list.begin(), list.end(), [&](const ArrowPoint& a, const ArrowPoint& b) { return key(a) == key(b); }),
+                       list.end());
             for (const ArrowPoint& a : list) take(a, f);
             continue;
         }
@@ -102,7 +107,8 @@ void CUnwrapMesh::PutArrowPoints(const std::vector<PlacedArrowPoint>& points, co
         // The stored position follows, so that it stays on the face it names.
         if (p.at.slot < 4) g.endPts[p.at.slot] = at;
         else if (p.at.index < int(g.partPts[p.at.slot - 4].size())) g.partPts[p.at.slot - 4][p.at.index] = at;
-        if (m_EraseDepth > 0) m_ArrowOnFace[face].push_back(p.at);
+        // The index lists it under its face already when it stays there.
+        if (m_EraseDepth > 0 && face != p.from) m_ArrowOnFace[face].push_back(p.at);
     }
 }
 
