@@ -1,11 +1,12 @@
 // Clean-up of a piece and the seam relations of a design: RemoveShortEdgeByEdgeCollapse on CGAL's
-// demo lion head (libcgal-demo) and on its Loop subdivision (4x the faces), and GetMeshLineRelation
-// on designs of 20 and 200 pieces. Medians of the thread's CPU time; the summary prints the time
-// per element of the larger input over that of the smaller, from this run.
+// demo lion head (libcgal-demo) and on its Loop subdivision (4x the faces), timed in turn, and
+// GetMeshLineRelation on designs of 20 and 200 pieces. Medians of the thread's CPU time; the summary
+// prints the time per element of the larger input over that of the smaller, from this run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "bench/BenchTiming.h"
@@ -45,32 +46,41 @@ bool MakeHead(int loopSteps, CToyMesh& piece) {
     return true;
 }
 
-void BM_RemoveShortEdges(benchmark::State& state) {
-    const int steps = int(state.range(0));
-    CToyMesh head;
-    if (!MakeHead(steps, head)) {
-        state.SkipWithError("libcgal-demo is not installed");
-        return;
-    }
-    std::vector<double> runs;
-    int removed = 0;
-    for (auto _ : state) {
-        CToyMesh piece = head, reference = head;
-        qorb::CUnwrapMesh u(piece);
-        const double t0 = CpuSeconds();
-        u.RemoveShortEdgeByEdgeCollapse(reference);
-        runs.push_back(CpuSeconds() - t0);
-        removed = head.GetVSize() - piece.GetVSize();
-    }
-    const double perEdge = Median(runs) / head.GetESize();
-    g_collapsePerEdge[steps] = perEdge;
-    state.counters["edges"] = head.GetESize();
-    state.counters["collapsed"] = removed;
-    state.counters["ns_per_edge"] = perEdge * 1e9;
+// CPU seconds of one RemoveShortEdgeByEdgeCollapse on a copy of the head; removed = the vertices
+// it took away.
+double TimeRemoveShortEdges(const CToyMesh& head, int& removed) {
+    CToyMesh piece = head, reference = head;
+    qorb::CUnwrapMesh u(piece);
+    const double t0 = CpuSeconds();
+    u.RemoveShortEdgeByEdgeCollapse(reference);
+    const double t = CpuSeconds() - t0;
+    removed = head.GetVSize() - piece.GetVSize();
+    return t;
 }
 
-// A few runs each, so that the larger head is not timed on fresh pages alone.
-BENCHMARK(BM_RemoveShortEdges)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+// Both heads in turn in every iteration, so that the two medians see the same load of the machine.
+void BM_RemoveShortEdges(benchmark::State& state) {
+    CToyMesh heads[2];
+    for (int steps = 0; steps < 2; ++steps)
+        if (!MakeHead(steps, heads[steps])) {
+            state.SkipWithError("libcgal-demo is not installed");
+            return;
+        }
+    std::vector<double> runs[2];
+    int removed[2] = {0, 0};
+    for (auto _ : state)
+        for (int steps = 0; steps < 2; ++steps) runs[steps].push_back(TimeRemoveShortEdges(heads[steps], removed[steps]));
+    for (int steps = 0; steps < 2; ++steps) {
+        const double perEdge = Median(runs[steps]) / heads[steps].GetESize();
+        g_collapsePerEdge[steps] = perEdge;
+        const std::string at = steps == 0 ? "head_" : "loop_";
+        state.counters[at + "edges"] = heads[steps].GetESize();
+        state.counters[at + "collapsed"] = removed[steps];
+        state.counters[at + "ns_per_edge"] = perEdge * 1e9;
+    }
+}
+
+BENCHMARK(BM_RemoveShortEdges)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // A ring of pieces, each sharing a seam of 8 cut lines with the next and holding 2 darts.
 void MakeDesign(int count, std::vector<CToyMesh>& pieces) {

@@ -6,6 +6,7 @@
 // The operations live in one file per area (see the section comments below).
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/lines/CGline.h"
@@ -161,7 +162,9 @@ public:
     // Removed elements are marked dead and the arrays compacted once, when the outermost operation
     // ends (a driver compacts once per pass); every stored id (faces, edges, vertex lists, the
     // reference's projections, every arrow, the cut-line traces, the edge locks and the working
-    // records) is renumbered then.
+    // records) is renumbered then. An arrow point on a face that changes shape or goes (here and in
+    // switches) moves to the nearest point of the faces that replace it, its barycentrics and
+    // stored position following.
     // True when moving the edge's ends to P turns a face around them over.
     bool Pro_flip_check_exist(int edge, const Pnt3& P);
     // The two vertices share three or more neighbours, or more than one with both on the boundary.
@@ -249,6 +252,15 @@ private:
     // The two boundary ways from base vertex a, each walked until stopsAt holds at its vertex.
     bool BoundaryWaysFromBase(int a, cvector<int>& path1, cvector<int>& path2, const std::function<bool(int)>& stopsAt);
 
+    // -- feature rules (CUnwrapMeshOptimise.cpp) --
+    // The rules of feature vertices and corners for a vertex of total angle alpha.
+    bool FeatureRules(int vertex, double alpha);
+    // Whether the edge is a feature edge, given its faces' unit normals.
+    bool FeatureEdgeRule(int edge, const Pnt3& n1, const Pnt3& n2) const;
+    // The closing rebuild of a collapse driver, as ResetInfo. foundHere: the driver found the
+    // features itself when it began, so only the places its collapses touched are searched again.
+    void RebuildInfo(bool foundHere);
+
     // -- dead elements and their compaction (CUnwrapMeshCompact.cpp) --
     // A pass may remove elements: they are marked dead, and the arrays are compacted when the
     // outermost pass ends. into names a live element that takes over a dead one's place in the
@@ -261,7 +273,28 @@ private:
     // The reference vertices projected onto the working face (as far as known in this pass).
     cvector<int> ReferenceOnFace(int f);
     void NoteReferenceOnFace(int r);
+    // The cut-line traces whose vertex lists held v when the pass began, in order.
+    std::vector<int> TracesThrough(int v) const;
     void CompactDead();
+
+    // -- arrow points through changes of faces (CUnwrapMeshArrows.cpp) --
+    // An arrow point that names a face of the piece: slot 0, 1 the trunk's ends (with barycentrics),
+    // 2, 3 the branch ends (positions only), 4 + i point index of part i.
+    struct ArrowPoint {
+        int arrow, slot, index;
+    };
+    struct PlacedArrowPoint {
+        ArrowPoint at;
+        Pnt3 position;
+        int from;  // the face it was taken from
+    };
+    int& ArrowFaceOf(const ArrowPoint& a);
+    // Index of the arrow points per face, kept while an erase pass lasts.
+    void IndexArrowPoints();
+    // The arrow points on the faces, with their places on the surface as it is now.
+    void TakeArrowPoints(const cvector<int>& faces, std::vector<PlacedArrowPoint>& out);
+    // Each point moves to the nearest point of the candidate faces: that face and its barycentrics.
+    void PutArrowPoints(const std::vector<PlacedArrowPoint>& points, const cvector<int>& candidates);
     // Collapse and ear helpers (CUnwrapMeshCollapse.cpp).
     bool OnSingleFace(int v) const { return GetV(v).GetAdjFSize() == 1; }
     double EdgeLength(int e) const;
@@ -326,12 +359,18 @@ private:
     cvector<unsigned char> m_ByteList1, m_ByteList2, m_ByteList3;
     double m_NoCornerAngle = 0;
     // State of the erase passes: depth, the reference of the outermost one, the reference vertices
-    // per working face, and the replacement of each dead element (-2 alive).
+    // and arrow points per working face, the traces per vertex, and the replacement of each dead
+    // element (-2 alive).
     int m_EraseDepth = 0;
     CToyMesh* m_pEraseReference = nullptr;
-    std::vector<std::vector<int>> m_RefOnFace;
+    // The reference vertices listed per working face: doubly linked lists through the vertices.
+    std::vector<int> m_RefHead, m_RefNext, m_RefPrev, m_RefListedOn;
     std::vector<int> m_VertInto, m_EdgeInto, m_FaceInto;
+    std::unordered_map<int, std::vector<ArrowPoint>> m_ArrowOnFace;
+    std::unordered_map<int, std::vector<int>> m_TracesOfVert;
     bool m_bAnyDead = false;
+    // Corners of the faces around the vertices the collapses kept, renumbered with the mesh.
+    cvector<int> m_TouchedVerts;
 };
 
 }  // namespace qorb

@@ -265,6 +265,12 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
     if (CollapseFolds(k, r, P, faces, reference)) return false;
 
     BeginErasePass(reference);
+    // The arrow points on the faces that change keep their places on the surface.
+    cvector<int> changed = GetV(k).AdjF();
+    for (int f : GetV(r).AdjF())
+        if (!Holds(changed, f)) changed.push_back(f);
+    std::vector<PlacedArrowPoint> arrowPoints;
+    TakeArrowPoints(changed, arrowPoints);
     GetV(k).Co3d() = P;
     cvector<int> touched;
     for (int f : faces) {
@@ -325,12 +331,19 @@ bool CUnwrapMesh::CollapseEdgeIntoAVert(int edge, int kept, const Pnt3& P, CToyM
         GetF(f).IsBoundary() = open;
     }
     RefreshFacesAround(k);
+    PutArrowPoints(arrowPoints, GetV(k).AdjF());
+    // Inside a driver's pass: the places where its closing rebuild looks again.
+    if (m_EraseDepth > 1)
+        for (int f : GetV(k).AdjF())
+            for (int i = 0; i < 3; ++i) m_TouchedVerts.push_back(GetF(f).p(i));
 
-    for (_clineInformIn2D& t : m_ClineTraces)
+    for (int i : TracesThrough(r)) {
+        _clineInformIn2D& t = m_ClineTraces[i];
         if (Holds(t.vertexIds, r) && Holds(t.edgeIds, edge)) {
             EraseFirst(t.vertexIds, r);
             EraseFirst(t.edgeIds, edge);
         }
+    }
     ReprojectReferenceOff(faces, GetV(k).AdjF());
     Proj_VertOnSmMs_RefMs(k, reference, *m_pMesh);
 
@@ -454,7 +467,9 @@ bool CUnwrapMesh::CollapseAtSlidPoint(int edge, int kept, const Pnt3& P, CToyMes
 void CUnwrapMesh::RemoveShortEdgeByEdgeCollapse(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     if (!reference.m_edgeLengthsInitialised || reference.GetAverageLengthOfEdges() == -1) reference.InitializeEdgeLength();
     const double t = 0.3 * reference.GetAverageLengthOfEdges();
     MeanEdgeLength();
@@ -491,7 +506,7 @@ void CUnwrapMesh::RemoveShortEdgeByEdgeCollapse(CToyMesh& reference) {
         if (TrySlideTowards(e, kept, other, reference, giveUp, P)) CollapseAtSlidPoint(e, kept, P, reference);
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
 }
 
 bool CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(int edge, CToyMesh& reference) {
@@ -538,7 +553,9 @@ bool CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(int edge, CToyMesh& reference) {
 void CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     BeginErasePass(reference);
     const int edges = GetESize();
     for (int e = 0; e < edges; ++e) {
@@ -554,7 +571,7 @@ void CUnwrapMesh::EnlargeInnerAngByEdgeCollapse(CToyMesh& reference) {
         if (narrow) EnlargeInnerAngByEdgeCollapse(e, reference);
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
 }
 
 bool CUnwrapMesh::RemoveInnerVertWithLowRankByEdgeCollapse(int vertex, CToyMesh& reference) {
@@ -582,7 +599,9 @@ bool CUnwrapMesh::RemoveInnerVertWithLowRankByEdgeCollapse(int vertex, CToyMesh&
 bool CUnwrapMesh::ImproveVertRank(CToyMesh& reference) {
     FitWorkingRecords();
     EnsureBoundaryFlags();
-    if (!m_bFeatureEdgeReady) InitFeatureInfo();
+    const bool foundHere = !m_bFeatureEdgeReady;
+    if (foundHere) InitFeatureInfo();
+    m_TouchedVerts.clear();
     bool any = false;
     BeginErasePass(reference);
     const int verts = GetVSize();
@@ -594,7 +613,7 @@ bool CUnwrapMesh::ImproveVertRank(CToyMesh& reference) {
         }
     }
     EndErasePass();
-    ResetInfo();
+    RebuildInfo(foundHere);
     return any;
 }
 
@@ -631,6 +650,10 @@ bool CUnwrapMesh::DeleteThinBoundTriangle(int face, CToyMesh& reference) {
     if (candidates.empty()) return false;
 
     BeginErasePass(reference);
+    cvector<int> ear;
+    ear.push_back(face);
+    std::vector<PlacedArrowPoint> arrowPoints;
+    TakeArrowPoints(ear, arrowPoints);
     const int e1 = m_pMesh->GetEdgeIdBy2Pts(b, c1), e2 = m_pMesh->GetEdgeIdBy2Pts(b, c2);
     ReplaceFaceOfEdge(GetE(opposite), face, -1);
     ZFace& g = GetF(beyond);
@@ -648,16 +671,17 @@ bool CUnwrapMesh::DeleteThinBoundTriangle(int face, CToyMesh& reference) {
     KillFace(face, candidates[0]);
     GetV(b).AdjEClear();
     GetV(b).AdjFClear();
-    cvector<int> dead;
-    dead.push_back(face);
-    ReprojectReferenceOff(dead, candidates);
-    for (_clineInformIn2D& t : m_ClineTraces)
+    ReprojectReferenceOff(ear, candidates);
+    PutArrowPoints(arrowPoints, candidates);
+    for (int i : TracesThrough(b)) {
+        _clineInformIn2D& t = m_ClineTraces[i];
         if (Holds(t.vertexIds, b) && Holds(t.edgeIds, e1) && Holds(t.edgeIds, e2)) {
             EraseFirst(t.vertexIds, b);
             EraseFirst(t.edgeIds, e1);
             EraseFirst(t.edgeIds, e2);
             t.edgeIds.push_back(opposite);
         }
+    }
     EndErasePass();
     return true;
 }

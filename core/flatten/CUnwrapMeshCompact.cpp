@@ -2,6 +2,7 @@
 // vertices, edges or faces marks them dead and the arrays are compacted once, when the outermost
 // pass ends, with every stored id renumbered in the same sweep.
 #include <algorithm>
+#include <utility>
 
 #include "core/flatten/CUnwrapMesh.h"
 
@@ -33,14 +34,14 @@ int Renumbered(int id, const std::vector<int>& map, const std::vector<int>& into
     return -1;
 }
 
-// Each id renumbered; the ones without a successor leave the list.
+// Each id renumbered in place; the ones without a successor leave the list.
 void RenumberList(cvector<int>& ids, const std::vector<int>& map, const std::vector<int>& into) {
-    cvector<int> out;
-    for (int id : ids) {
-        const int n = Renumbered(id, map, into);
-        if (n >= 0) out.push_back(n);
+    unsigned kept = 0;
+    for (unsigned i = 0; i < ids.size(); ++i) {
+        const int n = Renumbered(ids[int(i)], map, into);
+        if (n >= 0) ids[int(kept++)] = n;
     }
-    ids = out;
+    ids.resize(kept);
 }
 
 // A fixed slot keeps its place: a lost id becomes none.
@@ -48,13 +49,18 @@ void RenumberSlot(int& id, const std::vector<int>& map, const std::vector<int>& 
     if (id >= 0) id = Renumbered(id, map, into);
 }
 
-template <class Records>
-void CompactRecords(Records& records, const std::vector<int>& map) {
-    Records out;
-    out.reserve(records.size());
-    for (unsigned i = 0; i < records.size(); ++i)
-        if (i >= map.size() || map[i] >= 0) out.push_back(records[int(i)]);
-    records = out;
+// The records of live elements move down in place, keeping their order; each moved record is
+// renumbered as it lands.
+template <class Records, class Renumber>
+void CompactRecords(Records& records, const std::vector<int>& map, Renumber renumber) {
+    unsigned kept = 0;
+    for (unsigned i = 0; i < records.size(); ++i) {
+        if (i < map.size() && map[i] < 0) continue;
+        if (kept != i) records[int(kept)] = std::move(records[int(i)]);
+        renumber(records[int(kept)]);
+        ++kept;
+    }
+    records.resize(kept);
 }
 
 }  // namespace
@@ -66,8 +72,18 @@ void CUnwrapMesh::BeginErasePass(CToyMesh& reference) {
     m_VertInto.assign(size_t(GetVSize()), kAlive);
     m_EdgeInto.assign(size_t(GetESize()), kAlive);
     m_FaceInto.assign(size_t(GetFSize()), kAlive);
-    m_RefOnFace.assign(size_t(GetFSize()), {});
+    m_RefHead.assign(size_t(GetFSize()), -1);
+    m_RefNext.assign(size_t(reference.GetVSize()), -1);
+    m_RefPrev.assign(size_t(reference.GetVSize()), -1);
+    m_RefListedOn.assign(size_t(reference.GetVSize()), -1);
     for (int r = 0; r < reference.GetVSize(); ++r) NoteReferenceOnFace(r);
+    IndexArrowPoints();
+    m_TracesOfVert.clear();
+    for (int i = 0; i < int(m_ClineTraces.size()); ++i)
+        for (int v : m_ClineTraces[i].vertexIds) {
+            std::vector<int>& list = m_TracesOfVert[v];
+            if (list.empty() || list.back() != i) list.push_back(i);
+        }
     m_bAnyDead = false;
 }
 
@@ -75,7 +91,12 @@ void CUnwrapMesh::EndErasePass() {
     if (--m_EraseDepth > 0) return;
     if (m_bAnyDead) CompactDead();
     m_pEraseReference = nullptr;
-    m_RefOnFace.clear();
+    m_RefHead.clear();
+    m_RefNext.clear();
+    m_RefPrev.clear();
+    m_RefListedOn.clear();
+    m_ArrowOnFace.clear();
+    m_TracesOfVert.clear();
     m_VertInto.clear();
     m_EdgeInto.clear();
     m_FaceInto.clear();
@@ -102,21 +123,38 @@ void CUnwrapMesh::KillFace(int f, int into) {
 
 cvector<int> CUnwrapMesh::ReferenceOnFace(int f) {
     cvector<int> out;
-    if (!m_pEraseReference || f < 0 || size_t(f) >= m_RefOnFace.size()) return out;
-    std::vector<int>& list = m_RefOnFace[size_t(f)];
-    // Entries of vertices projected elsewhere since are stale.
-    std::vector<int> kept;
-    for (int r : list)
-        if (m_pEraseReference->GetV(r).parentFaceId == f && std::find(kept.begin(), kept.end(), r) == kept.end())
-            kept.push_back(r);
-    list = kept;
-    for (int r : kept) out.push_back(r);
+    if (!m_pEraseReference || f < 0 || size_t(f) >= m_RefHead.size()) return out;
+    std::vector<int> found;
+    for (int r = m_RefHead[size_t(f)]; r >= 0; r = m_RefNext[size_t(r)])
+        if (m_pEraseReference->GetV(r).parentFaceId == f) found.push_back(r);
+    std::sort(found.begin(), found.end());
+    for (int r : found) out.push_back(r);
     return out;
 }
 
 void CUnwrapMesh::NoteReferenceOnFace(int r) {
+    if (r < 0 || size_t(r) >= m_RefListedOn.size()) return;
     const int f = m_pEraseReference->GetV(r).parentFaceId;
-    if (f >= 0 && size_t(f) < m_RefOnFace.size()) m_RefOnFace[size_t(f)].push_back(r);
+    const int was = m_RefListedOn[size_t(r)];
+    if (was == f) return;
+    if (was >= 0) {
+        const int prev = m_RefPrev[size_t(r)], next = m_RefNext[size_t(r)];
+        (prev >= 0 ? m_RefNext[size_t(prev)] : m_RefHead[size_t(was)]) = next;
+        if (next >= 0) m_RefPrev[size_t(next)] = prev;
+    }
+    m_RefListedOn[size_t(r)] = -1;
+    m_RefPrev[size_t(r)] = m_RefNext[size_t(r)] = -1;
+    if (f < 0 || size_t(f) >= m_RefHead.size()) return;
+    const int head = m_RefHead[size_t(f)];
+    m_RefNext[size_t(r)] = head;
+    if (head >= 0) m_RefPrev[size_t(head)] = r;
+    m_RefHead[size_t(f)] = r;
+    m_RefListedOn[size_t(r)] = f;
+}
+
+std::vector<int> CUnwrapMesh::TracesThrough(int v) const {
+    const auto found = m_TracesOfVert.find(v);
+    return found == m_TracesOfVert.end() ? std::vector<int>() : found->second;
 }
 
 void CUnwrapMesh::CompactDead() {
@@ -162,15 +200,15 @@ void CUnwrapMesh::CompactDead() {
         m_EdgeLocks = locks;
     }
     // The working records go with their elements.
-    CompactRecords(m_VertX, vmap);
-    CompactRecords(m_EdgeEx, emap);
-    CompactRecords(m_FaceEx, fmap);
-    for (ZEdgeEx& x : m_EdgeEx)
+    CompactRecords(m_VertX, vmap, [](ZVertX&) {});
+    CompactRecords(m_EdgeEx, emap, [&](ZEdgeEx& x) {
         for (int& v : x.GetAdjPtIdx) vert(v);
-    for (ZFaceEx& x : m_FaceEx) {
-        RenumberList(x.GetVList, vmap, m_VertInto);
+    });
+    CompactRecords(m_FaceEx, fmap, [&](ZFaceEx& x) {
+        if (!x.GetVList.empty()) RenumberList(x.GetVList, vmap, m_VertInto);
         for (int& v : x.GetRelatedPID) vert(v);
-    }
+    });
+    RenumberList(m_TouchedVerts, vmap, m_VertInto);
     RenumberList(m_FstTriBand, fmap, m_FaceInto);
     RenumberList(m_UnwrappedFaces, fmap, m_FaceInto);
     vert(m_BasePid);

@@ -1,6 +1,7 @@
 // Mesh optimisation of the flattening engine: feature edges and vertices, and edge switches.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/flatten/CUnwrapMesh.h"
 #include "core/flatten/EdgeFlip.h"
@@ -28,29 +29,73 @@ int CUnwrapMesh::GetFeaESizeOnVert(int vertex) const {
 void CUnwrapMesh::InitFeatureEdge() {
     FitWorkingRecords();
     if (m_bFeatureEdgeReady) return;
+    // Each face's normal once, in one sweep over the faces (from a compact copy of the positions),
+    // for the edges to look up.
+    std::vector<Pnt3> at(static_cast<size_t>(GetVSize()));
+    for (int v = 0; v < GetVSize(); ++v) at[size_t(v)] = GetV(v).Co3d();
+    std::vector<Pnt3> normals(static_cast<size_t>(GetFSize()));
+    for (int f = 0; f < GetFSize(); ++f)
+        normals[size_t(f)] = UnitNormal(at[size_t(GetF(f).p(0))], at[size_t(GetF(f).p(1))], at[size_t(GetF(f).p(2))]);
     for (int e = 0; e < GetESize(); ++e) {
-        const ZEdge& E = GetE(e);
-        const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
-        bool feature = f1 < 0 || f2 < 0;
-        if (!feature && f1 < GetFSize() && f2 < GetFSize()) {
-            const Pnt3 n1 = UnitNormal(GetV(GetF(f1).p(0)).Co3d(), GetV(GetF(f1).p(1)).Co3d(), GetV(GetF(f1).p(2)).Co3d());
-            const Pnt3 n2 = UnitNormal(GetV(GetF(f2).p(0)).Co3d(), GetV(GetF(f2).p(1)).Co3d(), GetV(GetF(f2).p(2)).Co3d());
-            const auto fair = [&](int f) {
-                return std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(0))) <= kCos2 ||
-                       std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(1))) <= kCos2;
-            };
-            feature = DotOf(n1, n2) < 0.5 && fair(f1) && fair(f2);
-        }
-        m_EdgeEx[e].IsFeature = feature;
+        const int f1 = GetE(e).GetFIdx(0), f2 = GetE(e).GetFIdx(1);
+        const bool inner = f1 >= 0 && f2 >= 0 && f1 < GetFSize() && f2 < GetFSize();
+        m_EdgeEx[e].IsFeature = FeatureEdgeRule(e, inner ? normals[size_t(f1)] : Pnt3(), inner ? normals[size_t(f2)] : Pnt3());
     }
+    m_bFeatureEdgeReady = 1;
+}
+
+bool CUnwrapMesh::FeatureEdgeRule(int e, const Pnt3& n1, const Pnt3& n2) const {
+    const ZEdge& E = GetE(e);
+    const int f1 = E.GetFIdx(0), f2 = E.GetFIdx(1);
+    if (f1 < 0 || f2 < 0) return true;
+    if (f1 >= GetFSize() || f2 >= GetFSize()) return false;
+    const auto fair = [&](int f) {
+        return std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(0))) <= kCos2 ||
+               std::fabs(m_pMesh->ComputeDotValueOnVert(f, E.p(1))) <= kCos2;
+    };
+    return DotOf(n1, n2) < 0.5 && fair(f1) && fair(f2);
+}
+
+void CUnwrapMesh::RebuildInfo(bool foundHere) {
+    if (!foundHere) {
+        m_TouchedVerts.clear();
+        ResetInfo();
+        return;
+    }
+    // The features were found at the start of this driver, on the same mesh but for the places its
+    // collapses changed: found afresh there, they equal what a whole new search gives.
+    m_pMesh->SetBoundaryFlag(0, 0, 0);
+    FitWorkingRecords();
+    std::vector<int> edges, verts;
+    for (int v : m_TouchedVerts)
+        if (v >= 0 && v < GetVSize())
+            for (int e : GetV(v).AdjE()) edges.push_back(e);
+    m_TouchedVerts.clear();
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto normal = [&](int f) {
+        return f < 0 || f >= GetFSize() ? Pnt3()
+                                        : UnitNormal(GetV(GetF(f).p(0)).Co3d(), GetV(GetF(f).p(1)).Co3d(), GetV(GetF(f).p(2)).Co3d());
+    };
+    for (int e : edges) {
+        m_EdgeEx[e].IsFeature = FeatureEdgeRule(e, normal(GetE(e).GetFIdx(0)), normal(GetE(e).GetFIdx(1)));
+        verts.push_back(GetE(e).p(0));
+        verts.push_back(GetE(e).p(1));
+    }
+    std::sort(verts.begin(), verts.end());
+    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
+    for (int v : verts) FeatureRules(v, m_pMesh->Get3DTotalAnglesOfOneVert(v));
     m_bFeatureEdgeReady = 1;
 }
 
 bool CUnwrapMesh::InitFeatureVert(int vertex) {
     FitWorkingRecords();
+    return FeatureRules(vertex, m_pMesh->Get3DTotalAnglesOfOneVert(vertex));
+}
+
+bool CUnwrapMesh::FeatureRules(int vertex, double alpha) {
     ZVertX& x = m_VertX[vertex];
     const int f = GetFeaESizeOnVert(vertex);
-    const double alpha = m_pMesh->Get3DTotalAnglesOfOneVert(vertex);
     x.IsFeature = f > 0;
     if (f < 3) {
         if (!IsBoundaryVertex(vertex)) return false;
@@ -64,7 +109,27 @@ bool CUnwrapMesh::InitFeatureVert(int vertex) {
 }
 
 void CUnwrapMesh::InitFeatureVert() {
-    for (int v = 0; v < GetVSize(); ++v) InitFeatureVert(v);
+    FitWorkingRecords();
+    if (!m_pMesh->IsAngleInitialized()) m_pMesh->InitializeAllFaceAngles();
+    // The faces' corners and angles copied in one sweep, so that each vertex's total angle (summed
+    // in the order of its face list, as for one vertex) reads them from a compact table.
+    const int F = GetFSize();
+    std::vector<int> corners(3 * static_cast<size_t>(F));
+    std::vector<double> angles(3 * static_cast<size_t>(F));
+    for (int f = 0; f < F; ++f)
+        for (int i = 0; i < 3; ++i) {
+            corners[size_t(3 * f + i)] = GetF(f).p(i);
+            angles[size_t(3 * f + i)] = GetF(f).GetOriAngle(i);
+        }
+    for (int v = 0; v < GetVSize(); ++v) {
+        double alpha = 0;
+        for (int f : GetV(v).AdjF()) {
+            const int* c = &corners[size_t(3 * f)];
+            const int k = c[0] == v ? 0 : c[1] == v ? 1 : c[2] == v ? 2 : -1;
+            alpha += k < 0 ? 0 : angles[size_t(3 * f + k)];
+        }
+        FeatureRules(v, alpha);
+    }
 }
 
 void CUnwrapMesh::InitFeatureInfo() {
@@ -135,9 +200,15 @@ bool CUnwrapMesh::SwapEdges(int edge) {
         for (double d : {DotOf(n1, o1), DotOf(n2, o1), DotOf(n1, o2), DotOf(n2, o2), DotOf(n1, n2)})
             if (d < limit) return false;
     }
+    cvector<int> faces;
+    faces.push_back(f1);
+    faces.push_back(f2);
+    std::vector<PlacedArrowPoint> arrowPoints;
+    TakeArrowPoints(faces, arrowPoints);
     FlipEdge(*m_pMesh, edge, x);
     GetF(f1).Normal() = n1;
     GetF(f2).Normal() = n2;
+    PutArrowPoints(arrowPoints, faces);
     return true;
 }
 

@@ -1,4 +1,5 @@
 // Projection of vertices onto the reference surface.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -144,20 +145,27 @@ void CUnwrapMesh::Proj_VertOntoFace(int v, CToyMesh& target, const cvector<int>&
 
 bool CUnwrapMesh::SwapEdges(CToyMesh& reference) {
     FitWorkingRecords();
+    // A pass that removes nothing: it keeps the reference vertices and arrow points per face.
+    BeginErasePass(reference);
     for (int e = 0; e < GetESize(); ++e) {
         if (e < int(m_EdgeLocks.size()) && m_EdgeLocks[e]) continue;
         if (!CanSwitchEdge(e) || !SwapEdges(e)) continue;
         cvector<int> faces;
         faces.push_back(GetE(e).GetFIdx(0));
         faces.push_back(GetE(e).GetFIdx(1));
-        for (int r = 0; r < reference.GetVSize(); ++r) {
+        std::vector<int> moved;
+        for (int f : faces)
+            for (int r : ReferenceOnFace(f)) moved.push_back(r);
+        std::sort(moved.begin(), moved.end());
+        for (int r : moved) {
             ZVert& rv = reference.GetV(r);
-            if (rv.parentFaceId != faces[0] && rv.parentFaceId != faces[1]) continue;
             const Pnt3 kept = rv.Co3d();
             Proj_VertOntoFace(r, *m_pMesh, faces, reference);
             rv.Co3d() = kept;
+            NoteReferenceOnFace(r);
         }
     }
+    EndErasePass();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/mesh/ZBaseMesh.h"
 
 #include <cmath>
+#include <vector>
 
 namespace qorb {
 
@@ -11,6 +12,30 @@ constexpr double kPi = 3.141592653589793;
 inline double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // The working-angle floor, a single-precision constant in the original.
 constexpr double kMinAngle = double(1e-4f);
+
+// The vertices' positions in one compact table: the whole-mesh passes read corners from it instead
+// of from the large vertex records, which a mesh of poor vertex order reaches all over memory.
+std::vector<Pnt3> Positions(const cvector<ZVert>& vertices) {
+    std::vector<Pnt3> out(vertices.size());
+    for (unsigned v = 0; v < vertices.size(); ++v) out[v] = vertices[int(v)].Co3d();
+    return out;
+}
+
+// The face's original and working corner angles from its corners' positions.
+void SetFaceAngles(ZFace& face, const Pnt3& c0, const Pnt3& c1, const Pnt3& c2) {
+    double a[3] = {ComputeAngleOf2Vectors(c1 - c0, c2 - c0), ComputeAngleOf2Vectors(c0 - c1, c2 - c1),
+                   ComputeAngleOf2Vectors(c0 - c2, c1 - c2)};
+    for (int i = 0; i < 3; ++i) face.GetOriAngle(i) = face.Angle(i) = a[i];
+    for (int i = 0; i < 3; ++i) {
+        double& w = face.Angle(i);
+        if (std::fabs(w) >= kMinAngle) continue;
+        double before = w;
+        w = kMinAngle;
+        int n = (i + 1) % 3, m = (i + 2) % 3;
+        int larger = face.Angle(n) >= face.Angle(m) ? n : m;
+        face.Angle(larger) -= 0.0001 - before;
+    }
+}
 } // namespace
 
 Pnt3 ZBaseMesh::RawNormal(int f) const {
@@ -133,10 +158,11 @@ void ZBaseMesh::ChangeNormal() {
 }
 
 void ZBaseMesh::InitializeEdgeLength() {
+    const std::vector<Pnt3> at = Positions(m_vertices);
     double sum = 0;
     for (int e = 0; e < GetESize(); ++e) {
         ZEdge& edge = m_edges[e];
-        double l = (P(edge.p(1)) - P(edge.p(0))).GetLength();
+        double l = (at[size_t(edge.p(1))] - at[size_t(edge.p(0))]).GetLength();
         edge.OriLen() = edge.CurLen() = l;
         sum += l;
     }
@@ -187,25 +213,15 @@ double ZBaseMesh::GetOriLengthOfCrossingEdge(int e, bool& found) {
 
 void ZBaseMesh::InitializeAngleOfOneFace(int f) {
     ZFace& face = m_faces[f];
-    const Pnt3& c0 = P(face.p(0));
-    const Pnt3& c1 = P(face.p(1));
-    const Pnt3& c2 = P(face.p(2));
-    double a[3] = {ComputeAngleOf2Vectors(c1 - c0, c2 - c0), ComputeAngleOf2Vectors(c0 - c1, c2 - c1),
-                   ComputeAngleOf2Vectors(c0 - c2, c1 - c2)};
-    for (int i = 0; i < 3; ++i) face.GetOriAngle(i) = face.Angle(i) = a[i];
-    for (int i = 0; i < 3; ++i) {
-        double& w = face.Angle(i);
-        if (std::fabs(w) >= kMinAngle) continue;
-        double before = w;
-        w = kMinAngle;
-        int n = (i + 1) % 3, m = (i + 2) % 3;
-        int larger = face.Angle(n) >= face.Angle(m) ? n : m;
-        face.Angle(larger) -= 0.0001 - before;
-    }
+    SetFaceAngles(face, P(face.p(0)), P(face.p(1)), P(face.p(2)));
 }
 
 void ZBaseMesh::InitializeAllFaceAngles() {
-    for (int f = 0; f < GetFSize(); ++f) InitializeAngleOfOneFace(f);
+    const std::vector<Pnt3> at = Positions(m_vertices);
+    for (int f = 0; f < GetFSize(); ++f) {
+        ZFace& face = m_faces[f];
+        SetFaceAngles(face, at[size_t(face.p(0))], at[size_t(face.p(1))], at[size_t(face.p(2))]);
+    }
     m_angleInitialized = true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorb {
@@ -375,39 +376,41 @@ void ZBaseMesh::InitMesh(bool normalise, Pnt3& centreOut, bool buildEdges, bool 
 void ZBaseMesh::ReorganizeMesh() {
     MarkGeometryChanged();
     const int V = GetVSize(), E = GetESize(), F = GetFSize();
+    // The new ids first, from the marks alone, so that each record is then moved and renumbered
+    // in one visit.
     std::vector<int> vmap(size_t(V), -1), emap(size_t(E), -1), fmap(size_t(F), -1);
     int nv = 0, ne = 0, nf = 0;
     for (int i = 0; i < V; ++i)
-        if (m_vertices[i].deleted != 1) {
-            if (nv != i) m_vertices[nv] = m_vertices[i];
-            vmap[size_t(i)] = nv++;
-        }
+        if (m_vertices[i].deleted != 1) vmap[size_t(i)] = nv++;
     for (int i = 0; i < E; ++i)
-        if (m_edges[i].deleted != 1) {
-            if (ne != i) m_edges[ne] = m_edges[i];
-            emap[size_t(i)] = ne++;
-        }
+        if (m_edges[i].deleted != 1) emap[size_t(i)] = ne++;
     for (int i = 0; i < F; ++i)
-        if (m_faces[i].deleted != 1) {
-            if (nf != i) m_faces[nf] = m_faces[i];
-            fmap[size_t(i)] = nf++;
-        }
+        if (m_faces[i].deleted != 1) fmap[size_t(i)] = nf++;
     auto mapId = [](const std::vector<int>& m, int id) {
         return id >= 0 && size_t(id) < m.size() ? m[size_t(id)] : -1;
     };
-    for (int i = 0; i < nv; ++i) {
-        ZVert& v = m_vertices[i];
+    for (int i = 0; i < V; ++i) {
+        const int to = vmap[size_t(i)];
+        if (to < 0) continue;
+        if (to != i) m_vertices[to] = std::move(m_vertices[i]);
+        ZVert& v = m_vertices[to];
         for (int k = 0; k < v.GetAdjESize(); ++k) v.AdjE(k) = mapId(emap, v.AdjE(k));
         for (int k = 0; k < v.GetAdjFSize(); ++k) v.AdjF(k) = mapId(fmap, v.AdjF(k));
     }
-    for (int i = 0; i < ne; ++i) {
-        ZEdge& e = m_edges[i];
+    for (int i = 0; i < E; ++i) {
+        const int to = emap[size_t(i)];
+        if (to < 0) continue;
+        if (to != i) m_edges[to] = std::move(m_edges[i]);
+        ZEdge& e = m_edges[to];
         e.SetIndex(mapId(vmap, e.p(0)), mapId(vmap, e.p(1)));
         for (int k = 0; k < 2; ++k)
             if (e.GetFIdx(k) != -1) e.GetFIdx(k) = mapId(fmap, e.GetFIdx(k));
     }
-    for (int i = 0; i < nf; ++i) {
-        ZFace& f = m_faces[i];
+    for (int i = 0; i < F; ++i) {
+        const int to = fmap[size_t(i)];
+        if (to < 0) continue;
+        if (to != i) m_faces[to] = std::move(m_faces[i]);
+        ZFace& f = m_faces[to];
         f.SetVertex(mapId(vmap, f.p(0)), mapId(vmap, f.p(1)), mapId(vmap, f.p(2)));
         f.SetEdgeRef(mapId(emap, f.GetEdgeRef(0)), mapId(emap, f.GetEdgeRef(1)), mapId(emap, f.GetEdgeRef(2)));
         // Adjacent faces move with the face numbering too; a removed neighbour becomes none.

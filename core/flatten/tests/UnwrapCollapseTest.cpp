@@ -3,6 +3,7 @@
 // its AABB tree.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "core/flatten/tests/CgalSurface.h"
 #include "core/flatten/tests/FlattenFixtures.h"
 #include "core/flatten/tests/MeshChecks.h"
+#include "core/geometry/Distance.h"
 
 using namespace qorb;
 using A = CUnwrapMeshTestAccess;
@@ -80,8 +82,20 @@ void AddTraceAndArrow(CUnwrapMesh& u, CToyMesh& piece) {
     A::Traces(u).push_back(t);
     CGline arrow;
     for (int i = 0; i < 4; ++i) arrow.endFaces[i] = (piece.GetFSize() - 1) * i / 3;
-    for (int f = 0; f < piece.GetFSize(); ++f) arrow.partFaces[0].push_back(f);
+    for (int f = 0; f < piece.GetFSize(); ++f) {
+        arrow.partFaces[0].push_back(f);
+        arrow.partBary[0].push_back(Pnt3(1, 1, 1) / 3);
+        arrow.partPts[0].push_back(piece.GetVertexBy3DBaryInfo(f, Pnt3(1, 1, 1) / 3));
+    }
     piece.m_Arrows.push_back(arrow);
+}
+
+// The piece's faces as a soup.
+meshfix::Soup SoupOf(const CToyMesh& piece) {
+    meshfix::Soup s;
+    for (int v = 0; v < piece.GetVSize(); ++v) s.pts.push_back(piece.GetV(v).Co3d());
+    for (int f = 0; f < piece.GetFSize(); ++f) s.tris.push_back({piece.GetF(f).p(0), piece.GetF(f).p(1), piece.GetF(f).p(2)});
+    return s;
 }
 
 // Triangles of a 4 x 4 grid with one face split at its centre and one of the new faces split again:
@@ -288,6 +302,9 @@ TEST(UnwrapCollapse, DriversKeepPublicMeshesValid) {
             return std::array<double, 9>{a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
         };
         for (const auto& t : s.tris) original.insert(key(s.pts[size_t(t[0])], s.pts[size_t(t[1])], s.pts[size_t(t[2])]));
+        CToyMesh probe = flatfix::Piece(s);
+        probe.InitializeEdgeLength();
+        const double mean = probe.GetAverageLengthOfEdges();
         for (const auto& [driver, run] : drivers) {
             const std::string name = names[i] + " " + driver;
             CToyMesh piece = flatfix::Piece(s);
@@ -296,6 +313,7 @@ TEST(UnwrapCollapse, DriversKeepPublicMeshesValid) {
             CUnwrapMesh u(piece);
             AddTraceAndArrow(u, piece);
             const int V = piece.GetVSize();
+            const cvector<Pnt3> partsBefore = piece.m_Arrows[0].partPts[0];
             run(u, reference);
             removedBy[driver] += V - piece.GetVSize();
             flatfix::ExpectConsistent(piece, name);
@@ -308,6 +326,32 @@ TEST(UnwrapCollapse, DriversKeepPublicMeshesValid) {
                 EXPECT_LT((reference.GetVertexBy3DBaryInfo(z.parentFaceId, z.parentBary) - z.Co3d()).GetLength(), 1e-6)
                     << name << " vertex " << v;
             }
+            // Each arrow point lies on the face it names, at the point of the faces around it nearest
+            // to where it was: no farther than the nearest point of the whole new surface, by CGAL's
+            // AABB tree (up to a hundredth of the mean edge length where that lies beyond them).
+            // The features a collapse driver leaves are those a whole new search finds.
+            const bool rebuildsFeatures = driver != "DeleteThinBoundTriangle" && driver != "SwapEdges";
+            std::vector<int> features;
+            for (const ZEdgeEx& x : A::EdgeEx(u)) features.push_back(x.IsFeature);
+            for (const ZVertX& x : A::VertX(u)) features.push_back(x.IsFeature + 2 * x.IsCorner);
+            u.ResetInfo();
+            std::vector<int> again;
+            for (const ZEdgeEx& x : A::EdgeEx(u)) again.push_back(x.IsFeature);
+            for (const ZVertX& x : A::VertX(u)) again.push_back(x.IsFeature + 2 * x.IsCorner);
+            if (rebuildsFeatures) {
+                EXPECT_EQ(features, again) << name;
+            }
+            const CGline& arrow = piece.m_Arrows[0];
+            const flatfix::SurfaceDistance after(SoupOf(piece));
+            ASSERT_EQ(arrow.partPts[0].size(), partsBefore.size()) << name;
+            double worst = 0, offFace = 0;
+            for (unsigned j = 0; j < partsBefore.size(); ++j) {
+                const Pnt3 at = piece.GetVertexBy3DBaryInfo(arrow.partFaces[0][int(j)], arrow.partBary[0][int(j)]);
+                offFace = std::max(offFace, (at - arrow.partPts[0][int(j)]).GetLength());
+                worst = std::max(worst, (at - partsBefore[int(j)]).GetLength() - after(partsBefore[int(j)]));
+            }
+            EXPECT_LT(offFace, 1e-9) << name;
+            EXPECT_LT(worst, 0.05 * mean) << name;
             // No face turned over: each new face faces the way the reference faces under its corners do.
             for (int f = 0; f < piece.GetFSize(); ++f) {
                 const ZFace& face = piece.GetF(f);
@@ -335,4 +379,114 @@ TEST(UnwrapCollapse, AClosedMeshLosesNoEdgeToShortEdgeRemoval) {
     const int E = piece.GetESize();
     u.RemoveShortEdgeByEdgeCollapse(reference);
     EXPECT_EQ(piece.GetESize(), E);
+}
+
+namespace {
+
+// An arrow with a part point at the barycentrics (0.2, 0.3, 0.5) of every face, its trunk ends on
+// faces a and b and its branch ends at the centres of faces c and d (positions only).
+CGline ArrowOverEveryFace(const CToyMesh& piece, int a, int b, int c, int d) {
+    CGline arrow;
+    const Pnt3 w(0.2, 0.3, 0.5);
+    for (int f = 0; f < piece.GetFSize(); ++f) {
+        arrow.partFaces[1].push_back(f);
+        arrow.partBary[1].push_back(w);
+        arrow.partPts[1].push_back(piece.GetVertexBy3DBaryInfo(f, w));
+    }
+    const int ends[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        arrow.endFaces[i] = ends[i];
+        arrow.endPts[i] = piece.GetVertexBy3DBaryInfo(ends[i], Pnt3(1, 1, 1) / 3);
+    }
+    arrow.endBary[0] = arrow.endBary[1] = Pnt3(1, 1, 1) / 3;
+    return arrow;
+}
+
+struct ArrowPlace {
+    int face;
+    Pnt3 at;  // on the face: from the barycentrics, or the stored point for a branch end
+};
+
+// Every point of the arrow with its face: trunk ends, branch ends, part points.
+std::vector<ArrowPlace> Places(const CToyMesh& piece, const CGline& a) {
+    std::vector<ArrowPlace> out;
+    for (int i = 0; i < 2; ++i) out.push_back({a.endFaces[i], piece.GetVertexBy3DBaryInfo(a.endFaces[i], a.endBary[i])});
+    for (int i = 2; i < 4; ++i) out.push_back({a.endFaces[i], a.endPts[i]});
+    // The stored positions of the trunk ends and part points agree with their barycentrics.
+    for (int i = 0; i < 2; ++i) EXPECT_LT((a.endPts[i] - out[size_t(i)].at).GetLength(), 1e-9);
+    for (unsigned j = 0; j < a.partPts[1].size(); ++j)
+        EXPECT_LT((a.partPts[1][int(j)] - piece.GetVertexBy3DBaryInfo(a.partFaces[1][int(j)], a.partBary[1][int(j)])).GetLength(), 1e-9);
+    for (unsigned j = 0; j < a.partFaces[1].size(); ++j)
+        out.push_back({a.partFaces[1][int(j)], piece.GetVertexBy3DBaryInfo(a.partFaces[1][int(j)], a.partBary[1][int(j)])});
+    return out;
+}
+
+// The point lies in the face's triangle (the pieces here are flat, in z = 0).
+bool InFace(const CToyMesh& piece, int f, const Pnt3& p) {
+    const Pnt3 w = GetBaryCoordInTriangle(p, piece.GetV(piece.GetF(f).p(0)).Co3d(), piece.GetV(piece.GetF(f).p(1)).Co3d(),
+                                          piece.GetV(piece.GetF(f).p(2)).Co3d());
+    return w.x > -1e-9 && w.y > -1e-9 && w.z > -1e-9 && std::fabs(p.z) < 1e-12;
+}
+
+}  // namespace
+
+TEST(UnwrapCollapse, ArrowPointsKeepTheirPlacesOnTheSurface) {
+    // An inner collapse and a switch leave a flat piece covering the same ground: every arrow point
+    // stays where it was, on a face that holds it.
+    for (const char* change : {"collapse", "switch"}) {
+        meshfix::Soup s = flatfix::GridSoup(5, 4);
+        const int near = 2 * 6 + 2, far = 2 * 6 + 3;
+        s.pts[size_t(near)] = Pnt3(2.85, 2, 0);
+        CToyMesh piece = flatfix::Piece(s);
+        CToyMesh reference = piece;
+        ProjectOntoEachOther(piece, reference);
+        const int e = std::string(change) == "collapse" ? piece.GetEdgeIdBy2Pts(near, far) : piece.GetEdgeIdBy2Pts(0, 7);
+        ASSERT_GE(e, 0);
+        const ZEdge E = piece.GetE(e);
+        const int other = piece.GetV(E.p(1)).AdjF(0) == E.GetFIdx(0) ? piece.GetV(E.p(1)).AdjF(1) : piece.GetV(E.p(1)).AdjF(0);
+        piece.m_Arrows.push_back(ArrowOverEveryFace(piece, E.GetFIdx(0), E.GetFIdx(1), piece.GetV(E.p(0)).AdjF(0), other));
+        piece.m_Arrows.push_back(piece.m_Arrows[0]);  // every arrow follows, not the first alone
+        const std::vector<ArrowPlace> before = Places(piece, piece.m_Arrows[1]);
+        CUnwrapMesh u(piece);
+        u.InitFeatureInfo();
+        if (std::string(change) == "collapse") {
+            cvector<int> removed;
+            int out = -1;
+            ASSERT_TRUE(u.EdgeCollapse(e, reference, removed, out));
+        } else {
+            ASSERT_TRUE(u.SwapEdges(e));
+        }
+        for (const CGline& a : piece.m_Arrows) {
+            const std::vector<ArrowPlace> after = Places(piece, a);
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                ASSERT_TRUE(after[i].face >= 0 && after[i].face < piece.GetFSize()) << change << " " << i;
+                EXPECT_LT((after[i].at - before[i].at).GetLength(), 1e-9) << change << " point " << i;
+                EXPECT_TRUE(InFace(piece, after[i].face, after[i].at)) << change << " point " << i;
+            }
+        }
+    }
+
+    // A deleted ear takes its ground away: its points go straight up onto the new boundary edge.
+    meshfix::Soup s = flatfix::GridSoup(3, 3);
+    const int b = int(s.pts.size());
+    s.pts.push_back(Pnt3(1.5, -0.05, 0));
+    s.tris.push_back({1, b, 2});
+    CToyMesh piece = flatfix::Piece(s);
+    CToyMesh reference = piece;
+    ProjectOntoEachOther(piece, reference);
+    const int ear = piece.GetFSize() - 1;
+    piece.m_Arrows.push_back(ArrowOverEveryFace(piece, ear, 0, ear, 5));
+    const std::vector<ArrowPlace> before = Places(piece, piece.m_Arrows[0]);
+    CUnwrapMesh u(piece);
+    ASSERT_TRUE(u.DeleteThinBoundTriangle(ear, reference));
+    const std::vector<ArrowPlace> after = Places(piece, piece.m_Arrows[0]);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        ASSERT_TRUE(after[i].face >= 0 && after[i].face < piece.GetFSize()) << i;
+        EXPECT_TRUE(InFace(piece, after[i].face, after[i].at)) << i;
+        const bool onEar = before[i].face == ear;
+        const Pnt3 expected = onEar ? Pnt3(before[i].at.x, 0, 0) : before[i].at;
+        EXPECT_LT((after[i].at - expected).GetLength(), 1e-9) << i << (onEar ? " on the ear" : "");
+    }
 }

@@ -8,10 +8,12 @@
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <cmath>
 #include <random>
 
 #include "core/flatten/tests/FlattenFixtures.h"
 #include "core/flatten/tests/MeshChecks.h"
+#include "core/geometry/Distance.h"
 
 using namespace qorb;
 
@@ -103,4 +105,71 @@ TEST(UnwrapProject, SwitchesKeepTheReferenceProjectedOntoTheWorkingMesh) {
         const Pnt3 at = working.GetVertexBy3DBaryInfo(z.parentFaceId, z.parentBary);
         EXPECT_LT((at - z.Co3d()).GetLength(), 1e-6) << v;
     }
+}
+
+namespace {
+
+// The face of the mesh whose triangle holds p (in its plane), with p's barycentric coordinates.
+bool Locate(const CToyMesh& m, const Pnt3& p, int& face, Pnt3& bary) {
+    for (int f = 0; f < m.GetFSize(); ++f) {
+        const Pnt3 &a = m.GetV(m.GetF(f).p(0)).Co3d(), &b = m.GetV(m.GetF(f).p(1)).Co3d(), &c = m.GetV(m.GetF(f).p(2)).Co3d();
+        const Pnt3 w = GetBaryCoordInTriangle(p, a, b, c);
+        if (w.x < -1e-12 || w.y < -1e-12 || w.z < -1e-12) continue;
+        if ((a * w.x + b * w.y + c * w.z - p).GetLength() > 1e-9) continue;
+        face = f;
+        bary = w;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(UnwrapProject, EdgeLengthsAlongTheReferenceSurface) {
+    // The reference: a roof of 4 x 2 unit squares folded up by 40 degrees along x = 2, and a flat
+    // island apart from it. Points are given by their unfolded x.
+    const double t = 40 * M_PI / 180;
+    const auto onRoof = [&](double x, double y) {
+        return x <= 2 ? Pnt3(x, y, 0) : Pnt3(2 + (x - 2) * std::cos(t), y, (x - 2) * std::sin(t));
+    };
+    meshfix::Soup s = flatfix::GridSoup(4, 2);
+    for (Pnt3& p : s.pts) p = onRoof(p.x, p.y);
+    const int island = int(s.pts.size());
+    for (const Pnt3& p : flatfix::GridSoup(1, 1).pts) s.pts.push_back(p + Pnt3(10, 0, 0));
+    s.tris.push_back({island, island + 1, island + 3});
+    s.tris.push_back({island, island + 3, island + 2});
+    CToyMesh reference = flatfix::Piece(s);
+
+    // The working piece: edges from A to points across the ridge, beside A, on the island and in
+    // A's own face, each end projected onto the reference face that holds it.
+    const Pnt3 A = onRoof(0.5, 0.8), B = onRoof(3.5, 0.8), C = onRoof(0.5, 1.7), D(10.5, 0.5, 0), E = onRoof(0.7, 0.9);
+    meshfix::Soup w;
+    w.pts = {A, B, C, D, E};
+    w.tris = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}};
+    CToyMesh working = flatfix::Piece(w);
+    for (int v = 0; v < working.GetVSize(); ++v)
+        ASSERT_TRUE(Locate(reference, working.GetV(v).Co3d(), working.GetV(v).parentFaceId, working.GetV(v).parentBary)) << v;
+    ASSERT_EQ(working.GetV(0).parentFaceId, working.GetV(4).parentFaceId);
+    CUnwrapMesh u(working);
+
+    struct Case {
+        int end;
+        double expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 3.0, "across the ridge: the unfolded distance, longer than the chord"},
+        {2, 0.9, "on the flat part: the straight length"},
+        {3, (D - A).GetLength(), "to the island: no path, the straight length"},
+        {4, (E - A).GetLength(), "in one face: the straight length"},
+    };
+    for (const Case& c : cases) {
+        const int e = working.GetEdgeIdBy2Pts(0, c.end);
+        ASSERT_GE(e, 0) << c.what;
+        EXPECT_NEAR(u.ComputEdgeLenOfOptMeshOnOriSurf(e, reference), c.expected, 1e-9) << c.what;
+    }
+    EXPECT_LT((B - A).GetLength(), 3.0 - 0.1);
+    // An end without a projection gives the straight length.
+    working.GetV(1).parentFaceId = -1;
+    EXPECT_NEAR(u.ComputEdgeLenOfOptMeshOnOriSurf(working.GetEdgeIdBy2Pts(0, 1), reference), (B - A).GetLength(), 1e-12);
 }
