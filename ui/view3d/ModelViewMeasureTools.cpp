@@ -106,7 +106,8 @@ bool CModelView::OnLButtonDownArea(int x, int y) {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return false;
-    const int piece = m_EditEngine.PickUnwrappedPiece(CPoint(x, y));
+    // A piece of a hidden layer is picked too: it becomes the current piece, unmeasured.
+    const int piece = m_EditEngine.PickUnwrappedPiece(CPoint(x, y), true);
     if (piece < 0 || piece > model->GetUnwrappedMeshSize() - 2) return false;
     m_nSelPiece = piece;
     model->SetSelUnwrappedMeshIdx(piece);
