@@ -83,6 +83,7 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     mw.main.ShowWindow(SW_SHOW);
     Design d(mw);
     ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     QTest::qWait(300);
     ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
@@ -90,27 +91,31 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     CModelView& v = *d.frame->m_pModelView;
     ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
     d.frame->ActivateModelPane();
-    v.SetStandardView(0);
+    v.ZoomToModel();  // seen from above
+    v.SetRenderMode(1);
     QTest::qWait(300);
     QWidget* pane = v.GetSafeWidget();
     qorb::ZModel* model = d.doc->GetModel();
     ASSERT_NE(model, nullptr);
 
-    // Four corners of a rectangle on the bear's belly, then back to the first to close the curve.
-    QRect box;  // the model's extent on the screen
-    {
+    // The model's extent on the screen.
+    auto extent = [&] {
+        QRect box;
         CScreenProjection proj;
-        ASSERT_TRUE(proj.Capture(&v));
+        EXPECT_TRUE(proj.Capture(&v));
         const qorb::CToyMesh& mesh = model->Get3DMesh();
         for (int i = 0; i < mesh.GetVSize(); ++i) {
             double x = 0, y = 0, dd = 0;
             if (proj.Project(mesh.GetV(i).Co3d(), x, y, dd)) box |= QRect(int(x), int(y), 1, 1);
         }
-    }
+        return box;
+    };
+    const QRect box = extent();
     ASSERT_GT(box.height(), 100);
-    const int cx = box.center().x(), w4 = box.width() / 8;
-    const int y0 = box.top() + box.height() * 62 / 100, y1 = box.top() + box.height() * 82 / 100;
-    const QPoint corners[4] = {{cx - w4, y0}, {cx + w4, y0}, {cx + w4, y1}, {cx - w4, y1}};
+    ASSERT_TRUE(pane->rect().contains(box)) << box.top() << " " << box.bottom();
+    // Four corners of a square on the crown of the head, then back to the first to close the curve.
+    const int cx = box.center().x(), cy = box.center().y(), w4 = box.width() / 8;
+    const QPoint corners[4] = {{cx - w4, cy - w4}, {cx + w4, cy - w4}, {cx + w4, cy + w4}, {cx - w4, cy + w4}};
     for (const QPoint& c : corners) ASSERT_GE(v.GetEditEngine().PickModelFace(CPoint(c.x(), c.y()), true, 0.001), 0);
     v.ToggleToolMode(TOOL_CURVE);
     for (const QPoint& c : corners) MoveClick(pane, c);
@@ -120,24 +125,24 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     ASSERT_EQ(loop.GetMode(), 4u);
     ASSERT_GE(loop.m_ClineIds.size(), 4u);
 
-    // The partial length from the middle of the loop's first line to the middle of its third.
+    // The partial length from a third along the loop's first line to a third along its third (clear of
+    // the centre seam over the head).
     ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), kPartLength));
     ASSERT_EQ(v.GetToolMode(), TOOL_PART_LENGTH);
     const qorb::CSeamLine& net = model->GetCutLine();
     const qorb::C3DLine& l0 = *net.GetCLineById(loop.m_ClineIds[0]);
     const qorb::C3DLine& l2 = *net.GetCLineById(loop.m_ClineIds[2]);
     Pnt3 pa, pb;
-    ASSERT_TRUE(l0.GetPointByLength(l0.GetLength() / 2, pa) && l2.GetPointByLength(l2.GetLength() / 2, pb));
+    ASSERT_TRUE(l0.GetPointByLength(l0.GetLength() / 3, pa) && l2.GetPointByLength(l2.GetLength() / 3, pb));
     const QPoint first = WindowOf(v, pa), second = WindowOf(v, pb);
     MoveClick(pane, first);
     ASSERT_TRUE(v.m_bMeasureP1);
     MoveClick(pane, second);
-    ASSERT_TRUE(v.m_bMeasureP2) << v.m_strLengthText.GetString();
+    ASSERT_TRUE(v.m_bMeasureP2);
     double a = 0, rest = 0;
     ASSERT_EQ(std::sscanf(v.m_strLengthText.GetString(), "%lf (%lf)", &a, &rest), 2) << v.m_strLengthText.GetString();
     EXPECT_GT(a, 0);
     EXPECT_GT(rest, 0);
-    QTest::mouseMove(pane, second + QPoint(0, -80));
     v.Render();
     const QImage shown = Shot();
     if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shown.save(QString::fromUtf8(out));
@@ -152,7 +157,7 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     const QRect below(at.x(), at.y(), 220, 60), above(at.x(), at.y() - 60, 220, 55);
     EXPECT_GT(BlueIn(shown, below) - BlueIn(hidden, below), 60);
     EXPECT_EQ(BlueIn(shown, above) - BlueIn(hidden, above), 0);
-    // The measured path in blue over the middle of the loop's second line, in both shots.
+    // The measured path in blue over the middle of the loop's second line.
     const qorb::C3DLine& l1 = *net.GetCLineById(loop.m_ClineIds[1]);
     Pnt3 m1;
     ASSERT_TRUE(l1.GetPointByLength(l1.GetLength() / 2, m1));
