@@ -336,6 +336,26 @@ TEST_F(Measuring, RulerMeasuresInTheViewPlaneThroughTheOriginLikeGluUnProject) {
     EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
 }
 
+// The texts lie in front of a model that does not sit round the origin: a grid 300 units towards the
+// viewer, whose box's half diagonal (141) lies behind it.
+TEST_F(Measuring, TextsStayInFrontOfAModelAwayFromTheOrigin) {
+    qorb::ZBaseMesh raised = linetest::FlatGrid();
+    for (int v = 0; v < raised.GetVSize(); ++v) raised.GetV(v).Co3d().z += 300;
+    raised.MarkGeometryChanged();
+    Open(raised);
+    V().OnActivateView(TRUE, w.view, nullptr);
+    V().ToggleRulerTool();
+    const QPoint p(150, 150), q(300, 200);
+    MoveClick(p);
+    MoveClick(q);
+    ASSERT_EQ(V().m_nClickCount, 2);
+    ASSERT_FALSE(Text().empty());
+    const std::vector<std::uint8_t> shown = Frame();
+    V().m_bMeasureTextValid = false;
+    const std::vector<std::uint8_t> hidden = Frame();
+    EXPECT_GT(BlueIn(shown, q.x(), q.y(), 220, 60) - BlueIn(hidden, q.x(), q.y(), 220, 60), 60);
+}
+
 // ---- area, on CGAL's demo bear ----
 
 // The faces of mesh whose centre lies at x < 0, as a piece of their own (all vertices kept).
