@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -442,6 +443,23 @@ TEST_F(Measuring, AreaOfAPieceIsCgalsAreaOfItsFacesInEveryUnitAndPrecision) {
     // Off the model nothing changes.
     MoveClick(QPoint(2, 2));
     EXPECT_EQ(V().m_nSelPiece, 0);
+    // Where a shown piece covers the same faces as one of a hidden layer, the shown one is measured.
+    w.doc.precision = 2;
+    const int layer0 = Model()->GetUnwrappedMesh(0)->GetUnwrappedMeshLayerId();
+    Model()->AddLayer();
+    const int layer1 = Model()->GetLayersCount() - 1;
+    ASSERT_NE(layer1, layer0);
+    auto* twin = new qorb::CToyMesh(*Model()->GetUnwrappedMesh(0));
+    twin->SetUnwrappedMeshLayerId(layer1);
+    Model()->InsertOneUnwrappedMesh(Model()->GetUnwrappedMeshSize() - 1, twin);
+    for (const auto& [shown, hidden, want] : {std::tuple{layer1, layer0, 1}, std::tuple{layer0, layer1, 0}}) {
+        Model()->SetLayerShow(shown);
+        Model()->SetLayerHide(hidden);
+        V().ToggleAreaTool();
+        MoveClick(on);
+        EXPECT_EQ(V().m_nSelPiece, want);
+        EXPECT_FALSE(Text().empty());
+    }
 }
 
 // ---- the preview segment of the measuring modes, on CGAL's demo bear ----
