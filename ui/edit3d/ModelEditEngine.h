@@ -304,7 +304,8 @@ private:
     // The faces of mesh whose boxes come within reach of a pick square of size pixels (grown by
     // extra pixels for points and wide lines), ascending; every face when culling is off.
     void FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, double size, double extra, std::vector<int>& out);
-    // Per piece entry, the faces near the pick of the pieces that are shown on a shown layer.
+    // Per piece entry, the faces near the pick of the pieces that are shown on a shown layer (on any
+    // layer with hiddenLayers).
     void ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces, bool hiddenLayers = false);
     // The view ray under a window point: two points at the depths of the origin and of the unit
     // point on the axis the view looks most nearly along.
