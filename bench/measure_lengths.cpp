@@ -1,7 +1,8 @@
 // The measuring tools' hot paths. The length along a chain of 200 lines (each of 20 stretches, every
 // other one turned round) in networks of 500 and 2 000 lines, whose ids the chain looks up, beside one
 // pass over the chain's own points; and the area of a piece made of the half of CGAL's demo bear after
-// one Loop subdivision (110 592 faces) at x < 0, beside one pass summing those faces' triangles.
+// one Loop subdivision (110 592 faces) at x < 0, beside one pass summing those faces' triangles (from
+// a compact copy of their corners, and from the piece's own records).
 // Medians of one run.
 #include <benchmark/benchmark.h>
 
@@ -80,18 +81,34 @@ void BM_HalfBearArea(benchmark::State& state) {
     if (!corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 1, 300, sm, obj) ||
         !CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), bear))
         return state.SkipWithError("no CGAL demo mesh");
+    // The piece as the program cuts one out: the chosen faces with the vertices they use, in the
+    // model's order, renumbered.
     qorb::CToyMesh piece;
-    for (int v = 0; v < bear.GetVSize(); ++v) piece.SetV(bear.GetV(v));
+    std::vector<int> pieceVertex(size_t(bear.GetVSize()), -1);
     for (int f = 0; f < bear.GetFSize(); ++f) {
         const qorb::ZFace& F = bear.GetF(f);
         if (bear.GetV(F.GetIndex(0)).Co3d().x + bear.GetV(F.GetIndex(1)).Co3d().x + bear.GetV(F.GetIndex(2)).Co3d().x < 0)
-            piece.SetF(F);
+            for (int k = 0; k < 3; ++k) pieceVertex[size_t(F.GetIndex(k))] = 0;
     }
-    // The baseline: the faces' corners copied to one array, then one pass over it.
+    for (int v = 0; v < bear.GetVSize(); ++v)
+        if (pieceVertex[size_t(v)] == 0) {
+            pieceVertex[size_t(v)] = piece.GetVSize();
+            piece.SetV(bear.GetV(v));
+        }
+    for (int f = 0; f < bear.GetFSize(); ++f) {
+        qorb::ZFace F = bear.GetF(f);
+        if (bear.GetV(F.GetIndex(0)).Co3d().x + bear.GetV(F.GetIndex(1)).Co3d().x + bear.GetV(F.GetIndex(2)).Co3d().x >= 0)
+            continue;
+        F.SetVertex(pieceVertex[size_t(F.GetIndex(0))], pieceVertex[size_t(F.GetIndex(1))],
+                    pieceVertex[size_t(F.GetIndex(2))]);
+        piece.SetF(F);
+    }
+    // The baselines: the faces' corners copied to one array, then one pass over it with one cross
+    // product a face; and one pass over the piece's own records, one cross product a face.
     std::vector<Pnt3> corners;
     for (int f = 0; f < piece.GetFSize(); ++f)
         for (int k = 0; k < 3; ++k) corners.push_back(piece.GetV(piece.GetF(f).GetIndex(k)).Co3d());
-    std::vector<double> tool, pass;
+    std::vector<double> tool, pass, records;
     double area = 0, sum = 0;
     for (auto _ : state) {
         for (int r = 0; r < kRuns; ++r) {
@@ -104,15 +121,27 @@ void BM_HalfBearArea(benchmark::State& state) {
                 s += 0.5 * (corners[i + 1] - corners[i]).Cross(corners[i + 2] - corners[i]).GetLength();
             sum += s;
             pass.push_back(MsSince(t0));
+            t0 = std::chrono::steady_clock::now();
+            s = 0;
+            for (int f = 0; f < piece.GetFSize(); ++f) {
+                const qorb::ZFace& F = piece.GetF(f);
+                const Pnt3& a = piece.GetV(F.GetIndex(0)).Co3d();
+                s += 0.5 * (piece.GetV(F.GetIndex(1)).Co3d() - a).Cross(piece.GetV(F.GetIndex(2)).Co3d() - a).GetLength();
+            }
+            sum += s;
+            records.push_back(MsSince(t0));
         }
         state.SetIterationTime(Median(tool) / 1000);
     }
     benchmark::DoNotOptimize(sum);
     state.counters["faces"] = piece.GetFSize();
+    state.counters["vertices"] = piece.GetVSize();
     state.counters["area"] = area;
     state.counters["area_ms"] = Median(tool);
     state.counters["one_pass_ms"] = Median(pass);
     state.counters["ratio"] = Median(tool) / Median(pass);
+    state.counters["records_pass_ms"] = Median(records);
+    state.counters["ratio_records"] = Median(tool) / Median(records);
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ public:
                          qorb::cvector<int>& out);
     // Snaps the cursor to a sharp corner of the mesh's boundary, else onto a boundary edge.
     bool PickMeshVertex(qorb::ZBaseMesh& mesh, CPoint point, double size, qorb::Pnt3& out, int& face);
-    // The piece under the cursor (never the work slot), -1 for none.
-    int PickUnwrappedPiece(CPoint point);
+    // The piece under the cursor (never the work slot), -1 for none; with hiddenLayers the pieces of
+    // hidden layers count too.
+    int PickUnwrappedPiece(CPoint point, bool hiddenLayers = false);
     // Appends the shown pieces under the cursor, nearest first, whose face there faces the viewer.
     bool PickTexturedPiece(CPoint point, qorb::cvector<int>& out);
     // The index of the point under the cursor, -1 for none and for lists of different length.
@@ -304,8 +305,9 @@ private:
     // The faces of mesh whose boxes come within reach of a pick square of size pixels (grown by
     // extra pixels for points and wide lines), ascending; every face when culling is off.
     void FacesNearPick(const qorb::ZBaseMesh& mesh, CPoint point, double size, double extra, std::vector<int>& out);
-    // Per piece entry, the faces near the pick of the pieces that are shown on a shown layer.
-    void ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces);
+    // Per piece entry, the faces near the pick of the pieces that are shown on a shown layer (on any
+    // layer with hiddenLayers).
+    void ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces, bool hiddenLayers = false);
     // The view ray under a window point: two points at the depths of the origin and of the unit
     // point on the axis the view looks most nearly along.
     bool CursorRay(int x, int y, qorb::Pnt3& p1, qorb::Pnt3& p2);

@@ -473,22 +473,22 @@ bool CModelEditEngine::PickPatchPoint(CPoint point, qorb::ZBaseMesh& patch, Pnt3
 
 // ---- pieces ----
 
-void CModelEditEngine::ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces) {
+void CModelEditEngine::ShownPieceFacesNearPick(CPoint point, std::vector<std::vector<int>>& faces, bool hiddenLayers) {
     const int n = m_pDoc->GetUnwrappedMeshSize();
     faces.assign(static_cast<size_t>(std::max(n, 0)), std::vector<int>());
     for (int i = 0; IsPieceIndex(i, n); ++i) {
         const qorb::CToyMesh* piece = GetPiece(i);
-        if (piece && piece->m_bShow && m_pDoc->IsLayerShow(piece->GetUnwrappedMeshLayerId()))
+        if (piece && piece->m_bShow && (hiddenLayers || m_pDoc->IsLayerShow(piece->GetUnwrappedMeshLayerId())))
             FacesNearPick(*piece, point, kTinyPick, 0, faces[size_t(i)]);
     }
 }
 
-int CModelEditEngine::PickUnwrappedPiece(CPoint point) {
+int CModelEditEngine::PickUnwrappedPiece(CPoint point, bool hiddenLayers) {
     CMeshPickTrees::Hold hold(m_pickTrees);
     if (!m_pDoc || !m_pView) return -1;
     const int n = m_pDoc->GetUnwrappedMeshSize();
     std::vector<std::vector<int>> nearFaces;
-    ShownPieceFacesNearPick(point, nearFaces);
+    ShownPieceFacesNearPick(point, nearFaces, hiddenLayers);
     m_pView->BeginPicking(point, kTinyPick);
     glColor3f(1, 0, 0);
     for (int i = 0; IsPieceIndex(i, n); ++i) {

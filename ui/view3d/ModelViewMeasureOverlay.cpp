@@ -2,6 +2,7 @@
 // points, the ruler in front of everything, and the result text upright in the screen plane.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/ZModel.h"
@@ -108,9 +109,14 @@ void CModelView::DrawMeasureText() {
     qorb::ZModel* model = GetModel();
     if (!model) return;
     if (!model->m_bModelBoxValid) model->GetBoxOfModel();
-    const double* b = model->m_ModelBox;
-    const double depth = 0.5 * std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
-                                         (b[5] - b[4]) * (b[5] - b[4]));
+    // In front of the whole model wherever it lies: as far from the eye frame's origin as the model
+    // box's farthest corner (half the box's diagonal when the model sits round the origin).
+    const double* b = model->m_ModelBox;  // z1, z0, x0, x1, y1, y0
+    double depth = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Pnt3 corner(b[2 + (k & 1)], b[4 + ((k >> 1) & 1)], b[(k >> 2) & 1]);
+        depth = std::max(depth, (corner * m_Node.GetGlobalMatrix()).GetLength());
+    }
     const int width = m_gl.Width() > 0 ? m_gl.Width() : 1;
     // Texts keep the size they had, relative to the window, when the first one was shown.
     if (!m_bRefClientSize) {

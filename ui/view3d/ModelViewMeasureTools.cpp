@@ -106,7 +106,10 @@ bool CModelView::OnLButtonDownArea(int x, int y) {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return false;
-    const int piece = m_EditEngine.PickUnwrappedPiece(CPoint(x, y));
+    // A shown piece first; where there is none, a piece of a hidden layer becomes the current piece,
+    // unmeasured.
+    int piece = m_EditEngine.PickUnwrappedPiece(CPoint(x, y));
+    if (piece < 0) piece = m_EditEngine.PickUnwrappedPiece(CPoint(x, y), true);
     if (piece < 0 || piece > model->GetUnwrappedMeshSize() - 2) return false;
     m_nSelPiece = piece;
     model->SetSelUnwrappedMeshIdx(piece);

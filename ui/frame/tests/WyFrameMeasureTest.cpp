@@ -121,4 +121,19 @@ TEST(WyFrameMeasure, ACommandStartsItsToolChecksItAndGivenAgainLeavesIt) {
     EXPECT_TRUE(v.GetEditEngine().m_selCLines.empty());
     EXPECT_FALSE(v.m_bMeasureP1);
     EXPECT_EQ(std::string(v.GetStatusMsg().GetString()), "在一根线上左击确定第一个测量点，或者右击结束操作。");
+    // Every start ends the running tool, which clears the selected lines and splines; of the merge
+    // tool's line list only the area tool's start keeps what was there.
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.command);
+        platform::ExecuteCommand(d.frame.get(), t.command == kRuler ? kLineLength : kRuler);
+        v.GetEditEngine().m_selCLines.push_back(0);
+        v.GetEditEngine().m_selSplines.push_back(0);
+        v.GetEditEngine().m_selLinkDirs.push_back(1);
+        ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), t.command));
+        ASSERT_EQ(v.GetToolMode(), t.mode);
+        EXPECT_TRUE(v.GetEditEngine().m_selCLines.empty());
+        EXPECT_TRUE(v.GetEditEngine().m_selSplines.empty());
+        EXPECT_EQ(v.GetEditEngine().m_selLinkDirs.size(), t.mode == TOOL_AREA ? 1u : 0u);
+        v.GetEditEngine().m_selLinkDirs.clear();
+    }
 }

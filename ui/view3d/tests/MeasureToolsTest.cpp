@@ -1,7 +1,8 @@
 // The measuring tools of the 3D view by real Qt moves and clicks on a flat grid: the length along a
 // chain of lines (ends met in either orientation, crossings), the line-length and partial-length
 // tools, the ruler against gluUnProject, the area against CGAL's Polygon Mesh Processing on the demo
-// bear in every unit and precision, the frame's commands and their enabling.
+// bear in every unit and precision, the preview segment of the measuring modes against CGAL's exact
+// geodesics, the frame's commands and their enabling.
 #include <CGAL/Polygon_mesh_processing/measure.h>
 
 #include <GL/gl.h>
@@ -9,7 +10,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +21,7 @@
 #include <QImage>
 
 #include "core/lines/C3DSpline.h"
+#include "core/lines/tests/CgalSurfaceGeodesic.h"
 #include "platform/ui/GLSurface.h"
 #include "ui/doc/DocState.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
@@ -333,6 +337,26 @@ TEST_F(Measuring, RulerMeasuresInTheViewPlaneThroughTheOriginLikeGluUnProject) {
     EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
 }
 
+// The texts lie in front of a model that does not sit round the origin: a grid 300 units towards the
+// viewer, whose box's half diagonal (141) lies behind it.
+TEST_F(Measuring, TextsStayInFrontOfAModelAwayFromTheOrigin) {
+    qorb::ZBaseMesh raised = linetest::FlatGrid();
+    for (int v = 0; v < raised.GetVSize(); ++v) raised.GetV(v).Co3d().z += 300;
+    raised.MarkGeometryChanged();
+    Open(raised);
+    V().OnActivateView(TRUE, w.view, nullptr);
+    V().ToggleRulerTool();
+    const QPoint p(150, 150), q(300, 200);
+    MoveClick(p);
+    MoveClick(q);
+    ASSERT_EQ(V().m_nClickCount, 2);
+    ASSERT_FALSE(Text().empty());
+    const std::vector<std::uint8_t> shown = Frame();
+    V().m_bMeasureTextValid = false;
+    const std::vector<std::uint8_t> hidden = Frame();
+    EXPECT_GT(BlueIn(shown, q.x(), q.y(), 220, 60) - BlueIn(hidden, q.x(), q.y(), 220, 60), 60);
+}
+
 // ---- area, on CGAL's demo bear ----
 
 // The faces of mesh whose centre lies at x < 0, as a piece of their own (all vertices kept).
@@ -402,13 +426,123 @@ TEST_F(Measuring, AreaOfAPieceIsCgalsAreaOfItsFacesInEveryUnitAndPrecision) {
             last = Text();
         }
     }
-    // A piece on a hidden layer is not measured (the piece picker passes over it).
+    // A piece on a hidden layer becomes the current piece and is not measured.
     V().ToggleAreaTool();
     Model()->SetSelUnwrappedMeshIdx(-1);
+    Model()->ClearSelUnwrappedMeshIdxArr();
+    V().m_nSelPiece = -1;
     Model()->SetLayerHide(Model()->GetUnwrappedMesh(0)->GetUnwrappedMeshLayerId());
+    ASSERT_EQ(E().PickUnwrappedPiece(CPoint(on.x(), on.y())), -1);
     MoveClick(on);
+    EXPECT_EQ(V().m_nSelPiece, 0);
+    EXPECT_EQ(Model()->GetSelUnwrappedMeshIdx(), 0);
+    ASSERT_EQ(Model()->GetSelUnwrappedMeshIdxArr().size(), 1u);
+    EXPECT_EQ(Model()->GetSelUnwrappedMeshIdxArr()[0], 0);
     EXPECT_TRUE(Text().empty());
     EXPECT_FALSE(V().m_bMeasureTextValid);
+    // Off the model nothing changes.
+    MoveClick(QPoint(2, 2));
+    EXPECT_EQ(V().m_nSelPiece, 0);
+    // Where a shown piece covers the same faces as one of a hidden layer, the shown one is measured.
+    w.doc.precision = 2;
+    const int layer0 = Model()->GetUnwrappedMesh(0)->GetUnwrappedMeshLayerId();
+    Model()->AddLayer();
+    const int layer1 = Model()->GetLayersCount() - 1;
+    ASSERT_NE(layer1, layer0);
+    auto* twin = new qorb::CToyMesh(*Model()->GetUnwrappedMesh(0));
+    twin->SetUnwrappedMeshLayerId(layer1);
+    Model()->InsertOneUnwrappedMesh(Model()->GetUnwrappedMeshSize() - 1, twin);
+    for (const auto& [shown, hidden, want] : {std::tuple{layer1, layer0, 1}, std::tuple{layer0, layer1, 0}}) {
+        Model()->SetLayerShow(shown);
+        Model()->SetLayerHide(hidden);
+        V().ToggleAreaTool();
+        MoveClick(on);
+        EXPECT_EQ(V().m_nSelPiece, want);
+        EXPECT_FALSE(Text().empty());
+    }
+}
+
+// ---- the preview segment of the measuring modes, on CGAL's demo bear ----
+
+Pnt3 InFace(const qorb::ZBaseMesh& m, int f, double u, double v) {
+    const qorb::ZFace& F = m.GetF(f);
+    return m.GetV(F.GetIndex(0)).Co3d() * (1 - u - v) + m.GetV(F.GetIndex(1)).Co3d() * u +
+           m.GetV(F.GetIndex(2)).Co3d() * v;
+}
+
+// In the four measuring modes the segment is the exact geodesic (CGAL's Surface_mesh_shortest_path),
+// in the drawing modes the plane section; between separate parts of the model there is none.
+TEST_F(Measuring, PreviewSegmentOfTheMeasuringModesIsTheExactGeodesic) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    corvane::testing::DemoMesh sm;
+    qorb::CToyMesh bear;
+    ASSERT_TRUE(ReadCgalDemoToyMesh(home.path(), "bear.off", 300, sm, bear));
+    // A second bear beside the first, sharing no vertex with it.
+    qorb::CToyMesh apart(bear);
+    for (int v = 0; v < apart.GetVSize(); ++v) apart.GetV(v).Co3d().x += 400;
+    const int F = bear.GetFSize();
+    qorb::CToyMesh both(bear);
+    both.AddMesh(apart);
+    both.ComputeNormals(false, true);
+    auto model = std::make_unique<qorb::ZModel>();
+    model->SetZModelMesh(both);
+    w.OpenFromFront(std::move(model));
+    const qorb::ZBaseMesh& mesh = Model()->Get3DMesh();
+    ASSERT_EQ(mesh.GetFSize(), 2 * F);
+
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> face(0, F - 1);
+    std::uniform_real_distribution<double> w(0.1, 0.4);
+    void (CModelView::*modes[])() = {&CModelView::ToggleLineLengthTool, &CModelView::TogglePartialLengthTool,
+                                     &CModelView::ToggleAreaTool, &CModelView::ToggleRulerTool};
+    C3DLine preview;
+    auto build = [&](int fa, const Pnt3& a, int fb, const Pnt3& b) {
+        V().m_nSegStartFace = fa;
+        V().m_nLastFace = fb;
+        return V().BuildPreviewSegment(a, fa, b, fb, preview);
+    };
+    int pairs = 0, sectionLonger = 0;
+    double worst = 0;
+    for (int s = 0; s < 2; ++s) {
+        const int fa = face(rng);
+        const Pnt3 a = InFace(mesh, fa, w(rng), w(rng));
+        std::vector<std::pair<int, Pnt3>> targets;
+        while (targets.size() < 4) {
+            const int fb = face(rng);
+            if (fb != fa) targets.push_back({fb, InFace(mesh, fb, w(rng), w(rng))});
+        }
+        const std::vector<double> exact = cgal_surface::Geodesics(mesh, fa, a, targets);
+        ASSERT_EQ(exact.size(), targets.size());
+        for (size_t k = 0; k < targets.size(); ++k) {
+            const auto& [fb, b] = targets[k];
+            SCOPED_TRACE(testing::Message() << fa << " -> " << fb);
+            (V().*modes[k % 4])();
+            ASSERT_TRUE(V().IsMeasureMode());
+            ASSERT_TRUE(build(fa, a, fb, b));
+            ++pairs;
+            const double len = preview.GetLength();
+            EXPECT_GE(len, exact[k] * (1 - 1e-9));
+            EXPECT_LE(len, exact[k] * (1 + 1e-6));
+            worst = std::max(worst, len / exact[k] - 1);
+            EXPECT_LT((preview.cpt[0] - a).GetLength(), 1e-12);
+            EXPECT_LT((preview.cpt[1] - b).GetLength(), 1e-12);
+            // Outside the measuring modes the same two points give the plane section, where it reaches.
+            V().ToggleToolMode(TOOL_LINE);
+            if (build(fa, a, fb, b)) {
+                EXPECT_GE(preview.GetLength(), exact[k] * (1 - 1e-9));
+                sectionLonger += preview.GetLength() > exact[k] * (1 + 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(pairs, 8);
+    EXPECT_GT(sectionLonger, 0);
+    std::printf("preview geodesic: %d pairs on %d faces, worst +%.2e against CGAL\n", pairs, F, worst);
+    // Between the two bears no segment, in a measuring mode or not; without the two faces neither.
+    const Pnt3 a = InFace(mesh, 0, 0.3, 0.3), b = InFace(mesh, F + 5, 0.3, 0.3);
+    V().ToggleRulerTool();
+    EXPECT_FALSE(build(0, a, F + 5, b));
+    V().m_nLastFace = -1;
+    EXPECT_FALSE(V().BuildPreviewSegment(a, 0, InFace(mesh, 5, 0.3, 0.3), 5, preview));
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// On a real X server (Xvfb): the sample design in the design window, a closed curve drawn with the
+// curve tool on the bear's front, and its partial length measured through the frame's command. The
+// screenshot shows the label "a (b)" in the text's blue right of and below the second click and the
+// measured path in blue along the loop.
+#include "DesignWindow.h"
+
+#include "core/lines/C3DSpline.h"
+#include "platform/CmdTarget.h"
+#include "platform/ui/GLSurface.h"
+#include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace frametest;
+using qorb::Pnt3;
+
+namespace {
+
+constexpr UINT kPartLength = 32860;
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+    const QPointF local(at);
+    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A hover and a click, apart in time so that no two clicks make a double click.
+void MoveClick(QWidget* w, QPoint at) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    Mouse(w, QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton);
+    Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
+}
+
+QPoint WindowOf(CModelView& v, const Pnt3& p) {
+    CScreenProjection proj;
+    double x = 0, y = 0, d = 0;
+    EXPECT_TRUE(proj.Capture(&v) && proj.Project(p, x, y, d));
+    return QPoint(int(x), int(y));
+}
+
+// Pure blue pixels of the screenshot in the rectangle.
+int BlueIn(const QImage& shot, const QRect& r) {
+    int n = 0;
+    const QRect a = r.intersected(shot.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            n += c.red() < 40 && c.green() < 40 && c.blue() > 200;
+        }
+    return n;
+}
+
+QImage Shot() {
+    QTest::qWait(300);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+} // namespace
+
+TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    corvane::testing::ScopedHome home;
+    MainWindow mw(1000, 760);
+    QWidget* top = mw.main.GetSafeWidget();
+    top->setWindowFlag(Qt::FramelessWindowHint);
+    top->setGeometry(0, 0, 1000, 760);
+    mw.main.ShowWindow(SW_SHOW);
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QTest::qWait(300);
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    CModelView& v = *d.frame->m_pModelView;
+    ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
+    d.frame->ActivateModelPane();
+    v.ZoomToModel();  // seen from above
+    v.SetRenderMode(1);
+    QTest::qWait(300);
+    QWidget* pane = v.GetSafeWidget();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+
+    // The model's extent on the screen.
+    auto extent = [&] {
+        QRect box;
+        CScreenProjection proj;
+        EXPECT_TRUE(proj.Capture(&v));
+        const qorb::CToyMesh& mesh = model->Get3DMesh();
+        for (int i = 0; i < mesh.GetVSize(); ++i) {
+            double x = 0, y = 0, dd = 0;
+            if (proj.Project(mesh.GetV(i).Co3d(), x, y, dd)) box |= QRect(int(x), int(y), 1, 1);
+        }
+        return box;
+    };
+    const QRect box = extent();
+    ASSERT_GT(box.height(), 100);
+    ASSERT_TRUE(pane->rect().contains(box)) << box.top() << " " << box.bottom();
+    // Four corners of a square on the crown of the head, then back to the first to close the curve.
+    const int cx = box.center().x(), cy = box.center().y(), w4 = box.width() / 8;
+    const QPoint corners[4] = {{cx - w4, cy - w4}, {cx + w4, cy - w4}, {cx + w4, cy + w4}, {cx - w4, cy + w4}};
+    for (const QPoint& c : corners) ASSERT_GE(v.GetEditEngine().PickModelFace(CPoint(c.x(), c.y()), true, 0.001), 0);
+    v.ToggleToolMode(TOOL_CURVE);
+    for (const QPoint& c : corners) MoveClick(pane, c);
+    MoveClick(pane, corners[0] + QPoint(2, -1));
+    ASSERT_EQ(model->GetFitsplineVarraySize(), 1);
+    const qorb::C3DSpline& loop = model->GetOneFitSpline(0);
+    ASSERT_EQ(loop.GetMode(), 4u);
+    ASSERT_GE(loop.m_ClineIds.size(), 4u);
+
+    // The partial length from a third along the loop's first line to a third along its third (clear of
+    // the centre seam over the head).
+    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), kPartLength));
+    ASSERT_EQ(v.GetToolMode(), TOOL_PART_LENGTH);
+    const qorb::CSeamLine& net = model->GetCutLine();
+    const qorb::C3DLine& l0 = *net.GetCLineById(loop.m_ClineIds[0]);
+    const qorb::C3DLine& l2 = *net.GetCLineById(loop.m_ClineIds[2]);
+    Pnt3 pa, pb;
+    ASSERT_TRUE(l0.GetPointByLength(l0.GetLength() / 3, pa) && l2.GetPointByLength(l2.GetLength() / 3, pb));
+    const QPoint first = WindowOf(v, pa), second = WindowOf(v, pb);
+    MoveClick(pane, first);
+    ASSERT_TRUE(v.m_bMeasureP1);
+    MoveClick(pane, second);
+    ASSERT_TRUE(v.m_bMeasureP2);
+    double a = 0, rest = 0;
+    ASSERT_EQ(std::sscanf(v.m_strLengthText.GetString(), "%lf (%lf)", &a, &rest), 2) << v.m_strLengthText.GetString();
+    EXPECT_GT(a, 0);
+    EXPECT_GT(rest, 0);
+    v.Render();
+    const QImage shown = Shot();
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shown.save(QString::fromUtf8(out));
+    v.m_bMeasureTextValid = false;
+    v.Render();
+    const QImage hidden = Shot();
+    v.m_bMeasureTextValid = true;
+    v.Render();
+
+    // The label right of and below the second click, nothing of it above.
+    const QPoint at = pane->mapToGlobal(second);
+    const QRect below(at.x(), at.y(), 220, 60), above(at.x(), at.y() - 60, 220, 55);
+    EXPECT_GT(BlueIn(shown, below) - BlueIn(hidden, below), 60);
+    EXPECT_EQ(BlueIn(shown, above) - BlueIn(hidden, above), 0);
+    // The measured path in blue over the middle of the loop's second line.
+    const qorb::C3DLine& l1 = *net.GetCLineById(loop.m_ClineIds[1]);
+    Pnt3 m1;
+    ASSERT_TRUE(l1.GetPointByLength(l1.GetLength() / 2, m1));
+    const QPoint s1 = pane->mapToGlobal(WindowOf(v, m1));
+    EXPECT_GT(BlueIn(shown, QRect(s1.x() - 3, s1.y() - 3, 7, 7)), 3);
+}
+
+TEST(XvfbMeasure, PartLengthLabelOnScreen) {
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
+        GTEST_SKIP() << "no sample design in this tree";
+    std::vector<std::pair<QString, QString>> extra;
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
+    corvane::testing::ExpectXvfbChildPasses("XvfbMeasureChild.*", "1024x768x24", extra);
+}
