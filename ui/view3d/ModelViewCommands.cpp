@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_UPDATE_COMMAND_UI(32835, OnUpdateLayers)
     ON_COMMAND(32874, ToggleNotchTool)
     ON_COMMAND(32782, OnPointTool)
+    ON_COMMAND(32896, OnDockCtrlPoint)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

@@ -1,0 +1,200 @@
+// The dock tool in a design window: the command's refusals and its toggle, the base point clicked on
+// the base line, the figures the real control-point distance dialog opens with, and its applies: two
+// offsets end where their sum ends, each one undo step, at the wanted arc length along the base.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DesignWindow.h"
+#include "DialogControls.h"
+#include "platform/Prompt.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/view3d/ModelView.h"
+
+using namespace frametest;
+using qorb::C3DLine;
+using qorb::Pnt3;
+
+namespace {
+
+constexpr UINT kDock = 32896;
+
+struct DockWindow {
+    MainWindow mw;
+    Design d{mw};
+    CModelView* v = nullptr;
+    DockWindow() {
+        v = d.frame->m_pModelView;
+        auto model = std::make_unique<qorb::ZModel>();
+        model->SetZModelMesh(linetest::FlatGrid());
+        d.doc->State().AdoptModel(std::move(model));
+        d.doc->BindViewsToDesign();
+        d.frame->ActivateModelPane();
+        v->SetStandardView(0);
+        v->ZoomToModel();
+    }
+    qorb::ZModel* Model() { return d.doc->GetModel(); }
+    qorb::CSeamLine& Net() { return Model()->GetCutLine(); }
+    CModelEditEngine& E() { return v->GetEditEngine(); }
+    int Line(double x0, double y0, double x1, double y1) {
+        const qorb::ZBaseMesh& m = Model()->Get3DMesh();
+        Pnt3 B(x1, y1, 0);
+        int fB = linetest::FaceAt(m, x1, y1);
+        if (!E().CreateStraightCLine(linetest::FaceAt(m, x0, y0), Pnt3(x0, y0, 0), fB, B, B, 0, 0, false, Pnt3()))
+            return -1;
+        return int(Net().GetCLineSize()) - 1;
+    }
+    QPoint Screen(const Pnt3& p) {
+        CScreenProjection proj;
+        double x = 0, y = 0, depth = 0;
+        EXPECT_TRUE(proj.Capture(v) && proj.Project(p, x, y, depth));
+        return QPoint(int(x), int(y));
+    }
+    void Click(QPoint at) {
+        QWidget* w = v->GetSafeWidget();
+        for (auto [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                  std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+            QMouseEvent e(type, QPointF(at), QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          Qt::MouseButtons(held), Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+    }
+    void Command(UINT id) { v->SendMessage(WM_COMMAND, id, 0); }
+    // The line whose start is p.
+    const C3DLine* From(const Pnt3& p) {
+        for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
+            if ((Net().GetCLine(i).cpt[0] - p).GetLength() < 1e-9) return &Net().GetCLine(i);
+        return nullptr;
+    }
+};
+
+void Type(QWidget* dlg, int id, const char* text) {
+    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+// The click on the base line opens the dialog; f works in it, then its close button ends it.
+void ClickIntoDialog(DockWindow& w, QPoint at, std::function<void(QDialog*)> f) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ran = true;
+        f(dlg);
+        if (dlg->isVisible()) QTest::mouseClick(Control(dlg, 2), Qt::LeftButton);
+    });
+    w.Click(at);
+    EXPECT_TRUE(ran);
+}
+
+// Offsets applied one after the other in the offset edit.
+void ApplyOffsets(QDialog* dlg, std::initializer_list<const char*> offsets) {
+    QWidget* radio = Control(dlg, 326);
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+    for (const char* o : offsets) {
+        Type(dlg, 321, o);
+        QTest::mouseClick(Control(dlg, 301), Qt::LeftButton);
+    }
+}
+
+} // namespace
+
+TEST(DockCtrlPt, TheCommandRefusesAFreeLineAndAClosedSplineAndToggles) {
+    platform::PromptRecorder prompts;
+    DockWindow w;
+    const int free = w.Line(-60, 40, 60, 40);
+    ASSERT_GE(free, 0);
+    w.E().m_selCLines.push_back(free);
+    w.Command(kDock);
+    EXPECT_EQ(w.v->GetToolMode(), TOOL_NONE);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"被选中的线的端点不在另一根线上。\n 请选择其它线。"});
+
+    // A closed fit spline.
+    prompts.Clear();
+    w.E().m_selCLines.clear();
+    qorb::cvector<Pnt3> pts;
+    qorb::cvector<int> faces;
+    for (const auto& [x, y] : {std::pair{-40.0, -40.0}, {40.0, -40.0}, {40.0, -80.0}, {-40.0, -80.0}}) {
+        pts.push_back(Pnt3(x + 3, y + 3, 0));
+        faces.push_back(linetest::FaceAt(w.Model()->Get3DMesh(), x + 3, y + 3));
+    }
+    ASSERT_TRUE(w.E().AddSplineFromPoints(pts, faces, 0, false, false));
+    ASSERT_EQ(w.Model()->GetOneFitSpline(0).GetMode(), 4u);
+    w.E().m_selSplines.push_back(0);
+    w.Command(kDock);
+    EXPECT_EQ(w.v->GetToolMode(), TOOL_NONE);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"选中的封闭曲线不能被移动！"});
+
+    // A line ending on another: the tool starts with its prompt; the command again leaves it.
+    prompts.Clear();
+    w.E().m_selSplines.clear();
+    ASSERT_GE(w.Line(-80, 0, 80, 0), 0);
+    const int docked = w.Line(0, 60, 0, 0);
+    w.E().m_selCLines.clear();
+    w.E().m_selCLines.push_back(docked);
+    w.Command(kDock);
+    EXPECT_EQ(w.v->GetToolMode(), TOOL_DOCK);
+    EXPECT_EQ(w.v->GetStatusMsg(), CString("请点击选中线的端点位于其上的线，设置基准点。"));
+    EXPECT_TRUE(prompts.Messages().empty());
+    w.Command(kDock);
+    EXPECT_EQ(w.v->GetToolMode(), TOOL_NONE);
+}
+
+TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
+    // Base from S (-80, 0) to E (80, 0); the docked line's end C at (0, 0); the base point B clicked
+    // at (20, 0): C lies between S and B.
+    Pnt3 ends[2];
+    for (int run = 0; run < 2; ++run) {
+        DockWindow w;
+        const int base = w.Line(-80, 0, 80, 0);
+        const int docked = w.Line(0, 60, 0, 0);
+        ASSERT_GE(base, 0);
+        ASSERT_GE(docked, 0);
+        w.E().m_selCLines.push_back(docked);
+        w.Command(kDock);
+        ASSERT_EQ(w.v->GetToolMode(), TOOL_DOCK);
+        const int before = w.d.doc->modifyCount;
+        const double f = w.v->MeasureDisplayFactor();
+        ClickIntoDialog(w, w.Screen(Pnt3(20, 0, 0)), [&](QDialog* dlg) {
+            // d = d1 + d2 - L: the distance from B to C along the base.
+            const double d = std::fabs(w.v->m_ptDockBase.x) * f;
+            CString shown;
+            shown.Format("%.2f", d);
+            EXPECT_EQ(Text(Control(dlg, 325)), std::string("控制点到基准点的距离为：   ") + shown.GetString());
+            EXPECT_FALSE(w.v->m_MeasureSegments.empty());
+            if (run == 0) ApplyOffsets(dlg, {"0.5", "0.5"});
+            else ApplyOffsets(dlg, {"1"});
+        });
+        EXPECT_EQ(w.v->GetToolMode(), TOOL_NONE);  // closing the dialog ends the tool
+        EXPECT_EQ(w.d.doc->modifyCount, before + (run == 0 ? 2 : 1));
+        const C3DLine* moved = w.From(Pnt3(0, 60, 0));
+        ASSERT_NE(moved, nullptr);
+        ends[run] = moved->cpt[1];
+        // C moved away from B by 1 display unit: 10 model units further towards S.
+        const double t = 0.01 / f;
+        EXPECT_NEAR(ends[run].y, 0, t);
+        EXPECT_NEAR(ends[run].x - 0, -1.0 / f, t);
+        // The base line stays as it was.
+        const C3DLine* b = w.From(Pnt3(-80, 0, 0));
+        ASSERT_NE(b, nullptr);
+        EXPECT_NEAR((b->cpt[1] - Pnt3(80, 0, 0)).GetLength(), 0, 1e-9);
+        // Both steps undo back to the start.
+        for (int k = 0; k < (run == 0 ? 2 : 1); ++k) w.E().UnDo();
+        const C3DLine* back = w.From(Pnt3(0, 60, 0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR((back->cpt[1] - Pnt3(0, 0, 0)).GetLength(), 0, 1e-9);
+    }
+    EXPECT_NEAR((ends[0] - ends[1]).GetLength(), 0, 1e-3);
+}

@@ -1,0 +1,148 @@
+// Moving what the idle click selected, with real Qt mouse and key events in the design window: a line
+// end dragged and dropped on the surface (one undo step), a move under a pixel or onto the line's own
+// other end changing nothing, the snap onto another line's end and the snap switch, the drag preview's
+// one label per dragged item, and the arrow keys (whole pixels from the key move's origin, one step
+// at the release, none for a release without a key move).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/edit3d/tests/LineMakingFixture.h"
+
+using qorb::C3DLine;
+using qorb::Pnt3;
+
+namespace {
+
+class IdleMove : public linetest::LineMaking {
+protected:
+    void SetUp() override {
+        LineMaking::SetUp();
+        // The pane the pointer works in, as after a click into it.
+        w.frame.SetActiveView(nullptr);
+        w.frame.SetActiveView(w.view);
+    }
+    QPoint Q(const Pnt3& p) {
+        const CPoint s = Screen(p);
+        return QPoint(s.x, s.y);
+    }
+    void Press(QPoint at) { w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton); }
+    void Move(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::LeftButton); }
+    void Release(QPoint at) { w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton); }
+    // A press on from, moves in steps to to, the release there.
+    void Drag(QPoint from, QPoint to, int steps = 4) {
+        Press(from);
+        for (int k = 1; k <= steps; ++k) Move(from + (to - from) * k / steps);
+        Release(to);
+    }
+    int Counter() { return w.doc.modifyCount; }
+    const C3DLine& L(unsigned i) { return Net().GetCLine(i); }
+    static bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+
+TEST_F(IdleMove, ALineEndDraggedOnTheSurfaceIsOneUndoStep) {
+    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    const Pnt3 start = L(0).cpt[0];
+    const int before = Counter();
+    Drag(Q(Pnt3(50, 0, 0)), Q(Pnt3(50, 40, 0)));
+    ASSERT_EQ(Net().GetCLineSize(), 1u);
+    EXPECT_TRUE(Same(L(0).cpt[0], start));
+    const double px = UnitsPerPixel();
+    EXPECT_NEAR(L(0).cpt[1].x, 50, 1.5 * px);
+    EXPECT_NEAR(L(0).cpt[1].y, 40, 1.5 * px);
+    EXPECT_EQ(L(0).cpt[1].z, 0);
+    EXPECT_EQ(Counter(), before + 1);
+    E().UnDo();
+    ASSERT_EQ(Net().GetCLineSize(), 1u);
+    EXPECT_NEAR(L(0).cpt[1].y, 0, 1e-9);
+}
+
+TEST_F(IdleMove, NoMoveUnderAPixelAndNoDropOntoTheOwnOtherEnd) {
+    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    const C3DLine line = L(0);
+    const int before = Counter();
+    struct Row {
+        const char* what;
+        Pnt3 to;
+    } rows[] = {{"press and release in place", Pnt3(50, 0, 0)}, {"onto the line's start", Pnt3(-49, 1, 0)}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Drag(Q(Pnt3(50, 0, 0)), Q(r.to));
+        ASSERT_EQ(Net().GetCLineSize(), 1u);
+        EXPECT_TRUE(Same(L(0).cpt[1], line.cpt[1]));
+        EXPECT_EQ(L(0).id, line.id);
+        EXPECT_EQ(Counter(), before);
+        EXPECT_TRUE(w.doc.State().m_Pending.cutlines.lines.empty());
+    }
+}
+
+TEST_F(IdleMove, TheDropSnapsOntoAnotherLinesEndUnlessSnappingIsOff) {
+    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    ASSERT_EQ(Line(-50, 50, 60, 50), 1);
+    const Pnt3 target = L(1).cpt[1];
+    const QPoint near = Q(target) + QPoint(3, 2);
+    Drag(Q(Pnt3(50, 0, 0)), near);
+    ASSERT_EQ(Net().GetCLineSize(), 2u);
+    const C3DLine* moved = nullptr;
+    for (unsigned i = 0; i < 2; ++i)
+        if (Same(L(i).cpt[0], Pnt3(-50, 0, 0))) moved = &L(i);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(Same(moved->cpt[1], target));
+
+    // With snapping off the end goes to the surface point under the cursor.
+    E().UnDo();
+    w.doc.State().m_bSnap = false;
+    Drag(Q(Pnt3(50, 0, 0)), near);
+    moved = nullptr;
+    for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
+        if (Same(L(i).cpt[0], Pnt3(-50, 0, 0))) moved = &L(i);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(Same(moved->cpt[1], target));
+    EXPECT_GT((moved->cpt[1] - target).GetLength(), 2 * UnitsPerPixel());
+}
+
+TEST_F(IdleMove, TheDragPreviewShowsOneLabelPerDraggedItemEachFrame) {
+    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    const QPoint from = Q(Pnt3(50, 0, 0));
+    Press(from);
+    w.view->Render();
+    EXPECT_TRUE(w.view->m_LengthLabels.empty());  // a press without movement shows nothing
+    for (int k = 1; k <= 5; ++k) {
+        Move(from + QPoint(0, -8 * k));
+        w.view->Render();
+        w.view->Render();
+        ASSERT_EQ(w.view->m_LengthLabels.size(), 1u) << k;
+        const double len = w.view->m_PreviewLine.GetLength();
+        EXPECT_GT(len, 100);
+        EXPECT_EQ(w.view->m_LengthLabels[0].text, w.view->FormatDisplayLength(w.view->ToDisplayLength(len)));
+    }
+    Release(from + QPoint(0, -40));
+    w.view->Render();
+    EXPECT_TRUE(w.view->m_LengthLabels.empty());
+}
+
+TEST_F(IdleMove, ArrowKeysMoveWholePixelsFromTheOriginAndCommitOnceAtTheRelease) {
+    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    const QPoint end = Q(Pnt3(50, 0, 0));
+    w.Click(Qt::LeftButton, end);
+    ASSERT_FALSE(E().m_selCtrlPtIds.empty());
+    const int before = Counter();
+    // A release of another key while nothing was nudged records nothing.
+    w.Press(Qt::Key_Shift);
+    EXPECT_EQ(Counter(), before);
+    // Held: presses with auto-repeat and no release between them.
+    for (int k = 0; k < 5; ++k) w.Key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, 0, 0, k > 0);
+    EXPECT_EQ(Counter(), before);
+    w.Key(QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(Counter(), before + 1);
+    ASSERT_EQ(Net().GetCLineSize(), 1u);
+    const C3DLine& l = L(0);
+    EXPECT_TRUE(Same(l.cpt[0], Pnt3(-50, 0, 0)));
+    const CPoint at = Screen(l.cpt[1]);
+    EXPECT_NEAR(at.x, end.x() + 5, 1);
+    EXPECT_NEAR(at.y, end.y(), 1);
+    E().UnDo();
+    EXPECT_NEAR(L(0).cpt[1].x, 50, 1e-9);
+}
+
+} // namespace
