@@ -114,7 +114,7 @@ void ApplyOffsets(QDialog* dlg, std::initializer_list<const char*> offsets) {
 TEST(DockCtrlPt, TheCommandRefusesAFreeLineAndAClosedSplineAndToggles) {
     platform::PromptRecorder prompts;
     DockWindow w;
-    const int free = w.Line(-60, 40, 60, 40);
+    const int free = w.Line(-60.3, 40.7, 60.4, 40.7);
     ASSERT_GE(free, 0);
     w.E().m_selCLines.push_back(free);
     w.Command(kDock);
@@ -140,8 +140,8 @@ TEST(DockCtrlPt, TheCommandRefusesAFreeLineAndAClosedSplineAndToggles) {
     // A line ending on another: the tool starts with its prompt; the command again leaves it.
     prompts.Clear();
     w.E().m_selSplines.clear();
-    ASSERT_GE(w.Line(-80, 0, 80, 0), 0);
-    const int docked = w.Line(0, 60, 0, 0);
+    ASSERT_GE(w.Line(-80.3, 0.7, 80.4, 0.7), 0);
+    const int docked = w.Line(0.6, 60.3, 0.6, 0.7);
     w.E().m_selCLines.clear();
     w.E().m_selCLines.push_back(docked);
     w.Command(kDock);
@@ -153,13 +153,13 @@ TEST(DockCtrlPt, TheCommandRefusesAFreeLineAndAClosedSplineAndToggles) {
 }
 
 TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
-    // Base from S (-80, 0) to E (80, 0); the docked line's end C at (0, 0); the base point B clicked
-    // at (20, 0): C lies between S and B.
+    // Base from S (-80.3, 0.7) to E (80.4, 0.7); the docked line's end C at (0.6, 0.7); the base point B
+    // clicked at (20.6, 0.7): C lies between S and B.
     Pnt3 ends[2];
     for (int run = 0; run < 2; ++run) {
         DockWindow w;
-        const int base = w.Line(-80, 0, 80, 0);
-        const int docked = w.Line(0, 60, 0, 0);
+        const int base = w.Line(-80.3, 0.7, 80.4, 0.7);
+        const int docked = w.Line(0.6, 60.3, 0.6, 0.7);
         ASSERT_GE(base, 0);
         ASSERT_GE(docked, 0);
         w.E().m_selCLines.push_back(docked);
@@ -167,9 +167,9 @@ TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
         ASSERT_EQ(w.v->GetToolMode(), TOOL_DOCK);
         const int before = w.d.doc->modifyCount;
         const double f = w.v->MeasureDisplayFactor();
-        ClickIntoDialog(w, w.Screen(Pnt3(20, 0, 0)), [&](QDialog* dlg) {
+        ClickIntoDialog(w, w.Screen(Pnt3(20.6, 0.7, 0)), [&](QDialog* dlg) {
             // d = d1 + d2 - L: the distance from B to C along the base.
-            const double d = std::fabs(w.v->m_ptDockBase.x) * f;
+            const double d = std::fabs(w.v->m_ptDockBase.x - 0.6) * f;
             CString shown;
             shown.Format("%.2f", d);
             EXPECT_EQ(Text(Control(dlg, 325)), std::string("控制点到基准点的距离为：   ") + shown.GetString());
@@ -179,22 +179,22 @@ TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
         });
         EXPECT_EQ(w.v->GetToolMode(), TOOL_NONE);  // closing the dialog ends the tool
         EXPECT_EQ(w.d.doc->modifyCount, before + (run == 0 ? 2 : 1));
-        const C3DLine* moved = w.From(Pnt3(0, 60, 0));
+        const C3DLine* moved = w.From(Pnt3(0.6, 60.3, 0));
         ASSERT_NE(moved, nullptr);
         ends[run] = moved->cpt[1];
         // C moved away from B by 1 display unit: 10 model units further towards S.
         const double t = 0.01 / f;
-        EXPECT_NEAR(ends[run].y, 0, t);
-        EXPECT_NEAR(ends[run].x - 0, -1.0 / f, t);
+        EXPECT_NEAR(ends[run].y, 0.7, t);
+        EXPECT_NEAR(ends[run].x - 0.6, -1.0 / f, t);
         // The base line stays as it was.
-        const C3DLine* b = w.From(Pnt3(-80, 0, 0));
+        const C3DLine* b = w.From(Pnt3(-80.3, 0.7, 0));
         ASSERT_NE(b, nullptr);
-        EXPECT_NEAR((b->cpt[1] - Pnt3(80, 0, 0)).GetLength(), 0, 1e-9);
+        EXPECT_NEAR((b->cpt[1] - Pnt3(80.4, 0.7, 0)).GetLength(), 0, 1e-9);
         // Both steps undo back to the start.
         for (int k = 0; k < (run == 0 ? 2 : 1); ++k) w.E().UnDo();
-        const C3DLine* back = w.From(Pnt3(0, 60, 0));
+        const C3DLine* back = w.From(Pnt3(0.6, 60.3, 0));
         ASSERT_NE(back, nullptr);
-        EXPECT_NEAR((back->cpt[1] - Pnt3(0, 0, 0)).GetLength(), 0, 1e-9);
+        EXPECT_NEAR((back->cpt[1] - Pnt3(0.6, 0.7, 0)).GetLength(), 0, 1e-9);
     }
     EXPECT_NEAR((ends[0] - ends[1]).GetLength(), 0, 1e-3);
 }

@@ -41,33 +41,33 @@ protected:
 };
 
 TEST_F(IdleMove, ALineEndDraggedOnTheSurfaceIsOneUndoStep) {
-    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
     const Pnt3 start = L(0).cpt[0];
     const int before = Counter();
-    Drag(Q(Pnt3(50, 0, 0)), Q(Pnt3(50, 40, 0)));
+    Drag(Q(Pnt3(50.6, 0.7, 0)), Q(Pnt3(50.6, 40.7, 0)));
     ASSERT_EQ(Net().GetCLineSize(), 1u);
     EXPECT_TRUE(Same(L(0).cpt[0], start));
     const double px = UnitsPerPixel();
-    EXPECT_NEAR(L(0).cpt[1].x, 50, 1.5 * px);
-    EXPECT_NEAR(L(0).cpt[1].y, 40, 1.5 * px);
+    EXPECT_NEAR(L(0).cpt[1].x, 50.6, 1.5 * px);
+    EXPECT_NEAR(L(0).cpt[1].y, 40.7, 1.5 * px);
     EXPECT_EQ(L(0).cpt[1].z, 0);
     EXPECT_EQ(Counter(), before + 1);
     E().UnDo();
     ASSERT_EQ(Net().GetCLineSize(), 1u);
-    EXPECT_NEAR(L(0).cpt[1].y, 0, 1e-9);
+    EXPECT_NEAR(L(0).cpt[1].y, 0.7, 1e-9);
 }
 
 TEST_F(IdleMove, NoMoveUnderAPixelAndNoDropOntoTheOwnOtherEnd) {
-    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
     const C3DLine line = L(0);
     const int before = Counter();
     struct Row {
         const char* what;
         Pnt3 to;
-    } rows[] = {{"press and release in place", Pnt3(50, 0, 0)}, {"onto the line's start", Pnt3(-49, 1, 0)}};
+    } rows[] = {{"press and release in place", Pnt3(50.6, 0.7, 0)}, {"onto the line's start", Pnt3(-49.6, 1.2, 0)}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Drag(Q(Pnt3(50, 0, 0)), Q(r.to));
+        Drag(Q(Pnt3(50.6, 0.7, 0)), Q(r.to));
         ASSERT_EQ(Net().GetCLineSize(), 1u);
         EXPECT_TRUE(Same(L(0).cpt[1], line.cpt[1]));
         EXPECT_EQ(L(0).id, line.id);
@@ -77,33 +77,33 @@ TEST_F(IdleMove, NoMoveUnderAPixelAndNoDropOntoTheOwnOtherEnd) {
 }
 
 TEST_F(IdleMove, TheDropSnapsOntoAnotherLinesEndUnlessSnappingIsOff) {
-    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
-    ASSERT_EQ(Line(-50, 50, 60, 50), 1);
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
+    ASSERT_EQ(Line(-50.3, 50.7, 60.4, 50.7), 1);
     const Pnt3 target = L(1).cpt[1];
     const QPoint near = Q(target) + QPoint(3, 2);
-    Drag(Q(Pnt3(50, 0, 0)), near);
+    Drag(Q(Pnt3(50.6, 0.7, 0)), near);
     ASSERT_EQ(Net().GetCLineSize(), 2u);
     const C3DLine* moved = nullptr;
     for (unsigned i = 0; i < 2; ++i)
-        if (Same(L(i).cpt[0], Pnt3(-50, 0, 0))) moved = &L(i);
+        if (Same(L(i).cpt[0], Pnt3(-50.3, 0.7, 0))) moved = &L(i);
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(Same(moved->cpt[1], target));
 
     // With snapping off the end goes to the surface point under the cursor.
     E().UnDo();
     w.doc.State().m_bSnap = false;
-    Drag(Q(Pnt3(50, 0, 0)), near);
+    Drag(Q(Pnt3(50.6, 0.7, 0)), near);
     moved = nullptr;
     for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
-        if (Same(L(i).cpt[0], Pnt3(-50, 0, 0))) moved = &L(i);
+        if (Same(L(i).cpt[0], Pnt3(-50.3, 0.7, 0))) moved = &L(i);
     ASSERT_NE(moved, nullptr);
     EXPECT_FALSE(Same(moved->cpt[1], target));
     EXPECT_GT((moved->cpt[1] - target).GetLength(), 2 * UnitsPerPixel());
 }
 
 TEST_F(IdleMove, TheDragPreviewShowsOneLabelPerDraggedItemEachFrame) {
-    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
-    const QPoint from = Q(Pnt3(50, 0, 0));
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
+    const QPoint from = Q(Pnt3(50.6, 0.7, 0));
     Press(from);
     w.view->Render();
     EXPECT_TRUE(w.view->m_LengthLabels.empty());  // a press without movement shows nothing
@@ -122,8 +122,8 @@ TEST_F(IdleMove, TheDragPreviewShowsOneLabelPerDraggedItemEachFrame) {
 }
 
 TEST_F(IdleMove, ArrowKeysMoveWholePixelsFromTheOriginAndCommitOnceAtTheRelease) {
-    ASSERT_EQ(Line(-50, 0, 50, 0), 0);
-    const QPoint end = Q(Pnt3(50, 0, 0));
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
+    const QPoint end = Q(Pnt3(50.6, 0.7, 0));
     w.Click(Qt::LeftButton, end);
     ASSERT_FALSE(E().m_selCtrlPtIds.empty());
     const int before = Counter();
@@ -137,12 +137,12 @@ TEST_F(IdleMove, ArrowKeysMoveWholePixelsFromTheOriginAndCommitOnceAtTheRelease)
     EXPECT_EQ(Counter(), before + 1);
     ASSERT_EQ(Net().GetCLineSize(), 1u);
     const C3DLine& l = L(0);
-    EXPECT_TRUE(Same(l.cpt[0], Pnt3(-50, 0, 0)));
+    EXPECT_TRUE(Same(l.cpt[0], Pnt3(-50.3, 0.7, 0)));
     const CPoint at = Screen(l.cpt[1]);
     EXPECT_NEAR(at.x, end.x() + 5, 1);
     EXPECT_NEAR(at.y, end.y(), 1);
     E().UnDo();
-    EXPECT_NEAR(L(0).cpt[1].x, 50, 1e-9);
+    EXPECT_NEAR(L(0).cpt[1].x, 50.6, 1e-9);
 }
 
 } // namespace
