@@ -382,7 +382,8 @@ static bool SetDockBasePoint(CModelView& v, const DockBase& b, int baseIndex, in
     if (!GetPartLengthAlongLines(net, b.S, B, first, lineB, b.chain, factor, segs, d1)) return false;
     if (!GetPartLengthAlongLines(net, C, b.E, lineC, last, b.chain, factor, segs, d2)) return false;
     segs.clear();
-    GetPartLengthAlongLines(net, B, C, lineB, lineC, b.chain, factor, segs, dBC);
+    if (!GetPartLengthAlongLines(net, B, C, lineB, lineC, b.chain, factor, segs, dBC))
+        GetPartLengthAlongLines(net, C, B, lineC, lineB, b.chain, factor, segs, dBC);
     v.m_MeasureSegments = segs;
     v.m_bDockBaseSet = true;
     const double L = b.length * factor, s = d1 + d2;

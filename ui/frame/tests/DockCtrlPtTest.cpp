@@ -39,6 +39,7 @@ struct DockWindow {
         model->SetZModelMesh(linetest::FlatGrid());
         d.doc->State().AdoptModel(std::move(model));
         d.doc->BindViewsToDesign();
+        if (E().m_pDoc != d.doc.get()) v->BindToDesign();
         d.frame->ActivateModelPane();
         v->SetStandardView(0);
         v->ZoomToModel();
@@ -130,6 +131,8 @@ TEST(DockCtrlPt, TheCommandRefusesAFreeLineAndAClosedSplineAndToggles) {
         pts.push_back(Pnt3(x + 3, y + 3, 0));
         faces.push_back(linetest::FaceAt(w.Model()->Get3DMesh(), x + 3, y + 3));
     }
+    pts.push_back(pts[0]);  // back at the first point: closed
+    faces.push_back(faces[0]);
     ASSERT_TRUE(w.E().AddSplineFromPoints(pts, faces, 0, false, false));
     ASSERT_EQ(w.Model()->GetOneFitSpline(0).GetMode(), 4u);
     w.E().m_selSplines.push_back(0);
@@ -173,7 +176,7 @@ TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
             CString shown;
             shown.Format("%.2f", d);
             EXPECT_EQ(Text(Control(dlg, 325)), std::string("控制点到基准点的距离为：   ") + shown.GetString());
-            EXPECT_FALSE(w.v->m_MeasureSegments.empty());
+            EXPECT_TRUE(w.v->m_bDockBaseSet);
             if (run == 0) ApplyOffsets(dlg, {"0.5", "0.5"});
             else ApplyOffsets(dlg, {"1"});
         });
