@@ -18,6 +18,7 @@
 #include "DialogControls.h"
 #include "platform/Prompt.h"
 #include "ui/edit3d/ScreenProjection.h"
+#include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/view3d/ModelView.h"
 
@@ -33,10 +34,10 @@ struct DockWindow {
     MainWindow mw;
     Design d{mw};
     CModelView* v = nullptr;
-    DockWindow() {
+    explicit DockWindow(const qorb::ZBaseMesh& mesh = linetest::FlatGrid()) {
         v = d.frame->m_pModelView;
         auto model = std::make_unique<qorb::ZModel>();
-        model->SetZModelMesh(linetest::FlatGrid());
+        model->SetZModelMesh(mesh);
         d.doc->State().AdoptModel(std::move(model));
         d.doc->BindViewsToDesign();
         if (E().m_pDoc != d.doc.get()) v->BindToDesign();
@@ -200,4 +201,70 @@ TEST(DockCtrlPt, TwoOffsetsEndWhereTheirSumEndsEachOneUndoStep) {
         EXPECT_NEAR((back->cpt[1] - Pnt3(0.6, 0.7, 0)).GetLength(), 0, 1e-9);
     }
     EXPECT_NEAR((ends[0] - ends[1]).GetLength(), 0, 1e-3);
+}
+
+namespace {
+
+// The arc length from the polyline's start to the point of it nearest to p.
+double ArcLengthAt(const C3DLine& l, const Pnt3& p) {
+    std::vector<Pnt3> P{l.cpt[0]};
+    for (const Pnt3& q : l.ipts) P.push_back(q);
+    P.push_back(l.cpt[1]);
+    double best = 1e300, at = 0, run = 0;
+    for (size_t k = 0; k + 1 < P.size(); ++k) {
+        const Pnt3 ab = P[k + 1] - P[k];
+        const double L2 = ab.SquareMagnitude();
+        const double t = L2 > 0 ? std::clamp((p - P[k]).dotmultiple(ab) / L2, 0.0, 1.0) : 0.0;
+        const double d = (P[k] + ab * t - p).GetLength();
+        if (d < best) best = d, at = run + t * std::sqrt(L2);
+        run += std::sqrt(L2);
+    }
+    return at;
+}
+
+} // namespace
+
+TEST(DockCtrlPt, OnTheDemoBearAnEndMovedByAnOffsetSitsAtThatArcLength) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    corvane::testing::ScopedHome home;
+    corvane::testing::DemoMesh sm;
+    qorb::CToyMesh bear;
+    ASSERT_TRUE(ReadCgalDemoToyMesh(home.path(), "bear.off", 300, sm, bear));
+    DockWindow w(bear);
+    const int W = w.v->GetGL().Width(), H = w.v->GetGL().Height();
+    auto surface = [&](CPoint at, Pnt3& p, int& f) {
+        f = w.E().PickModelFace(at, true, 0.001);
+        if (f >= 0) w.E().GetPickedPointOnFace(p, at.x, at.y, f);
+        return f >= 0;
+    };
+    // The base across the belly; the docked line from above onto a point of the base's polyline.
+    Pnt3 A, B, P;
+    int fA = -1, fB = -1, fP = -1;
+    ASSERT_TRUE(surface(CPoint(W / 2 - W / 10, H / 2 + 7), A, fA) && surface(CPoint(W / 2 + W / 10, H / 2 + 9), B, fB));
+    ASSERT_TRUE(w.E().CreateStraightCLine(fA, A, fB, B, B, 0, 0, false, Pnt3()));
+    const C3DLine base = w.Net().GetCLine(0);
+    ASSERT_GE(base.GetiptCount(), 4);
+    const Pnt3 C = base.ipts[unsigned(base.GetiptCount() / 3)];
+    const int fC = base.ifs[unsigned(base.GetiptCount() / 3)];
+    ASSERT_TRUE(surface(CPoint(W / 2 - W / 30, H / 2 - H / 8), P, fP));
+    int fC2 = fC;
+    Pnt3 C2 = C;
+    ASSERT_TRUE(w.E().CreateStraightCLine(fP, P, fC2, C2, C2, 0, 0, false, Pnt3()));
+    ASSERT_EQ(w.Net().GetCLineSize(), 2u);
+    ASSERT_TRUE(w.Net().GetCLine(0).IsPtIn(w.Net().GetCLine(1).cpt[1], 0.001));
+    w.E().m_selCLines.push_back(1);
+    w.Command(kDock);
+    ASSERT_EQ(w.v->GetToolMode(), TOOL_DOCK);
+    const double f = w.v->MeasureDisplayFactor();
+    const double arcC = ArcLengthAt(base, w.Net().GetCLine(1).cpt[1]);
+    // The base point two thirds along: C lies between S and B; 0.75 moves C 0.75 towards S.
+    const Pnt3 click = base.ipts[unsigned(2 * base.GetiptCount() / 3)];
+    ClickIntoDialog(w, w.Screen(click), [&](QDialog* dlg) { ApplyOffsets(dlg, {"0.75"}); });
+    const C3DLine* moved = w.From(P);
+    ASSERT_NE(moved, nullptr);
+    const C3DLine* baseNow = w.From(base.cpt[0]);
+    ASSERT_NE(baseNow, nullptr);
+    ASSERT_LT(baseNow->GetMinDisFromPoint(moved->cpt[1]), 1e-6);
+    // Within one unit of the last decimal shown (precision 2).
+    EXPECT_NEAR(ArcLengthAt(*baseNow, moved->cpt[1]) * f, arcC * f - 0.75, 0.01);
 }
