@@ -692,8 +692,7 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     CWyDoc* doc = GetDoc();
     if (model && (!m_EditEngine.m_selCtrlPtIds.empty() || m_bKeyMoveActive)) EndCtrlPtKeyMove(nChar, nRepCnt, nFlags);
     const bool arrow = nChar == VK_LEFT || nChar == VK_UP || nChar == VK_RIGHT || nChar == VK_DOWN;
-    // Only a key move that ran has a before-copy of the marks, and so a step.
-    if (arrow && model && doc->State().m_nSelMark >= 0 && !doc->State().m_Pending.m_MarkBackups.empty()) {
+    if (arrow && model && doc->State().m_nSelMark >= 0) {
         // The release of an arrow key ends one move of the selected mark: one undo step.
         if (qorb::CToyMesh* piece = m_EditEngine.GetPiece(model->GetSelUnwrappedMeshIdx())) {
             doc->State().m_Pending.m_MarkBackups.push_back(piece->m_MarkPts);

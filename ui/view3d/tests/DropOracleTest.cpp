@@ -43,7 +43,13 @@ double Diagonal(const qorb::ZBaseMesh& m) {
     return (hi - lo).GetLength();
 }
 
-class DropOracle : public linetest::LineMaking {
+// The manager made before the test's home, so that its work folder outlives this test (it keeps
+// the folder of the home it first sees).
+struct ManagerFirst {
+    ManagerFirst() { CSysManager::GetInstance(); }
+};
+
+class DropOracle : ManagerFirst, public linetest::LineMaking {
 protected:
     void SetUp() override {}
     void Activate() {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "sys/SysManager.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 
 using qorb::C3DLine;
@@ -14,7 +15,13 @@ using qorb::Pnt3;
 
 namespace {
 
-class IdleMove : public linetest::LineMaking {
+// The manager made before the test's home, so that its work folder outlives this test (it keeps
+// the folder of the home it first sees).
+struct ManagerFirst {
+    ManagerFirst() { CSysManager::GetInstance(); }
+};
+
+class IdleMove : ManagerFirst, public linetest::LineMaking {
 protected:
     void SetUp() override {
         LineMaking::SetUp();
@@ -143,6 +150,33 @@ TEST_F(IdleMove, ArrowKeysMoveWholePixelsFromTheOriginAndCommitOnceAtTheRelease)
     EXPECT_NEAR(at.y, end.y(), 1);
     E().UnDo();
     EXPECT_NEAR(L(0).cpt[1].x, 50.6, 1e-9);
+}
+
+TEST_F(IdleMove, ASplineControlPointDraggedShowsOneLabelAndMovesAsOneStep) {
+    qorb::cvector<Pnt3> pts;
+    qorb::cvector<int> faces;
+    for (const auto& [x, y] : {std::pair{-60.3, -20.7}, {-30.4, 10.6}, {0.6, -15.3}, {30.2, 12.4}, {60.7, -18.2}}) {
+        pts.push_back(Pnt3(x, y, 0));
+        faces.push_back(Face(x, y));
+    }
+    ASSERT_TRUE(E().AddSplineFromPoints(pts, faces, 0, false, true));
+    const Pnt3 c = Model()->GetOneFitSpline(0).GetCtrlPt(2);
+    const QPoint from = Q(c), to = Q(c + Pnt3(4.3, 25.1, 0));
+    const int before = Counter();
+    Press(from);
+    ASSERT_EQ(E().m_selCtrlPtIds.size(), 1u);
+    for (int k = 1; k <= 4; ++k) {
+        Move(from + (to - from) * k / 4);
+        w.view->Render();
+        ASSERT_EQ(w.view->m_LengthLabels.size(), 1u) << k;
+    }
+    Release(to);
+    EXPECT_EQ(Counter(), before + 1);
+    const Pnt3 moved = Model()->GetOneFitSpline(0).GetCtrlPt(2);
+    EXPECT_NEAR(moved.y, c.y + 25.1, 1.5 * UnitsPerPixel());
+    EXPECT_TRUE(Same(Model()->GetOneFitSpline(0).GetCtrlPt(0), pts[0]));
+    E().UnDo();
+    EXPECT_NEAR((Model()->GetOneFitSpline(0).GetCtrlPt(2) - c).GetLength(), 0, 1e-9);
 }
 
 } // namespace
