@@ -48,6 +48,8 @@ bool CModelView::OnLButtonDownSelect(CPoint point) {
     m_nArrowGrabPart = m_nArrowIndex = m_nArrowPiece = -1;
     m_nSelNotch = -1;
     m_pArrowMesh = nullptr;
+    // The notch tool's hover belongs to that tool: without it running its marker is stale.
+    m_bNotchHover = m_bNotchHoverOnLine = false;
     for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
         if (qorb::CToyMesh* p = model->GetUnwrappedMesh(i)) p->m_CurrPencilLine = -1;
     model->SetSelUnwrappedMeshIdx(-1);

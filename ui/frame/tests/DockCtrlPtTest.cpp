@@ -268,3 +268,32 @@ TEST(DockCtrlPt, OnTheDemoBearAnEndMovedByAnOffsetSitsAtThatArcLength) {
     // Within one unit of the last decimal shown (precision 2).
     EXPECT_NEAR(ArcLengthAt(*baseNow, moved->cpt[1]) * f, arcC * f - 0.75, 0.01);
 }
+
+TEST(DockCtrlPt, TheDialogOpensWithTheDistanceAndRangesOfEitherSide) {
+    // S (-80.3, 0.7), E (80.4, 0.7), C (0.6, 0.7); the base point right of C puts C between S and B,
+    // left of C between B and E. The offsets bring C onto S or E.
+    struct Row {
+        double bx;
+        const char* range;
+    } rows[] = {{20.6, "范围： -7.98～8.09"}, {-39.4, "范围： -8.09～7.98"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bx);
+        DockWindow w;
+        ASSERT_GE(w.Line(-80.3, 0.7, 80.4, 0.7), 0);
+        const int docked = w.Line(0.6, 60.3, 0.6, 0.7);
+        w.E().m_selCLines.push_back(docked);
+        w.Command(kDock);
+        ASSERT_EQ(w.v->GetToolMode(), TOOL_DOCK);
+        ASSERT_NEAR(w.v->MeasureDisplayFactor(), 0.1, 1e-12);
+        ClickIntoDialog(w, w.Screen(Pnt3(r.bx, 0.7, 0)), [&](QDialog* dlg) {
+            CString d;
+            d.Format("%.2f", std::fabs(w.v->m_ptDockBase.x - 0.6) * 0.1);
+            EXPECT_EQ(Text(Control(dlg, 325)), std::string("控制点到基准点的距离为：   ") + d.GetString());
+            EXPECT_EQ(Text(Control(dlg, 323)), r.range);
+        });
+        // Closing without an apply changes nothing and records nothing.
+        EXPECT_FALSE(w.E().m_undo.CanUndo());
+        EXPECT_NE(w.From(Pnt3(0.6, 60.3, 0)), nullptr);
+        EXPECT_NEAR((w.From(Pnt3(0.6, 60.3, 0))->cpt[1] - Pnt3(0.6, 0.7, 0)).GetLength(), 0, 1e-9);
+    }
+}
