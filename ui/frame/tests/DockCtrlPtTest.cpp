@@ -297,3 +297,56 @@ TEST(DockCtrlPt, TheDialogOpensWithTheDistanceAndRangesOfEitherSide) {
         EXPECT_NEAR((w.From(Pnt3(0.6, 60.3, 0))->cpt[1] - Pnt3(0.6, 0.7, 0)).GetLength(), 0, 1e-9);
     }
 }
+
+TEST(DockCtrlPt, OffsetsAtTheLimitsLandOnTheBaseEndsAndTinyOnesDoNothing) {
+    // The same base and docked line; the limits as the dialog shows them (rounded to 0.01) count as the
+    // limits, an offset past them given straight to the view is clamped to the base's end, and one under
+    // the display tolerance moves and records nothing.
+    const Pnt3 S(-80.3, 0.7, 0), E(80.4, 0.7, 0), C(0.6, 0.7, 0);
+    struct Row {
+        double bx;
+        const char* typed;  // into the offset edit, or null for a straight call with `given`
+        double given;
+        const Pnt3* lands;  // null: nothing moves
+    } rows[] = {
+        {20.6, "8.09", 0, &S},   {20.6, "-7.98", 0, &E}, {-39.4, "7.98", 0, &E},
+        {-39.4, "-8.09", 0, &S}, {20.6, nullptr, 9.5, &S}, {-39.4, nullptr, -9.5, &S},
+        {20.6, "0.004", 0, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.bx) + " " + (r.typed ? r.typed : std::to_string(r.given)));
+        platform::PromptRecorder prompts;
+        DockWindow w;
+        ASSERT_GE(w.Line(S.x, S.y, E.x, E.y), 0);
+        const int docked = w.Line(0.6, 60.3, C.x, C.y);
+        w.E().m_selCLines.push_back(docked);
+        w.Command(kDock);
+        ASSERT_EQ(w.v->GetToolMode(), TOOL_DOCK);
+        const int before = w.d.doc->modifyCount;
+        ClickIntoDialog(w, w.Screen(Pnt3(r.bx, 0.7, 0)), [&](QDialog* dlg) {
+            if (r.typed) {
+                ApplyOffsets(dlg, {r.typed});
+                return;
+            }
+            // The figures the dialog was opened with, as the view worked them out.
+            const double f = w.v->MeasureDisplayFactor();
+            const double d1 = (w.v->m_ptDockBase.x - S.x) * f, d2 = (E.x - C.x) * f, L = (E.x - S.x) * f;
+            const bool flag = d1 + d2 < L;
+            const double d = std::fabs(d1 + d2 - L);
+            const double high = flag ? d2 : d1 - d, low = flag ? -(d1 + d) : -d2;
+            EXPECT_TRUE(w.v->SetCtrlPtLengthOnLine(1, r.given, high, low, flag, 0, d1, d));
+        });
+        EXPECT_TRUE(prompts.Messages().empty());
+        const C3DLine* moved = w.From(Pnt3(0.6, 60.3, 0));
+        ASSERT_NE(moved, nullptr);
+        if (r.lands) {
+            EXPECT_EQ(moved->cpt[1].x, r.lands->x);
+            EXPECT_EQ(moved->cpt[1].y, r.lands->y);
+            EXPECT_EQ(w.d.doc->modifyCount, before + 1);
+        } else {
+            EXPECT_NEAR((moved->cpt[1] - C).GetLength(), 0, 1e-12);
+            EXPECT_EQ(w.d.doc->modifyCount, before);
+            EXPECT_FALSE(w.E().m_undo.CanUndo());
+        }
+    }
+}
