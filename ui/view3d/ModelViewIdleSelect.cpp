@@ -342,27 +342,25 @@ bool CModelView::DropCtrlPt(int, int, int dropX, int dropY, bool snapped) {
         const qorb::ZFace& F = mesh.GetF(m_nSnapFace);
         for (int k = 0; k < 3; ++k) {
             const int v = F.GetIndex(k);
-            if ((mesh.GetV(v).Co3d() - given).GetLength() >= 1e-6 || !mesh.GetV(v).IsOnBoundary()) continue;
-            // The first edge at v that only one face holds.
-            std::vector<std::pair<int, int>> edges;  // (other vertex, face)
-            for (int f = 0; f < mesh.GetFSize(); ++f) {
-                const qorb::ZFace& G = mesh.GetF(f);
-                for (int j = 0; j < 3; ++j)
-                    if (G.GetIndex(j) == v) {
-                        edges.emplace_back(G.GetIndex((j + 1) % 3), f);
-                        edges.emplace_back(G.GetIndex((j + 2) % 3), f);
-                    }
-            }
-            for (const auto& [w, f] : edges) {
-                int count = 0;
-                for (const auto& [w2, f2] : edges) count += w2 == w;
-                if (count != 1) continue;
+            if ((mesh.GetV(v).Co3d() - given).GetLength() >= 1e-6) continue;
+            // The first edge at v that only one face holds (read from the edges: the boundary flags may
+            // not have been worked out for this mesh).
+            bool moved = false;
+            for (int r : mesh.GetV(v).AdjE()) {
+                if (r < 0 || r >= mesh.GetESize()) continue;
+                const qorb::ZEdge& edge = mesh.GetE(r);
+                if (edge.GetFIdx(1) != -1 || edge.GetFIdx(0) < 0 || edge.GetFIdx(0) >= mesh.GetFSize()) continue;
+                const int w = edge.p(0) == v ? edge.p(1) : edge.p(0);
+                if (w < 0 || w >= mesh.GetVSize()) continue;
                 const Pnt3 dir = mesh.GetV(w).Co3d() - given;
                 const double L = dir.GetLength();
-                if (L > 0) given = given + dir * (0.01 / L);
-                givenFace = f;
+                if (L <= 0) continue;
+                given = given + dir * (0.01 / L);
+                givenFace = edge.GetFIdx(0);
+                moved = true;
                 break;
             }
+            if (!moved) break;
             CPoint w;
             if (WindowOf(given, w)) drop = w;
             break;

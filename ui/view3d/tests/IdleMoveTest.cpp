@@ -2,7 +2,8 @@
 // end dragged and dropped on the surface (one undo step), a move under a pixel or onto the line's own
 // other end changing nothing, the snap onto another line's end and the snap switch, the drag preview's
 // one label per dragged item, and the arrow keys (whole pixels from the key move's origin, one step
-// at the release, none for a release without a key move).
+// at the release, none for a release without a key move), a drop snapped onto a rim vertex landing just
+// inside, and a boundary line's end that is not dragged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +178,40 @@ TEST_F(IdleMove, ASplineControlPointDraggedShowsOneLabelAndMovesAsOneStep) {
     EXPECT_TRUE(Same(Model()->GetOneFitSpline(0).GetCtrlPt(0), pts[0]));
     E().UnDo();
     EXPECT_NEAR((Model()->GetOneFitSpline(0).GetCtrlPt(2) - c).GetLength(), 0, 1e-9);
+}
+
+TEST_F(IdleMove, ADropOnARimVertexLandsJustInsideAndABoundaryEndDragsNothing) {
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
+    // A line ending on the grid's rim vertex (100, 20): the end snapped onto it lands 0.01 along a rim
+    // edge from it.
+    ASSERT_EQ(Line(60.3, -30.7, 100, 20), 1);
+    ASSERT_TRUE(Same(L(1).cpt[1], Pnt3(100, 20, 0)));
+    Drag(Q(Pnt3(50.6, 0.7, 0)), Q(Pnt3(100, 20, 0)));
+    const C3DLine* moved = nullptr;
+    for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
+        if (Same(L(i).cpt[0], Pnt3(-50.3, 0.7, 0))) moved = &L(i);
+    ASSERT_NE(moved, nullptr);
+    const Pnt3 end = moved->cpt[1];
+    EXPECT_NEAR((end - Pnt3(100, 20, 0)).GetLength(), 0.01, 1e-9) << end.x << " " << end.y;
+    EXPECT_EQ(end.x, 100);
+    EXPECT_GE(moved->cf[1], 0);
+
+    // A boundary line's end is not picked: a drag from it draws no preview line and no label and
+    // records nothing.
+    E().UnDo();
+    for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
+        if (Same(L(i).cpt[0], Pnt3(-50.3, 0.7, 0))) Net().GetCLine(i).type = C3DLine::kBoundary;
+    const int before = Counter();
+    const QPoint from = Q(Pnt3(50.6, 0.7, 0));
+    Press(from);
+    EXPECT_TRUE(E().m_selCtrlPtIds.empty());  // not picked: nothing to drag
+    for (int k = 1; k <= 3; ++k) {
+        Move(from + QPoint(0, -8 * k));
+        w.view->Render();
+        EXPECT_TRUE(w.view->m_LengthLabels.empty()) << k;
+    }
+    Release(from + QPoint(0, -24));
+    EXPECT_EQ(Counter(), before);
 }
 
 } // namespace
