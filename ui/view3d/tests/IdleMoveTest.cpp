@@ -214,4 +214,30 @@ TEST_F(IdleMove, ADropOnARimVertexLandsJustInsideAndABoundaryEndDragsNothing) {
     EXPECT_EQ(Counter(), before);
 }
 
+TEST_F(IdleMove, AClickKeepsNothingOfAnotherLayerSelected) {
+    ASSERT_EQ(Line(-50.3, 0.7, 50.6, 0.7), 0);
+    ASSERT_EQ(Line(-50.3, 40.7, 50.6, 40.7), 1);
+    const int layer = w.doc.GetCurLayerId();
+    Net().GetCLine(1).layer = layer + 1;
+    const C3DLine other = L(1);
+    // A click on the other layer's line selects nothing; a drag from its end moves nothing.
+    w.Click(Qt::LeftButton, Q(Pnt3(0.6, 40.7, 0)));
+    EXPECT_TRUE(E().m_selCLines.empty());
+    EXPECT_TRUE(E().m_selCtrlPtIds.empty());
+    const int before = Counter();
+    Drag(Q(Pnt3(50.6, 40.7, 0)), Q(Pnt3(50.6, 70.7, 0)));
+    EXPECT_TRUE(Same(L(1).cpt[1], other.cpt[1]));
+    EXPECT_EQ(Counter(), before);
+    // Both selected before (by a command, say): a Shift click off the lines, which keeps a selection,
+    // drops the other layer's line and keeps the current layer's.
+    E().m_selCLines.clear();
+    E().m_selCLines.push_back(0);
+    E().m_selCLines.push_back(1);
+    w.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    w.Click(Qt::LeftButton, Q(Pnt3(-20.3, -60.7, 0)), Qt::ShiftModifier);
+    w.Key(QEvent::KeyRelease, Qt::Key_Shift);
+    ASSERT_EQ(E().m_selCLines.size(), 1u);
+    EXPECT_EQ(E().m_selCLines[0], 0);
+}
+
 } // namespace
