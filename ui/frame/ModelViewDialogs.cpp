@@ -5,6 +5,8 @@
 #include <new>
 
 #include "platform/Prompt.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/frame/AdjustCtrlPtPosDlg.h"
 #include "ui/frame/LayerDlg.h"
 #include "ui/frame/SetColorDlg.h"
 #include "ui/view3d/ModelView.h"
@@ -109,4 +111,29 @@ void CWyModelViewDialogs::HideForDeactivation(CModelView& view) {
 
 void CWyModelViewDialogs::ShowAfterActivation(CModelView& view) {
     if (view.m_pLayerDlg && view.m_bLayerDlgWasVisible) view.m_pLayerDlg->ShowWindow(SW_SHOW);
+}
+
+bool CWyModelViewDialogs::RunCtrlPtDistanceDlg(CModelView& view, const CtrlPtDistance& args) {
+    CAdjustCtrlPtPosDlg dlg;
+    dlg.m_pView = &view;
+    if (const CWyDoc* doc = view.GetDoc()) dlg.SetPrecisionAndUnit(doc->precision, doc->unit);
+    dlg.m_nPoint = args.end;
+    dlg.m_bOnLine = args.onLine;
+    dlg.m_nId = args.baseLine;
+    dlg.m_nId2 = args.baseSpline;
+    dlg.m_bDirection = args.direction;
+    dlg.m_dParam = args.d1;
+    dlg.m_fCurrent = args.d;
+    dlg.m_fMaxOffset = args.high;
+    dlg.m_fMinOffset = args.low;
+    dlg.m_fMaxDistance = args.high + args.d;
+    dlg.m_fMinDistance = args.low + args.d;
+    dlg.m_MoveCtrlPt = [&view](const CAdjustCtrlPtPosDlg::Move& m) {
+        return m.onLine ? view.SetCtrlPtLengthOnLine(m.point, m.offset, m.maxOffset, m.minOffset, m.direction, m.id,
+                                                     m.param, m.current)
+                        : view.SetCtrlPtLengthOnSpline(m.point, m.offset, m.maxOffset, m.minOffset, m.direction, m.id,
+                                                       m.id2, m.param, m.current);
+    };
+    dlg.DoModal();
+    return true;
 }

@@ -23,6 +23,7 @@ public:
     void MarkColorScaleRefreshed(CSetColorDlg& dlg) override;
     void PrepareColorScale(CSetColorDlg& dlg) override;
     void ColorScaleColor(const CSetColorDlg& dlg, double value, double& r, double& g, double& b) const override;
+    bool RunCtrlPtDistanceDlg(CModelView& view, const CtrlPtDistance& args) override;
 
     // The design window goes to the background: the view's layer dialog remembers whether it was
     // visible and is hidden. Back in front it shows again if it was.

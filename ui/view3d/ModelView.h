@@ -638,6 +638,67 @@ public:
     qorb::cvector<qorb::C3DLine> m_ClipLines;
     qorb::cvector<qorb::C3DSpline> m_ClipSplines;
 
+    // ==== moving what the idle click selected: the click and the drops (ModelViewIdleSelect.cpp),
+    // the drags (ModelViewIdleDrag.cpp), the drag preview and the length labels
+    // (ModelViewDragPreview.cpp), the arrow keys (ModelViewNudge.cpp), docking a line end on another
+    // line and moving it by a distance (ModelViewDock.cpp) ====
+    bool OnLButtonDownSelect(CPoint point);
+    bool PickSelection(CPoint point);
+    bool OnLButtonUpSelect(CPoint point);
+    void EndCtrlPtDrag(CPoint point);
+    // Moves the picked control points to the drop point; false when they stayed.
+    bool DropCtrlPt(int x, int y, int dropX, int dropY, bool snapped);
+    bool OnLButtonUpPatchDrag(CPoint point);
+    bool OnMouseMoveIdle(CPoint point);
+    bool DragCtrlPoints(CPoint point);
+    bool DragSelNotch(CPoint point);
+    bool DragSelMark(CPoint point);
+    void DrawDragPreview();
+    bool MakeDragLine(const qorb::Pnt3& fixed, int fixedFace, const qorb::Pnt3& cursor, int cursorFace,
+                      qorb::C3DLine& out);
+    // The labels of m_LengthLabels, upright in front of the model.
+    void DrawLengthLabels();
+    void MoveCtrlPtByKey(UINT key, UINT repeat, UINT flags);
+    bool SnapKeyMoveTarget(CPoint target, qorb::Pnt3& out);
+    void EndCtrlPtKeyMove(UINT key, UINT repeat, UINT flags);
+    bool MoveMarkByKey(UINT key);
+    void OnDockCtrlPoint();
+    bool PrepareDock();
+    bool OnMouseMoveDock(int x, int y);
+    bool OnLButtonDownDock(int x, int y);
+    bool SelectDockBaseLine(int x, int y);
+    bool SetDockBasePointOnLine(int baseId, int baseIndex, const qorb::C3DLine& base, int end, int x, int y);
+    bool SetDockBasePointOnSpline(int baseId, int baseIndex, const qorb::C3DLine& base, int end, int x, int y,
+                                  int spline);
+    bool SetCtrlPtLengthOnLine(int end, double offset, double high, double low, bool flag, int baseLine, double d1,
+                               double d);
+    bool SetCtrlPtLengthOnSpline(int end, double offset, double high, double low, bool flag, int baseLine,
+                                 int baseSpline, double d1, double d);
+    void DrawDockOverlay();
+    void ResetDockState();
+    struct _LengthLabel {
+        CString text;
+        qorb::Pnt3 pos;
+    };
+    qorb::cvector<_LengthLabel> m_LengthLabels;
+    bool m_bCtrlPtMoved = false;
+    qorb::cvector<int> m_NewLineIds;       // lines the last control-point move made
+    int m_nKeyMoveDx = 0, m_nKeyMoveDy = 0;
+    qorb::Pnt3 m_KeyMoveOrigin;
+    int m_nKeyStep = 1;
+    bool m_bCtrlPtKeyMovePending = false;
+    CPoint m_ptKeyMoveTarget{0, 0};
+    bool m_bPencilPointInserted = false;
+    qorb::Pnt3 m_DockEndPt[2];
+    bool m_bDockEndOn[2] = {false, false};
+    int m_nDockLine = -1, m_nDockSpline = -1;
+    qorb::cvector<int> m_DockBaseLines[2], m_DockBaseSplines[2];
+    bool m_bDockBaseSet = false;
+    qorb::Pnt3 m_ptDockBase;
+    int m_nDockBaseId = -1;             // id of the base line the dialog moves along
+    // The one-unit tolerance of the last decimal shown (0.1 .. 0.0001).
+    double DisplayTolerance() const;
+
 private:
     // The curve branch of the click step; start and end as the shared steps left them.
     void PlaceCurvePoint(const qorb::Pnt3& prevLast, int prevLastFace, bool firstClick);

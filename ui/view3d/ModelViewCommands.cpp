@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32978, DeleteSelected)
     ON_COMMAND(32982, OnEditDeleteAll)
     ON_COMMAND(32997, MirrorCutlines)
+    ON_COMMAND(32896, OnDockCtrlPoint)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

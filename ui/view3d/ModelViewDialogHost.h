@@ -42,6 +42,19 @@ public:
     virtual void PrepareColorScale(CSetColorDlg& dlg) = 0;
     virtual void ColorScaleColor(const CSetColorDlg& dlg, double value, double& r, double& g, double& b) const = 0;
 
+    // ---- the dock tool's control-point distance dialog, modal: each apply moves the docked end
+    // through the view; lengths in the display unit ----
+    struct CtrlPtDistance {
+        int end = 0;
+        bool onLine = true;        // the base is a straight cut line, else a fit spline
+        int baseLine = -1, baseSpline = -1;
+        bool direction = false;    // the end lies between the base point and the base's end
+        double d1 = 0;             // from the base's start to the base point
+        float d = 0, high = 0, low = 0;
+    };
+    // False when it could not be shown.
+    virtual bool RunCtrlPtDistanceDlg(CModelView&, const CtrlPtDistance&) { return false; }
+
 protected:
     ~CModelViewDialogHost() = default;
 };

@@ -63,6 +63,7 @@ void CModelView::ClearDrawing() {
     m_nClickCount = 0;
     if (m_nToolMode == TOOL_LINE_LENGTH) m_EditEngine.m_selCLines.clear();
     m_TempLineRecords.clear();
+    m_LengthLabels.clear();
 }
 
 void CModelView::ResetToolState(bool full) {
@@ -79,6 +80,7 @@ void CModelView::ResetToolState(bool full) {
     ClearDrawing();
     m_bKeyMoveRestart = true;
     m_bDeformReadout = false;
+    ResetDockState();
     for (int e = 0; e < 2; ++e) {
         m_DockBase[e] = qorb::Pnt3(0, 0, 0);
         m_bDockFlags[e] = false;
@@ -228,6 +230,8 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_PART_LENGTH) OnLButtonDownPartLength(point.x, point.y);
         else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
         else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
+        else if (m_nToolMode == TOOL_DOCK) OnLButtonDownDock(point.x, point.y);
+        else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
         case TOOL_LINE:
@@ -303,7 +307,9 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER)
             m_bMeasureTextValid = true;
     }
+    if (m_nToolMode == TOOL_NONE) OnLButtonUpSelect(point);
     if (m_nArrowIndex >= 0 && m_bArrowDragged) {
+        OnLButtonUpPatchDrag(point);
         m_bArrowDragged = false;
         m_nArrowGrabPart = -1;
         Render();
@@ -576,6 +582,14 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             else if (m_nToolMode == TOOL_PART_LENGTH) OnMouseMovePartLength(point.x, point.y);
             else OnMouseMoveRuler(point.x, point.y);
             Render();
+        } else if (m_nToolMode == TOOL_NONE) {
+            if (OnMouseMoveIdle(point)) {
+                Render();
+                UpdateLayoutPatterns();
+            }
+        } else if (m_nToolMode == TOOL_DOCK) {
+            OnMouseMoveDock(point.x, point.y);
+            Render();
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);
@@ -670,6 +684,16 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         PostMessage(WM_RBUTTONDOWN, 0, 0);
         PostMessage(WM_RBUTTONUP, 0, 0);
         break;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        // Arrow keys nudge what the idle click selected.
+        if (m_nToolMode == TOOL_NONE && GetModel()) {
+            if (!m_EditEngine.m_selCtrlPtIds.empty() && !m_bCtrlPtDragged) MoveCtrlPtByKey(nChar, nRepCnt, nFlags);
+            else if (GetDoc()->State().m_nSelMark >= 0) MoveMarkByKey(nChar);
+        }
+        break;
     case VK_PROCESSKEY:
         // The key an input method holds is told by its scan code; a repeat carries the repeat flag
         // as well and does nothing.
@@ -693,6 +717,7 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_bShiftDown = false;
     }
     CWyDoc* doc = GetDoc();
+    if (model && (!m_EditEngine.m_selCtrlPtIds.empty() || m_bKeyMoveActive)) EndCtrlPtKeyMove(nChar, nRepCnt, nFlags);
     const bool arrow = nChar == VK_LEFT || nChar == VK_UP || nChar == VK_RIGHT || nChar == VK_DOWN;
     if (arrow && model && doc->State().m_nSelMark >= 0) {
         // The release of an arrow key ends one move of the selected mark: one undo step.

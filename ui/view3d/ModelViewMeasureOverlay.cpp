@@ -96,6 +96,7 @@ void CModelView::DrawMeasureOverlay() {
     }
     if (depth) glEnable(GL_DEPTH_TEST);
     DrawMeasureText();
+    DrawLengthLabels();
     if (lighting) glEnable(GL_LIGHTING);
 }
 

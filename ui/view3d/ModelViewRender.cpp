@@ -76,6 +76,9 @@ void CModelView::Render() {
             m_bSnapMarkerShown = true;
         }
         DrawModelLines();
+        if (m_nToolMode == TOOL_NONE && m_bDragPreview && m_bLButtonDown && !m_EditEngine.m_selCtrlPtIds.empty())
+            DrawDragPreview();
+        DrawDockOverlay();
         DrawMeasureOverlay();
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
         DrawGrainLines();
