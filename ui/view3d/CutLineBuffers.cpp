@@ -77,7 +77,9 @@ void CCutLineBuffers::Draw() {
         }
         m_DirtyLines.clear();
     }
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    const GLboolean vertexArray = glIsEnabled(GL_VERTEX_ARRAY), colorArray = glIsEnabled(GL_COLOR_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, m_PosVbo);
@@ -98,8 +100,14 @@ void CCutLineBuffers::Draw() {
         }
         glDrawArrays(GL_LINES, GLint(run.first), GLsizei(run.count));
     }
+    // The other passes draw from client memory: no array may keep reading from these buffers (after a
+    // client-attribute pop Mesa's passes that followed drew nothing).
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glPopClientAttrib();
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glColorPointer(4, GL_FLOAT, 0, nullptr);
+    if (!colorArray) glDisableClientState(GL_COLOR_ARRAY);
+    if (!vertexArray) glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4fv(color);
     glLineWidth(width);
     if (stippled) glEnable(GL_LINE_STIPPLE);
     else glDisable(GL_LINE_STIPPLE);
