@@ -33,6 +33,7 @@ namespace {
 
 // The design window with mesh as its design, seen from the front, its 3D pane active.
 CModelView* OpenMesh(Design& d, const qorb::ZBaseMesh& mesh) {
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);  // the views take up their document
     auto model = std::make_unique<qorb::ZModel>();
     model->SetZModelMesh(mesh);
     d.doc->State().AdoptModel(std::move(model));
@@ -110,6 +111,7 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
     QWidget* pane = v.GetSafeWidget();
     v.m_bShowRuler = false;
     v.m_Colors.crModel = RGB(200, 200, 200);
+    v.SetRenderMode(1);
     v.m_bShowLengthWhileMoving = true;
     d.doc->precision = 1;
     CModelEditEngine& e = v.GetEditEngine();
@@ -119,7 +121,7 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
     int topY = 0;
     while (topY < H && !onModel(QPoint(W / 2, topY))) ++topY;
     ASSERT_LT(topY, H);
-    const int r = H / 14;
+    const int r = 36;
     const QPoint c(W / 2, topY + 2 * r);
     std::vector<QPoint> ring;
     for (int k = 0; k < 6; ++k) {
@@ -132,28 +134,49 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
         MoveClick(pane, p);
         QTest::qWait(20);
     }
-    // Back at the first point: the text gives the closed curve's length as the frame before the click drew it.
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT"))
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(QString::fromUtf8(out) + ".ring.png");
+    ASSERT_EQ(v.m_CurvePoints.size(), ring.size());
+    const QPoint origin = pane->mapToGlobal(QPoint(0, 0));
+    auto grab = [&](const char* suffix) {
+        v.Render();
+        QTest::qWait(200);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out) + suffix);
+        return shot;
+    };
+    // Back over the first point the preview runs round the head and its length text stands beside
+    // the cursor: blue glyphs right of it.
     QTest::mouseMove(pane, ring[0] + QPoint(1, 1));
     QTest::qWait(50);
+    const QImage withText = grab("-length.png");
+    ASSERT_FALSE(v.m_strLengthText.IsEmpty());
+    double shownLength = 0;
+    ASSERT_EQ(std::sscanf(v.m_strLengthText.GetString(), "%lf", &shownLength), 1);
+    const QPoint label = origin + QPoint(v.m_ptMeasureClick.x, v.m_ptMeasureClick.y);
+    int glyph = 0;
+    for (int dy = -5; dy <= 40; ++dy)
+        for (int dx = 0; dx <= 120; ++dx) {
+            const QColor q = withText.pixelColor(label + QPoint(dx, dy));
+            glyph += q.blue() > 200 && q.red() < 60 && q.green() < 60;
+        }
+    EXPECT_GT(glyph, 30);
+
+    // The click there closes the curve.
     QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, ring[0] + QPoint(1, 1));
     ASSERT_EQ(d.doc->GetModel()->GetFitsplineVarraySize(), 1);
     const qorb::C3DSpline& s = d.doc->GetModel()->GetOneFitSpline(0);
     ASSERT_EQ(s.GetMode(), 4u);
-    ASSERT_FALSE(v.m_strLengthText.IsEmpty());
-    double shownLength = 0;
-    ASSERT_EQ(std::sscanf(v.m_strLengthText.GetString(), "%lf", &shownLength), 1);
-    v.Render();
-    QTest::qWait(300);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out));
+    const QImage shot = grab(".png");
+    v.m_bShowCutLines = false;
+    const QImage without = grab("-hidden.png");
+    v.m_bShowCutLines = true;
 
-    // The closed curve's lines where their projection says: a line-coloured pixel within 2 pixels of
-    // nearly every sampled crossing (a few may sit under the end markers).
+    // The closed curve's lines where their projection says: the frame differs from the one without
+    // cut lines within 2 pixels of every sampled crossing.
     const qorb::CSeamLine& net = d.doc->GetModel()->GetCutLine();
     double length = 0;
     int sampled = 0, found = 0;
-    const QPoint origin = pane->mapToGlobal(QPoint(0, 0));
-    auto lineLike = [](QColor q) { return std::max({q.red(), q.green(), q.blue()}) - std::min({q.red(), q.green(), q.blue()}) > 100; };
     for (int id : s.m_ClineIds) {
         const qorb::C3DLine* l = net.GetCLineById(id);
         ASSERT_NE(l, nullptr);
@@ -162,23 +185,17 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
             const QPoint at = origin + Window(v, l->ipts[k]);
             bool hit = false;
             for (int dy = -2; dy <= 2 && !hit; ++dy)
-                for (int dx = -2; dx <= 2 && !hit; ++dx) hit = lineLike(shot.pixelColor(at + QPoint(dx, dy)));
+                for (int dx = -2; dx <= 2 && !hit; ++dx)
+                    hit = shot.pixel(at + QPoint(dx, dy)) != without.pixel(at + QPoint(dx, dy));
             ++sampled;
             found += hit;
         }
     }
     ASSERT_GT(sampled, 10);
-    EXPECT_GE(found, sampled * 9 / 10) << found << " of " << sampled;
-    // The length text: blue glyphs right of the first point, giving the curve's length.
+    EXPECT_EQ(found, sampled);
+    // The text gave the length of the curve as it closed (the preview ends on the first point where
+    // the closed spline runs smoothly through it).
     EXPECT_NEAR(shownLength, v.ToDisplayLength(length), 0.05 * v.ToDisplayLength(length));
-    const QPoint label = origin + QPoint(v.m_ptMeasureClick.x, v.m_ptMeasureClick.y);
-    int glyph = 0;
-    for (int dy = -5; dy <= 40; ++dy)
-        for (int dx = 0; dx <= 120; ++dx) {
-            const QColor q = shot.pixelColor(label + QPoint(dx, dy));
-            glyph += q.blue() > 200 && q.red() < 60 && q.green() < 60;
-        }
-    EXPECT_GT(glyph, 30);
 }
 
 TEST(SeamDrawingWindow, AClosedCurveRoundTheBearsHeadOnScreen) {
