@@ -1,6 +1,7 @@
 // The lines pass of the frame: the previews of the drawing tools, the cut lines by layer and type with
-// their hover and selection colours, line ends, fit-spline control points, open-end squares, pencil
-// lines and boundary lines, all without lighting and lifted towards the viewer.
+// their hover and selection colours (from buffers kept between frames), line ends, fit-spline control
+// points, open-end squares, pencil lines and boundary lines, all without lighting and lifted towards
+// the viewer.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -121,8 +122,6 @@ bool CModelView::IsLineOfHoverSpline(int i) const {
             if (IsSamePnt3(s.GetCtrlPt(k), m_ptHoverPoint)) return false;
     return s.IsClineInSplArray(model->GetCutLine().GetCLine(unsigned(i)).id);
 }
-
-// ---- the pass ----
 
 // ---- the cut lines as buffers ----
 
@@ -304,6 +303,8 @@ void CModelView::UpdateCutLineBuffers() {
     recolorHover(old);
     recolorHover(hover);
 }
+
+// ---- the pass ----
 
 void CModelView::DrawModelLines() {
     qorb::ZModel* model = GetModel();
