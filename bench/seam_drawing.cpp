@@ -1,8 +1,11 @@
 // The curve tool on CGAL's demo bear after one Loop subdivision (110 592 faces) in a 3D view of
 // 1000 x 800 offscreen pixels, over networks of 200 and 2 000 plane-section cut lines: a 20-point
 // curve clicked on the body, each click after a hover frame at its spot. Medians per click and per
-// hover frame (hover step and frame), beside the same scene's frame with no tool running.
+// hover frame (hover step and frame), beside the same scene's frame with no tool running, and what
+// the cut lines add to that frame.
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <chrono>
 #include <cmath>
@@ -43,13 +46,35 @@ void BM_CurveToolBear(benchmark::State& state) {
         if (e.PickModelFace(p, true, 0.001) >= 0 && (spots.empty() || std::abs(p.x - spots.back().x) + std::abs(p.y - spots.back().y) > 15))
             spots.push_back(p);
     }
-    std::vector<double> clicks, hovers, idle;
+    std::vector<double> clicks, hovers, idle, bare, linesDraw, linesHover;
     int accepted = 0;
     for (auto _ : state) {
-        for (int k = 0; k < 5; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
+        // The same frame with and without the cut lines: what the lines pass costs.
+        for (int k = 0; k < 9; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
             v.Render();
             idle.push_back(MsSince(t0));
+            v.m_bShowCutLines = false;
+            t0 = std::chrono::steady_clock::now();
+            v.Render();
+            bare.push_back(MsSince(t0));
+            v.m_bShowCutLines = true;
+        }
+        // The cut-line pass alone, finished on the GPU: unchanged, and with the hovered line changing
+        // between calls (what a hover frame over the network asks of it).
+        const int lineCount = int(design.GetCutLine().GetCLineSize());
+        for (int k = 0; k < 2 * 9; ++k) {
+            const bool hover = k % 2 == 1;
+            if (hover) v.m_nHoverLine = (k * 37) % lineCount;
+            v.GetGL().BeginScene();
+            v.SetProjection();
+            v.SetModelView();
+            const auto t0 = std::chrono::steady_clock::now();
+            v.DrawCutLines();
+            glFinish();
+            (hover ? linesHover : linesDraw).push_back(MsSince(t0));
+            v.GetGL().EndScene();
+            v.m_nHoverLine = -1;
         }
         v.ToggleToolMode(TOOL_CURVE);
         for (const CPoint& p : spots) {
@@ -75,6 +100,10 @@ void BM_CurveToolBear(benchmark::State& state) {
     state.counters["hover_frame_ms"] = Median(hovers);
     state.counters["idle_frame_ms"] = Median(idle);
     state.counters["hover_ratio"] = Median(hovers) / Median(idle);
+    state.counters["no_lines_frame_ms"] = Median(bare);
+    state.counters["lines_pass_ms"] = Median(idle) - Median(bare);
+    state.counters["cut_lines_ms"] = Median(linesDraw);
+    state.counters["cut_lines_hover_ms"] = Median(linesHover);
 }
 BENCHMARK(BM_CurveToolBear)->Arg(200)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -296,6 +296,16 @@ public:
     void DrawCpt(const ZBaseMesh* mesh, const Pnt3& viewDir, float size) const;
     void DrawCpt(const ZBaseMesh* mesh, const Pnt3& viewDir, unsigned long startColor, unsigned long endColor,
                  float size) const;
+    // Receives the segments a drawing member would draw, each by its two (lifted) ends.
+    struct SegmentSink {
+        virtual void operator()(const Pnt3& a, const Pnt3& b) = 0;
+
+    protected:
+        ~SegmentSink() = default;
+    };
+    // The segments Draw(mesh, viewDir, offset) and Draw(mesh, unused) draw, for a caller that keeps them.
+    void GetDrawSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, SegmentSink& out) const;
+    void GetDrawSegments(const ZBaseMesh* mesh, SegmentSink& out) const;
     bool IsPtIn(Pnt3 p, double tol) const;
     double GetMinDisFromPoint(const Pnt3& p) const;
     bool GetLengthByPoint(Pnt3 p, double& length) const;
@@ -307,9 +317,10 @@ private:
     void SetSubCline(const ZBaseMesh* mesh);
     // (The elaborated name declares qorb::CFaceInfoSort, which follows the class.)
     int GetInterPtsNumForOneFace(int face, const cvector<struct CFaceInfoSort>& list) const;
-    void DrawPartial(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const;
+    void PartialSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, SegmentSink& out) const;
     bool IsCptNeedDisplay(int i) const;
-    void DrawLifted(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, bool visibleTest) const;
+    void LiftedSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, bool visibleTest,
+                        SegmentSink& out) const;
     // ---- end of the section, crossing and drawing members ----
 };
 

@@ -33,49 +33,66 @@ Pnt3 EdgeNormal(const ZBaseMesh& m, int e) {
     return (FaceNormal(m, E.GetFIdx(0)) + FaceNormal(m, E.GetFIdx(1))).Normalize();
 }
 
+// Draws each segment it is given.
+struct GLSegments final : C3DLine::SegmentSink {
+    void operator()(const Pnt3& a, const Pnt3& b) override { DrawLine(a, b); }
+};
+
 }  // namespace
 
 void C3DLine::Draw(const ZBaseMesh* mesh, double) const {
+    GLSegments gl;
+    GetDrawSegments(mesh, gl);
+}
+
+void C3DLine::GetDrawSegments(const ZBaseMesh* mesh, SegmentSink& out) const {
     if (!mesh || mesh->GetVSize() == 0 || mode == 2) return;
     const ZBaseMesh& m = *mesh;
     const int n = int(ipts.size());
     if (n == 0) {
-        if (Visible(m, cf[0])) DrawLine(cpt[0], cpt[1]);
+        if (Visible(m, cf[0])) out(cpt[0], cpt[1]);
         return;
     }
     if (n == 1) {
-        if (Visible(m, cf[0])) DrawLine(cpt[0], ipts[0]);
-        if (Visible(m, cf[1])) DrawLine(ipts[0], cpt[1]);
+        if (Visible(m, cf[0])) out(cpt[0], ipts[0]);
+        if (Visible(m, cf[1])) out(ipts[0], cpt[1]);
         return;
     }
     for (int k = 0; k + 1 < n; ++k) {
         if (k == 0 && unsigned(k) < edges.size() && TwoFaces(m, edges[0]) && Visible(m, cf[0]))
-            DrawLine(cpt[0], ipts[0]);
+            out(cpt[0], ipts[0]);
         if (unsigned(k) >= edges.size() || !TwoFaces(m, edges[k])) continue;
         if (unsigned(k) < ifs.size() && !Visible(m, ifs[k])) continue;
-        DrawLine(ipts[k], ipts[k + 1]);
+        out(ipts[k], ipts[k + 1]);
     }
-    if (unsigned(n) <= edges.size() && TwoFaces(m, edges[n - 1]) && Visible(m, cf[1])) DrawLine(ipts[n - 1], cpt[1]);
+    if (unsigned(n) <= edges.size() && TwoFaces(m, edges[n - 1]) && Visible(m, cf[1])) out(ipts[n - 1], cpt[1]);
 }
 
 void C3DLine::Draw(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const {
-    DrawLifted(mesh, viewDir, offset, true);
+    GLSegments gl;
+    LiftedSegments(mesh, viewDir, offset, true, gl);
+}
+
+void C3DLine::GetDrawSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, SegmentSink& out) const {
+    LiftedSegments(mesh, viewDir, offset, true, out);
 }
 
 void C3DLine::DrawOffByViewDir(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const {
-    DrawLifted(mesh, viewDir, offset, false);
+    GLSegments gl;
+    LiftedSegments(mesh, viewDir, offset, false, gl);
 }
 
-void C3DLine::DrawLifted(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, bool visibleTest) const {
+void C3DLine::LiftedSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, bool visibleTest,
+                             SegmentSink& out) const {
     if (!mesh || mesh->GetVSize() == 0 || mode == 2) return;
     if (mode == 1 && !lnSegments.empty()) {
-        DrawPartial(mesh, viewDir, offset);
+        PartialSegments(mesh, viewDir, offset, out);
         return;
     }
     const ZBaseMesh& m = *mesh;
     const Pnt3 lift = viewDir.Normalize() * offset;
     auto shown = [&](int f) { return Front(m, f, viewDir) && (!visibleTest || Visible(m, f)); };
-    auto line = [&](const Pnt3& a, const Pnt3& b) { DrawLine(a + lift, b + lift); };
+    auto line = [&](const Pnt3& a, const Pnt3& b) { out(a + lift, b + lift); };
     const int n = int(ipts.size());
     if (n == 0) {
         if (shown(cf[0])) line(cpt[0], cpt[1]);
@@ -164,10 +181,10 @@ bool C3DLine::CheckUpperOrLowerYValOfOneCLine(Pnt3& a, Pnt3& b, double L, int si
     return false;
 }
 
-void C3DLine::DrawPartial(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset) const {
+void C3DLine::PartialSegments(const ZBaseMesh* mesh, const Pnt3& viewDir, double offset, SegmentSink& out) const {
     const Pnt3 lift = viewDir.Normalize() * offset;
     for (const _LineSegment& s : lnSegments)
-        if (Front(*mesh, s.face, viewDir)) DrawLine(s.start + lift, s.end + lift);
+        if (Front(*mesh, s.face, viewDir)) out(s.start + lift, s.end + lift);
 }
 
 bool C3DLine::IsCptNeedDisplay(int i) const {

@@ -13,6 +13,7 @@
 #include "render/OpenGLText.h"
 #include "ui/doc/ModelViewHooks.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view3d/CutLineBuffers.h"
 #include "ui/view3d/MenuCaptionPositions.h"
 #include "ui/view3d/ModelSurface.h"
 #include "ui/view3d/ModelViewDialogHost.h"
@@ -540,6 +541,15 @@ public:
     bool IsHoverDartLine(int i) const;
     bool IsHoverCutLine(int i) const;
     bool IsLineOfHoverSpline(int i) const;
+    // The cut lines from buffers: built again when the digest of the lines and how they are shown
+    // changes, all recoloured when the colours or the selection change, and on a hover change only
+    // the lines the old and the new hover name.
+    void UpdateCutLineBuffers();
+    std::uint64_t CutLineGeometryStamp();
+    std::uint64_t CutLineColorStamp() const;
+    bool CutLineColor(unsigned line, float rgb[3]) const;  // true: the line is highlighted
+    void RecolorCutLine(unsigned line);
+    CCutLineBuffers& GetCutLineBuffers() { return m_CutLineBuffers; }
     // A model length in display units, and as the document's precision prints it (empty outside 1..4).
     double ToDisplayLength(double modelLength) const;
     CString FormatDisplayLength(double displayLength) const;
@@ -581,6 +591,15 @@ public:
     unsigned m_nFaceVisibilityStamp = 0;
     unsigned m_nLineVisibilityCount = 0;
     bool m_bLineVisibilityHidden = false;
+    struct CutLineHover {
+        int line = -1, spline = -1;
+        bool onLine = false;
+        qorb::Pnt3 point;
+    };
+    CCutLineBuffers m_CutLineBuffers;
+    std::vector<char> m_CutLineHighlight;  // per line: hovered or selected (its ends are drawn)
+    std::uint64_t m_nCutLineColorStamp = 0;
+    CutLineHover m_CutLineHover;
 
     // ==== grain lines and arrows into the waiting patch (ModelViewGrainLine.cpp); x, y window pixels ====
     // Command 32815: the grain-line tool (mode 21) on, or off when it runs; a waiting patch stays.

@@ -1,10 +1,13 @@
 // The lines pass of the frame: the previews of the drawing tools, the cut lines by layer and type with
-// their hover and selection colours, line ends, fit-spline control points, open-end squares, pencil
-// lines and boundary lines, all without lighting and lifted towards the viewer.
+// their hover and selection colours (from buffers kept between frames), line ends, fit-spline control
+// points, open-end squares, pencil lines and boundary lines, all without lighting and lifted towards
+// the viewer.
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/draw/GLDraw.h"
 #include "core/mesh/GeoAngles.h"
@@ -120,6 +123,187 @@ bool CModelView::IsLineOfHoverSpline(int i) const {
     return s.IsClineInSplArray(model->GetCutLine().GetCLine(unsigned(i)).id);
 }
 
+// ---- the cut lines as buffers ----
+
+namespace {
+
+// A 64-bit digest of what the buffers show; a changed value means they are built again.
+struct Digest {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void Add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull + (h >> 29); }
+    void Add(int v) { Add(std::uint64_t(std::int64_t(v))); }
+    void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
+    void Add(const Pnt3& p) { Add(p.x), Add(p.y), Add(p.z); }
+};
+
+// Collects a line's segments into the buffers.
+struct BufferSegments final : C3DLine::SegmentSink {
+    CCutLineBuffers& buffers;
+    explicit BufferSegments(CCutLineBuffers& b) : buffers(b) {}
+    void operator()(const Pnt3& a, const Pnt3& b) override { buffers.AddSegment(a, b); }
+};
+
+} // namespace
+
+std::uint64_t CModelView::CutLineGeometryStamp() {
+    Digest g;
+    const qorb::ZModel* model = GetModel();
+    if (!model) return g.h;
+    const qorb::CToyMesh& mesh = model->Get3DMesh();
+    // The faces' normals and shown flags: the surface buffers are built again whenever they change.
+    g.Add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&mesh)));
+    g.Add(mesh.GetVSize()), g.Add(mesh.GetFSize()), g.Add(m_Surface.Buffers().BuildCount());
+    g.Add(GetViewDirection());
+    g.Add(int(m_bStretchMode) | int(m_bShowSymPlane) << 1 | int(model->IsLayerShow(-1)) << 2);
+    g.Add(m_dCutLineWidth);
+    for (bool shown : model->GetIsLayerShowArray()) g.Add(int(shown));
+    const qorb::CSeamLine& net = model->GetCutLine();
+    g.Add(int(net.GetCLineSize()));
+    for (const C3DLine& l : net.clines) {
+        g.Add(l.type), g.Add(l.layer), g.Add(l.id), g.Add(l.mode);
+        g.Add(l.cpt[0]), g.Add(l.cpt[1]), g.Add(l.cf[0]), g.Add(l.cf[1]);
+        g.Add(int(l.edges.size()));
+        for (int e : l.edges) g.Add(e);
+        g.Add(int(l.ipts.size()));
+        for (const Pnt3& p : l.ipts) g.Add(p);
+        g.Add(int(l.ifs.size()));
+        for (int f : l.ifs) g.Add(f);
+        g.Add(int(l.lnSegments.size()));
+        for (const qorb::_LineSegment& s : l.lnSegments) g.Add(s.start), g.Add(s.end), g.Add(s.face);
+    }
+    return g.h;
+}
+
+std::uint64_t CModelView::CutLineColorStamp() const {
+    Digest c;
+    const qorb::ZModel* model = GetModel();
+    if (!model) return c.h;
+    for (int i : m_EditEngine.m_selCLines) c.Add(i);
+    c.Add(int(m_Colors.crDartLine)), c.Add(int(m_Colors.crFeatureLine));
+    for (COLORREF k : m_Colors.crDrawLine) c.Add(int(k));
+    c.Add(-1);
+    for (unsigned long k : model->GetLayersColorVarray()) c.Add(std::uint64_t(k));
+    // The hover spline's lines are named by these lists.
+    for (int k = 0; k < model->GetFitsplineVarraySize(); ++k) {
+        const qorb::C3DSpline& s = model->GetOneFitSpline(k);
+        c.Add(-2);
+        for (int id : s.m_ClineIds) c.Add(id);
+        for (int j = 0; j < s.GetCtrlPtCount(); ++j) c.Add(s.GetCtrlPt(j));
+    }
+    return c.h;
+}
+
+bool CModelView::CutLineColor(unsigned i, float rgb[3]) const {
+    const qorb::ZModel* model = GetModel();
+    const C3DLine& l = model->GetCutLine().GetCLine(i);
+    const int T = l.type, L = l.layer;
+    const auto& layerColors = model->GetLayersColorVarray();
+    auto layerColor = [&](int k) -> COLORREF { return k >= 0 && unsigned(k) < layerColors.size() ? COLORREF(layerColors[k]) : 0; };
+    auto set = [&](float r, float g, float b) { rgb[0] = r, rgb[1] = g, rgb[2] = b; };
+    auto setColor = [&](COLORREF c) { set(GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f); };
+    bool highlight = false;
+    set(0, 0, 0);
+    if (IsHoverDartLine(int(i))) {
+        const Rgb x = Of(m_Colors.crDartLine);
+        set(1 - x.r, 1 - x.g, x.b);
+        highlight = true;
+    } else if (IsHoverCutLine(int(i)) || IsLineOfHoverSpline(int(i))) {
+        if (L >= 0) {
+            const Rgb c = Of(layerColor(L));
+            set((1 - c.r) * 0.8f, 1 - c.g, (1 - c.b) * 0.2f);
+        }
+        highlight = true;
+    } else if (T == C3DLine::kDart) {
+        setColor(m_Colors.crDartLine);
+    } else if (L == -1) {
+        setColor(m_Colors.crFeatureLine);
+    } else if (T == C3DLine::kCuttingLine || T == C3DLine::kFitSpline) {
+        setColor(L >= 0 && unsigned(L) < m_Colors.crDrawLine.size() ? m_Colors.crDrawLine[L] : layerColor(L));
+    } else {
+        setColor(layerColor(L));
+    }
+    if (L == -1) {
+        set(0.5f, 0.5f, 1.0f);
+        return highlight;
+    }
+    const auto& sel = m_EditEngine.m_selCLines;
+    if (std::find(sel.begin(), sel.end(), int(i)) != sel.end()) {
+        highlight = true;
+        if (T == C3DLine::kDart) {
+            const Rgb x = Of(m_Colors.crDartLine);
+            set(1 - x.r, 1 - x.g, 1 - x.b);
+        } else if (!l.IsBaseFeatureLine()) {
+            const Rgb c = Of(layerColor(L));
+            set(1 - c.r, 1 - c.g, 1 - c.b);
+        }
+    }
+    return highlight;
+}
+
+void CModelView::RecolorCutLine(unsigned i) {
+    if (i >= m_CutLineHighlight.size()) return;
+    float rgb[3];
+    m_CutLineHighlight[i] = CutLineColor(i, rgb);
+    m_CutLineBuffers.SetColor(i, rgb[0], rgb[1], rgb[2]);
+}
+
+void CModelView::UpdateCutLineBuffers() {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    const qorb::CToyMesh& mesh = model->Get3DMesh();
+    const qorb::CSeamLine& net = model->GetCutLine();
+    const unsigned n = net.GetCLineSize();
+    const std::uint64_t geometry = CutLineGeometryStamp(), colors = CutLineColorStamp();
+    const CutLineHover hover{m_nHoverLine, m_nHoverSpline, m_bSnapOnLine, m_ptHoverPoint};
+    if (!m_CutLineBuffers.IsBuiltFor(geometry)) {
+        // Each shown line in network order: feature-layer lines dashed and thin, twice (the second
+        // time nearer the surface), the others once at the cut-line width.
+        const Pnt3& d = GetViewDirection();
+        BufferSegments out(m_CutLineBuffers);
+        m_CutLineBuffers.Begin(geometry, n);
+        for (unsigned i = 0; i < n; ++i) {
+            const C3DLine& l = net.GetCLine(i);
+            const int T = l.type, L = l.layer;
+            if (T == C3DLine::kCentral && !m_bShowSymPlane) continue;
+            if (T == C3DLine::kBoundary || !model->IsLayerShow(L)) continue;
+            if (L == -1) {
+                m_CutLineBuffers.BeginPart(i, 1, 0xF0F0);
+                l.GetDrawSegments(&mesh, d, 1.4, out);
+                if (m_bStretchMode) l.GetDrawSegments(&mesh, out);
+                else l.GetDrawSegments(&mesh, d, 0.5, out);
+            } else {
+                m_CutLineBuffers.BeginPart(i, float(m_dCutLineWidth), 0);
+                if (m_bStretchMode) l.GetDrawSegments(&mesh, out);
+                else l.GetDrawSegments(&mesh, d, 1.5, out);
+            }
+        }
+        m_CutLineBuffers.End();
+        m_CutLineHighlight.assign(n, 0);
+        m_nCutLineColorStamp = colors + 1;  // colour every line below
+    }
+    if (colors != m_nCutLineColorStamp) {
+        for (unsigned i = 0; i < n; ++i) RecolorCutLine(i);
+        m_nCutLineColorStamp = colors;
+        m_CutLineHover = hover;
+        return;
+    }
+    const CutLineHover& was = m_CutLineHover;
+    if (was.line == hover.line && was.spline == hover.spline && was.onLine == hover.onLine &&
+        was.point.x == hover.point.x && was.point.y == hover.point.y && was.point.z == hover.point.z)
+        return;
+    // Only the lines the old or the new hover names can change colour.
+    auto recolorHover = [&](const CutLineHover& h) {
+        if (h.line >= 0) RecolorCutLine(unsigned(h.line));
+        if (h.spline >= 0 && h.spline < model->GetFitsplineVarraySize())
+            for (int id : model->GetOneFitSpline(h.spline).m_ClineIds)
+                if (const int k = net.GetClineIdBySplId(id); k >= 0) RecolorCutLine(unsigned(k));
+    };
+    const CutLineHover old = was;
+    m_CutLineHover = hover;
+    recolorHover(old);
+    recolorHover(hover);
+}
+
 // ---- the pass ----
 
 void CModelView::DrawModelLines() {
@@ -164,68 +348,10 @@ void CModelView::DrawCutLines() {
     const qorb::CToyMesh& mesh = model->Get3DMesh();
     qorb::CSeamLine& net = model->GetCutLine();
     const Pnt3& d = GetViewDirection();
-    const auto& layerColors = model->GetLayersColorVarray();
-    auto layerColor = [&](int L) -> COLORREF { return L >= 0 && unsigned(L) < layerColors.size() ? COLORREF(layerColors[L]) : 0; };
-    auto drawLineColor = [&](int L) -> COLORREF {
-        return L >= 0 && unsigned(L) < m_Colors.crDrawLine.size() ? m_Colors.crDrawLine[L] : layerColor(L);
-    };
-    const auto& sel = m_EditEngine.m_selCLines;
     const unsigned n = net.GetCLineSize();
-    std::vector<char> highlight(n, 0);
-    for (unsigned i = 0; i < n; ++i) {
-        const C3DLine& l = net.GetCLine(i);
-        const int T = l.type, L = l.layer;
-        glLineWidth(float(m_dCutLineWidth));
-        if (T == C3DLine::kCentral && !m_bShowSymPlane) continue;
-        if (L == -1) {
-            glEnable(GL_LINE_STIPPLE);
-            glLineStipple(1, 0xF0F0);
-            glLineWidth(1);
-        }
-        if (T == C3DLine::kBoundary || !model->IsLayerShow(L)) {
-            glDisable(GL_LINE_STIPPLE);
-            continue;
-        }
-        if (IsHoverDartLine(int(i))) {
-            const Rgb x = Of(m_Colors.crDartLine);
-            glColor3f(1 - x.r, 1 - x.g, x.b);
-            highlight[i] = 1;
-        } else if (IsHoverCutLine(int(i)) || IsLineOfHoverSpline(int(i))) {
-            if (L >= 0) {
-                const Rgb c = Of(layerColor(L));
-                glColor3f((1 - c.r) * 0.8f, 1 - c.g, (1 - c.b) * 0.2f);
-            }
-            highlight[i] = 1;
-        } else if (T == C3DLine::kDart) {
-            Color(m_Colors.crDartLine);
-        } else if (L == -1) {
-            Color(m_Colors.crFeatureLine);
-        } else if (T == C3DLine::kCuttingLine || T == C3DLine::kFitSpline) {
-            Color(drawLineColor(L));
-        } else {
-            Color(layerColor(L));
-        }
-        if (L == -1) {
-            glColor3f(0.5f, 0.5f, 1.0f);
-            l.Draw(&mesh, d, 1.4);
-            if (m_bStretchMode) l.Draw(&mesh, 0.5);
-            else l.Draw(&mesh, d, 0.5);
-        } else {
-            if (std::find(sel.begin(), sel.end(), int(i)) != sel.end()) {
-                highlight[i] = 1;
-                if (T == C3DLine::kDart) {
-                    const Rgb x = Of(m_Colors.crDartLine);
-                    glColor3f(1 - x.r, 1 - x.g, 1 - x.b);
-                } else if (!l.IsBaseFeatureLine()) {
-                    const Rgb c = Of(layerColor(L));
-                    glColor3f(1 - c.r, 1 - c.g, 1 - c.b);
-                }
-            }
-            if (m_bStretchMode) l.Draw(&mesh, 1.5);
-            else l.Draw(&mesh, d, 1.5);
-        }
-        glDisable(GL_LINE_STIPPLE);
-    }
+    UpdateCutLineBuffers();
+    m_CutLineBuffers.Draw();
+    const std::vector<char>& highlight = m_CutLineHighlight;
     if (m_bShowCtrlPoints) {
         const bool selEnd = !m_EditEngine.m_selCtrlPtIds.empty();
         for (unsigned i = 0; i < n; ++i) {
@@ -241,7 +367,7 @@ void CModelView::DrawCutLines() {
                 const int e = IsSamePnt3(l.cpt[0], m_ptSelCtrlPt) ? 0 : IsSamePnt3(l.cpt[1], m_ptSelCtrlPt) ? 1 : -1;
                 if (e >= 0) c[e] = 0xFF0000, draw = true;
             }
-            if (!draw && !marked && highlight[i]) {
+            if (!draw && !marked && i < highlight.size() && highlight[i]) {
                 c[0] = c[1] = m_Colors.crControlPoint;
                 draw = true;
             }

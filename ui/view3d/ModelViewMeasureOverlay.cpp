@@ -105,7 +105,9 @@ void CModelView::DrawMeasureText() {
     const bool result = m_bMeasureTextValid &&
                         (mode == TOOL_LINE_LENGTH || mode == TOOL_AREA || (mode == TOOL_PART_LENGTH && m_bMeasureP1 && m_bMeasureP2) ||
                          (mode == TOOL_RULER && m_nClickCount == 2));
-    const bool drawing = m_bShowLengthWhileMoving && m_bMeasureTextValid && (mode == TOOL_LINE || mode == TOOL_CURVE);
+    // The drawing tools never set the measurement flag: their text is due while its shown flag is set.
+    const bool drawing = m_bShowLengthWhileMoving && (m_bMeasureTextValid || m_bLengthTextShown) &&
+                         (mode == TOOL_LINE || mode == TOOL_CURVE);
     if (!(result || drawing) || m_strLengthText.IsEmpty()) return;
     qorb::ZModel* model = GetModel();
     if (!model) return;

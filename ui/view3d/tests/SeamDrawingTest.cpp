@@ -173,6 +173,34 @@ TEST_F(SeamDrawing, LengthTextShowsTheSegmentAndTheRunningTotal) {
     EXPECT_EQ(text.size() - text.rfind('.'), 3u) << text;
 }
 
+// The length text while drawing is on the screen, in blue beside the cursor, only while it is shown.
+TEST_F(SeamDrawing, TheRunningLengthOfACurveShowsBesideTheCursor) {
+    w.doc.precision = 1;
+    V().m_bShowRuler = false;
+    V().m_Colors.crBackground = RGB(0, 0, 0);
+    V().SetRenderMode(1);
+    V().ToggleToolMode(TOOL_CURVE);
+    V().m_bShowLengthWhileMoving = true;
+    MoveClick(At(-60, -50));
+    MoveClick(At(-10, -40));
+    MoveClick(At(30, -20));
+    const QPoint cursor = At(40, 30);
+    Move(cursor);
+    auto px = Frame("curve-length-text");
+    ASSERT_FALSE(V().m_strLengthText.IsEmpty());
+    // The text starts right of the last point and runs below its line.
+    auto blue = [&](const std::vector<std::uint8_t>& frame) {
+        int n = 0;
+        const CPoint at = V().m_ptMeasureClick;
+        for (int dy = -5; dy <= 40; dy += 1)
+            for (int dx = 0; dx <= 120; dx += 1) n += CountNear(frame, QPoint(at.x + dx, at.y + dy), 0, 0x0000FF, 40);
+        return n;
+    };
+    EXPECT_GT(blue(px), 30);
+    V().m_bShowLengthWhileMoving = false;
+    EXPECT_EQ(blue(Frame()), 0);
+}
+
 TEST_F(SeamDrawing, UndoInTheLineToolWithoutCutLinesUndoesTheDocumentStep) {
     ASSERT_EQ(Line(-60.3, 10.7, 40.4, 10.7), 0);
     E().RecordCutlineStep();
@@ -294,6 +322,132 @@ TEST_F(SeamDrawing, ClickOnTheFirstPointClosesACurveOfThreeOrMorePoints) {
     EXPECT_EQ(Lines(), 0);
 }
 
+// Points clicked on mesh vertices one edge apart (each mapped just inside a face of its vertex): the
+// segments between them run along that edge.
+TEST_F(SeamDrawing, CurvesBetweenAdjacentVerticesRunAlongTheirEdge) {
+    const double pixel = UnitsPerPixel();
+    V().ToggleToolMode(TOOL_CURVE);
+    // Two points: one straight line the length of the edge, on the flat grid the chord between them.
+    MoveClick(At(-10, 0));
+    MoveClick(At(0, 0));
+    ASSERT_EQ(V().m_CurvePoints.size(), 2u);
+    EXPECT_LT((V().m_CurvePoints[0] - Pnt3(-10, 0, 0)).GetLength(), 1.5 * pixel);
+    EXPECT_LT((V().m_CurvePoints[1] - Pnt3(0, 0, 0)).GetLength(), 1.5 * pixel);
+    const double chord = (V().m_CurvePoints[1] - V().m_CurvePoints[0]).GetLength();
+    w.Click(Qt::RightButton, At(0, 50));
+    ASSERT_EQ(Lines(), 1);
+    EXPECT_NEAR(Net().GetCLine(0).GetLength(), chord, 1e-9);
+    EXPECT_NEAR(chord, 10, 2 * pixel);
+    // Three points on a row of vertices: a spline of two lines, each along its edge, end to end.
+    MoveClick(At(10, 0));
+    MoveClick(At(20, 0));
+    MoveClick(At(30, 0));
+    ASSERT_EQ(V().m_CurvePoints.size(), 3u);
+    w.Click(Qt::RightButton, At(0, 50));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    const qorb::C3DSpline& s = Model()->GetOneFitSpline(0);
+    ASSERT_EQ(s.m_ClineIds.size(), 2u);
+    const C3DLine* a = Net().GetCLineById(s.m_ClineIds[0]);
+    const C3DLine* b = Net().GetCLineById(s.m_ClineIds[1]);
+    ASSERT_TRUE(a && b);
+    EXPECT_LT((a->cpt[1] - b->cpt[0]).GetLength(), 1e-6);
+    for (const C3DLine* l : {a, b}) {
+        EXPECT_NEAR(l->GetLength(), 10, 2 * pixel);
+        for (const Pnt3& p : l->ipts) EXPECT_LT(std::fabs(p.y), 1.5 * pixel);
+    }
+}
+
+// Two squares side by side with a gap: no path on the surface joins them.
+qorb::ZBaseMesh TwoSquares() {
+    qorb::ZBaseMesh m;
+    constexpr int n = 8;
+    for (const double x0 : {-90.0, 10.0}) {
+        const int base = m.GetVSize();
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                qorb::ZVert v;
+                v.Co3d() = Pnt3(x0 + i * 10, -40 + j * 10, 0);
+                v.Co2d() = v.Co3d();
+                m.SetV(v);
+            }
+        auto at = [&](int i, int j) { return base + j * (n + 1) + i; };
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                qorb::ZFace a, b;
+                a.SetVertex(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                b.SetVertex(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+                m.SetF(a);
+                m.SetF(b);
+            }
+    }
+    m.CreateEdgeInfoOfMesh();
+    m.ComputeNormals(false, true);
+    return m;
+}
+
+TEST_F(SeamDrawing, ACurveDoesNotJumpToAnotherSurfacePart) {
+    Open(TwoSquares());
+    V().OnActivateView(TRUE, w.view, nullptr);
+    V().ToggleToolMode(TOOL_CURVE);
+    MoveClick(At(-70, -20));
+    MoveClick(At(-40, 0));
+    ASSERT_EQ(V().m_CurvePoints.size(), 2u);
+    // A click on the other square: the segment there has no surface to run on.
+    MoveClick(At(50, 10));
+    for (const Pnt3& p : V().m_CurvePoints) EXPECT_LE(p.x, -10 + 1e-6);
+    EXPECT_EQ(Lines(), 0);
+    // The curve goes on from its last accepted point on its own square.
+    MoveClick(At(-30, 20));
+    w.Click(Qt::RightButton, At(0, 50));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    for (const C3DLine& l : Net().clines) {
+        EXPECT_LE(std::max(l.cpt[0].x, l.cpt[1].x), -10 + 1e-6);
+        for (const Pnt3& p : l.ipts) EXPECT_LE(p.x, -10 + 1e-6);
+    }
+}
+
+// Shift keeps the hover off the curve's earlier points and off lines that are not selected.
+TEST_F(SeamDrawing, ShiftHoverSkipsEarlierPointsAndUnselectedLines) {
+    ASSERT_EQ(Line(-80.3, 60.7, 80.6, 60.7), 0);
+    V().ToggleToolMode(TOOL_CURVE);
+    const QPoint p0 = At(-50, -50);
+    MoveClick(p0);
+    MoveClick(At(50, -45));
+    MoveClick(At(55, 30));
+    const Pnt3 first = V().m_CurvePoints[0];
+    const QPoint near = p0 + QPoint(2, -1), lineEnd = At(80.6, 60.7);
+    w.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, near, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_FALSE(V().m_bSnapFound && IsSamePnt3(V().m_ptSnap, first));
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, lineEnd, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_FALSE(V().m_bSnapFound);
+    E().m_selCLines.push_back(0);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, lineEnd, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_TRUE(V().m_bSnapFound && V().m_bSnapOnLine);
+    w.Key(QEvent::KeyRelease, Qt::Key_Shift);
+    Move(near);
+    EXPECT_TRUE(V().m_bSnapFound && IsSamePnt3(V().m_ptSnap, first));
+}
+
+// The open-end squares (F2) show on ends whose face looks at the viewer, not from behind.
+TEST_F(SeamDrawing, OpenEndSquaresShowOnlyOnFacesTurnedToTheViewer) {
+    V().m_bShowRuler = false;
+    V().m_Colors.crBackground = RGB(0, 0, 0);
+    V().m_Colors.crModel = RGB(40, 90, 160);
+    V().SetRenderMode(1);
+    ASSERT_EQ(Line(-60.3, -40.7, 40.4, -40.7), 0);
+    const std::uint32_t contrast = 0xFFFFFF - Rgb(V().m_Colors.crModel);
+    const Pnt3 end = Net().GetCLine(0).cpt[1];
+    w.Key(QEvent::KeyPress, Qt::Key_F2);
+    ASSERT_FALSE(Net().unlinkedCpts.empty());
+    auto px = Frame("open-ends-front");
+    EXPECT_GT(CountNear(px, Q(Screen(end)), 8, contrast, 30), 4);
+    V().SetStandardView(1);
+    px = Frame("open-ends-back");
+    EXPECT_EQ(CountNear(px, Q(Screen(end)), 8, contrast, 30), 0);
+    w.Key(QEvent::KeyRelease, Qt::Key_F2);
+}
+
 // ---- lines in the frame ----
 
 TEST_F(SeamDrawing, LinesShowByLayerTypeAndVisibility) {
@@ -357,6 +511,65 @@ TEST_F(SeamDrawing, HoveredLineEndsAndTheRubberBandShow) {
     px = Frame();
     EXPECT_GT(CountNear(px, At(40.4, -40.7), 4, 0x00FF00, 40), 0);
     EXPECT_GT(CountNear(px, At(-60.3, -40.7), 4, 0xFF0000, 40), 0);
+}
+
+TEST_F(SeamDrawing, LinesComeFromBuffersBuiltOncePerChangeAndHoverRecoloursOneLine) {
+    V().m_bShowRuler = false;
+    V().m_Colors.crBackground = RGB(0, 0, 0);
+    V().m_Colors.crModel = RGB(200, 200, 200);
+    V().SetRenderMode(1);
+    ASSERT_EQ(Line(-80.3, -40.7, 80.6, -40.7), 0);
+    ASSERT_EQ(Line(-80.3, 40.7, 80.6, 40.7), 1);
+    const std::uint32_t normal = Rgb(V().m_Colors.crDrawLine.empty() ? 0 : V().m_Colors.crDrawLine[0]);
+    const auto& layers = Model()->GetLayersColorVarray();
+    const COLORREF layer = layers.empty() ? 0 : COLORREF(layers[0]);
+    auto channel = [](double v) { return std::uint32_t(std::lround(v * 255)); };
+    const std::uint32_t hovered = channel((1 - GetRValue(layer) / 255.0) * 0.8) << 16 | channel(1 - GetGValue(layer) / 255.0) << 8 |
+                                  channel((1 - GetBValue(layer) / 255.0) * 0.2);
+    ASSERT_NE(hovered, normal);
+    V().ToggleToolMode(TOOL_LINE);
+    CCutLineBuffers& b = V().GetCutLineBuffers();
+    auto px = Frame();
+    const int builds = b.BuildCount();
+    EXPECT_GT(CountNear(px, At(0, -40.7), 3, normal, 40), 3);
+    Frame();
+    EXPECT_EQ(b.BuildCount(), builds);
+
+    // Hovering line 0 changes its colour only: one line recoloured, nothing built.
+    int recolors = b.RecolorCount();
+    Move(At(0, -40.7));
+    ASSERT_EQ(V().m_nHoverLine, 0);
+    px = Frame("hovered-line");
+    EXPECT_EQ(b.BuildCount(), builds);
+    EXPECT_EQ(b.RecolorCount(), recolors + 1);
+    EXPECT_GT(CountNear(px, At(0, -40.7), 3, hovered, 40), 3);
+    EXPECT_EQ(CountNear(px, At(0, -40.7), 3, normal, 40), 0);
+    EXPECT_GT(CountNear(px, At(0, 40.7), 3, normal, 40), 3);
+    // Along the same line the colour stays: nothing written.
+    recolors = b.RecolorCount();
+    Move(At(20, -40.7));
+    Frame();
+    EXPECT_EQ(b.RecolorCount(), recolors);
+    // Off the line it gets its colour back.
+    Move(At(0, 0));
+    px = Frame();
+    EXPECT_EQ(b.BuildCount(), builds);
+    EXPECT_EQ(b.RecolorCount(), recolors + 1);
+    EXPECT_EQ(CountNear(px, At(0, -40.7), 3, hovered, 40), 0);
+    EXPECT_GT(CountNear(px, At(0, -40.7), 3, normal, 40), 3);
+
+    // A line changed in place is seen: line 1 becomes a boundary line, drawn only by its own pass.
+    Net().GetCLine(1).type = C3DLine::kBoundary;
+    px = Frame();
+    EXPECT_EQ(b.BuildCount(), builds + 1);
+    EXPECT_EQ(CountNear(px, At(0, 40.7), 3, normal, 40), 0);
+    // So is a selection: the selected line in the inverted layer colour.
+    Net().GetCLine(1).type = C3DLine::kCuttingLine;
+    E().m_selCLines.push_back(1);
+    px = Frame();
+    EXPECT_EQ(b.BuildCount(), builds + 2);
+    const std::uint32_t inverted = 0xFFFFFF - Rgb(layer);
+    EXPECT_GT(CountNear(px, At(0, 40.7), 3, inverted, 40), 3);
 }
 
 // ---- services for the frame and the document ----
