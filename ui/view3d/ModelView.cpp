@@ -205,6 +205,7 @@ void CModelView::OnDestroy() {
     if (m_gl.Initialized()) {
         m_gl.BeginScene();
         m_Surface.Buffers().Release();
+        m_PieceBuffers.Release();
         m_gl.EndScene();
     }
     if (doc && doc->m_pModelViewHooks == &m_DocHooks) doc->m_pModelViewHooks = nullptr;
