@@ -347,7 +347,7 @@ TEST_F(DemoBearPieces, PieceBuffersAreBuiltOncePerChangeAndNeverDrawStale) {
         // A vertex moved and marked.
         qorb::ZVert& p = Piece().GetV(Piece().GetF(0).p(0));
         const qorb::Pnt3 was = p.Co3d();
-        p.Co3d() = was + qorb::Pnt3(0, 0, 30);
+        p.Co3d() = was + qorb::Pnt3(30, 30, 0);
         Piece().MarkGeometryChanged();
         const Frame moved = Grab(v);
         EXPECT_EQ(builds(), built + 1);
