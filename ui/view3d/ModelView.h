@@ -432,8 +432,8 @@ public:
     void DrawSelGrainLine();
     void DrawMarks();
     void DrawNotches();
-    // At the end of a frame: frees the buffers of pieces it no longer drew and the texture objects
-    // of textures no piece, background image or model texture group names any more.
+    // At the end of a frame: frees the buffers of pieces no longer in the model and the texture
+    // objects of textures no piece, background image or model texture group names any more.
     void ReleaseUnusedDrawData();
     CPieceBufferSet m_PieceBuffers;
     // 32789: the principal-tension colours of the pieces with the colour scale, on or off.

@@ -216,7 +216,12 @@ void CModelView::DrawWorkPatch() {
 }
 
 void CModelView::ReleaseUnusedDrawData() {
-    m_PieceBuffers.Sweep();
+    // Piece buffers last while their piece is in the model, drawn or not.
+    std::vector<const qorb::ZBaseMesh*> pieces{&m_EditEngine.m_patchMesh};
+    if (qorb::ZModel* model = GetModel())
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+            if (const CToyMesh* piece = model->GetUnwrappedMesh(i)) pieces.push_back(piece);
+    m_PieceBuffers.KeepOnly(pieces);
     CWyDoc* doc = GetDoc();
     if (!doc) return;
     // A texture object lasts while a piece (its user count), the background image or a texture group

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <unordered_set>
+
 
 #include "core/mesh/ZBaseMesh.h"
 
@@ -165,25 +167,19 @@ void CPieceBuffers::Release() {
     m_nCorners = 0;
 }
 
-CPieceBuffers& CPieceBufferSet::Of(const qorb::ZBaseMesh& mesh) {
-    Entry& e = m_Buffers[&mesh];
-    e.used = true;
-    return e.buffers;
-}
-
-void CPieceBufferSet::Sweep() {
+void CPieceBufferSet::KeepOnly(const std::vector<const qorb::ZBaseMesh*>& keep) {
+    const std::unordered_set<const qorb::ZBaseMesh*> kept(keep.begin(), keep.end());
     for (auto it = m_Buffers.begin(); it != m_Buffers.end();) {
-        if (!it->second.used) {
-            it->second.buffers.Release();
-            it = m_Buffers.erase(it);
-        } else {
-            it->second.used = false;
+        if (kept.count(it->first)) {
             ++it;
+            continue;
         }
+        it->second.Release();
+        it = m_Buffers.erase(it);
     }
 }
 
 void CPieceBufferSet::Release() {
-    for (auto& [mesh, e] : m_Buffers) e.buffers.Release();
+    for (auto& [mesh, buffers] : m_Buffers) buffers.Release();
     m_Buffers.clear();
 }

@@ -75,21 +75,16 @@ private:
     int m_nBuilds = 0;
 };
 
-// The buffers of each piece a frame draws, found by the piece; pieces a frame no longer drew give
-// theirs up at the next Sweep.
+// The buffers of each mesh drawn, found by the mesh; they last while the mesh is one of those kept.
 class CPieceBufferSet {
 public:
-    CPieceBuffers& Of(const qorb::ZBaseMesh& mesh);
-    // Frees the buffers of the meshes not asked for since the last Sweep.
-    void Sweep();
+    CPieceBuffers& Of(const qorb::ZBaseMesh& mesh) { return m_Buffers[&mesh]; }
+    // Frees the buffers of every mesh not in keep; the context must be current.
+    void KeepOnly(const std::vector<const qorb::ZBaseMesh*>& keep);
     // Frees them all; the context must be current.
     void Release();
     int Size() const { return int(m_Buffers.size()); }
 
 private:
-    struct Entry {
-        CPieceBuffers buffers;
-        bool used = false;
-    };
-    std::unordered_map<const qorb::ZBaseMesh*, Entry> m_Buffers;
+    std::unordered_map<const qorb::ZBaseMesh*, CPieceBuffers> m_Buffers;
 };

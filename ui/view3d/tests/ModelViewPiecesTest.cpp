@@ -324,7 +324,8 @@ TEST_F(DemoBearPieces, DecorationsFollowTheShownModelFaces) {
 
 // The pieces come from buffers built once per change: a frame where nothing changed builds nothing;
 // what the buffers are made of changing without a stamp (normals, colours) or with one (positions) is
-// drawn as a view building everything afresh draws it, never stale; a piece gone gives its buffers up.
+// drawn as a view building everything afresh draws it, never stale; a hidden piece keeps its buffers,
+// a piece gone gives them up.
 TEST_F(DemoBearPieces, PieceBuffersAreBuiltOncePerChangeAndNeverDrawStale) {
     CModelView& v = *w->view;
     qorb::ZModel& model = *v.GetModel();
@@ -374,8 +375,14 @@ TEST_F(DemoBearPieces, PieceBuffersAreBuiltOncePerChangeAndNeverDrawStale) {
     EXPECT_TRUE(same(recoloured, fresh()));
     v.ShowDeformation();
     v.DestroyColorScaleDlg();
-    // The piece leaves the model: its buffers go after the next frame.
+    // Hidden for a frame, the piece keeps its buffers; out of the model, they go after the next frame.
     Grab(v);
+    const int built = builds();
+    Piece().m_bShow = false;
+    Grab(v);
+    Piece().m_bShow = true;
+    Grab(v);
+    EXPECT_EQ(builds(), built);
     EXPECT_EQ(v.m_PieceBuffers.Size(), 2) << "the piece and the work patch";
     std::unique_ptr<CToyMesh> gone(model.GetUnwrappedMesh(0));
     model.GetUnwrappedMeshVarray()->erase(model.GetUnwrappedMeshVarray()->begin());
