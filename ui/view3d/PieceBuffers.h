@@ -1,7 +1,7 @@
 #pragma once
-// The triangles of mesh pieces as OpenGL buffers: the corners of every face that names its vertices,
-// lifted along the vertex normals, with normals, texture coordinates and colours, and the index lists
-// of the face choices a pass draws (faces facing the viewer, faces over shown model faces). Each part
+// The triangles of mesh pieces as OpenGL buffers: the vertices lifted along their normals, with
+// normals, texture coordinates and colours, and the index lists of the face choices a pass draws (every
+// face that names its vertices, faces facing the viewer, faces over shown model faces). Each part
 // is built again only when what it was built from changed: the mesh's geometry stamp and sizes, the
 // lift, the vertex attributes that carry no stamp (normals, coordinates, colours, parent faces, face
 // normals, compared by a fingerprint), the colours' alpha and the caller's key of a face choice. An
@@ -38,7 +38,7 @@ class CPieceBuffers {
 public:
     // What a draw takes from the buffers besides positions and normals.
     enum Attributes : unsigned { kCoords = 1, kColors = 2 };
-    // Face choices keep an index list each; kAllFaces needs none.
+    // Face choices keep an index list each.
     enum Choice : int { kAllFaces = -1, kShownFaces = 0, kFrontFaces = 1, kChoices = 2 };
 
     CPieceBuffers() = default;
@@ -55,23 +55,24 @@ public:
               const std::function<bool(int face)>& keep = {});
     void Release();
 
-    // How often the corner data were built: a frame where nothing changed adds nothing.
+    // How often the vertex data were built: a frame where nothing changed adds nothing.
     int BuildCount() const { return m_nBuilds; }
 
 private:
     void BuildGeometry(const qorb::ZBaseMesh& mesh, double lift);
-    void BuildChoice(int choice, const std::function<bool(int face)>& keep);
+    void BuildChoice(int slot, const std::function<bool(int face)>& keep);
 
-    // Where each face's three corners start in the corner data, -1 for a face naming no vertex.
-    std::vector<int> m_FaceCorner;
+    // The faces' corners, and whether each face names its vertices.
+    std::vector<std::uint32_t> m_FaceCorners;
+    std::vector<bool> m_FaceValid;
     std::uint64_t m_geometryKey = 0, m_coordsKey = 0, m_colorsKey = 0;
     bool m_bGeometry = false, m_bCoords = false, m_bColors = false;
     unsigned m_Vbo = 0, m_UvVbo = 0, m_ColorVbo = 0;
-    unsigned m_Ibo[kChoices] = {0, 0};
-    std::uint64_t m_choiceKey[kChoices] = {0, 0};
-    bool m_bChoice[kChoices] = {false, false};
-    int m_nChoiceCount[kChoices] = {0, 0};
-    int m_nCorners = 0;
+    // The lists of the choices, the last one of every face that names its vertices.
+    unsigned m_Ibo[kChoices + 1] = {0, 0, 0};
+    std::uint64_t m_choiceKey[kChoices + 1] = {0, 0, 0};
+    bool m_bChoice[kChoices + 1] = {false, false, false};
+    int m_nChoiceCount[kChoices + 1] = {0, 0, 0};
     int m_nBuilds = 0;
 };
 
