@@ -3,7 +3,8 @@
 // assimp-testmodels, in a 1000 x 800 offscreen view in the textured render mode. Medians of one run
 // of the whole frame: the surface-only frame (pieces hidden), the pieces textured (tension off), and
 // the pieces in their tension colours with the real colour scale (tension on); the counters give the
-// ratios against the surface-only frame and the number of scene textures (3: one per file).
+// ratios against the surface-only frame, the number of scene textures (3: one per file) and of the
+// images uploaded to OpenGL over all frames (3: each once).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -92,6 +93,7 @@ void PiecesFrame(benchmark::State& state) {
     state.counters["off_vs_surface"] = t0 / s;
     state.counters["on_vs_surface"] = t1 / s;
     state.counters["scene_textures"] = double(w.doc.GetScene().GetTextureCount());
+    state.counters["texture_uploads"] = double(view.GetGL().TextureUploads());
 }
 
 }  // namespace

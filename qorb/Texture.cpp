@@ -1,6 +1,7 @@
 #include "qorb/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,11 @@
 #include "qorb/Stream.h"
 
 namespace qorb {
+
+std::uint64_t Texture::NextImageStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool Texture::Save(CStreamBaseO& out) {
     CName::Save(out);
@@ -63,6 +69,7 @@ bool Texture::Reload(bool fit) {
         image = small;
     }
     m_Image = image;
+    m_nImageStamp = NextImageStamp();
     return true;
 }
 

@@ -23,8 +23,16 @@ public:
 
     unsigned long GetType() const { return m_nType; }
     void SetType(unsigned long type) { m_nType = std::uint32_t(type); }
-    CImagePixel& GetImage() { return m_Image; }
+    // Writable access counts as a change of the image (see GetImageStamp).
+    CImagePixel& GetImage() {
+        m_nImageStamp = NextImageStamp();
+        return m_Image;
+    }
     const CImagePixel& GetImage() const { return m_Image; }
+    // A value no other image state of any texture has had: it changes on a reload and on writable
+    // access to the image, and copies share it with their source, so that a copy of the image kept
+    // elsewhere (a graphics texture) knows when to refresh.
+    std::uint64_t GetImageStamp() const { return m_nImageStamp; }
     bool& IsMipMap() { return m_bMipMap; }
     bool IsMipMap() const { return m_bMipMap; }
     unsigned GetTextureID() const { return m_nTextureID; }
@@ -41,11 +49,14 @@ public:
     bool Reload(bool fit);
 
 private:
+    static std::uint64_t NextImageStamp();
+
     int m_nNumber = -1;
     CImagePixel m_Image;
     std::uint32_t m_nType = 0;
     bool m_bMipMap = true;
     unsigned m_nTextureID = kNoTextureID;
+    std::uint64_t m_nImageStamp = NextImageStamp();
 };
 
 } // namespace qorb

@@ -76,6 +76,22 @@ std::string WorkFile(const char* pattern, int index) {
     return platform::PathJoin(platform::PathJoin(platform::ProgramDir(), "~TempData"), name);
 }
 
+// Makes a texture object the side of the shared one, white, repeating, bound on return.
+unsigned NewWhiteTexture() {
+    static const std::vector<std::uint8_t> white(size_t(Cgl::kTextureSide) * Cgl::kTextureSide * 4, 255);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Cgl::kTextureSide, Cgl::kTextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 white.data());
+    return name;
+}
+
 } // namespace
 
 Cgl::Cgl() = default;
@@ -129,21 +145,12 @@ void Cgl::FinishCreate() {
 }
 
 void Cgl::InitializeTexture() {
-    std::vector<std::uint8_t> white(size_t(kTextureSide) * kTextureSide * 4, 255);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    m_nTexID = name;
-    glBindTexture(GL_TEXTURE_2D, m_nTexID);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE, white.data());
+    m_nTexID = NewWhiteTexture();
 }
 
 void Cgl::Release() {
+    DeleteTextureObjects();
     if (m_pSurface && m_bInScene) DoneCurrent();
     m_pSurface.reset();
     m_bHaveDC = false;
@@ -295,8 +302,27 @@ Pnt3 Cgl::Conv2Dto3D(const Pnt3& first, const Pnt3& second) {
 void Cgl::SetTexture(qorb::Texture* texture) {
     glDisable(GL_TEXTURE_2D);
     if (!texture) return;
-    UpdateTexture(texture);
-    glEnable(GL_TEXTURE_2D);
+    const bool bracket = !m_bInScene;
+    if (bracket) BeginScene();
+    if (m_bInScene) {
+        const std::uint64_t stamp = texture->GetImageStamp();
+        auto it = std::find_if(m_Textures.begin(), m_Textures.end(),
+                               [texture](const TextureObject& o) { return o.texture == texture; });
+        if (it == m_Textures.end()) {
+            m_Textures.push_back({texture, stamp, NewWhiteTexture()});
+            UploadImage(*texture);
+        } else if (it->stamp != stamp) {
+            // Refilled from white: a smaller image than before leaves nothing of the old one.
+            glDeleteTextures(1, &it->id);
+            it->id = NewWhiteTexture();
+            it->stamp = stamp;
+            UploadImage(*texture);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, it->id);
+        }
+        glEnable(GL_TEXTURE_2D);
+    }
+    if (bracket && m_bInScene) EndScene();
 }
 
 void Cgl::UpdateTexture(qorb::Texture* texture) {
@@ -304,27 +330,61 @@ void Cgl::UpdateTexture(qorb::Texture* texture) {
     const bool bracket = !m_bInScene;
     if (bracket) BeginScene();
     if (m_bInScene) {
-        const qorb::CImagePixel* img = &texture->GetImage();
-        qorb::CImagePixel fitted;
-        const unsigned w = img->GetWidth(), h = img->GetHeight();
-        // An image larger than the shared object is scaled down to fit it, keeping its proportions;
-        // a larger upload would write past the texture.
-        if (w > unsigned(kTextureSide) || h > unsigned(kTextureSide)) {
-            const double s = double(kTextureSide) / double(std::max(w, h));
-            fitted.SetSize(std::clamp(unsigned(std::lround(w * s)), 1u, unsigned(kTextureSide)),
-                           std::clamp(unsigned(std::lround(h * s)), 1u, unsigned(kTextureSide)));
-            qorb::ScaleBilinearFunc()(fitted, *img, 0, 0, int(w), int(h));
-            img = &fitted;
-        }
         glBindTexture(GL_TEXTURE_2D, m_nTexID);
-        if (img->GetWidth() > 0 && img->GetHeight() > 0) {
-            const std::vector<std::uint8_t> px = BottomUpBGRA(*img);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(img->GetWidth()), GLsizei(img->GetHeight()), GL_BGRA,
-                            GL_UNSIGNED_BYTE, px.data());
-        }
+        UploadImage(*texture);
     }
     if (bracket && m_bInScene) EndScene();
+}
+
+void Cgl::UploadImage(const qorb::Texture& texture) {
+    const qorb::CImagePixel* img = &texture.GetImage();
+    qorb::CImagePixel fitted;
+    const unsigned w = img->GetWidth(), h = img->GetHeight();
+    // An image larger than the object is scaled down to fit it, keeping its proportions; a larger
+    // upload would write past the texture.
+    if (w > unsigned(kTextureSide) || h > unsigned(kTextureSide)) {
+        const double s = double(kTextureSide) / double(std::max(w, h));
+        fitted.SetSize(std::clamp(unsigned(std::lround(w * s)), 1u, unsigned(kTextureSide)),
+                       std::clamp(unsigned(std::lround(h * s)), 1u, unsigned(kTextureSide)));
+        qorb::ScaleBilinearFunc()(fitted, *img, 0, 0, int(w), int(h));
+        img = &fitted;
+    }
+    if (img->GetWidth() == 0 || img->GetHeight() == 0) return;
+    const std::vector<std::uint8_t> px = BottomUpBGRA(*img);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(img->GetWidth()), GLsizei(img->GetHeight()), GL_BGRA,
+                    GL_UNSIGNED_BYTE, px.data());
+    ++m_nTextureUploads;
+}
+
+void Cgl::KeepTextures(const std::vector<const qorb::Texture*>& keep) {
+    const bool bracket = !m_bInScene;
+    if (bracket) BeginScene();
+    if (m_bInScene) {
+        std::erase_if(m_Textures, [&keep](const TextureObject& o) {
+            if (std::find(keep.begin(), keep.end(), o.texture) != keep.end()) return false;
+            glDeleteTextures(1, &o.id);
+            return true;
+        });
+    }
+    if (bracket && m_bInScene) EndScene();
+}
+
+unsigned Cgl::TextureObjectOf(const qorb::Texture* texture) const {
+    for (const TextureObject& o : m_Textures)
+        if (o.texture == texture) return o.id;
+    return 0;
+}
+
+void Cgl::DeleteTextureObjects() {
+    if (m_Textures.empty()) return;
+    const bool bracket = !m_bInScene;
+    if (bracket) BeginScene();
+    // Without the context its objects go with it.
+    if (m_bInScene)
+        for (const TextureObject& o : m_Textures) glDeleteTextures(1, &o.id);
+    if (bracket && m_bInScene) EndScene();
+    m_Textures.clear();
 }
 
 void Cgl::ReleaseTexture(qorb::Texture* texture) {

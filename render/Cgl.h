@@ -2,9 +2,13 @@
 // The OpenGL context of one view. Drawing, picking and the window/world conversions happen only
 // between BeginScene and EndScene; outside such a bracket the context is never left current. The
 // context draws into the surface the window layer gives the view: an OpenGL widget on screen, an
-// EGL framebuffer offscreen. One shared 512 x 512 texture object shows every texture.
+// EGL framebuffer offscreen. One shared 512 x 512 texture object takes UpdateTexture's images;
+// SetTexture gives each texture it shows an object of its own, laid out as the shared one, filled
+// once and again only when the texture's image changes.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "qorb/Pnt.h"
@@ -67,6 +71,11 @@ public:
     void SetTexture(qorb::Texture* texture);
     void UpdateTexture(qorb::Texture* texture);
     void ReleaseTexture(qorb::Texture* texture);
+    // Deletes the texture objects of every texture not in keep (the context must be current).
+    void KeepTextures(const std::vector<const qorb::Texture*>& keep);
+    // The object SetTexture gave the texture, 0 when none; how many images were uploaded so far.
+    unsigned TextureObjectOf(const qorb::Texture* texture) const;
+    int TextureUploads() const { return m_nTextureUploads; }
 
     bool GenNormalizationCubeMap(unsigned size, unsigned& id);
     // False, with the image unchanged, for an image smaller than 2 x 2.
@@ -80,6 +89,16 @@ private:
     // The surface current with its framebuffer bound, as a window's device context would be.
     bool MakeCurrent();
     void DoneCurrent();
+    // Writes the image, fitted into the side, into the bound 2D texture from (0, 0).
+    void UploadImage(const qorb::Texture& texture);
+    void DeleteTextureObjects();
+
+    // A texture's own object and the image stamp it was filled from.
+    struct TextureObject {
+        const qorb::Texture* texture;
+        std::uint64_t stamp;
+        unsigned id;
+    };
 
     int m_nWidth = -1;
     int m_nHeight = -1;
@@ -90,4 +109,6 @@ private:
     unsigned m_nTexID = 0;
     bool m_bInScene = false;
     bool m_bPending = false;
+    std::vector<TextureObject> m_Textures;
+    int m_nTextureUploads = 0;
 };

@@ -7,10 +7,12 @@
 #include <Eigen/Dense>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <unistd.h>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
@@ -41,6 +43,20 @@ protected:
     CWnd wnd;
     Cgl gl;
 };
+
+// The texels of a texture object, rows bottom first, with the context current.
+std::vector<std::uint8_t> Texels(unsigned id) {
+    std::vector<std::uint8_t> t(size_t(Cgl::kTextureSide) * Cgl::kTextureSide * 4);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+    return t;
+}
+
+// Texel (x, y) as 0xRRGGBBAA.
+std::uint32_t TexelAt(const std::vector<std::uint8_t>& t, int x, int y) {
+    const std::uint8_t* p = &t[(size_t(y) * Cgl::kTextureSide + x) * 4];
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
 void LoadCamera(bool perspective, double w, double h) {
     glMatrixMode(GL_PROJECTION);
@@ -226,17 +242,12 @@ TEST_F(CglTest, SharedTexture) {
     EXPECT_FALSE(Current());
 
     auto texels = [&] {
-        std::vector<std::uint8_t> t(size_t(Cgl::kTextureSide) * Cgl::kTextureSide * 4);
         gl.BeginScene();
-        glBindTexture(GL_TEXTURE_2D, gl.GetTexID());
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+        auto t = Texels(gl.GetTexID());
         gl.EndScene();
         return t;
     };
-    auto at = [](const std::vector<std::uint8_t>& t, int x, int y) {
-        const std::uint8_t* p = &t[(size_t(y) * Cgl::kTextureSide + x) * 4];
-        return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-    };
+    auto at = TexelAt;
     auto t = texels();
     EXPECT_EQ(at(t, 0, 0), 0x0000FFFFu) << "the image's bottom row lands on texture row 0";
     EXPECT_EQ(at(t, 1, 1), 0xFF0000FFu);
@@ -252,6 +263,75 @@ TEST_F(CglTest, SharedTexture) {
     EXPECT_EQ(at(t, 511, 127), 0x00FF00FFu);
     EXPECT_EQ(at(t, 0, 128), 0xFFFFFFFFu);
     EXPECT_EQ(at(t, 300, 200), 0xFFFFFFFFu);
+}
+
+// SetTexture gives each texture its own object laid out as the shared one: filled once, bound again
+// without an upload, refilled from white when the image changes, deleted once no longer kept.
+TEST_F(CglTest, EachTextureKeepsItsOwnObjectUntilItsImageChanges) {
+    qorb::Texture a, b;
+    a.GetImage().SetSize(2, 2);
+    a.GetImage().Fill(qorb::CiColor(255, 0, 0, 255));  // red
+    b.GetImage().SetSize(4, 1);
+    b.GetImage().Fill(qorb::CiColor(0, 255, 0, 255));
+    gl.BeginScene();
+    auto bound = [] {
+        GLint id = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        return unsigned(id);
+    };
+    gl.SetTexture(&a);
+    const unsigned ida = gl.TextureObjectOf(&a);
+    EXPECT_NE(ida, 0u);
+    EXPECT_NE(ida, gl.GetTexID());
+    EXPECT_EQ(bound(), ida);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    gl.SetTexture(&b);
+    const unsigned idb = gl.TextureObjectOf(&b);
+    EXPECT_NE(idb, ida);
+    EXPECT_EQ(gl.TextureUploads(), 2);
+    gl.ReleaseTexture(&b);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // Shown again: bound, not uploaded (a texel written behind its back stays).
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    glBindTexture(GL_TEXTURE_2D, ida);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 100, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    gl.SetTexture(&a);
+    EXPECT_EQ(bound(), ida);
+    EXPECT_EQ(gl.TextureUploads(), 2);
+    auto t = Texels(ida);
+    EXPECT_EQ(TexelAt(t, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(TexelAt(t, 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(TexelAt(t, 2, 0), 0xFFFFFFFFu) << "the rest is white";
+    EXPECT_EQ(TexelAt(t, 100, 100), 0x000000FFu);
+    t = Texels(idb);
+    EXPECT_EQ(TexelAt(t, 3, 0), 0x00FF00FFu);
+    EXPECT_EQ(TexelAt(t, 0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(TexelAt(t, 0, 0) & 0xFF000000u, 0u) << "b's object holds nothing of a";
+
+    // A new image, smaller: uploaded once more, over white.
+    a.GetImage().SetSize(1, 1);
+    a.GetImage()(0, 0) = qorb::CiColor(0, 0, 255, 255);  // blue
+    gl.SetTexture(&a);
+    EXPECT_EQ(gl.TextureUploads(), 3);
+    t = Texels(gl.TextureObjectOf(&a));
+    EXPECT_EQ(TexelAt(t, 0, 0), 0x0000FFFFu);
+    EXPECT_EQ(TexelAt(t, 1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(TexelAt(t, 100, 100), 0xFFFFFFFFu);
+    // A copy is a texture of its own; its source's object stays as it was.
+    qorb::Texture c = b;
+    gl.SetTexture(&c);
+    EXPECT_EQ(gl.TextureUploads(), 4);
+    EXPECT_EQ(gl.TextureObjectOf(&b), idb);
+
+    // Only the textures kept keep their objects.
+    const unsigned ida2 = gl.TextureObjectOf(&a);
+    gl.KeepTextures({&b});
+    EXPECT_EQ(gl.TextureObjectOf(&a), 0u);
+    EXPECT_EQ(gl.TextureObjectOf(&c), 0u);
+    EXPECT_FALSE(glIsTexture(ida2));
+    EXPECT_EQ(gl.TextureObjectOf(&b), idb);
+    EXPECT_TRUE(glIsTexture(idb));
+    gl.EndScene();
 }
 
 TEST_F(CglTest, NormalizationCubeMapTexelsAreUnitVectorsAlongTheirFace) {

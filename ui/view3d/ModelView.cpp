@@ -216,6 +216,7 @@ void CModelView::OnDestroy() {
         m_gl.BeginScene();
         m_Surface.Buffers().Release();
         m_CutLineBuffers.Release();
+        m_PieceBuffers.Release();
         m_gl.EndScene();
     }
     if (doc && doc->m_pModelViewHooks == &m_DocHooks) doc->m_pModelViewHooks = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/view3d/ModelSurface.h"
 #include "ui/view3d/ModelViewDialogHost.h"
 #include "ui/view3d/ModelViewColors.h"
+#include "ui/view3d/PieceBuffers.h"
 
 class CWyDoc;
 class CWyFrame;
@@ -437,6 +438,10 @@ public:
     void DrawSelGrainLine();
     void DrawMarks();
     void DrawNotches();
+    // At the end of a frame: frees the buffers of pieces no longer in the model and the texture
+    // objects of textures no piece, background image or model texture group names any more.
+    void ReleaseUnusedDrawData();
+    CPieceBufferSet m_PieceBuffers;
     // 32789: the principal-tension colours of the pieces with the colour scale, on or off.
     void ShowDeformation();
     void ToggleTensionDisplay();

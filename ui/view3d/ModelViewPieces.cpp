@@ -1,6 +1,7 @@
 // The pieces pass of the frame: every piece as a translucent skin lifted a little along its vertex
 // normals, textured or in its deformation colours, then the engine's patch in the highlight colour.
-// Triangles go to OpenGL as vertex arrays, so a frame makes one draw call per piece and pass.
+// Triangles come from buffers built once per change of the piece (PieceBuffers.h), so a frame makes
+// one draw call per piece and pass and builds nothing when nothing changed.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -10,72 +11,20 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/view3d/PieceBuffers.h"
 
 using qorb::CToyMesh;
 using qorb::Pnt3;
 
 namespace {
 
-// The corners of the chosen faces of a piece, with what each pass needs of them.
-class PieceTriangles {
-public:
-    PieceTriangles(const CToyMesh& piece, double offset) : m_piece(piece), m_offset(offset) {}
-
-    void Add(int f, bool withUV, const float* alphaColor = nullptr) {
-        const qorb::ZFace& face = m_piece.GetF(f);
-        for (int k = 0; k < 3; ++k) {
-            const qorb::ZVert& v = m_piece.GetV(face.p(k));
-            const Pnt3& n = v.Normal();
-            const Pnt3 p = v.Co3d() + n * m_offset;
-            m_pos.insert(m_pos.end(), {p.x, p.y, p.z});
-            m_normal.insert(m_normal.end(), {n.x, n.y, n.z});
-            if (withUV) m_uv.insert(m_uv.end(), {v.UV().x, v.UV().y});
-            if (alphaColor) {
-                const qorb::CfColor& c = v.Color();
-                m_color.insert(m_color.end(), {c[0], c[1], c[2], *alphaColor});
-            }
-        }
-    }
-    bool Valid(int f) const {
-        const qorb::ZFace& face = m_piece.GetF(f);
-        for (int k = 0; k < 3; ++k)
-            if (face.p(k) < 0 || face.p(k) >= m_piece.GetVSize()) return false;
-        return true;
-    }
-    void Draw() const {
-        if (m_pos.empty()) return;
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_DOUBLE, 0, m_pos.data());
-        glNormalPointer(GL_DOUBLE, 0, m_normal.data());
-        if (!m_uv.empty()) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_DOUBLE, 0, m_uv.data());
-        }
-        if (!m_color.empty()) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, 0, m_color.data());
-        }
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_pos.size() / 3));
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
-
-private:
-    const CToyMesh& m_piece;
-    double m_offset;
-    std::vector<double> m_pos, m_normal, m_uv;
-    std::vector<float> m_color;
-};
-
 // The face's normal faces the viewer.
 bool IsFrontFace(const qorb::ZFace& face, const Pnt3& viewDir) { return face.Normal().dotmultiple(viewDir) > 1e-6; }
 
 // A translucent skin without self-overlap: the nearest front faces into the depth buffer, then
 // blended once in the current colour.
-void DrawSkinTwoPass(const PieceTriangles& front) {
+template <class Draw>
+void DrawSkinTwoPass(Draw front) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     GLfloat saved[4];
@@ -85,20 +34,24 @@ void DrawSkinTwoPass(const PieceTriangles& front) {
     glEnable(GL_BLEND);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-    front.Draw();
+    front();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4fv(saved);
     glEnable(GL_BLEND);
-    front.Draw();
+    front();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glColor4fv(saved);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// The texture drawn last in this pieces pass: pieces that share it need no new upload.
-const qorb::Texture* g_passTexture = nullptr;
+// The view direction as the key of the faces chosen by it.
+std::uint64_t DirectionKey(const Pnt3& dir) {
+    CFingerprint k;
+    k.Add(dir);
+    return k.Value();
+}
 
 }  // namespace
 
@@ -114,7 +67,7 @@ void CModelView::DrawPieces() {
     }
     CModelViewDialogHost* host = m_pDialogHost;
     glEnable(GL_BLEND);
-    // Textured pieces go last, by texture, so that each image is uploaded once a frame.
+    // Textured pieces go last, grouped by texture.
     std::vector<std::pair<int, int>> textured;
     for (int i = 0; i + 1 < n; ++i) {
         const CToyMesh* piece = model->GetUnwrappedMesh(i);
@@ -155,9 +108,7 @@ void CModelView::DrawPieces() {
     }
     std::stable_sort(textured.begin(), textured.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    g_passTexture = nullptr;
     for (const auto& [texture, i] : textured) DrawPiece(i, 2);
-    g_passTexture = nullptr;
     if (!textured.empty()) SwitchAnalysisOff();
     glDisable(GL_BLEND);
 }
@@ -168,7 +119,6 @@ void CModelView::DrawPiece(int index, int renderMode) {
     if (!model || !doc || index < 0) return;
     const CToyMesh* piece = model->GetUnwrappedMesh(index);
     if (!piece || !piece->m_bShow || piece->GetFSize() == 0) return;
-    const int faces = piece->GetFSize();
 
     qorb::C3DScene& scene = doc->GetScene();
     const int t = piece->GetTexIdx();
@@ -179,16 +129,10 @@ void CModelView::DrawPiece(int index, int renderMode) {
         } else {
             qorb::Texture* texture = scene.GetTexture(t);
             glColor4f(1, 1, 1, 1);
-            if (texture == g_passTexture) {
-                glEnable(GL_TEXTURE_2D);
-            } else {
-                m_gl.SetTexture(texture);
-                g_passTexture = texture;
-            }
-            PieceTriangles tris(*piece, m_dSurfaceOffset);
-            for (int f = 0; f < faces; ++f)
-                if (tris.Valid(f)) tris.Add(f, true);
-            tris.Draw();
+            CPieceBuffers& buffers = m_PieceBuffers.Of(*piece);
+            buffers.Prepare(*piece, m_dSurfaceOffset, CPieceBuffers::kCoords);
+            m_gl.SetTexture(texture);
+            buffers.Draw(CPieceBuffers::kCoords);
             m_gl.ReleaseTexture(texture);
             return;
         }
@@ -209,38 +153,39 @@ void CModelView::DrawPiece(int index, int renderMode) {
     const double t3 = m_dPieceOpacity * m_dPieceOpacity * m_dPieceOpacity;
     glColor4f(rgb[0], rgb[1], rgb[2], float(t3));
 
-    PieceTriangles tris(*piece, m_dSurfaceOffset);
+    CPieceBuffers& buffers = m_PieceBuffers.Of(*piece);
+    buffers.Prepare(*piece, m_dSurfaceOffset, 0);
     if (renderMode == 1 || renderMode == 3) {
         const qorb::CToyMesh& surface = model->Get3DMesh();
         const int modelFaces = surface.GetFSize();
+        auto hidden = [&](int m) { return m >= 0 && m < modelFaces && !surface.GetF(m).GetVisible(); };
+        // The choice follows the shown flags of the model faces under the piece's vertices.
+        CFingerprint key;
+        key.Add(std::uint64_t(piece->m_Type == 3));
+        if (piece->m_Type != 3)
+            for (const qorb::ZVert& v : piece->m_vertices) key.Add(std::uint64_t(hidden(v.parentFaceId)));
         // A face over a hidden part of the model is left out (type-3 pieces always show).
-        auto onHiddenFace = [&](const qorb::ZFace& face) {
-            if (piece->m_Type == 3) return false;
-            for (int k = 0; k < 3; ++k) {
-                const int m = piece->GetV(face.p(k)).parentFaceId;
-                if (m >= 0 && m < modelFaces && !surface.GetF(m).GetVisible()) return true;
-            }
-            return false;
+        auto shown = [&](int f) {
+            if (piece->m_Type == 3) return true;
+            const qorb::ZFace& face = piece->GetF(f);
+            for (int k = 0; k < 3; ++k)
+                if (hidden(piece->GetV(face.p(k)).parentFaceId)) return false;
+            return true;
         };
-        for (int f = 0; f < faces; ++f)
-            if (tris.Valid(f) && !onHiddenFace(piece->GetF(f))) tris.Add(f, false);
         glShadeModel(GL_SMOOTH);
-        tris.Draw();
+        buffers.Draw(0, CPieceBuffers::kShownFaces, key.Value(), shown);
         return;
     }
-    for (int f = 0; f < faces; ++f)
-        if (tris.Valid(f) && IsFrontFace(piece->GetF(f), m_ViewDir)) tris.Add(f, false);
-    DrawSkinTwoPass(tris);
+    auto front = [&](int f) { return IsFrontFace(piece->GetF(f), m_ViewDir); };
+    DrawSkinTwoPass([&] { buffers.Draw(0, CPieceBuffers::kFrontFaces, DirectionKey(m_ViewDir), front); });
 }
 
 void CModelView::DrawPieceDeformColors(const CToyMesh& piece) {
     if (piece.GetFSize() == 0 || !piece.GetF(0).GetVisible()) return;
-    const float alpha = float(m_dPieceOpacity);
-    PieceTriangles tris(piece, m_dSurfaceOffset);
-    for (int f = 0; f < piece.GetFSize(); ++f)
-        if (tris.Valid(f)) tris.Add(f, false, &alpha);
+    CPieceBuffers& buffers = m_PieceBuffers.Of(piece);
+    buffers.Prepare(piece, m_dSurfaceOffset, CPieceBuffers::kColors, float(m_dPieceOpacity));
     glShadeModel(GL_SMOOTH);
-    tris.Draw();
+    buffers.Draw(CPieceBuffers::kColors);
 }
 
 void CModelView::DrawWorkPatch() {
@@ -253,15 +198,14 @@ void CModelView::DrawWorkPatch() {
         glColor3f(r, g, b);
     else
         glColor4f(r + 0.03f, g, b, float(m_dPieceOpacity));
-    PieceTriangles tris(patch, m_dSurfaceOffset);
-    for (int f = 0; f < patch.GetFSize(); ++f) {
-        if (!tris.Valid(f)) continue;
-        if (m_nRenderMode == 0 || IsSharpAngleOf2Vectors(patch.GetF(f).Normal(), m_ViewDir)) tris.Add(f, false);
+    CPieceBuffers& buffers = m_PieceBuffers.Of(patch);
+    buffers.Prepare(patch, m_dSurfaceOffset, 0);
+    if (m_nRenderMode == 0) {
+        DrawSkinTwoPass([&] { buffers.Draw(0); });
+    } else {
+        auto facing = [&](int f) { return IsSharpAngleOf2Vectors(patch.GetF(f).Normal(), m_ViewDir); };
+        buffers.Draw(0, CPieceBuffers::kFrontFaces, DirectionKey(m_ViewDir), facing);
     }
-    if (m_nRenderMode == 0)
-        DrawSkinTwoPass(tris);
-    else
-        tris.Draw();
     for (const qorb::CGline& arrow : patch.m_Arrows) {
         if (m_pArrowMesh == &patch)
             DrawSelGrainLine();
@@ -269,4 +213,30 @@ void CModelView::DrawWorkPatch() {
             DrawGrainLine(patch, arrow);
     }
     glColor4fv(saved);
+}
+
+void CModelView::ReleaseUnusedDrawData() {
+    // Piece buffers last while their piece is in the model, drawn or not.
+    std::vector<const qorb::ZBaseMesh*> pieces{&m_EditEngine.m_patchMesh};
+    if (qorb::ZModel* model = GetModel())
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+            if (const CToyMesh* piece = model->GetUnwrappedMesh(i)) pieces.push_back(piece);
+    m_PieceBuffers.KeepOnly(pieces);
+    CWyDoc* doc = GetDoc();
+    if (!doc) return;
+    // A texture object lasts while a piece (its user count), the background image or a texture group
+    // of the model surface names its texture.
+    const qorb::C3DScene& scene = doc->GetScene();
+    const int count = int(scene.GetTextureCount());
+    std::vector<const qorb::Texture*> used;
+    auto use = [&](int t) {
+        if (t >= 0 && t < count) used.push_back(scene.GetTexture(t));
+    };
+    if (qorb::ZModel* model = GetModel()) {
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+            if (const CToyMesh* piece = model->GetUnwrappedMesh(i)) use(piece->GetTexIdx());
+        for (int t : model->Get3DMesh().m_TexPaint.m_ImageTextures) use(t);
+    }
+    use(doc->State().m_BGTexture);
+    m_gl.KeepTextures(used);
 }

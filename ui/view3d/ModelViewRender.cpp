@@ -85,6 +85,7 @@ void CModelView::Render() {
         DrawNotches();
         DrawMarks();
     }
+    ReleaseUnusedDrawData();
     m_gl.Flip();
     m_gl.EndScene();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/CmdTarget.h"
 #include "ui/doc/CurrentDoc.h"
+#include "ui/frame/SetColorDlg.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/view3d/ModelView.h"
 #include "ui/edit3d/ModelEditEngine.h"
@@ -356,4 +357,41 @@ TEST(WyFrame, TextureToolsOfThe3DPaneFrame) {
     frame3D->OnCmdMsg(33067, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(view->m_nToolMode, TOOL_NONE);
     EXPECT_EQ(Update(*frame3D, 33067).check, 0);
+}
+
+// Undo of an added-pieces step with the tension display on: leaving only the trailing work piece
+// ends the five analysis displays and hides the colour scale; leaving a piece keeps them.
+TEST(WyFrame, UndoOfAddedPiecesEndsTheTensionDisplayOnlyWhenNoPieceIsLeft) {
+    for (const bool pieceStays : {false, true}) {
+        SCOPED_TRACE(pieceStays ? "a piece stays" : "no piece stays");
+        MainWindow mw;
+        Design d(mw);
+        ASSERT_TRUE(d.ok);
+        // The views take up the document and its design, which resets the history.
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        qorb::ZModel* model = pieceStays ? d.Model({Square(1, 0, 0, 10)}) : d.Model({});
+        d.doc->BindViewsToDesign();
+        CModelView& view = *d.frame->m_pModelView;
+        CModelEditEngine& engine = view.GetEditEngine();
+        // The add-pieces tool: the piece joins the model before its work piece, the pending data
+        // points at it.
+        auto* added = new qorb::CToyMesh;
+        added->m_MeshId = 7;
+        model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, added);
+        d.doc->State().m_Pending.pieces.push_back(added);
+        ASSERT_EQ(engine.RecordUndo(41, nullptr), 1);
+        view.ShowDeformation();
+        ASSERT_TRUE(view.m_bShowDeform);
+        ASSERT_TRUE(view.m_bTensionDisplay);
+        ASSERT_NE(view.m_pColorScaleDlg, nullptr);
+        ASSERT_TRUE(view.m_pColorScaleDlg->IsWindowVisible());
+        for (bool& on : view.m_bAnalysisSwitches) on = true;
+        engine.UnDo();
+        EXPECT_EQ(model->GetUnwrappedMeshSize(), pieceStays ? 2 : 1) << "the added piece is out";
+        EXPECT_EQ(view.m_bShowDeform, pieceStays);
+        EXPECT_EQ(view.m_bTensionDisplay, pieceStays);
+        for (bool on : view.m_bAnalysisSwitches) EXPECT_EQ(on, pieceStays);
+        EXPECT_EQ(view.m_pColorScaleDlg->IsWindowVisible(), pieceStays);
+        view.DestroyColorScaleDlg();
+    }
 }

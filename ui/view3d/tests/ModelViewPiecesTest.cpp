@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/mesh/ZBaseMesh.h"
@@ -18,6 +19,7 @@
 #include "testsupport/GLFrameProbe.h"
 #include "testsupport/TestHome.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
+#include "ui/frame/ModelViewDialogs.h"
 #include "ui/view3d/tests/PieceFrames.h"
 #include "ui/view3d/tests/ViewWindow.h"
 
@@ -318,4 +320,72 @@ TEST_F(DemoBearPieces, DecorationsFollowTheShownModelFaces) {
         else
             EXPECT_EQ(n, 0);
     }
+}
+
+// The pieces come from buffers built once per change: a frame where nothing changed builds nothing;
+// what the buffers are made of changing without a stamp (normals, colours) or with one (positions) is
+// drawn as a view building everything afresh draws it, never stale; a hidden piece keeps its buffers,
+// a piece gone gives them up.
+TEST_F(DemoBearPieces, PieceBuffersAreBuiltOncePerChangeAndNeverDrawStale) {
+    CModelView& v = *w->view;
+    qorb::ZModel& model = *v.GetModel();
+    auto builds = [&] { return v.m_PieceBuffers.Of(Piece()).BuildCount(); };
+    // The frame a view with no buffers at all draws.
+    auto fresh = [&] {
+        v.GetGL().BeginScene();
+        v.m_PieceBuffers.Release();
+        v.GetGL().EndScene();
+        return Grab(v);
+    };
+    auto same = [](const Frame& a, const Frame& b) { return a.px == b.px; };
+    for (int mode : {0, 1, 3}) {
+        SCOPED_TRACE(mode);
+        v.SetRenderMode(mode);
+        const Frame first = fresh();
+        const int built = builds();
+        EXPECT_TRUE(same(Grab(v), first));
+        EXPECT_EQ(builds(), built) << "nothing changed, nothing built";
+        // A vertex moved and marked.
+        qorb::ZVert& p = Piece().GetV(Piece().GetF(0).p(0));
+        const qorb::Pnt3 was = p.Co3d();
+        p.Co3d() = was + qorb::Pnt3(30, 30, 0);
+        Piece().MarkGeometryChanged();
+        const Frame moved = Grab(v);
+        EXPECT_EQ(builds(), built + 1);
+        EXPECT_FALSE(same(moved, first));
+        EXPECT_TRUE(same(moved, fresh()));
+        p.Co3d() = was;
+        Piece().MarkGeometryChanged();
+        // Normals turned (no stamp): the lift and the facing follow.
+        for (qorb::ZVert& q : Piece().m_vertices) q.Normal() = q.Normal() * -1.0;
+        for (int f = 0; f < Piece().GetFSize(); ++f) Piece().GetF(f).Normal() = Piece().GetF(f).Normal() * -1.0;
+        const Frame turned = Grab(v);
+        EXPECT_TRUE(same(turned, fresh()));
+        for (qorb::ZVert& q : Piece().m_vertices) q.Normal() = q.Normal() * -1.0;
+        for (int f = 0; f < Piece().GetFSize(); ++f) Piece().GetF(f).Normal() = Piece().GetF(f).Normal() * -1.0;
+        EXPECT_TRUE(same(Grab(v), first));
+    }
+    // Deformation colours written in place are drawn as written.
+    v.SetDialogHost(&CWyModelViewDialogs::Instance());
+    v.ShowDeformation();
+    const Frame coloured = Grab(v);
+    for (qorb::ZVert& q : Piece().m_vertices) q.Color() = qorb::CfColor(1, 0, 1, 1);
+    const Frame recoloured = Grab(v);
+    EXPECT_FALSE(same(recoloured, coloured));
+    EXPECT_TRUE(same(recoloured, fresh()));
+    v.ShowDeformation();
+    v.DestroyColorScaleDlg();
+    // Hidden for a frame, the piece keeps its buffers; out of the model, they go after the next frame.
+    Grab(v);
+    const int built = builds();
+    Piece().m_bShow = false;
+    Grab(v);
+    Piece().m_bShow = true;
+    Grab(v);
+    EXPECT_EQ(builds(), built);
+    EXPECT_EQ(v.m_PieceBuffers.Size(), 2) << "the piece and the work patch";
+    std::unique_ptr<CToyMesh> gone(model.GetUnwrappedMesh(0));
+    model.GetUnwrappedMeshVarray()->erase(model.GetUnwrappedMeshVarray()->begin());
+    Grab(v);
+    EXPECT_EQ(v.m_PieceBuffers.Size(), 1);
 }

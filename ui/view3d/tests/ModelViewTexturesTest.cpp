@@ -361,3 +361,36 @@ TEST_F(Textures, CopyToolGivesTheCurrentTextureAndKeepsTheSelection) {
     EXPECT_EQ(v.m_nSelPiece, -1);
     EXPECT_EQ(Engine().m_undo.GetUndoDepth(), depth + 1);
 }
+
+// Each image goes to OpenGL once: frames that change nothing upload nothing, a placement is drawn
+// at once (its coordinates carry no stamp), and the image's object lasts while a piece uses it.
+TEST_F(Textures, EachImageIsUploadedOnceAndFreedWithItsLastPiece) {
+    CModelView& v = View();
+    Engine().ApplyTextureToMesh(CString(kUvTest), &Piece(0), Pnt3(1, 1, 1), Pnt3(), 0);
+    Engine().ApplyTextureToMesh(CString(kUvTest), &Piece(1), Pnt3(1, 1, 1), Pnt3(), 0);
+    ASSERT_EQ(Piece(0).GetTexIdx(), Piece(1).GetTexIdx());
+    const qorb::Texture* texture = w->doc.GetScene().GetTexture(Piece(0).GetTexIdx());
+    Cgl& gl = v.GetGL();
+    const Frame first = Grab(v);
+    const int uploads = gl.TextureUploads();
+    EXPECT_NE(gl.TextureObjectOf(texture), 0u);
+    EXPECT_EQ(Grab(v).px, first.px);
+    EXPECT_EQ(gl.TextureUploads(), uploads) << "one upload for the two pieces and both frames";
+    // A placement step: the next frame shows it, as a view with no buffers does.
+    Engine().TransformTextureCoords(Piece(0), Pnt3(1.5, 1.5, 1), Pnt3(0.1, 0, 0), 0.2);
+    const Frame placed = Grab(v);
+    EXPECT_NE(placed.px, first.px);
+    v.GetGL().BeginScene();
+    v.m_PieceBuffers.Release();
+    v.GetGL().EndScene();
+    EXPECT_EQ(Grab(v).px, placed.px);
+    EXPECT_EQ(gl.TextureUploads(), uploads);
+    // Cleared from one piece, the image stays for the other; from both, its object goes.
+    Engine().ApplyTextureToMesh(CString("清除"), &Piece(0), Pnt3(1, 1, 1), Pnt3(), 0);
+    Grab(v);
+    EXPECT_NE(gl.TextureObjectOf(texture), 0u);
+    Engine().ApplyTextureToMesh(CString("清除"), &Piece(1), Pnt3(1, 1, 1), Pnt3(), 0);
+    Grab(v);
+    EXPECT_EQ(gl.TextureObjectOf(texture), 0u);
+    EXPECT_EQ(gl.TextureUploads(), uploads);
+}
