@@ -53,7 +53,7 @@ struct MainWindow {
     CWinApp app{"Corvane"};
     CMDIFrameWnd main;
     CProgStatusBar status;
-    MainWindow(int w = 1000, int h = 800) {
+    MainWindow(int w = 1000, int h = 800) : width(w), height(h) {
         CSysManager::GetInstance()->hostCheck = CSysManager::kHostCheckValue;
         main.LoadFrame(0);
         app.m_pMainWnd = &main;
@@ -61,6 +61,15 @@ struct MainWindow {
         main.GetSafeWidget()->resize(w, h);
         main.ShowWindow(SW_SHOW);
     }
+    // Frameless in the screen's corner, so a grab of the root window shows it whole (Xvfb).
+    QWidget* PinToScreenCorner() {
+        QWidget* top = main.GetSafeWidget();
+        top->setWindowFlag(Qt::FramelessWindowHint);
+        top->setGeometry(0, 0, width, height);
+        main.ShowWindow(SW_SHOW);
+        return top;
+    }
+    int width, height;
     ~MainWindow() { app.m_pMainWnd = nullptr; }
 };
 

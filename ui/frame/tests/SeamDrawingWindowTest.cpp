@@ -99,10 +99,7 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
     ASSERT_TRUE(corvane::testing::MakeCgalDemoObj(home.path(), "bear.off", 0, 300, sm, obj));
     ASSERT_TRUE(CDataIO::GetInstance()->ReadObj(CString(obj.c_str()), mesh));
     MainWindow mw(1000, 760);
-    QWidget* top = mw.main.GetSafeWidget();
-    top->setWindowFlag(Qt::FramelessWindowHint);
-    top->setGeometry(0, 0, 1000, 760);
-    mw.main.ShowWindow(SW_SHOW);
+    QWidget* top = mw.PinToScreenCorner();
     Design d(mw);
     ASSERT_TRUE(d.ok);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top));

@@ -42,10 +42,7 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     ASSERT_TRUE(std::filesystem::exists(sample));
     corvane::testing::ScopedHome home;
     MainWindow mw(1000, 760);
-    QWidget* top = mw.main.GetSafeWidget();
-    top->setWindowFlag(Qt::FramelessWindowHint);
-    top->setGeometry(0, 0, 1000, 760);
-    mw.main.ShowWindow(SW_SHOW);
+    QWidget* top = mw.PinToScreenCorner();
     Design d(mw);
     ASSERT_TRUE(d.ok);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top));

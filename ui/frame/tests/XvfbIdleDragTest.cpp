@@ -45,10 +45,7 @@ TEST(XvfbIdleDragChild, DISABLED_TwoEndsDraggedShowTheirLinesAndLabels) {
     ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
     corvane::testing::ScopedHome home;
     MainWindow mw(1000, 760);
-    QWidget* top = mw.main.GetSafeWidget();
-    top->setWindowFlag(Qt::FramelessWindowHint);
-    top->setGeometry(0, 0, 1000, 760);
-    mw.main.ShowWindow(SW_SHOW);
+    QWidget* top = mw.PinToScreenCorner();
     Design d(mw);
     ASSERT_TRUE(d.ok);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top));

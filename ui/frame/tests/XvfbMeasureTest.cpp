@@ -77,10 +77,7 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
     corvane::testing::ScopedHome home;
     MainWindow mw(1000, 760);
-    QWidget* top = mw.main.GetSafeWidget();
-    top->setWindowFlag(Qt::FramelessWindowHint);
-    top->setGeometry(0, 0, 1000, 760);
-    mw.main.ShowWindow(SW_SHOW);
+    QWidget* top = mw.PinToScreenCorner();
     Design d(mw);
     ASSERT_TRUE(d.ok);
     d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
