@@ -745,6 +745,8 @@ private:
     qorb::Pnt3 RulerPoint(int x, int y, const qorb::Pnt3* snapped);
     void StartMeasureTool(int mode, bool clearPoints, bool clearLines);
     void DrawMeasureText();
+    // One upright measuring label beside a point of the view plane, in front of the whole model.
+    void DrawLabelText(const CString& label, const qorb::Pnt3& at, COLORREF color);
 
 protected:
     // The steps of a right click that the modes share.

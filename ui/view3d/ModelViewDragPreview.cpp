@@ -104,35 +104,9 @@ void CModelView::DrawDragPreview() {
 }
 
 void CModelView::DrawLengthLabels() {
-    if (!m_bShowMeasureWhileMoving || !m_bMeasureTextValid || m_LengthLabels.empty()) return;
-    qorb::ZModel* model = GetModel();
-    if (!model) return;
-    if (!model->m_bModelBoxValid) model->GetBoxOfModel();
-    const double* b = model->m_ModelBox;
-    const double depth = 0.5 * std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
-                                         (b[5] - b[4]) * (b[5] - b[4]));
-    const int width = m_gl.Width() > 0 ? m_gl.Width() : 1;
-    if (!m_bRefClientSize) {
-        m_dRefClientWidth = width;
-        m_dRefClientHeight = m_gl.Height();
-        m_bRefClientSize = true;
-    }
-    const double s = m_dRefClientWidth / width * GetViewSize() / 200;
+    if (!m_bShowMeasureWhileMoving || !m_bMeasureTextValid || m_LengthLabels.empty() || !GetModel()) return;
     const GLboolean lighting = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);
-    m_TextAgent.Init();
-    glPushMatrix();
-    SetModelView();
-    for (const _LengthLabel& label : m_LengthLabels) {
-        m_Text.Clear();
-        m_Text.SetText(label.text);
-        m_Text.SetScale(0.3 * s);
-        if (!m_Text.GetBoundaryBox(m_TextAgent)) continue;
-        const double h = m_Text.GetScaledHeight();
-        m_Text.SetColor(0xFF0000);
-        m_Text.SetPosition(Pnt3(label.pos.x + 0.5 * h, label.pos.y - 1.5 * h, depth));
-        m_Text.Display(m_TextAgent);
-    }
-    glPopMatrix();
+    for (const _LengthLabel& label : m_LengthLabels) DrawLabelText(label.text, label.pos, 0xFF0000);
     if (lighting) glEnable(GL_LIGHTING);
 }

@@ -109,6 +109,10 @@ void CModelView::DrawMeasureText() {
     const bool drawing = m_bShowLengthWhileMoving && (m_bMeasureTextValid || m_bLengthTextShown) &&
                          (mode == TOOL_LINE || mode == TOOL_CURVE);
     if (!(result || drawing) || m_strLengthText.IsEmpty()) return;
+    DrawLabelText(m_strLengthText, m_ptMeasureLabel, kBlue);
+}
+
+void CModelView::DrawLabelText(const CString& label, const Pnt3& at, COLORREF color) {
     qorb::ZModel* model = GetModel();
     if (!model) return;
     if (!model->m_bModelBoxValid) model->GetBoxOfModel();
@@ -131,12 +135,12 @@ void CModelView::DrawMeasureText() {
     m_TextAgent.Init();
     COpenGLText& text = m_Text;
     text.Clear();
-    text.SetText(m_strLengthText);
+    text.SetText(label);
     text.SetScale(0.3 * s);
     if (!text.GetBoundaryBox(m_TextAgent)) return;
     const double h = text.GetScaledHeight();
-    text.SetColor(kBlue);
-    text.SetPosition(Pnt3(m_ptMeasureLabel.x + 0.5 * h, m_ptMeasureLabel.y - 1.5 * h, depth));
+    text.SetColor(color);
+    text.SetPosition(Pnt3(at.x + 0.5 * h, at.y - 1.5 * h, depth));
     // Upright in the screen plane: the camera without the model rotation.
     glPushMatrix();
     SetModelView();
