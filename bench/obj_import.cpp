@@ -40,7 +40,7 @@ const std::string& BigObj() {
         const int n = Side();
         std::string s;
         s.reserve(std::size_t(n + 1) * (n + 1) * 70 + std::size_t(2 * n * n) * 40);
-        char buf[128];
+        char buf[256];
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
                 std::snprintf(buf, sizeof buf, "v %.6f %.6f %.6f\n", 0.1 * i, 0.1 * j, 0.0001 * (i * i + j * j));

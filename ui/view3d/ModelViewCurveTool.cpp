@@ -18,8 +18,6 @@ namespace {
 constexpr double kClosingDistance = 0.0001;
 constexpr double kSamePoint2 = 1e-6;
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 } // namespace
 
 bool CModelView::OnMouseMoveCurve(int x, int y) { return HoverLineTool(x, y, true); }

@@ -650,7 +650,9 @@ TEST(NewMeshFill, CrossingLinesInsideAFace) {
                 if ((nm.pointPositions[unsigned(id)] - crossing).GetLength() < 1e-12) atCrossing.insert(id);
         }
         for (int f = 0; f < piece.GetFSize(); ++f)
-            if (nm.facePoints[unsigned(f)].remesh) EXPECT_NEAR(covered[size_t(f)], 0.5, 1e-9) << "face " << f;
+            if (nm.facePoints[unsigned(f)].remesh) {
+                EXPECT_NEAR(covered[size_t(f)], 0.5, 1e-9) << "face " << f;
+            }
         EXPECT_EQ(atCrossing.size(), c.vertices) << c.first << " " << c.second;
     }
 }

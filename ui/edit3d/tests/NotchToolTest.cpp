@@ -409,7 +409,9 @@ TEST_F(NotchTool, UnderAHoveredLineEndFeatureAndTuckLinesTakeNoNotch) {
         EXPECT_EQ(Piece(0).m_Notch3D.size(), c.notched ? 1u : 0u);
         EXPECT_EQ(Piece(1).m_Notch3D.size(), c.notched ? 1u : 0u);
         EXPECT_EQ(E().m_undo.GetCurrentStep(), c.notched ? steps + 1 : steps);
-        if (c.notched) EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].y, c.y, 2 * UnitsPerPixel());
+        if (c.notched) {
+            EXPECT_NEAR(Piece(0).m_Notch3D[0].lines[0].cpt[0].y, c.y, 2 * UnitsPerPixel());
+        }
         for (int i = 0; i < 2; ++i) Piece(i).m_Notch3D.clear();
     }
 }

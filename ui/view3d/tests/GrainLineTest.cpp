@@ -106,9 +106,13 @@ TEST_F(GrainLine, ShiftSnapsToHorizontalVerticalAndDiagonal) {
         // Against where the start landed on the screen.
         const Pnt3 s = WindowOf(Piece(0).m_Arrows[0].endPts[0]);
         const double dx = t.x - s.x, dy = t.y - s.y;
-        if (c.kind == 0) EXPECT_LT(std::fabs(dy), 1.5);
-        if (c.kind == 1) EXPECT_LT(std::fabs(dx), 1.5);
-        if (c.kind == 2) EXPECT_LT(std::fabs(std::fabs(dx) - std::fabs(dy)), 2.0);
+        if (c.kind == 0) {
+            EXPECT_LT(std::fabs(dy), 1.5);
+        } else if (c.kind == 1) {
+            EXPECT_LT(std::fabs(dx), 1.5);
+        } else if (c.kind == 2) {
+            EXPECT_LT(std::fabs(std::fabs(dx) - std::fabs(dy)), 2.0);
+        }
         V().ResetToolState(true);
     }
 }

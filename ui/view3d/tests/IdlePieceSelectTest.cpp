@@ -105,8 +105,9 @@ TEST_F(IdlePiece, WithShiftADraggedEndSnapsOnlyToSelectedLines) {
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::NoButton, Qt::ShiftModifier);
     w.Key(QEvent::KeyRelease, Qt::Key_Shift);
     for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
-        if ((Net().GetCLine(i).cpt[0] - Pnt3(-50.3, 0.7, 0)).GetLength() < 1e-9)
+        if ((Net().GetCLine(i).cpt[0] - Pnt3(-50.3, 0.7, 0)).GetLength() < 1e-9) {
             EXPECT_GT((Net().GetCLine(i).cpt[1] - target).GetLength(), 2 * UnitsPerPixel());
+        }
 }
 
 } // namespace

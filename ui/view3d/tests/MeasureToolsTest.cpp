@@ -81,7 +81,9 @@ protected:
         EXPECT_LT((path[0].start - a).GetLength(), 1e-6);
         EXPECT_LT((path[path.size() - 1].end - b).GetLength(), 1e-6);
         for (unsigned i = 0; i < path.size(); ++i) {
-            if (i > 0) EXPECT_LT((path[i].start - path[i - 1].end).GetLength(), 1e-6) << i;
+            if (i > 0) {
+                EXPECT_LT((path[i].start - path[i - 1].end).GetLength(), 1e-6) << i;
+            }
             l += (path[i].end - path[i].start).GetLength();
         }
         return l;
@@ -134,11 +136,17 @@ TEST_F(Measuring, PartLengthRefusesChainsThatDoNotHoldOrJoinTheLines) {
     cvector<_LineSegment> path;
     double length = -1;
     const Pnt3 p(-30, 5, 0), q(30, 5, 0);
-    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{}, 1, path, length));
-    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{a}, 1, path, length));
-    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, 999, cvector<int>{a, 999}, 1, path, length));
+    // cvector has no list constructor: {n, v} would be n copies of v.
+    auto chain = [](std::initializer_list<int> ids) {
+        cvector<int> c;
+        for (int id : ids) c.push_back(id);
+        return c;
+    };
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, chain({}), 1, path, length));
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, chain({a}), 1, path, length));
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, 999, chain({a, 999}), 1, path, length));
     // Lines that meet nowhere give no length rather than the sum of whole lines.
-    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, cvector<int>{a, b}, 1, path, length));
+    EXPECT_FALSE(GetPartLengthAlongLines(Net(), p, q, a, b, chain({a, b}), 1, path, length));
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(length, 0);
 }
