@@ -104,15 +104,20 @@ protected:
         }
         return drops;
     }
-    // A drop off the model changes nothing.
-    void DropOffTheModel() {
+    // A drop off the model ends the line where the surface runs out towards the cursor: one step, the
+    // fixed end kept, the new end on the surface.
+    void DropOffTheModel(const DemoMesh& sm, double size) {
+        Tree tree(faces(sm).first, faces(sm).second, sm);
+        tree.accelerate_distance_queries();
         const C3DLine line = Net().GetCLine(0);
-        const unsigned count = Net().GetCLineSize();
         const int before = w.doc.modifyCount;
         Drag(Q(line.cpt[1]), QPoint(3, 3));
-        EXPECT_EQ(w.doc.modifyCount, before);
-        EXPECT_EQ(Net().GetCLineSize(), count);
-        EXPECT_EQ(Net().GetCLine(0).id, line.id);
+        ASSERT_EQ(w.doc.modifyCount, before + 1);
+        const C3DLine& now = Net().GetCLine(Net().GetCLineSize() - 1);
+        EXPECT_LT((now.cpt[0] - line.cpt[0]).GetLength(), 1e-12 * size);
+        EXPECT_GT((now.cpt[1] - line.cpt[1]).GetLength(), 0);
+        EXPECT_LT(std::sqrt(tree.squared_distance(K(now.cpt[1]))), 1e-9 * size);
+        EXPECT_GE(now.cf[1], 0);
     }
 };
 
@@ -130,7 +135,7 @@ TEST_F(DropOracle, DropsOnTheDemoMeshesLieOnTheSurface) {
         MakeLines();
         ASSERT_GE(Net().GetCLineSize(), 4u);
         EXPECT_GE(DropEverywhere(sm, kSize), 3);
-        DropOffTheModel();
+        DropOffTheModel(sm, kSize);
         Net().Clear();
     }
 }
@@ -162,5 +167,5 @@ TEST_F(DropOracle, DropsOnTheSampleDesignLieOnTheSurface) {
     DemoMesh sm;
     ToCgal(mesh, sm);
     EXPECT_GE(DropEverywhere(sm, size), 3);
-    DropOffTheModel();
+    DropOffTheModel(sm, size);
 }
