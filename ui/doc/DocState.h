@@ -62,6 +62,20 @@ struct CTexRecord {
     double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
+// The pattern side of a piece, or of its refined mesh, that re-orienting the piece after an arrow drag
+// changes (undo code 11 carries it with the arrows).
+struct _PatternTurnState {
+    int meshId = -1;
+    bool refined = false;
+    qorb::cvector<qorb::Pnt3> vertices2D;
+    qorb::cvector<qorb::CSpline> splines;
+    qorb::cvector<qorb::CLineArray2D> lines;
+    qorb::cvector<qorb::C3DLine> grainLines2D;
+    qorb::cvector<qorb::Pnt3> grainPoints2D;
+    qorb::cvector<qorb::CFreehandLine> pencilLines;
+    qorb::cvector<qorb::CNotch3D> notches;
+};
+
 // Everything an edit puts aside for the undo step it is about to record. The pieces it points to are
 // not owned: the history takes them over when it records.
 struct _PendingUndo {
@@ -77,6 +91,8 @@ struct _PendingUndo {
     qorb::cvector<_CutlineSnapshot> m_TransformSnapshots;
     qorb::cvector<qorb::cvector<qorb::CGline>> arrows;
     bool keepArrows = false;
+    // Before states then after states, in the same order (code 11).
+    qorb::cvector<_PatternTurnState> patternTurns;
     qorb::cvector<qorb::cvector<qorb::C3DLine>> grainLines;
     qorb::cvector<qorb::cvector<qorb::Pnt3>> grainPoints;
     qorb::cvector<qorb::cvector<qorb::CNotch3D>> notches3D;

@@ -54,6 +54,12 @@ struct Lines2DSlot {
     qorb::cvector<qorb::cvector<qorb::CLineArray2D>> lines;
     qorb::cvector<qorb::cvector<qorb::CSpline>> splines;
 };
+// The arrow lists of one piece; for code 11 also the pattern states of the piece and its refined mesh,
+// the before states then the after states.
+struct ArrowSlot {
+    qorb::cvector<qorb::cvector<qorb::CGline>> arrows;
+    qorb::cvector<_PatternTurnState> turns;
+};
 struct RotationSlot {
     qorb::Pnt3 centre;
     double angle = 0;
@@ -99,7 +105,7 @@ struct CUndoHistory::Channels {
     undo::Ring<undo::Lists<qorb::CMarkPoint>> marks;
     undo::Ring<undo::Lists<unsigned char>> faceFlags;
     undo::Ring<qorb::cvector<_CutlineSnapshot>> modelShape;
-    undo::Ring<undo::Lists<qorb::CGline>> arrows;
+    undo::Ring<undo::ArrowSlot> arrows;
     undo::Ring<undo::GrainSlot> grainLines;
     undo::Ring<undo::Lists<qorb::CNotch3D>> notches3D;
     undo::Ring<undo::Lists<qorb::CFreehandLine>> pencilLines;

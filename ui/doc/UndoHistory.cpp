@@ -204,7 +204,15 @@ int CUndoHistory::TakeSnapshot(int code, const qorb::cvector<int>* ids) {
     case Channel::marks: slot = take(ch.marks, p.m_MarkBackups, true); break;
     case Channel::faceFlags: slot = take(ch.faceFlags, p.faceFlags, false); break;
     case Channel::modelShape: slot = take(ch.modelShape, p.m_TransformSnapshots, false); break;
-    case Channel::arrows: slot = take(ch.arrows, p.arrows, true); break;
+    case Channel::arrows: {
+        // Only an arrow drag (code 11) turns the pattern.
+        undo::ArrowSlot v{std::move(p.arrows), {}};
+        if (code == 11) v.turns = std::move(p.patternTurns);
+        p.arrows = {};
+        p.patternTurns = {};
+        slot = take(ch.arrows, v, true);
+        break;
+    }
     case Channel::grainLines: {
         undo::GrainSlot v{std::move(p.grainLines), std::move(p.grainPoints)};
         slot = take(ch.grainLines, v, true);

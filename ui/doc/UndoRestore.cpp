@@ -10,6 +10,7 @@
 #include "ui/doc/DocWindows.h"
 #include "ui/doc/UndoChannels.h"
 #include "ui/doc/UndoCutlines.h"
+#include "ui/doc/UndoPatternTurn.h"
 
 using qorb::CPattern;
 using qorb::CToyMesh;
@@ -238,6 +239,24 @@ void TakePiecesOut(CWyDoc& doc, undo::PiecesSlot& slot, bool undo) {
     model.AdjustXPatPosition();
 }
 
+// The before half (undo) or the after half (redo) of the pattern states goes back into the pieces and
+// refined meshes with their ids.
+void RestorePatternTurns(ZModel& model, const cvector<_PatternTurnState>& turns, bool undo) {
+    const unsigned half = turns.size() / 2;
+    if (half == 0 || turns.size() != 2 * half) return;
+    std::unordered_map<int, CToyMesh*> pieces, refined;
+    for (int i = 0; i < model.GetUnwrappedMeshSize(); ++i)
+        if (CToyMesh* m = model.GetUnwrappedMesh(i)) pieces.emplace(m->m_MeshId, m);
+    for (int i = 0; i < model.GetRefinedMeshSize(); ++i)
+        if (CToyMesh* m = model.GetRefined3DMesh(i)) refined.emplace(m->m_MeshId, m);
+    for (unsigned k = 0; k < half; ++k) {
+        const _PatternTurnState& s = turns[undo ? k : half + k];
+        const auto& byId = s.refined ? refined : pieces;
+        auto it = byId.find(s.meshId);
+        if (it != byId.end()) undo::PutPatternTurn(*it->second, s);
+    }
+}
+
 int PutBackIndex(ZModel& model, int id) {
     const int n = model.GetUnwrappedMeshSize();
     auto idAt = [&](int i) {
@@ -312,9 +331,10 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
         break;
     }
     case Channel::arrows: {
-        const auto& lists = ch.arrows.slots[slot];
-        RestorePerPiece(model, ch.arrows.ids[slot], lists.size(), undo, true,
-                        [&](CToyMesh& p, unsigned i) { p.m_Arrows = lists[i]; });
+        const undo::ArrowSlot& s = ch.arrows.slots[slot];
+        RestorePerPiece(model, ch.arrows.ids[slot], s.arrows.size(), undo, true,
+                        [&](CToyMesh& p, unsigned i) { p.m_Arrows = s.arrows[i]; });
+        RestorePatternTurns(model, s.turns, undo);
         break;
     }
     case Channel::pencilLines: {

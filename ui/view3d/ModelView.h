@@ -27,6 +27,7 @@ class CLayoutView;
 class CLayerDlg;
 class CTextureSettingDlg;
 class CSetColorDlg;
+struct _PatternTurnState;
 
 namespace qorb {
 class ZModel;
@@ -673,6 +674,9 @@ public:
     // Moves the picked control points to the drop point; false when they stayed.
     bool DropCtrlPt(int x, int y, int dropX, int dropY, bool snapped);
     bool OnLButtonUpPatchDrag(CPoint point);
+    // The grabbed piece's arrows and pattern states (piece, refined mesh) before an arrow drag changes
+    // them; nothing for the work mesh.
+    void TakeArrowDragStart(qorb::cvector<qorb::CGline>& arrows, qorb::cvector<_PatternTurnState>& turns);
     bool OnMouseMoveIdle(CPoint point);
     bool DragCtrlPoints(CPoint point);
     bool DragSelNotch(CPoint point);

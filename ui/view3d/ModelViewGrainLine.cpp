@@ -3,6 +3,7 @@
 // arrow into the waiting patch from its boundary.
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/geometry/Distance.h"
 #include "model/ZModel.h"
@@ -205,6 +206,12 @@ bool CModelView::OnMouseMoveUnwrap(int x, int y) {
     if (patch.GetVSize() != piece->GetVSize() || patch.GetESize() != piece->GetESize()) return false;
     if (!m_bShowGrainLines || (m_nToolMode != TOOL_NONE && m_nToolMode != TOOL_UNWRAP)) return false;
     if (!m_EditEngine.m_selCtrlPtIds.empty() || m_nArrowGrabPart < 0) return false;
+    // The piece as it was before the first change of a drag: the undo side of the step that the button
+    // up records.
+    const bool first = !m_bArrowDragged;
+    qorb::cvector<qorb::CGline> arrowsBefore;
+    qorb::cvector<_PatternTurnState> turnsBefore;
+    if (first) TakeArrowDragStart(arrowsBefore, turnsBefore);
     bool changed = false;
     qorb::cvector<qorb::CGline>& arrows = piece->m_Arrows;
     if (m_nArrowGrabPart == 0) {
@@ -227,7 +234,15 @@ bool CModelView::OnMouseMoveUnwrap(int x, int y) {
         }
     }
     if (changed) {
-        if (CWyDoc* doc = GetDoc()) arrows.back().headPlacement = HeadStyle(*doc);
+        if (CWyDoc* doc = GetDoc()) {
+            arrows.back().headPlacement = HeadStyle(*doc);
+            _PendingUndo& pending = doc->State().m_Pending;
+            if (first) {
+                pending.arrows = {};
+                if (!turnsBefore.empty()) pending.arrows.push_back(std::move(arrowsBefore));
+                pending.patternTurns = std::move(turnsBefore);
+            }
+        }
         piece->CreateDirOfArrow2D();
         m_bArrowDragged = true;
     }

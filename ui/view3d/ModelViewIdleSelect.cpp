@@ -9,6 +9,7 @@
 #include "model/CMeshInfo.h"
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/UndoPatternTurn.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::C3DLine;
@@ -395,7 +396,32 @@ bool CModelView::OnLButtonUpPatchDrag(CPoint) {
     info.m_MeshCopies.push_back(*piece);
     info.m_RefinedCopies.push_back(*refined);
     model->RecordMeshOps(info);
+    // One undo step: the arrows and the turned pattern, before the drag and now.
+    if (CWyDoc* doc = GetDoc()) {
+        _PendingUndo& pending = doc->State().m_Pending;
+        if (pending.arrows.size() == 1 && pending.patternTurns.size() == 2 &&
+            pending.patternTurns[0].meshId == piece->m_MeshId) {
+            pending.arrows.push_back(piece->m_Arrows);
+            pending.patternTurns.push_back(undo::TakePatternTurn(*piece, false));
+            pending.patternTurns.push_back(undo::TakePatternTurn(*refined, true));
+            qorb::cvector<int> ids;
+            ids.push_back(piece->m_MeshId);
+            m_EditEngine.RecordUndo(11, &ids);
+        }
+    }
     m_nArrowPiece = -2;
     m_nArrowGrabPart = -1;
     return true;
+}
+
+void CModelView::TakeArrowDragStart(qorb::cvector<qorb::CGline>& arrows, qorb::cvector<_PatternTurnState>& turns) {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    // The work mesh's arrows belong to the flattening that follows: no step of their own.
+    qorb::CToyMesh* piece = m_nArrowPiece >= 0 ? m_EditEngine.GetPiece(m_nArrowPiece) : nullptr;
+    qorb::CToyMesh* refined = model->GetRefined3DMesh(m_nArrowPiece);
+    if (!piece || !refined || piece != m_pArrowMesh) return;
+    arrows = piece->m_Arrows;
+    turns.push_back(undo::TakePatternTurn(*piece, false));
+    turns.push_back(undo::TakePatternTurn(*refined, true));
 }

@@ -3,10 +3,12 @@
 // other end changing nothing, the snap onto another line's end and the snap switch, the drag preview's
 // one label per dragged item, and the arrow keys (whole pixels from the key move's origin, one step
 // at the release, none for a release without a key move), a drop snapped onto a rim vertex landing just
-// inside, and a boundary line's end that is not dragged.
+// inside, and a boundary line's end that is not dragged. A control point's preview closes its spline when
+// the dragged end meets the other end.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "sys/SysManager.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
@@ -178,6 +180,57 @@ TEST_F(IdleMove, ASplineControlPointDraggedShowsOneLabelAndMovesAsOneStep) {
     EXPECT_TRUE(Same(Model()->GetOneFitSpline(0).GetCtrlPt(0), pts[0]));
     E().UnDo();
     EXPECT_NEAR((Model()->GetOneFitSpline(0).GetCtrlPt(2) - c).GetLength(), 0, 1e-9);
+}
+
+TEST_F(IdleMove, TheControlPointPreviewClosesTheSplineWhenItsEndsMeet) {
+    // An open spline whose last point is dragged back onto its first; the oracle of the closed
+    // preview's length is the closed spline through the first four points moved by nine grid cells
+    // (the same lines on the flat grid).
+    qorb::cvector<Pnt3> pts, loop;
+    qorb::cvector<int> faces, loopFaces;
+    for (const auto& [x, y] : {std::pair{-70.3, -30.7}, {-70.6, 30.2}, {-20.4, 30.6}, {-20.2, -30.3}, {-45.7, -40.4}}) {
+        pts.push_back(Pnt3(x, y, 0));
+        faces.push_back(Face(x, y));
+    }
+    for (unsigned i = 0; i < 5; ++i) {
+        const Pnt3 p = pts[i % 4] + Pnt3(90, 0, 0);
+        loop.push_back(p);
+        loopFaces.push_back(Face(p.x, p.y));
+    }
+    ASSERT_TRUE(E().AddSplineFromPoints(loop, loopFaces, 0, false, false));
+    ASSERT_TRUE(E().AddSplineFromPoints(pts, faces, 0, false, true));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 2);
+    const qorb::C3DSpline& closed = Model()->GetOneFitSpline(0);
+    ASSERT_TRUE(closed.IsClosed());
+    double closedLength = 0;
+    for (int id : closed.m_ClineIds)
+        for (unsigned i = 0; i < Net().GetCLineSize(); ++i)
+            if (Net().GetCLine(i).id == id) closedLength += Net().GetCLine(i).GetLength();
+    ASSERT_GT(closedLength, 150);
+
+    const QPoint from = Q(pts[4]);
+    Press(from);
+    ASSERT_EQ(E().m_selCtrlPtIds.size(), 1u);
+    Move(from + QPoint(0, -6));
+    // The cursor exactly on the first point (a window point cannot hit it exactly), then at 0.01 off it.
+    auto previewAt = [&](const Pnt3& p) {
+        w.view->m_bSnapFound = false;
+        w.view->m_ptCursor = p;
+        w.view->m_nCursorFace = faces[0];
+        w.view->Render();
+        EXPECT_EQ(w.view->m_LengthLabels.size(), 1u);
+        return w.view->m_LengthLabels.empty() ? std::string() : w.view->m_LengthLabels[0].text.str();
+    };
+    const auto label = [&](double len) { return w.view->FormatDisplayLength(w.view->ToDisplayLength(len)).str(); };
+    // The open spline with its end 0.01 off the start is about 1% shorter; the closed preview matches.
+    const double tolerance = w.view->ToDisplayLength(0.004 * closedLength);
+    const std::string meeting = previewAt(pts[0]);
+    const std::string apart = previewAt(pts[0] + Pnt3(0.01, 0, 0));
+    Release(from + QPoint(0, -6));
+    const double meetingValue = std::atof(meeting.c_str()), apartValue = std::atof(apart.c_str());
+    const double shown = std::atof(label(closedLength).c_str());
+    EXPECT_NEAR(meetingValue, shown, tolerance) << meeting << " vs " << label(closedLength);
+    EXPECT_GT(std::fabs(apartValue - shown), tolerance) << apart << " vs " << label(closedLength);
 }
 
 TEST_F(IdleMove, ADropOnARimVertexLandsJustInsideAndABoundaryEndDragsNothing) {
