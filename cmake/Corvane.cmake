@@ -31,7 +31,9 @@ function(corvane_tests name dir)
     "CORVANE_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
     "QT_QPA_PLATFORM=offscreen"
     "EGL_PLATFORM=surfaceless"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+    # No record of dynamic TLS blocks: GCC 12's runtime records a bogus block for one of Mesa's libraries
+    # now and then, and its leak check then crashes at exit. The blocks stay reachable as heap memory.
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     ${T_ENV})
