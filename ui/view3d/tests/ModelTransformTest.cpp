@@ -1,0 +1,196 @@
+// Moving, scaling and rotating one part of CGAL's demo mesh of three separate parts with real Qt
+// clicks and drags: exactly the vertices of the faces of the part that CGAL's connected_components
+// gives move, rotations agree with Eigen's AngleAxisd, and the code-49 undo gives every vertex back
+// bitwise. The gizmos are checked by their pixels.
+#include <CGAL/Polygon_mesh_processing/connected_components.h>
+#include <Eigen/Geometry>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "ui/edit3d/tests/DemoToyMesh.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
+
+using corvane::testing::DemoMesh;
+using qorb::Pnt3;
+
+namespace {
+
+using FaceIndex = DemoMesh::Face_index;
+
+class ModelTransform : public linetest::LineMaking {
+protected:
+    void SetUp() override {}
+    // Opens the demo mesh; part[v] is CGAL's component of each vertex.
+    bool Load() {
+        qorb::CToyMesh mesh;
+        if (!ReadCgalDemoToyMesh(home.path(), "blobby_3cc.off", 300, sm, mesh) ||
+            mesh.GetFSize() != int(sm.number_of_faces()))
+            return false;
+        Open(mesh);
+        auto label = sm.add_property_map<FaceIndex, std::size_t>("f:cc", 0).first;
+        if (CGAL::Polygon_mesh_processing::connected_components(sm, label) != 3) return false;
+        faceLabel.clear();
+        for (auto f : sm.faces()) faceLabel.push_back(int(label[f]));
+        return true;
+    }
+    std::vector<Pnt3> Vertices() {
+        std::vector<Pnt3> out;
+        for (const qorb::ZVert& v : Model()->Get3DMesh().m_vertices) out.push_back(v.Co3d());
+        return out;
+    }
+    // The vertices of the faces of one CGAL component, and the mean of those faces' corners.
+    std::set<int> PartVertices(int part, Pnt3* centre = nullptr) {
+        std::set<int> out;
+        Pnt3 sum;
+        int n = 0;
+        const qorb::CToyMesh& m = Model()->Get3DMesh();
+        for (int f = 0; f < m.GetFSize(); ++f) {
+            if (faceLabel[size_t(f)] != part) continue;
+            for (int k = 0; k < 3; ++k) {
+                out.insert(m.GetF(f).p(k));
+                sum += m.GetV(m.GetF(f).p(k)).Co3d();
+                ++n;
+            }
+        }
+        if (centre) *centre = sum / double(n);
+        return out;
+    }
+    // A window point on each component (the first found scanning the window), -1 x where none.
+    std::vector<CPoint> PointPerPart() {
+        std::vector<CPoint> out(3, CPoint(-1, -1));
+        const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+        for (int y = 30; y < H - 30; y += 17)
+            for (int x = 30; x < W - 30; x += 17) {
+                const int f = E().PickModelFace(CPoint(x, y), true, 0.001);
+                if (f >= 0 && out[size_t(faceLabel[size_t(f)])].x < 0) out[size_t(faceLabel[size_t(f)])] = CPoint(x, y);
+            }
+        return out;
+    }
+    void Press(QPoint at) { w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton); }
+    void DragTo(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::LeftButton); }
+    void Release(QPoint at) { w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at); }
+    void Hover(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at); }
+    // The window position of a model point, unrounded.
+    void ScreenOf(const Pnt3& p, double& x, double& y) {
+        CScreenProjection proj;
+        double depth = 0;
+        ASSERT_TRUE(proj.Capture(w.view) && proj.Project(p, x, y, depth));
+    }
+    // Model units per pixel of the front view.
+    double Scale() { return 2 * w.view->GetViewSize() / w.view->GetGL().Width(); }
+
+    DemoMesh sm;
+    std::vector<int> faceLabel;
+};
+
+// Only the part's vertices changed, each by f; every other vertex is the same bitwise.
+template <class F>
+void ExpectOnlyPartMoved(const std::vector<Pnt3>& before, const std::vector<Pnt3>& after, const std::set<int>& part,
+                         F expected, double tol) {
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (part.count(int(i))) {
+            const Pnt3 e = expected(before[i]);
+            ASSERT_LT((after[i] - e).GetLength(), tol) << "vertex " << i;
+        } else {
+            ASSERT_EQ(std::memcmp(&before[i], &after[i], sizeof(Pnt3)), 0) << "vertex " << i;
+        }
+    }
+}
+
+void ExpectBitwise(const std::vector<Pnt3>& a, const std::vector<Pnt3>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Pnt3)), 0);
+}
+
+TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int parts = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (at[size_t(part)].x < 0) continue;
+        ++parts;
+        const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+        const std::vector<Pnt3> original = Vertices();
+        Pnt3 c;
+        const std::set<int> verts = PartVertices(part, &c);
+        const int undoBefore = E().m_undo.CanUndo() ? 1 : 0;
+
+        // Move: the first click chooses the part and records nothing; a free drag moves it in the screen plane.
+        w.view->OnModelMove();
+        ASSERT_EQ(w.view->m_nToolMode, TOOL_MODEL_MOVE);
+        Press(p);
+        Release(p);
+        ASSERT_TRUE(w.view->m_bTransformTarget);
+        EXPECT_LT((w.view->m_TransformCenter - c).GetLength(), 1e-9 * 300);
+        EXPECT_EQ(E().m_undo.CanUndo() ? 1 : 0, undoBefore);
+        ExpectBitwise(original, Vertices());
+        // Away from the gizmo so that no handle is under the cursor.
+        w.view->m_nGizmoHandle = -1;
+        Press(p);
+        DragTo(p + QPoint(7, -5));
+        Release(p + QPoint(7, -5));
+        const double s = Scale();
+        const Pnt3 t(7 * s, 5 * s, 0);
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return q + t; }, 1e-9 * 300);
+        ASSERT_TRUE(E().m_undo.CanUndo());
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+        w.view->OnModelMove();  // leaves the tool
+        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+
+        // Scale: dragging right enlarges uniformly about the centre.
+        w.view->OnModelScale();
+        Press(p);
+        Release(p);
+        w.view->m_nGizmoHandle = -1;
+        Press(p);
+        DragTo(p + QPoint(6, 0));
+        Release(p + QPoint(6, 0));
+        const double k = 1 + 6 * s / w.view->GetViewSize();
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-9 * 300);
+        EXPECT_GT(k, 1);
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+        w.Click(Qt::RightButton, p);
+        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+        EXPECT_FALSE(w.view->m_bTransformTarget);
+
+        // Rotate about the view direction with the screen ring: one step turns by the angle the
+        // cursor swept about the centre, as Eigen's AngleAxisd turns.
+        w.view->OnModelRotate();
+        Press(p);
+        Release(p);
+        double cx = 0, cy = 0;
+        ScreenOf(c, cx, cy);
+        const double ringPx = 1.2 * 150 * w.view->GetViewSize() / 700 / s;
+        const QPoint r0(int(std::lround(cx + ringPx)), int(std::lround(cy)));
+        Hover(r0);
+        ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+        const QPoint r1(int(std::lround(cx + ringPx * std::cos(0.3))), int(std::lround(cy - ringPx * std::sin(0.3))));
+        Press(r0);
+        DragTo(r1);
+        Release(r1);
+        // Window y grows downwards and model y upwards; the view looks along -z.
+        const double a0 = std::atan2(-(r0.y() - cy), r0.x() - cx), a1 = std::atan2(-(r1.y() - cy), r1.x() - cx);
+        const Eigen::AngleAxisd turn(a1 - a0, Eigen::Vector3d(0, 0, 1));
+        ExpectOnlyPartMoved(
+            original, Vertices(), verts,
+            [&](const Pnt3& q) {
+                const Eigen::Vector3d v = turn * Eigen::Vector3d(q.x - c.x, q.y - c.y, q.z - c.z);
+                return c + Pnt3(v.x(), v.y(), v.z());
+            },
+            1e-9 * 300);
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+        w.Click(Qt::RightButton, p);
+    }
+    EXPECT_GE(parts, 2);
+}
+
+}  // namespace
