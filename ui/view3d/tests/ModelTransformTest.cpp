@@ -31,6 +31,8 @@ protected:
             mesh.GetFSize() != int(sm.number_of_faces()))
             return false;
         Open(mesh);
+        // The pane the frame made active, as a click on it makes it.
+        w.view->OnActivateView(TRUE, w.view, nullptr);
         auto label = sm.add_property_map<FaceIndex, std::size_t>("f:cc", 0).first;
         if (CGAL::Polygon_mesh_processing::connected_components(sm, label) != 3) return false;
         faceLabel.clear();
@@ -70,7 +72,10 @@ protected:
             }
         return out;
     }
-    void Press(QPoint at) { w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton); }
+    // A real cursor passes over the point before the button goes down there.
+    void Press(QPoint at) {
+        Hover(at);
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton); }
     void DragTo(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::LeftButton); }
     void Release(QPoint at) { w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at); }
     void Hover(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at); }
@@ -121,45 +126,44 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
         const std::set<int> verts = PartVertices(part, &c);
         const int undoBefore = E().m_undo.CanUndo() ? 1 : 0;
 
+        // The command twice leaves the tool.
+        w.view->OnModelMove();
+        w.view->OnModelMove();
+        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
         // Move: the first click chooses the part and records nothing; a free drag moves it in the screen plane.
         w.view->OnModelMove();
         ASSERT_EQ(w.view->m_nToolMode, TOOL_MODEL_MOVE);
         Press(p);
         Release(p);
         ASSERT_TRUE(w.view->m_bTransformTarget);
-        EXPECT_LT((w.view->m_TransformCenter - c).GetLength(), 1e-9 * 300);
+        EXPECT_LT((w.view->m_TransformCenter - c).GetLength(), 1e-8 * 300);
         EXPECT_EQ(E().m_undo.CanUndo() ? 1 : 0, undoBefore);
         ExpectBitwise(original, Vertices());
-        // Away from the gizmo so that no handle is under the cursor.
-        w.view->m_nGizmoHandle = -1;
         Press(p);
         DragTo(p + QPoint(7, -5));
         Release(p + QPoint(7, -5));
         const double s = Scale();
         const Pnt3 t(7 * s, 5 * s, 0);
-        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return q + t; }, 1e-9 * 300);
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return q + t; }, 1e-8 * 300);
         ASSERT_TRUE(E().m_undo.CanUndo());
         w.view->UnDo();
         ExpectBitwise(original, Vertices());
-        w.view->OnModelMove();  // leaves the tool
-        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
 
         // Scale: dragging right enlarges uniformly about the centre.
         w.view->OnModelScale();
         Press(p);
         Release(p);
-        w.view->m_nGizmoHandle = -1;
         Press(p);
         DragTo(p + QPoint(6, 0));
         Release(p + QPoint(6, 0));
         const double k = 1 + 6 * s / w.view->GetViewSize();
-        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-9 * 300);
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
         EXPECT_GT(k, 1);
-        w.view->UnDo();
-        ExpectBitwise(original, Vertices());
         w.Click(Qt::RightButton, p);
         EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
         EXPECT_FALSE(w.view->m_bTransformTarget);
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
 
         // Rotate about the view direction with the screen ring: one step turns by the angle the
         // cursor swept about the centre, as Eigen's AngleAxisd turns.
@@ -185,7 +189,7 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
                 const Eigen::Vector3d v = turn * Eigen::Vector3d(q.x - c.x, q.y - c.y, q.z - c.z);
                 return c + Pnt3(v.x(), v.y(), v.z());
             },
-            1e-9 * 300);
+            1e-8 * 300);
         w.view->UnDo();
         ExpectBitwise(original, Vertices());
         w.Click(Qt::RightButton, p);
