@@ -197,4 +197,82 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
     EXPECT_GE(parts, 2);
 }
 
+// The colour of the frame at a window point, as 0..255 components.
+struct Px {
+    int r, g, b;
+};
+Px At(const std::vector<std::uint8_t>& px, int W, int x, int y) {
+    const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+}
+// How many pixels within d of (x, y) are of the colour.
+int CountNear(const std::vector<std::uint8_t>& px, int W, int H, int x, int y, int d, bool (*is)(Px)) {
+    int n = 0;
+    for (int j = std::max(0, y - d); j <= std::min(H - 1, y + d); ++j)
+        for (int i = std::max(0, x - d); i <= std::min(W - 1, x + d); ++i) n += is(At(px, W, i, j)) ? 1 : 0;
+    return n;
+}
+bool Red(Px p) { return p.r > 150 && p.g < 60 && p.b < 60; }
+bool Green(Px p) { return p.g > 150 && p.r < 60 && p.b < 60; }
+bool Magenta(Px p) { return p.r > 150 && p.b > 150 && p.g < 60; }
+bool Cyan(Px p) { return p.g > 150 && p.b > 150 && p.r < 60; }
+bool Black(Px p) { return p.r < 30 && p.g < 30 && p.b < 30; }
+
+TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int part = 0;
+    while (part < 3 && at[size_t(part)].x < 0) ++part;
+    ASSERT_LT(part, 3);
+    const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+    const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+    // Without a part nothing is drawn: the frame is the idle one.
+    const std::vector<std::uint8_t> idle = viewtest::RenderAndRead(*w.view);
+    w.view->OnModelMove();
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    double cx = 0, cy = 0;
+    ScreenOf(w.view->m_TransformCenter, cx, cy);
+    const int gx = int(std::lround(cx)), gy = int(std::lround(cy));
+    const double s = Scale(), u = w.view->GetViewSize() / 700 / s;  // the gizmo unit in pixels
+    // Away from the gizmo: every axis in its colour, the ring magenta.
+    Hover(QPoint(2, 2));
+    ASSERT_EQ(w.view->m_nGizmoHandle, -1);
+    std::vector<std::uint8_t> px = viewtest::RenderAndRead(*w.view, "move_gizmo");
+    const int axisPx = int(100 * u);  // half way along the 200u axis
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - axisPx, 2, Green), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - int(20 * u), 2, Magenta), 0);
+    // The x axis hovered: drawn alone in black with the ring black; the y axis is gone.
+    Hover(QPoint(gx + axisPx, gy));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 0);
+    px = viewtest::RenderAndRead(*w.view, "move_gizmo_x");
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Black), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - axisPx, 2, Green), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - int(20 * u), 2, Magenta), 0);
+    w.Click(Qt::RightButton, p);
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+
+    // Rotate: the black outline ring always, the cyan screen ring at 1.2 times its radius.
+    w.view->OnModelRotate();
+    Press(p);
+    Release(p);
+    Hover(QPoint(2, 2));
+    px = viewtest::RenderAndRead(*w.view, "rotate_gizmo");
+    const int R = int(150 * u), R2 = int(180 * u);
+    EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
+    EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
+    // The screen ring hovered turns black; the outline stays.
+    Hover(QPoint(gx + R2, gy));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+    px = viewtest::RenderAndRead(*w.view, "rotate_gizmo_ring");
+    EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Black), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
+    EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
+}
+
 }  // namespace
