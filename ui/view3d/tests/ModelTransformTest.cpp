@@ -197,6 +197,50 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
     EXPECT_GE(parts, 2);
 }
 
+// The x handle dragged while the view looks almost along x: the part moves along x only, by at most
+// ten times the cursor's displacement (the divisor's floor of 0.1).
+TEST_F(ModelTransform, AxisSeenEndOnMovesAtMostTenTimesTheCursor) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int part = 0;
+    while (part < 3 && at[size_t(part)].x < 0) ++part;
+    ASSERT_LT(part, 3);
+    const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+    w.view->OnModelMove();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    const std::set<int> verts = PartVertices(part);
+    // Turned until x is 0.03 rad from the view direction.
+    w.view->GetGL().BeginScene();
+    w.view->GetNavigationNode().Rotate(&w.view->GetNavigationNode(), Pnt3(0, 1, 0), M_PI / 2 - 0.03);
+    w.view->GetGL().EndScene();
+    w.view->SetViewDir();
+    ASSERT_GT(std::fabs(w.view->GetViewDirection().x), 0.999);
+    const std::vector<Pnt3> before = Vertices();
+    Press(QPoint(300, 240));
+    w.view->m_nGizmoHandle = 0;  // the x axis held, as a hover over it leaves it
+    DragTo(QPoint(310, 240));
+    Release(QPoint(310, 240));
+    const std::vector<Pnt3> after = Vertices();
+    const double cursor = 10 * Scale();
+    double tx = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Pnt3 dv = after[i] - before[i];
+        if (!verts.count(int(i))) {
+            ASSERT_EQ(std::memcmp(&before[i], &after[i], sizeof(Pnt3)), 0);
+            continue;
+        }
+        EXPECT_EQ(dv.y, 0);
+        EXPECT_EQ(dv.z, 0);
+        tx = dv.x;
+    }
+    // The screen move has sin(0.03) of its length along x, divided by the floor 0.1, not by sin(0.03).
+    EXPECT_NEAR(std::fabs(tx), cursor * std::sin(0.03) / 0.1, 1e-6 * cursor);
+    EXPECT_LE(std::fabs(tx), 10 * cursor);
+}
+
 // The colour of the frame at a window point, as 0..255 components.
 struct Px {
     int r, g, b;
