@@ -258,6 +258,7 @@ int CountNear(const std::vector<std::uint8_t>& px, int W, int H, int x, int y, i
 }
 bool Red(Px p) { return p.r > 150 && p.g < 60 && p.b < 60; }
 bool Green(Px p) { return p.g > 150 && p.r < 60 && p.b < 60; }
+bool Blue(Px p) { return p.b > 150 && p.r < 60 && p.g < 60; }
 bool Magenta(Px p) { return p.r > 150 && p.b > 150 && p.g < 60; }
 bool Cyan(Px p) { return p.g > 150 && p.b > 150 && p.r < 60; }
 bool Black(Px p) { return p.r < 30 && p.g < 30 && p.b < 30; }
@@ -310,6 +311,8 @@ TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
     const int R = int(150 * u), R2 = int(180 * u);
     EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
     EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
+    // The view looks exactly along z, and the z half ring is still drawn (its start direction shifted).
+    EXPECT_GT(CountNear(px, W, H, gx + R, gy, 2, Blue), 0);
     // The screen ring hovered turns black; the outline stays.
     Hover(QPoint(gx + R2, gy));
     ASSERT_EQ(w.view->m_nGizmoHandle, 3);
