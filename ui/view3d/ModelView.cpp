@@ -98,8 +98,8 @@ void CModelView::InitViewData() {
     m_bKeyMoveRestart = true;
     m_bKeyMoveActive = false;
     m_bDeformReadout = false;
-    m_nGizmoHover = -1;
-    m_bPartChosen = m_bPartMoved = m_bRebuildOnUp = false;
+    m_nGizmoHandle = -1;
+    m_bTransformTarget = m_bTransformMoved = m_bRebuildLinesOnUp = false;
     m_dColorScaleRange = kDefaultColorScaleRange;
 }
 

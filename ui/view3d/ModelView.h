@@ -283,10 +283,17 @@ public:
     int m_nDockLines[2] = {-1, -1};
     qorb::cvector<qorb::Pnt3> m_DockPoints[2];
     qorb::cvector<int> m_DockFaces[2];
-    int m_nGizmoHover = -1;
-    bool m_bPartChosen = false;
-    bool m_bPartMoved = false;
-    bool m_bRebuildOnUp = false;
+    // The transform tools (modes 43 to 45): the chosen part as vertex and face flags, its centre
+    // (the gizmo's place and the pivot), the handle under the cursor or dragged (-1 none, 0..2 the
+    // axes, 3 the centre or the screen ring), and what the running drag did.
+    bool m_bTransformTarget = false;
+    qorb::cvector<bool> m_TransformVertFlags;
+    qorb::cvector<bool> m_TransformFaceFlags;
+    qorb::Pnt3 m_TransformCenter;
+    int m_nGizmoHandle = -1;
+    bool m_bTransformMoved = false;
+    bool m_bRebuildLinesOnUp = false;
+    qorb::Pnt3 m_RotateDragPoint;
 
     // F2 held: the open ends of the seam network are shown.
     bool m_bShowOpenEnds = false;
@@ -348,6 +355,47 @@ public:
     // The surface buffers are out of date: the mesh or the faces' visibility changed.
     void InvalidateSurface() { m_Surface.Buffers().Invalidate(); }
     CModelSurface& GetSurface() { return m_Surface; }
+
+    // ==== moving, scaling and rotating one connected part of the model (ModelViewTransform.cpp) and
+    // the gizmos of the three tools (ModelViewGizmo.cpp) ====
+    void OnModelMove() { EnterTransformMode(TOOL_MODEL_MOVE); }
+    void OnModelScale() { EnterTransformMode(TOOL_MODEL_SCALE); }
+    void OnModelRotate() { EnterTransformMode(TOOL_MODEL_ROTATE); }
+    void OnUpdateModelMove(CCmdUI* pCmdUI) { UpdateTransformCommand(pCmdUI, TOOL_MODEL_MOVE); }
+    void OnUpdateModelScale(CCmdUI* pCmdUI) { UpdateTransformCommand(pCmdUI, TOOL_MODEL_SCALE); }
+    void OnUpdateModelRotate(CCmdUI* pCmdUI) { UpdateTransformCommand(pCmdUI, TOOL_MODEL_ROTATE); }
+    void OnLButtonDownModelMove(CPoint point) { LButtonDownModelTransform(point); }
+    void OnLButtonDownModelScale(CPoint point) { LButtonDownModelTransform(point); }
+    void OnLButtonDownModelRotate(CPoint point) { LButtonDownModelTransform(point); }
+    void OnMouseMoveModelMove(CPoint point);
+    void OnMouseMoveModelScale(CPoint point);
+    void OnMouseMoveModelRotate(CPoint point);
+    // Release in the three modes: the lines on a scaled or rotated part made again, the drag one undo step.
+    void OnLButtonUpModelTransform(CPoint point);
+    // Right button up in the three modes: the tool ends and the gizmo goes.
+    void OnRButtonUpModelScale(CPoint point);
+    // The connected part under the cursor (flood over face neighbours); false off the model.
+    bool PickTransformPart(CPoint point);
+    // The gizmo handle under the cursor (0 to 3) or -1.
+    int PickGizmoHandle(CPoint point);
+    // The document's snapshot list becomes one record of the model as it is now.
+    void SaveTransformSnapshot();
+    // A second record (after the drag) and the undo step of code 49 that takes both.
+    void RecordTransformUndo();
+    // The gizmo's size unit in model units; takes the reference window size when it is not set.
+    double GizmoUnit();
+    // Where the gizmo is drawn and picked: the part's centre moved 1000 towards the viewer.
+    qorb::Pnt3 GizmoCentre() const;
+    void DrawMoveGizmo();
+    void DrawScaleGizmo();
+    void DrawRotateGizmo();
+    void DrawGizmoRing(const qorb::Pnt3& centre, const qorb::Pnt3& axis, double radius);
+    void DrawGizmoHalfRing(const qorb::Pnt3& centre, const qorb::Pnt3& axis, double radius);
+    void EnterTransformMode(int mode);
+    void UpdateTransformCommand(CCmdUI* pCmdUI, int mode);
+    void LButtonDownModelTransform(CPoint point);
+    // The end of a drag step: normals, paint records and lines follow the moved vertices; redrawn.
+    void EndTransformStep(CPoint cur);
 
     // ==== one mark of a piece (ModelViewMarkPoint.cpp): kind 0 a filled disc, kind 1 a cross; only
     // when it is shown in 3D. The mark pass and the mark picker draw each mark with it. ====

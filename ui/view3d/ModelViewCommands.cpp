@@ -40,6 +40,12 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32982, OnEditDeleteAll)
     ON_COMMAND(32997, MirrorCutlines)
     ON_COMMAND(32896, OnDockCtrlPoint)
+    ON_COMMAND(33131, OnModelMove)
+    ON_UPDATE_COMMAND_UI(33131, OnUpdateModelMove)
+    ON_COMMAND(33132, OnModelScale)
+    ON_UPDATE_COMMAND_UI(33132, OnUpdateModelScale)
+    ON_COMMAND(33133, OnModelRotate)
+    ON_UPDATE_COMMAND_UI(33133, OnUpdateModelRotate)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

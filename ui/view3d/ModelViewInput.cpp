@@ -231,6 +231,9 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
         else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
         else if (m_nToolMode == TOOL_DOCK) OnLButtonDownDock(point.x, point.y);
+        else if (m_nToolMode == TOOL_MODEL_MOVE) OnLButtonDownModelMove(point);
+        else if (m_nToolMode == TOOL_MODEL_SCALE) OnLButtonDownModelScale(point);
+        else if (m_nToolMode == TOOL_MODEL_ROTATE) OnLButtonDownModelRotate(point);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
@@ -313,10 +316,10 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         m_bArrowDragged = false;
         m_nArrowGrabPart = -1;
         Render();
-    } else if (m_nToolMode == TOOL_MODEL_MOVE) {
-        m_bRebuildOnUp = false;
+    } else if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_SCALE || m_nToolMode == TOOL_MODEL_ROTATE) {
+        OnLButtonUpModelTransform(point);
         Render();
-    } else if (m_nToolMode == TOOL_MODEL_SCALE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_NONE) {
+    } else if (m_nToolMode == TOOL_NONE) {
         Render();
     }
     SetCurCursor();
@@ -522,12 +525,8 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
 
 void CModelView::OnRButtonUp(UINT nFlags, CPoint point) {
     m_bRButtonDown = false;
-    if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_MODEL_SCALE) {
-        m_nGizmoHover = -1;
-        m_nToolMode = TOOL_NONE;
-        m_bPartChosen = false;
-        Render();
-    }
+    if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_MODEL_SCALE)
+        OnRButtonUpModelScale(point);
     CGLView::OnRButtonUp(nFlags, point);
     DetectNavigation(nFlags & ~UINT(MK_RBUTTON));
 }
@@ -590,6 +589,12 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_DOCK) {
             OnMouseMoveDock(point.x, point.y);
             Render();
+        } else if (m_nToolMode == TOOL_MODEL_MOVE) {
+            OnMouseMoveModelMove(point);
+        } else if (m_nToolMode == TOOL_MODEL_SCALE) {
+            OnMouseMoveModelScale(point);
+        } else if (m_nToolMode == TOOL_MODEL_ROTATE) {
+            OnMouseMoveModelRotate(point);
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);

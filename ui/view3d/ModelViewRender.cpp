@@ -84,6 +84,10 @@ void CModelView::Render() {
         DrawGrainLines();
         DrawNotches();
         DrawMarks();
+        // The transform gizmos come last, over everything.
+        if (m_nToolMode == TOOL_MODEL_MOVE) DrawMoveGizmo();
+        else if (m_nToolMode == TOOL_MODEL_SCALE) DrawScaleGizmo();
+        else if (m_nToolMode == TOOL_MODEL_ROTATE) DrawRotateGizmo();
     }
     ReleaseUnusedDrawData();
     m_gl.Flip();

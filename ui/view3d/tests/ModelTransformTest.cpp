@@ -1,0 +1,325 @@
+// Moving, scaling and rotating one part of CGAL's demo mesh of three separate parts with real Qt
+// clicks and drags: exactly the vertices of the faces of the part that CGAL's connected_components
+// gives move, rotations agree with Eigen's AngleAxisd, and the code-49 undo gives every vertex back
+// bitwise. The gizmos are checked by their pixels.
+#include <CGAL/Polygon_mesh_processing/connected_components.h>
+#include <Eigen/Geometry>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "ui/edit3d/tests/DemoToyMesh.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
+#include "ui/view3d/tests/FrameCapture.h"
+
+using corvane::testing::DemoMesh;
+using qorb::Pnt3;
+
+namespace {
+
+using FaceIndex = DemoMesh::Face_index;
+
+class ModelTransform : public linetest::LineMaking {
+protected:
+    void SetUp() override {}
+    // Opens the demo mesh; part[v] is CGAL's component of each vertex.
+    bool Load() {
+        qorb::CToyMesh mesh;
+        if (!ReadCgalDemoToyMesh(home.path(), "blobby_3cc.off", 300, sm, mesh) ||
+            mesh.GetFSize() != int(sm.number_of_faces()))
+            return false;
+        Open(mesh);
+        // The pane the frame made active, as a click on it makes it.
+        w.view->OnActivateView(TRUE, w.view, nullptr);
+        auto label = sm.add_property_map<FaceIndex, std::size_t>("f:cc", 0).first;
+        if (CGAL::Polygon_mesh_processing::connected_components(sm, label) != 3) return false;
+        faceLabel.clear();
+        for (auto f : sm.faces()) faceLabel.push_back(int(label[f]));
+        return true;
+    }
+    std::vector<Pnt3> Vertices() {
+        std::vector<Pnt3> out;
+        for (const qorb::ZVert& v : Model()->Get3DMesh().m_vertices) out.push_back(v.Co3d());
+        return out;
+    }
+    // The vertices of the faces of one CGAL component, and the mean of those faces' corners.
+    std::set<int> PartVertices(int part, Pnt3* centre = nullptr) {
+        std::set<int> out;
+        Pnt3 sum;
+        int n = 0;
+        const qorb::CToyMesh& m = Model()->Get3DMesh();
+        for (int f = 0; f < m.GetFSize(); ++f) {
+            if (faceLabel[size_t(f)] != part) continue;
+            for (int k = 0; k < 3; ++k) {
+                out.insert(m.GetF(f).p(k));
+                sum += m.GetV(m.GetF(f).p(k)).Co3d();
+                ++n;
+            }
+        }
+        if (centre) *centre = sum / double(n);
+        return out;
+    }
+    // A window point on each component (the first found scanning the window), -1 x where none.
+    std::vector<CPoint> PointPerPart() {
+        std::vector<CPoint> out(3, CPoint(-1, -1));
+        const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+        for (int y = 30; y < H - 30; y += 17)
+            for (int x = 30; x < W - 30; x += 17) {
+                const int f = E().PickModelFace(CPoint(x, y), true, 0.001);
+                if (f >= 0 && out[size_t(faceLabel[size_t(f)])].x < 0) out[size_t(faceLabel[size_t(f)])] = CPoint(x, y);
+            }
+        return out;
+    }
+    // A real cursor passes over the point before the button goes down there.
+    void Press(QPoint at) {
+        Hover(at);
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton); }
+    void DragTo(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::LeftButton); }
+    void Release(QPoint at) { w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at); }
+    void Hover(QPoint at) { w.Mouse(QEvent::MouseMove, Qt::NoButton, at); }
+    // The window position of a model point, unrounded.
+    void ScreenOf(const Pnt3& p, double& x, double& y) {
+        CScreenProjection proj;
+        double depth = 0;
+        ASSERT_TRUE(proj.Capture(w.view) && proj.Project(p, x, y, depth));
+    }
+    // Model units per pixel of the front view.
+    double Scale() { return 2 * w.view->GetViewSize() / w.view->GetGL().Width(); }
+
+    DemoMesh sm;
+    std::vector<int> faceLabel;
+};
+
+// Only the part's vertices changed, each by f; every other vertex is the same bitwise.
+template <class F>
+void ExpectOnlyPartMoved(const std::vector<Pnt3>& before, const std::vector<Pnt3>& after, const std::set<int>& part,
+                         F expected, double tol) {
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (part.count(int(i))) {
+            const Pnt3 e = expected(before[i]);
+            ASSERT_LT((after[i] - e).GetLength(), tol) << "vertex " << i;
+        } else {
+            ASSERT_EQ(std::memcmp(&before[i], &after[i], sizeof(Pnt3)), 0) << "vertex " << i;
+        }
+    }
+}
+
+void ExpectBitwise(const std::vector<Pnt3>& a, const std::vector<Pnt3>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Pnt3)), 0);
+}
+
+TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int parts = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (at[size_t(part)].x < 0) continue;
+        ++parts;
+        const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+        const std::vector<Pnt3> original = Vertices();
+        Pnt3 c;
+        const std::set<int> verts = PartVertices(part, &c);
+        const int undoBefore = E().m_undo.CanUndo() ? 1 : 0;
+
+        // The command twice leaves the tool.
+        w.view->OnModelMove();
+        w.view->OnModelMove();
+        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+        // Move: the first click chooses the part and records nothing; a free drag moves it in the screen plane.
+        w.view->OnModelMove();
+        ASSERT_EQ(w.view->m_nToolMode, TOOL_MODEL_MOVE);
+        Press(p);
+        Release(p);
+        ASSERT_TRUE(w.view->m_bTransformTarget);
+        EXPECT_LT((w.view->m_TransformCenter - c).GetLength(), 1e-8 * 300);
+        EXPECT_EQ(E().m_undo.CanUndo() ? 1 : 0, undoBefore);
+        ExpectBitwise(original, Vertices());
+        Press(p);
+        DragTo(p + QPoint(7, -5));
+        Release(p + QPoint(7, -5));
+        const double s = Scale();
+        const Pnt3 t(7 * s, 5 * s, 0);
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return q + t; }, 1e-8 * 300);
+        ASSERT_TRUE(E().m_undo.CanUndo());
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+
+        // Scale: dragging right enlarges uniformly about the centre.
+        w.view->OnModelScale();
+        Press(p);
+        Release(p);
+        Press(p);
+        DragTo(p + QPoint(6, 0));
+        Release(p + QPoint(6, 0));
+        const double k = 1 + 6 * s / w.view->GetViewSize();
+        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
+        EXPECT_GT(k, 1);
+        w.Click(Qt::RightButton, p);
+        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+        EXPECT_FALSE(w.view->m_bTransformTarget);
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+
+        // Rotate about the view direction with the screen ring: one step turns by the angle the
+        // cursor swept about the centre, as Eigen's AngleAxisd turns.
+        w.view->OnModelRotate();
+        Press(p);
+        Release(p);
+        double cx = 0, cy = 0;
+        ScreenOf(c, cx, cy);
+        const double ringPx = 1.2 * 150 * w.view->GetViewSize() / 700 / s;
+        const QPoint r0(int(std::lround(cx + ringPx)), int(std::lround(cy)));
+        Hover(r0);
+        ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+        const QPoint r1(int(std::lround(cx + ringPx * std::cos(0.3))), int(std::lround(cy - ringPx * std::sin(0.3))));
+        Press(r0);
+        DragTo(r1);
+        Release(r1);
+        // Window y grows downwards and model y upwards; the view looks along -z.
+        const double a0 = std::atan2(-(r0.y() - cy), r0.x() - cx), a1 = std::atan2(-(r1.y() - cy), r1.x() - cx);
+        const Eigen::AngleAxisd turn(a1 - a0, Eigen::Vector3d(0, 0, 1));
+        ExpectOnlyPartMoved(
+            original, Vertices(), verts,
+            [&](const Pnt3& q) {
+                const Eigen::Vector3d v = turn * Eigen::Vector3d(q.x - c.x, q.y - c.y, q.z - c.z);
+                return c + Pnt3(v.x(), v.y(), v.z());
+            },
+            1e-8 * 300);
+        w.view->UnDo();
+        ExpectBitwise(original, Vertices());
+        w.Click(Qt::RightButton, p);
+    }
+    EXPECT_GE(parts, 2);
+}
+
+// The x handle dragged while the view looks almost along x: the part moves along x only, by at most
+// ten times the cursor's displacement (the divisor's floor of 0.1).
+TEST_F(ModelTransform, AxisSeenEndOnMovesAtMostTenTimesTheCursor) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int part = 0;
+    while (part < 3 && at[size_t(part)].x < 0) ++part;
+    ASSERT_LT(part, 3);
+    const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+    w.view->OnModelMove();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    const std::set<int> verts = PartVertices(part);
+    // Turned until x is 0.03 rad from the view direction.
+    w.view->GetGL().BeginScene();
+    w.view->GetNavigationNode().Rotate(&w.view->GetNavigationNode(), Pnt3(0, 1, 0), M_PI / 2 - 0.03);
+    w.view->GetGL().EndScene();
+    w.view->SetViewDir();
+    ASSERT_GT(std::fabs(w.view->GetViewDirection().x), 0.999);
+    const std::vector<Pnt3> before = Vertices();
+    Press(QPoint(300, 240));
+    w.view->m_nGizmoHandle = 0;  // the x axis held, as a hover over it leaves it
+    DragTo(QPoint(310, 240));
+    Release(QPoint(310, 240));
+    const std::vector<Pnt3> after = Vertices();
+    const double cursor = 10 * Scale();
+    double tx = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Pnt3 dv = after[i] - before[i];
+        if (!verts.count(int(i))) {
+            ASSERT_EQ(std::memcmp(&before[i], &after[i], sizeof(Pnt3)), 0);
+            continue;
+        }
+        EXPECT_EQ(dv.y, 0);
+        EXPECT_EQ(dv.z, 0);
+        tx = dv.x;
+    }
+    // The screen move has sin(0.03) of its length along x, divided by the floor 0.1, not by sin(0.03).
+    EXPECT_NEAR(std::fabs(tx), cursor * std::sin(0.03) / 0.1, 1e-6 * cursor);
+    EXPECT_LE(std::fabs(tx), 10 * cursor);
+}
+
+// The colour of the frame at a window point, as 0..255 components.
+struct Px {
+    int r, g, b;
+};
+Px At(const std::vector<std::uint8_t>& px, int W, int x, int y) {
+    const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+}
+// How many pixels within d of (x, y) are of the colour.
+int CountNear(const std::vector<std::uint8_t>& px, int W, int H, int x, int y, int d, bool (*is)(Px)) {
+    int n = 0;
+    for (int j = std::max(0, y - d); j <= std::min(H - 1, y + d); ++j)
+        for (int i = std::max(0, x - d); i <= std::min(W - 1, x + d); ++i) n += is(At(px, W, i, j)) ? 1 : 0;
+    return n;
+}
+bool Red(Px p) { return p.r > 150 && p.g < 60 && p.b < 60; }
+bool Green(Px p) { return p.g > 150 && p.r < 60 && p.b < 60; }
+bool Blue(Px p) { return p.b > 150 && p.r < 60 && p.g < 60; }
+bool Magenta(Px p) { return p.r > 150 && p.b > 150 && p.g < 60; }
+bool Cyan(Px p) { return p.g > 150 && p.b > 150 && p.r < 60; }
+bool Black(Px p) { return p.r < 30 && p.g < 30 && p.b < 30; }
+
+TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    const std::vector<CPoint> at = PointPerPart();
+    int part = 0;
+    while (part < 3 && at[size_t(part)].x < 0) ++part;
+    ASSERT_LT(part, 3);
+    const QPoint p(at[size_t(part)].x, at[size_t(part)].y);
+    const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+    // Without a part nothing is drawn: the frame is the idle one.
+    const std::vector<std::uint8_t> idle = viewtest::RenderAndRead(*w.view);
+    w.view->OnModelMove();
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    double cx = 0, cy = 0;
+    ScreenOf(w.view->m_TransformCenter, cx, cy);
+    const int gx = int(std::lround(cx)), gy = int(std::lround(cy));
+    const double s = Scale(), u = w.view->GetViewSize() / 700 / s;  // the gizmo unit in pixels
+    // Away from the gizmo: every axis in its colour, the ring magenta.
+    Hover(QPoint(2, 2));
+    ASSERT_EQ(w.view->m_nGizmoHandle, -1);
+    std::vector<std::uint8_t> px = viewtest::RenderAndRead(*w.view, "move_gizmo");
+    const int axisPx = int(100 * u);  // half way along the 200u axis
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - axisPx, 2, Green), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - int(20 * u), 2, Magenta), 0);
+    // The x axis hovered: drawn alone in black with the ring black; the y axis is gone.
+    Hover(QPoint(gx + axisPx, gy));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 0);
+    px = viewtest::RenderAndRead(*w.view, "move_gizmo_x");
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Black), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - axisPx, 2, Green), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - int(20 * u), 2, Magenta), 0);
+    w.Click(Qt::RightButton, p);
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+
+    // Rotate: the black outline ring always, the cyan screen ring at 1.2 times its radius.
+    w.view->OnModelRotate();
+    Press(p);
+    Release(p);
+    Hover(QPoint(2, 2));
+    px = viewtest::RenderAndRead(*w.view, "rotate_gizmo");
+    const int R = int(150 * u), R2 = int(180 * u);
+    EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
+    EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
+    // The view looks exactly along z, and the z half ring is still drawn (its start direction shifted).
+    EXPECT_GT(CountNear(px, W, H, gx + R, gy, 2, Blue), 0);
+    // The screen ring hovered turns black; the outline stays.
+    Hover(QPoint(gx + R2, gy));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+    px = viewtest::RenderAndRead(*w.view, "rotate_gizmo_ring");
+    EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Black), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
+    EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
+}
+
+}  // namespace
