@@ -40,6 +40,9 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32982, OnEditDeleteAll)
     ON_COMMAND(32997, MirrorCutlines)
     ON_COMMAND(32896, OnDockCtrlPoint)
+    ON_COMMAND(33005, OnHidePart)
+    ON_UPDATE_COMMAND_UI(33005, OnUpdateHidePart)
+    ON_COMMAND(33007, OnShowAll)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

@@ -231,6 +231,8 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
         else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
         else if (m_nToolMode == TOOL_DOCK) OnLButtonDownDock(point.x, point.y);
+        else if (m_nToolMode == TOOL_CUT_PLANE) OnLButtonDownCutPlane(point.x, point.y);
+        else if (m_nToolMode == TOOL_CUT_SIDE) HideModelSide(point.x, point.y);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
@@ -424,10 +426,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
             Render();
             break;
         case TOOL_CUT_PLANE:
-            // The plane points belong to the cutting-plane tool: a first right click drops them.
-            if (m_bFirstPoint) m_nToolMode = TOOL_NONE;
-            m_bFirstPoint = true;
-            Render();
+            if (CancelPlanePoints()) Render();
             break;
         case TOOL_CUT_SIDE:
             m_nToolMode = TOOL_NONE;
@@ -590,6 +589,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_DOCK) {
             OnMouseMoveDock(point.x, point.y);
             Render();
+        } else if (m_nToolMode == TOOL_CUT_PLANE) {
+            if (OnMouseMoveCutPlane(point.x, point.y)) Render();
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);
