@@ -687,6 +687,24 @@ public:
     // Command 32796: the display-only symmetry line on or off.
     void OnShowSymPlane();
 
+    // ==== hiding part of the model by a cutting plane (ModelViewCutPlane.cpp) ====
+    // Command 33005: the cutting-plane tool on or off; 33007 shows every face again.
+    void OnHidePart();
+    void OnUpdateHidePart(CCmdUI* pCmdUI);
+    void OnShowAll();
+    bool OnMouseMoveCutPlane(int x, int y);
+    void OnLButtonDownCutPlane(int x, int y);
+    // Right click with the plane tool: drops the first point, or ends the tool when there is none.
+    bool CancelPlanePoints();
+    void DrawPlaneSection();
+    // The side click: hides the faces reached from the clicked one without crossing the cut.
+    void HideModelSide(int x, int y);
+    // The visible face under at with its surface point; off the model -1, and p becomes the window
+    // point on the view plane through *reference when one is given.
+    int PickCutPlanePoint(CPoint at, qorb::Pnt3& p, const qorb::Pnt3* reference);
+    CPoint m_ptFirstClick{0, 0};    // window point of the first plane point, for the alignment
+    bool m_bFirstPtSnapped = false;  // the first plane point came from a snap target
+
     // ==== pencil lines on the pieces (ModelViewFreehand.cpp) ====
     void OnFreehandTool() { ToggleToolMode(TOOL_FREEHAND); }
     void OnLButtonDownFreehand(int x, int y);

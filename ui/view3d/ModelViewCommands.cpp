@@ -46,6 +46,9 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_UPDATE_COMMAND_UI(33132, OnUpdateModelScale)
     ON_COMMAND(33133, OnModelRotate)
     ON_UPDATE_COMMAND_UI(33133, OnUpdateModelRotate)
+    ON_COMMAND(33005, OnHidePart)
+    ON_UPDATE_COMMAND_UI(33005, OnUpdateHidePart)
+    ON_COMMAND(33007, OnShowAll)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

@@ -124,6 +124,7 @@ void CModelView::UnDo() {
         ClearSelection();
         m_bSnapFound = false;
         m_EditEngine.UnDo();
+        InvalidateSurface();  // a step may have changed the shown faces
         net.SetLinesChangedFlag();
         UpdateLayoutPatterns();
         doc->UpdateAllViews(this);
@@ -180,6 +181,7 @@ void CModelView::ReDo() {
         model->ClearSelUnwrappedMeshIdxArr();
         model->SetSelUnwrappedMeshIdx(-1);
         m_EditEngine.ReDo();
+        InvalidateSurface();  // a step may have changed the shown faces
         model->GetCutLine().SetLinesChangedFlag();
         UpdateLayoutPatterns();
         doc->UpdateAllViews(this);

@@ -234,6 +234,8 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_MODEL_MOVE) OnLButtonDownModelMove(point);
         else if (m_nToolMode == TOOL_MODEL_SCALE) OnLButtonDownModelScale(point);
         else if (m_nToolMode == TOOL_MODEL_ROTATE) OnLButtonDownModelRotate(point);
+        else if (m_nToolMode == TOOL_CUT_PLANE) OnLButtonDownCutPlane(point.x, point.y);
+        else if (m_nToolMode == TOOL_CUT_SIDE) HideModelSide(point.x, point.y);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
@@ -427,10 +429,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
             Render();
             break;
         case TOOL_CUT_PLANE:
-            // The plane points belong to the cutting-plane tool: a first right click drops them.
-            if (m_bFirstPoint) m_nToolMode = TOOL_NONE;
-            m_bFirstPoint = true;
-            Render();
+            if (CancelPlanePoints()) Render();
             break;
         case TOOL_CUT_SIDE:
             m_nToolMode = TOOL_NONE;
@@ -595,6 +594,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             OnMouseMoveModelScale(point);
         } else if (m_nToolMode == TOOL_MODEL_ROTATE) {
             OnMouseMoveModelRotate(point);
+        } else if (m_nToolMode == TOOL_CUT_PLANE) {
+            if (OnMouseMoveCutPlane(point.x, point.y)) Render();
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);

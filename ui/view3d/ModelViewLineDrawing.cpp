@@ -329,6 +329,7 @@ void CModelView::DrawModelLines() {
     }
     if (m_nToolMode == TOOL_LINE && !alt) DrawLinePreview();
     if (m_nToolMode == TOOL_CUT_PLANE) DrawPlanePreview();
+    if (m_nToolMode == TOOL_CUT_SIDE) DrawPlaneSection();
     if (m_nToolMode == TOOL_CURVE && !alt) DrawCurvePreview();
     if (m_bShowCutLines) DrawCutLines();
     glLineWidth(2);
