@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32982, OnEditDeleteAll)
     ON_COMMAND(32997, MirrorCutlines)
     ON_COMMAND(32896, OnDockCtrlPoint)
+    ON_COMMAND(33100, OnContourDeform)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

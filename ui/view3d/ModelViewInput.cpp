@@ -231,6 +231,7 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
         else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
         else if (m_nToolMode == TOOL_DOCK) OnLButtonDownDock(point.x, point.y);
+        else if (m_nToolMode == TOOL_CONTOUR_DEFORM) OnLButtonDownDeform(point);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
@@ -302,6 +303,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bDragging = false;
     m_bStrokeActive = false;
     if (m_nToolMode == TOOL_FREEHAND) OnLButtonUpFreehand(point.x, point.y);
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && !AltHeld()) OnLButtonUpDeform(point);
     if (m_bShowMeasureWhileMoving) {
         m_bMeasureTextValid = false;
         if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER)
@@ -522,6 +524,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
 
 void CModelView::OnRButtonUp(UINT nFlags, CPoint point) {
     m_bRButtonDown = false;
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && GetModel() && !AltHeld()) OnRButtonUpDeform(point);
     if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_MODEL_SCALE) {
         m_nGizmoHover = -1;
         m_nToolMode = TOOL_NONE;
@@ -590,6 +593,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_DOCK) {
             OnMouseMoveDock(point.x, point.y);
             Render();
+        } else if (m_nToolMode == TOOL_CONTOUR_DEFORM) {
+            OnMouseMoveDeform(point);
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);
