@@ -38,6 +38,8 @@ protected:
         model->SetZModelMesh(mesh);
         w.OpenFromFront(std::move(model));
         w.view->m_bShowRuler = false;
+        w.frame.SetActiveView(nullptr);
+        w.frame.SetActiveView(w.view);
         auto label = sm.add_property_map<DemoMesh::Face_index, std::size_t>("f:cc", 0).first;
         ASSERT_EQ(CGAL::Polygon_mesh_processing::connected_components(sm, label), 3u);
         partVerts.assign(3, {});
@@ -159,10 +161,12 @@ TEST_F(ContourDeform, TheStrokeChoosesCgalsComponentAndADragMovesOnlyItsSideAcro
         const Pnt3 m = after[i] - before[i];
         if (m.GetLength() == 0) continue;
         ++moved;
-        // Only across the stroke plane, and away from it as the curve rose.
+        // Only across the stroke plane, to its distance as built times the curve's height at its t.
         EXPECT_LT(m.Cross(n).GetLength(), 1e-9 * 300 + 1e-6 * m.GetLength()) << i;
-        EXPECT_GE(std::fabs((after[i] - V().m_ContourStrokeStart).dotmultiple(n)),
-                  std::fabs((before[i] - V().m_ContourStrokeStart).dotmultiple(n)) - 1e-9);
+        const double h = V().m_ContourVertParams[i].y;
+        EXPECT_NEAR((after[i] - V().m_ContourStrokeStart).dotmultiple(n),
+                    (before[i] - V().m_ContourStrokeStart).dotmultiple(n) * h, 1e-9 * 300);
+        if (std::fabs(t - 0.5) < 0.05) EXPECT_GT(h, 1.05) << "the middle rose with the dragged point";
     }
     EXPECT_GT(moved, 10);
 
@@ -198,11 +202,6 @@ TEST_F(ContourDeform, InsertThenDragAndADeletionAreEachOneStepBackToTheShapeBefo
     EXPECT_EQ(V().m_nContourPhase, 1);
     const std::vector<Pnt3> deleted = Verts();
     EXPECT_FALSE(Same(deleted, dragged));
-    V().UnDo();
-    EXPECT_TRUE(Same(Verts(), dragged));
-    V().UnDo();
-    EXPECT_TRUE(Same(Verts(), before)) << "the insert's step starts before the press";
-
     // A right click on an end point drops the curves (the shape stays); a second one ends the tool.
     const QPoint end = CtrlPt(1, 0);
     Press(end, Qt::RightButton);
@@ -212,6 +211,12 @@ TEST_F(ContourDeform, InsertThenDragAndADeletionAreEachOneStepBackToTheShapeBefo
     Press(end, Qt::RightButton);
     Release(end, Qt::RightButton);
     EXPECT_EQ(V().GetToolMode(), TOOL_NONE);
+    EXPECT_TRUE(Same(Verts(), deleted));
+
+    V().UnDo();
+    EXPECT_TRUE(Same(Verts(), dragged));
+    V().UnDo();
+    EXPECT_TRUE(Same(Verts(), before)) << "the insert's step starts before the press";
 }
 
 TEST_F(ContourDeform, StrokesThatChooseNothingAndAFlattenedHeightMoveNothing) {
@@ -266,10 +271,12 @@ TEST_F(ContourDeform, TheOverlayDrawsTheStrokeTheCurvesAndTurnsTheCtrlDraggedCur
 
     // Ctrl held while the left button is down on curve 0: that curve is dark green.
     const QPoint c = CtrlPt(0, 2);
+    w.Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     Press(c, Qt::LeftButton, Qt::ControlModifier);
     w.Mouse(QEvent::MouseMove, Qt::NoButton, c + QPoint(0, 6), Qt::LeftButton, Qt::ControlModifier);
     const std::vector<std::uint8_t> green = viewtest::RenderAndRead(V(), "contour-ctrl-drag");
     EXPECT_GT(count(green, 0, 128, 0), (e.x() - s.x()) / 2);
     Release(c + QPoint(0, 6), Qt::LeftButton, Qt::ControlModifier);
+    w.Key(QEvent::KeyRelease, Qt::Key_Control);
     EXPECT_EQ(count(viewtest::RenderAndRead(V()), 0, 128, 0), 0);
 }
