@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
@@ -271,11 +272,19 @@ TEST_F(ContourDeform, TheOverlayDrawsTheStrokeTheCurvesAndTurnsTheCtrlDraggedCur
 
     // Ctrl held while the left button is down on curve 0: that curve is dark green.
     const QPoint c = CtrlPt(0, 2);
+    const qorb::cvector<Pnt3> built = V().m_ContourCurves[0].Spline.GetCtrlPointArr();
     w.Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     Press(c, Qt::LeftButton, Qt::ControlModifier);
     w.Mouse(QEvent::MouseMove, Qt::NoButton, c + QPoint(0, 6), Qt::LeftButton, Qt::ControlModifier);
     const std::vector<std::uint8_t> green = viewtest::RenderAndRead(V(), "contour-ctrl-drag");
     EXPECT_GT(count(green, 0, 128, 0), (e.x() - s.x()) / 2);
+    // With Ctrl the whole curve moved, every point by the same vector across the stroke plane.
+    const qorb::CSpline& moved = V().m_ContourCurves[0].Spline;
+    const Pnt3 n = V().GetViewDirection().Cross(V().m_ContourStrokeStart - V().m_ContourStrokeEnd).Normalize();
+    const Pnt3 D = moved.GetCtrlPt(0) - built[0];
+    EXPECT_GT(D.GetLength(), 1.0);
+    EXPECT_LT(D.Cross(n).GetLength(), 1e-9);
+    for (int i = 0; i < moved.GetCtrlPtCount(); ++i) EXPECT_LT((moved.GetCtrlPt(i) - built[size_t(i)] - D).GetLength(), 1e-9);
     Release(c + QPoint(0, 6), Qt::LeftButton, Qt::ControlModifier);
     w.Key(QEvent::KeyRelease, Qt::Key_Control);
     EXPECT_EQ(count(viewtest::RenderAndRead(V()), 0, 128, 0), 0);
