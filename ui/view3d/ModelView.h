@@ -8,6 +8,7 @@
 #include "core/lines/CSeamLine.h"
 #include "platform/CString.h"
 #include "qorb/Pnt.h"
+#include "qorb/Spline.h"
 #include "qorb/cvector.h"
 #include "render/GLView.h"
 #include "render/OpenGLText.h"
@@ -793,7 +794,46 @@ public:
     // The one-unit tolerance of the last decimal shown (0.1 .. 0.0001).
     double DisplayTolerance() const;
 
+    // ==== contour deformation of one part of the model mesh and its overlay
+    // (ModelViewContourDeform.cpp, ModelViewContourOverlay.cpp); window points in pixels ====
+    struct _ContourCurve {
+        qorb::CSpline Spline;
+        qorb::cvector<qorb::cvector<qorb::Pnt3>> PolyLines;  // one per span
+        int nSelCtrlPt = -1;
+    };
+    // Command 33100: mode 39 on, or off when it runs; the phase starts again.
+    void OnContourDeform();
+    void OnLButtonDownDeform(CPoint point);
+    void OnMouseMoveDeform(CPoint point);
+    void OnLButtonUpDeform(CPoint point);
+    void OnRButtonUpDeform(CPoint point);
+    bool PickContourPart(CPoint start, CPoint end, qorb::cvector<bool>& flags);
+    bool BuildContourCurves(CPoint start, CPoint end, const qorb::ZBaseMesh& mesh);
+    // 0 a control point, 1 a segment (index the span), -1 nothing.
+    int PickContourCurve(CPoint point, int& index, qorb::Pnt3& at, int& curve);
+    bool InsertContourCtrlPt(CPoint point);
+    bool DeleteContourCtrlPt(CPoint point);
+    bool DragContourCurve(CPoint point);
+    void ApplyContourDeform();
+    void DrawContourDeformOverlay();
+    int m_nContourPhase = -1;
+    CPoint m_ptContourPress{0, 0};
+    qorb::Pnt3 m_ContourStrokeStart, m_ContourStrokeEnd;
+    qorb::cvector<bool> m_ContourVertFlags;
+    qorb::cvector<bool> m_ContourVertSide;
+    qorb::cvector<qorb::Pnt2> m_ContourVertParams;  // t along the stroke, h the height factor
+    _ContourCurve m_ContourCurves[2];
+    qorb::Pnt3 m_ContourCurveBase[2];
+    int m_nContourActiveCurve = -1;
+    bool m_bContourModified = false;
+
 private:
+    // The contour tool's window point on the view plane through the origin, the unit normal of the
+    // stroke plane, a point's (u, v) in curve k's frame, and the recorded step.
+    qorb::Pnt3 ContourPoint3D(CPoint p);
+    qorb::Pnt3 ContourStrokeNormal() const;
+    qorb::Pnt2 ContourUV(const qorb::Pnt3& P, int k) const;
+    void RecordContourUndo();
     // The curve branch of the click step; start and end as the shared steps left them.
     void PlaceCurvePoint(const qorb::Pnt3& prevLast, int prevLastFace, bool firstClick);
     bool CloseCurve();

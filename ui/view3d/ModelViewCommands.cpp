@@ -49,6 +49,7 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(33005, OnHidePart)
     ON_UPDATE_COMMAND_UI(33005, OnUpdateHidePart)
     ON_COMMAND(33007, OnShowAll)
+    ON_COMMAND(33100, OnContourDeform)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

@@ -236,6 +236,7 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_MODEL_ROTATE) OnLButtonDownModelRotate(point);
         else if (m_nToolMode == TOOL_CUT_PLANE) OnLButtonDownCutPlane(point.x, point.y);
         else if (m_nToolMode == TOOL_CUT_SIDE) HideModelSide(point.x, point.y);
+        else if (m_nToolMode == TOOL_CONTOUR_DEFORM) OnLButtonDownDeform(point);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
         switch (m_nToolMode) {
@@ -307,6 +308,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bDragging = false;
     m_bStrokeActive = false;
     if (m_nToolMode == TOOL_FREEHAND) OnLButtonUpFreehand(point.x, point.y);
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && !AltHeld()) OnLButtonUpDeform(point);
     if (m_bShowMeasureWhileMoving) {
         m_bMeasureTextValid = false;
         if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER)
@@ -524,6 +526,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
 
 void CModelView::OnRButtonUp(UINT nFlags, CPoint point) {
     m_bRButtonDown = false;
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && GetModel() && !AltHeld()) OnRButtonUpDeform(point);
     if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_MODEL_SCALE)
         OnRButtonUpModelScale(point);
     CGLView::OnRButtonUp(nFlags, point);
@@ -596,6 +599,8 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             OnMouseMoveModelRotate(point);
         } else if (m_nToolMode == TOOL_CUT_PLANE) {
             if (OnMouseMoveCutPlane(point.x, point.y)) Render();
+        } else if (m_nToolMode == TOOL_CONTOUR_DEFORM) {
+            OnMouseMoveDeform(point);
         }
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);

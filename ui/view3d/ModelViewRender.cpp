@@ -80,6 +80,7 @@ void CModelView::Render() {
             DrawDragPreview();
         DrawDockOverlay();
         DrawMeasureOverlay();
+        DrawContourDeformOverlay();
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
         DrawGrainLines();
         DrawNotches();
