@@ -167,7 +167,9 @@ TEST_F(ContourDeform, TheStrokeChoosesCgalsComponentAndADragMovesOnlyItsSideAcro
         const double h = V().m_ContourVertParams[i].y;
         EXPECT_NEAR((after[i] - V().m_ContourStrokeStart).dotmultiple(n),
                     (before[i] - V().m_ContourStrokeStart).dotmultiple(n) * h, 1e-9 * 300);
-        if (std::fabs(t - 0.5) < 0.05) EXPECT_GT(h, 1.05) << "the middle rose with the dragged point";
+        if (std::fabs(t - 0.5) < 0.05) {
+            EXPECT_GT(h, 1.05) << "the middle rose with the dragged point";
+        }
     }
     EXPECT_GT(moved, 10);
 
