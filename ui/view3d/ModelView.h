@@ -368,6 +368,8 @@ public:
     void OnLButtonDownModelMove(CPoint point) { LButtonDownModelTransform(point); }
     void OnLButtonDownModelScale(CPoint point) { LButtonDownModelTransform(point); }
     void OnLButtonDownModelRotate(CPoint point) { LButtonDownModelTransform(point); }
+    // Without the button a hover of the gizmo's handles; true when a drag moved the cursor a pixel or more.
+    bool TransformDragStep(CPoint point);
     void OnMouseMoveModelMove(CPoint point);
     void OnMouseMoveModelScale(CPoint point);
     void OnMouseMoveModelRotate(CPoint point);

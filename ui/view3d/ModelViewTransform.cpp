@@ -190,16 +190,21 @@ bool LeftHeld() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 } // namespace
 
-void CModelView::OnMouseMoveModelMove(CPoint point) {
+bool CModelView::TransformDragStep(CPoint point) {
     if (!LeftHeld()) {
         m_nGizmoHandle = PickGizmoHandle(point);
+        if (m_nToolMode == TOOL_MODEL_ROTATE) m_RotateDragPoint = m_TransformCenter;
         Render();
-        return;
+        return false;
     }
+    if (!GetModel() || !m_bTransformTarget) return false;
+    return std::abs(point.x - m_ptPrevMove.x) >= 1 || std::abs(point.y - m_ptPrevMove.y) >= 1;
+}
+
+void CModelView::OnMouseMoveModelMove(CPoint point) {
+    if (!TransformDragStep(point)) return;
     qorb::ZModel* model = GetModel();
-    if (!model || !m_bTransformTarget) return;
     const CPoint prev = m_ptPrevMove, cur = point;
-    if (std::abs(cur.x - prev.x) < 1 && std::abs(cur.y - prev.y) < 1) return;
     const Pnt3 d = Unit(GetViewDirection());
     m_gl.BeginScene();
     SetProjection();
@@ -226,15 +231,9 @@ void CModelView::OnMouseMoveModelMove(CPoint point) {
 }
 
 void CModelView::OnMouseMoveModelScale(CPoint point) {
-    if (!LeftHeld()) {
-        m_nGizmoHandle = PickGizmoHandle(point);
-        Render();
-        return;
-    }
+    if (!TransformDragStep(point)) return;
     qorb::ZModel* model = GetModel();
-    if (!model || !m_bTransformTarget) return;
     const CPoint prev = m_ptPrevMove, cur = point;
-    if (std::abs(cur.x - prev.x) < 1 && std::abs(cur.y - prev.y) < 1) return;
     const Pnt3 d = Unit(GetViewDirection());
     const int width = m_gl.Width() > 0 ? m_gl.Width() : 1;
     GizmoUnit();  // takes the reference size when it is unset
@@ -276,16 +275,9 @@ void CModelView::OnMouseMoveModelScale(CPoint point) {
 }
 
 void CModelView::OnMouseMoveModelRotate(CPoint point) {
-    if (!LeftHeld()) {
-        m_nGizmoHandle = PickGizmoHandle(point);
-        m_RotateDragPoint = m_TransformCenter;
-        Render();
-        return;
-    }
+    if (!TransformDragStep(point)) return;
     qorb::ZModel* model = GetModel();
-    if (!model || !m_bTransformTarget) return;
     const CPoint prev = m_ptPrevMove, cur = point;
-    if (std::abs(cur.x - prev.x) < 1 && std::abs(cur.y - prev.y) < 1) return;
     const Pnt3 c = m_TransformCenter, d = Unit(GetViewDirection());
     const double R = 150 * GizmoUnit();
     m_gl.BeginScene();
