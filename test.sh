@@ -7,7 +7,11 @@ root=$PWD
 tools/install-deps.sh
 sanitized=${CORVANE_BUILD_DIR:-build/test}
 optimized=${CORVANE_RELEASE_DIR:-build/release}
-jobs=${CORVANE_JOBS:-$(nproc)}
+# One job a core, but no more than one per 2 GiB of memory: a sanitized test file with CGAL takes over 2 GB
+# to compile, and a machine that runs out kills the compiler.
+mem_jobs=$(( $(awk '/^MemTotal:/{print $2}' /proc/meminfo) / (2 * 1024 * 1024) ))
+jobs=${CORVANE_JOBS:-$(( mem_jobs > 0 && mem_jobs < $(nproc) ? mem_jobs : $(nproc) ))}
+export CORVANE_JOBS=$jobs
 # Compiler cache hits across clones of the tree; the two trees differ in flags, so both stay cached.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
