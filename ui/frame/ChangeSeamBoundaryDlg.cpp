@@ -57,7 +57,7 @@ BOOL CChangeSeamBoundaryDlg::OnInitDialog() {
 void CChangeSeamBoundaryDlg::OnDifferentEnd() { SetEndEditable(IsDlgButtonChecked(kDiffer) != 0); }
 
 void CChangeSeamBoundaryDlg::OnChangeStartWidth() {
-    if (IsDlgButtonChecked(kDiffer)) return;
+    if (m_bRewriting || IsDlgButtonChecked(kDiffer)) return;
     SetDlgItemText(kEndEdit, m_StartEdit.GetWindowText().GetString());
 }
 
@@ -88,7 +88,10 @@ void CChangeSeamBoundaryDlg::OnOK() {
         AfxMessageBox(CSeamBoundaryDlg::RangeMessage(m_nPrecision, limit).GetString());
         return;
     }
+    // Only the user's typing copies the start width over: OK applies an end width that differs.
+    m_bRewriting = true;
     m_StartEdit.SetWindowText(CSeamBoundaryDlg::Format(m_nPrecision, m_dStartWidth).GetString());
+    m_bRewriting = false;
     if (m_pView && m_HasOneLine && m_HasOneLine()) m_pView->PostMessage(kApplyMessage, 1, 0);
 }
 

@@ -73,5 +73,7 @@ private:
     void SetEndEditable(bool editable);
     void CheckCorner(const int (&ids)[4], int type);
 
+    bool m_bRewriting = false;
+
     DECLARE_MESSAGE_MAP()
 };
