@@ -95,8 +95,6 @@ void Open(const cvector<cvector<Pnt3>>& parts, const cvector<Pnt3>& axes, double
     }
 }
 
-// Parts as the composed map would give them: part k+1 moves with every dart up to k. Open() above
-// applies the composed map to the unmoved part, which needs the composed shift built before it.
 double EndDistance(const Bent& b) { return (b.parts.back().back() - b.parts.front().front()).GetLength(); }
 
 }  // namespace
@@ -107,20 +105,27 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
     const cvector<Pnt3> pts = Polyline(piece.GetLine(line));
     if (pts.size() < 2) return false;
 
-    // The side: the neighbour's point next to the junction, against this line.
+    // The side: the neighbour's point next to the junction, against this line. Only the other
+    // lines' end segments are read, so a preview costs the previewed line alone.
     bool left = false;
     for (int i = 0; i < piece.GetLineSize(); ++i) {
-        if (i == line) continue;
-        const cvector<Pnt3> o = Polyline(piece.GetLine(i));
-        if (o.size() < 2) continue;
-        const Pnt3* next = nullptr;
+        const cvector<qorb::Pnt4>& seg = piece.GetLine(i).segments;
+        if (i == line || seg.empty()) continue;
+        const Pnt3 first(seg.front().x, seg.front().y, 0), last(seg.back().z, seg.back().w, 0);
+        Pnt3 next;
+        bool found = false;
         for (const Pnt3& end : {pts.front(), pts.back()}) {
-            if ((o.front() - end).GetLength() < kKeep) next = &o[1];
-            else if ((o.back() - end).GetLength() < kKeep) next = &o[o.size() - 2];
-            if (next) break;
+            if ((first - end).GetLength() < kKeep) {
+                next = Pnt3(seg.front().z, seg.front().w, 0);
+                found = true;
+            } else if ((last - end).GetLength() < kKeep) {
+                next = Pnt3(seg.back().x, seg.back().y, 0);
+                found = true;
+            }
+            if (found) break;
         }
-        if (next) {
-            left = IsPtOnLeft(P2(pts.front()), P2(pts.back()), P2(*next));
+        if (found) {
+            left = IsPtOnLeft(P2(pts.front()), P2(pts.back()), P2(next));
             break;
         }
     }
