@@ -35,8 +35,9 @@ protected:
 };
 
 TEST_F(PatEditStepTest, TheStepRecordsExactlyItsChannelsAsTheNotchFlagsSay) {
-    ASSERT_FALSE(piece->m_Notch2D.empty());
-    ASSERT_FALSE(piece->m_Notch3D.empty());
+    // Each notch list needs an entry to lose.
+    if (piece->m_Notch3D.empty()) piece->m_Notch3D.push_back(qorb::CNotch3D());
+    if (piece->m_Notch2D.empty()) piece->m_Notch2D.push_back(qorb::CNotch2D());
     const struct {
         bool notches3D, notches2D;
         std::vector<int> codes;

@@ -50,7 +50,9 @@ TEST_F(PatViewInput, SpaceGivesTheHandCursorAndDefaultSelection) {
         EXPECT_TRUE(v.spaceDown);
         EXPECT_EQ(v.GetToolMode(), -1);  // also from the shape tools, which FreezePatEditing keeps
         EXPECT_EQ(::GetCursor(), Cursor(112));
-        if (mode != 46) EXPECT_TRUE(v.selLines.empty());
+        if (mode != 46) {
+            EXPECT_TRUE(v.selLines.empty());
+        }
         w.Key(QEvent::KeyRelease, Qt::Key_Space);
         EXPECT_FALSE(v.spaceDown);
         EXPECT_EQ(v.GetToolMode(), -1);
@@ -130,7 +132,9 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
             EXPECT_TRUE(model->GetSelUnwrappedMeshIdxArr().empty());
             EXPECT_EQ(v.currentMeshId, -1);
         }
-        if (r.mode == 46) EXPECT_FALSE(v.rectStarted);
+        if (r.mode == 46) {
+            EXPECT_FALSE(v.rectStarted);
+        }
         v.clipboardFilled = false;
         model->ClearSelUnwrappedMeshIdxArr();
     }

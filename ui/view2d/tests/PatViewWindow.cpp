@@ -19,11 +19,12 @@ PatViewWindow::PatViewWindow() {
     frame.ShowWindow(SW_SHOW);
     frame.RecalcLayout();
     view->SetDocument(&doc);
-    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(500, 0, 1000, 500), &frame, AFX_IDW_PANE_FIRST + 1);
+    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 500), &frame, AFX_IDW_PANE_FIRST + 1);
     frame.InitialUpdateFrame(&doc, TRUE);
     view->SendMessage(WM_INITIALUPDATE);
-    modelView->MoveWindow(0, 0, 500, 500);
-    view->MoveWindow(500, 0, 500, 500);
+    // The 2D view where the pointer of the offscreen screen rests, so its cursor is the one shown.
+    view->MoveWindow(0, 0, 500, 500);
+    modelView->MoveWindow(500, 0, 500, 500);
     // As the design window binds its panes.
     doc.m_pModelView = modelView;
     doc.m_pPatView = view;

@@ -20,28 +20,35 @@ void EveryPatternLoop(qorb::ZModel& m) {
             m.UpdateXPattern(k, piece, true);
 }
 
+// The loop lays every record out once per pattern, the refresh once; the layout measures the records
+// in single precision, so positions agree to the single-precision round-off of coordinates of a few
+// hundred millimetres (a tenth of a micrometre).
+constexpr double kTol = 1e-4;
+
 void ExpectSameRecords(qorb::ZModel& m, const qorb::cvector<qorb::CPattern>& expected) {
     ASSERT_EQ(unsigned(m.GetPatternCount()), expected.size());
     for (int k = 0; k < m.GetPatternCount(); ++k) {
         SCOPED_TRACE(k);
-        const qorb::CPattern& a = m.GetPattern(k);
-        const qorb::CPattern& b = expected[unsigned(k)];
+        // The layout leaves the boxes to be computed again (single precision, as the layout takes them).
+        qorb::CPattern a = m.GetPattern(k), b = expected[unsigned(k)];
+        a.CalBox();
+        b.CalBox();
         EXPECT_EQ(a.m_MeshId, b.m_MeshId);
         ASSERT_EQ(a.m_SplineVarray.size(), b.m_SplineVarray.size());
         for (unsigned s = 0; s < a.m_SplineVarray.size(); ++s) {
             ASSERT_EQ(a.m_SplineVarray[s].size(), b.m_SplineVarray[s].size());
             for (int i = 0; i < a.m_SplineVarray[s].size(); ++i)
-                EXPECT_LT((a.m_SplineVarray[s].p(i) - b.m_SplineVarray[s].p(i)).GetLength(), 1e-9);
+                EXPECT_LT((a.m_SplineVarray[s].p(i) - b.m_SplineVarray[s].p(i)).GetLength(), kTol);
         }
         ASSERT_EQ(a.m_LineArr.size(), b.m_LineArr.size());
         for (unsigned l = 0; l < a.m_LineArr.size(); ++l) {
             ASSERT_EQ(a.m_LineArr[l].segments.size(), b.m_LineArr[l].segments.size());
             for (unsigned i = 0; i < a.m_LineArr[l].segments.size(); ++i) {
                 const qorb::Pnt4 &p = a.m_LineArr[l].segments[i], &q = b.m_LineArr[l].segments[i];
-                EXPECT_LT(std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z) + std::fabs(p.w - q.w), 1e-9);
+                EXPECT_LT(std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z) + std::fabs(p.w - q.w), kTol);
             }
         }
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(a.m_Box[i], b.m_Box[i], 1e-9);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(a.m_Box[i], b.m_Box[i], kTol);
         EXPECT_EQ(a.m_Notch2D.size(), b.m_Notch2D.size());
     }
 }
@@ -75,7 +82,10 @@ TEST(PatternRefresh, OnlyTheChangedPieceIsRebuiltAndTheLayoutIsTheFullOne) {
     refresh.MarkChanged(piece->m_MeshId);
     EXPECT_EQ(refresh.Refresh(m), 1);
     ExpectSameRecords(m, expected);
-    EXPECT_GT(m.GetPattern(2).m_Box[0], before[2].m_Box[0]);
+    qorb::CPattern third = m.GetPattern(2), third0 = before[2];
+    third.CalBox();
+    third0.CalBox();
+    EXPECT_GT(third.m_Box[0], third0.m_Box[0] + 1.0);
 
     // Everything marked: every record again, with the same result.
     refresh.MarkAllChanged();
