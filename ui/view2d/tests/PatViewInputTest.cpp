@@ -228,6 +228,28 @@ TEST_F(PatViewInput, AutoRepeatedArrowsAndOneReleaseAreOneUndoStep) {
     Staged();
 }
 
+TEST_F(PatViewInput, MovedPiecesBecomeOneStepWhenTheRightButtonIsReleased) {
+    CPatView& v = *w.view;
+    qorb::ZModel* model = w.Model();
+    model->AddSelUnwrappedMeshIdx(0);
+    model->AddSelUnwrappedMeshIdx(2);
+    const int depth = w.History().GetUndoDepth();
+    v.UpdateLaidOutPatterns();
+    ASSERT_FALSE(v.GetPatternRefresh().IsChanged(model->GetUnwrappedMesh(2)->m_MeshId));
+    v.piecesMoved = v.piecesMovedByRight = true;
+    Click(Qt::RightButton, QPoint(300, 300));
+    EXPECT_FALSE(v.piecesMoved || v.piecesMovedByRight);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0], 34);
+    // The moved pieces' records are rebuilt at the next refresh.
+    EXPECT_TRUE(v.GetPatternRefresh().IsChanged(model->GetUnwrappedMesh(2)->m_MeshId));
+    // A right click that moved nothing records nothing.
+    Click(Qt::RightButton, QPoint(300, 300));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+}
+
 TEST_F(PatViewInput, WithoutADesignTheHandlersOnlyKeepTheirState) {
     CPatView& v = *w.view;
     w.doc.State().FreeModels();
