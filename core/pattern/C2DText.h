@@ -66,6 +66,7 @@ public:
     double GetWidth() const { return m_Width; }
     double GetScale() const { return m_Scale; }
     bool GetSelected() const { return m_bSelected != 0; }
+    void SetSelected(bool on) { m_bSelected = on ? 1 : 0; }
 
     // Copies a face name into the field: at most 31 bytes, never splitting a character.
     static void SetFaceName(LOGFONTA& font, const char* name);

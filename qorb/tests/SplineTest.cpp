@@ -407,3 +407,47 @@ TEST(PolylineBuilder, ControlPointsAreTheAddedVertices) {
     EXPECT_EQ(lines[0].GetKind(), 2);
     EXPECT_EQ(lines[0].GetLineIdx(), 5);
 }
+
+// What the 2D pattern view relies on, in each mode: the length up to the last control point leads
+// back to it, a copy is a curve of its own (its cached lengths too), and a chain of straight segments
+// measures exactly its chords.
+TEST(Spline, PatternViewContract) {
+    for (unsigned mode : {0u, 1u, 4u}) {
+        SCOPED_TRACE(mode);
+        CSpline s = Wave(mode);
+        const int n = s.size();
+        const double total = s.GetTotalLength();
+        EXPECT_LT(Dist(s.GetPointByLength(s.GetLength(n - 1)), s.p(n - 1)), 1e-9 * total);
+        EXPECT_LT(Dist(s.GetPointByLength(0), s.p(0)), 1e-12);
+
+        CSpline copy(s);
+        CSpline assigned;
+        assigned = s;
+        copy.SetCtrlPt(n - 1, Pnt3(500, 500, 0));
+        assigned.ClearCtrlPt();
+        EXPECT_EQ(s.size(), n);
+        EXPECT_EQ(s.p(n - 1).x, 60.0);
+        EXPECT_EQ(s.GetTotalLength(), total);
+        EXPECT_GT(copy.GetLength(n - 1), s.GetLength(n - 1));
+        EXPECT_EQ(copy.GetMode(), mode);
+        EXPECT_EQ(assigned.size(), 0);
+
+        // The seam-allowance record and the generate mode travel with the copy.
+        s.m_dStartSeamWidth = 4.5;
+        s.m_nEndCornerType = 3;
+        s.SetSplineGenerateMd(2);
+        CSpline seam = s;
+        EXPECT_EQ(seam.m_dStartSeamWidth, 4.5);
+        EXPECT_EQ(seam.m_nEndCornerType, 3);
+        EXPECT_EQ(seam.GetSplineGenerateMd(), 2);
+    }
+    CSpline chain = Wave(0);
+    double sum = 0;
+    for (int k = 1; k < chain.size(); ++k) {
+        sum += Dist(chain.p(k - 1), chain.p(k));
+        EXPECT_NEAR(chain.GetLength(k), sum, 1e-12 * sum) << k;
+    }
+    // Halfway along a straight segment is its middle.
+    const double half = chain.GetLength(1) + 0.5 * Dist(chain.p(1), chain.p(2));
+    EXPECT_LT(Dist(chain.GetPointByLength(half), (chain.p(1) + chain.p(2)) * 0.5), 1e-9);
+}

@@ -1,0 +1,366 @@
+#pragma once
+// The 2D pattern view: the OpenGL pane of a design window that shows the flattened pieces of its
+// document's design and edits them. Every tool is one value of toolMode (-1 default selection), and
+// the mouse and key handlers route each event to the step of the running tool (PatViewInput.cpp).
+// Its undo steps go into the one history of the 3D view's engine, each through one CPatEditStep.
+// It works on its own frame's document, so two design windows edit two designs.
+#include <cstdint>
+
+#include "core/piece/CToyMesh.h"
+#include "core/piece/CWrinkle.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "qorb/Pnt.h"
+#include "qorb/Spline.h"
+#include "qorb/cvector.h"
+#include "render/GLView.h"
+#include "render/OpenGLText.h"
+#include "ui/view2d/PatEditEngine.h"
+#include "ui/view2d/PatEditStep.h"
+#include "ui/view2d/PatViewRecords.h"
+#include "ui/view2d/PatternRefresh.h"
+
+class CWyDoc;
+class CModelView;
+class CChangeSeamBoundaryDlg;
+class CCloseDlg;
+class CLayoutDlg;
+class CPtnPropertyDlg;
+namespace qorb {
+class ZModel;
+}
+
+// The colour slots of patColors that the configuration keeps (section "PatViewColor").
+enum PatColorSlot {
+    kPatBackground = 0,
+    kPatBackgroundGrid = 1,
+    kPatPiece = 2,
+    kPatBoundaryLine = 3,
+    kPatCtrlPoint = 4,
+    kPatColorCount = 18
+};
+
+class CPatView : public CGLView {
+    DECLARE_DYNCREATE(CPatView)
+public:
+    // Cursor resources the key handlers show.
+    static constexpr unsigned kHandCursor = 112;
+    static constexpr unsigned kMeasureCursor = 107;
+    static constexpr UINT kChangeSeamMessage = WM_USER + 134;
+
+    CPatView();
+    ~CPatView() override;
+
+    // ---- document and panes ----
+    // The document of this view's frame; null without one or while the system manager's
+    // document-destroyed flag is set.
+    CWyDoc* GetDocument() const;
+    // Its current design model, or null.
+    qorb::ZModel* GetModel() const;
+    CModelView* GetModelView() const { return modelView; }
+    CPatEditEngine& GetEditEngine() { return editEngine; }
+
+    // ---- tool modes ----
+    int GetToolMode() const { return toolMode; }
+    // Ends the running tool: everything picked or half drawn goes and the mode is -1; clearPickedObjects
+    // also empties the picked lines. Nothing while a tool's dialog step runs or in modes 46 to 49
+    // and 58 (those tools end by their own right click). The second flag has no effect.
+    void FreezePatEditing(bool clearPickedObjects, bool clearOther);
+    bool IsDefaultSelect() const { return toolMode == -1; }
+    bool IsMeshTranslate() const { return toolMode == 0; }
+    bool IsDrawSpline() const { return toolMode == 1; }
+    bool IsDrawStraightLine() const { return toolMode == 2; }
+    bool IsInsertCtrlPoint() const { return toolMode == 3; }
+    bool IsDeleteCtrlPoint() const { return toolMode == 4; }
+    bool IsBreakCtrlPoint() const { return toolMode == 5; }
+    bool IsMergeLines() const { return toolMode == 6; }
+    bool IsDrawFreehandLine() const { return toolMode == 7; }
+    bool IsMeasureDisOf2Points() const { return toolMode == 8; }
+    bool IsMeasureAngleOf2Lines() const { return toolMode == 9; }
+    bool IsMeasureAngleOf3points() const { return toolMode == 10; }
+    bool IsMeasureLenOfPartialSpline() const { return toolMode == 11; }
+    bool IsMeasureSplLen() const { return toolMode == 12; }
+    bool IsMeasure2DArea() const { return toolMode == 13; }
+    bool IsInputText() const { return toolMode == 14; }
+    bool IsDrawEXPoint() const { return toolMode == 15; }
+    bool IsLassoSel() const { return toolMode == 17; }
+    bool IsDrawClosedLine() const { return toolMode == 18; }
+    bool IsMirror() const { return toolMode == 19; }
+    bool IsRubber() const { return toolMode == 20; }
+    bool IsBmpManify() const { return toolMode == 21; }
+    bool IsBmpMove() const { return toolMode == 22; }
+    bool IsBmpRotate() const { return toolMode == 23; }
+    bool IsCut() const { return toolMode == 24; }
+    bool IsCopy() const { return toolMode == 25; }
+    bool IsPaste() const { return toolMode == 26; }
+    bool IsRotate() const { return toolMode == 27; }
+    bool IsMoveAll() const { return toolMode == 28; }
+    bool IsZoom() const { return toolMode == 29; }
+    bool IsMeasureRuler() const { return toolMode == 30; }
+    bool IsAdjustBndLnLength() const { return toolMode == 31; }
+    bool IsSheetFFD() const { return toolMode == 33; }
+    bool IsRotateToX() const { return toolMode == 34; }
+    bool IsRotateToY() const { return toolMode == 35; }
+    bool IsDraw2DGrainLine() const { return toolMode == 38; }
+    bool IsSelectTrenchSimulationInfo() const { return toolMode == 40; }
+    bool IsSelectStitchSimulationInfo() const { return toolMode == 41; }
+    bool IsSetSeam() const { return toolMode == 42; }
+    bool IsSetSeamChart() const { return toolMode == 43; }
+    bool IsDrawFreehandSpline() const { return toolMode == 45; }
+    bool IsDrawRectangle() const { return toolMode == 46; }
+    bool IsDrawCircle() const { return toolMode == 47; }
+    bool IsDrawArc() const { return toolMode == 48; }
+    bool IsDrawFlounce() const { return toolMode == 49; }
+    bool IsDraw2DNotch() const { return toolMode == 50; }
+    bool IsDrawBtnHole() const { return toolMode == 51; }
+    bool IsAlignSeamLine() const { return toolMode == 52; }
+    bool IsMergePattern() const { return toolMode == 53; }
+    bool IsAlign2Point() const { return toolMode == 54; }
+    bool IsEditWrinkleDZ() const { return toolMode == 55; }
+    bool IsTextureCopy() const { return toolMode == 56; }
+    bool IsSetSewingLine() const { return toolMode == 57; }
+    bool IsAlignCurve() const { return toolMode == 58; }
+    bool IsCreateDart() const { return toolMode == 59; }
+    bool IsInsertDart() const { return toolMode == 60; }
+    bool IsAdjustDart() const { return toolMode == 61; }
+    bool IsCreateDartFoldline() const { return toolMode == 62; }
+    bool IsOnMeasurement() const;
+    bool IsBmpOperator() const { return toolMode >= 21 && toolMode <= 23; }
+    bool IsScenceOper() const { return toolMode >= 27 && toolMode <= 29; }
+    // Mode 24 with a design that has a real piece (its last entry is the empty work slot). Not the
+    // base view's cut query, which stays false for this view.
+    bool IsCanCut();
+
+    // ---- base-view queries ----
+    bool IsCanCopy() override { return false; }
+    // A cut or copy filled the clipboard and its piece has faces or 2D lines.
+    bool IsCanPaste() override;
+
+    // ---- accessors ----
+    double& GetPointSize() { return pointSize; }
+    int& GetCurrentMeshID() { return currentMeshId; }
+    void SetRotInitFlag(bool on) { rotInitFlag = on; }
+    void SetSnapCtlPntFlag(bool on) { snapCtlPntFlag = on; }
+    void SetSnapFlag(bool on) { snapFlag = on; }
+
+    // ---- colours ("PatViewColor" of the configuration store) ----
+    // The five configured slots from their keys, each text read as a hexadecimal number (0 when it is
+    // not one); SaveSettings writes them back as "%06X".
+    void ReadSettings();
+    void SaveSettings();
+
+    // ---- laid-out patterns ----
+    CPatternRefresh& GetPatternRefresh() { return patternRefresh; }
+    // Refreshes the design's laid-out pattern records from the changed pieces (not in the layout
+    // display).
+    void UpdateLaidOutPatterns();
+
+    // ---- ending the measurement ----
+    // Clears the running measurement: its points and flags, result text, picks and length records.
+    void Freeze2DMeasurement();
+
+    // ---- framework overrides and handlers ----
+    void OnInitialUpdate() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+
+    // ==== state, in declaration order; the tools read and write it directly ====
+    // Links and owned sub-objects.
+    CModelView* modelView = nullptr;
+    CGLView* layoutView = nullptr;  // the layout view of the same frame
+    CPatEditEngine editEngine;
+    CChangeSeamBoundaryDlg* seamBoundaryDlg = nullptr;
+    CCloseDlg* seamChartDlg = nullptr;
+    CLayoutDlg* layoutDlg = nullptr;
+    CPtnPropertyDlg* ptnPropertyDlg = nullptr;
+
+    // Modes and flags of the view as a whole.
+    bool layoutMode = false;
+    bool seamChartMode = false;
+    bool dialogStepRunning = false;
+    bool dartInsertPreview = false;
+    int dartInsertParam = 0;
+    struct ButtonHolePreview {
+        bool shown = false;
+        int piece = -1, line = -1;
+        double corners[6] = {};
+        int sizes[4] = {};
+    } buttonHolePreview;
+    double refClientWidth = 0.0, refClientHeight = 0.0;
+    bool refClientSizeSet = false;
+    int toolMode = -1;
+    bool shiftDown = false;
+    bool spaceDown = false;
+    int currentMeshId = -1;
+    int keyStep = 1;
+    double pointSize = 8.0;
+    double lineWidth = 1.0;
+    bool piecesMoved = false, piecesMovedByRight = false;
+    bool rotateActive = false;
+    bool showSplines = true;
+    bool showCtrlPoints = true;
+    bool showTexts = false;
+    bool showGrid = false;
+    bool showRuler = true;
+    bool showFeatureLines = true;
+    bool show3DGrainLines = true;
+    bool showGeneratedLines = true;
+    bool showFreehandLines = true;
+    int renderFlag = 1;
+    bool showAllBoundaryLengths = false;
+    bool showBodyContour = true;
+    int sel3DGrainLine[3] = {-1, -1, -1};  // piece, pick kind, arrow index
+    int rulerState = 0;
+    LOGFONT textFont{};
+    int textHeight = 12, textAngle = 0;
+    bool textBold = false;
+    COpenGLText lengthText, measureTextLabel;
+
+    std::uint32_t patColors[kPatColorCount] = {};
+
+    // Drawing and editing state.
+    double measureLineWidth = 1.0, freehandLineWidth = 1.0, grainLineWidth = 1.0, featureLineWidth = 1.0;
+    bool pastePending = false;
+    qorb::cvector<int> selLines;
+    double paperWidth = 210.0, paperHeight = 297.0;
+    bool showPaperGrid = false;
+    double paperOffsetX = 0.0, paperOffsetY = 0.0;
+    double paperMargins[4] = {10.0, 10.0, 10.0, 10.0};
+    bool showSymBox = false;
+    double symBox[6] = {};
+    qorb::cvector<qorb::Pnt3> symBoxPoints;
+    bool showSheetBox = false;
+    double sheetBox[4] = {};
+    bool showCutLineLengthsWhileMoving = false;
+    bool showBGImage = false;
+    double bgImagePlace[3] = {};
+    bool alignXShown = false, alignYShown = false;
+    qorb::Pnt3 alignAnchor1, alignAnchor2;
+    qorb::Pnt3 mousePoint;
+    qorb::cvector<qorb::Pnt3> selCtrlPoints;
+    qorb::cvector<int> selCtrlIndices;
+    qorb::Pnt3 dragStartPoint;
+    qorb::Pnt3 snapPoint;
+    bool snapFlag = false;
+    bool snapCtlPntFlag = false;
+    bool snappedToLine = false;
+    int snapLineIndex = -1;
+    qorb::CSpline drawSpline;
+    qorb::cvector<qorb::Pnt3> drawPoints;
+    bool showAidLines = true;
+    bool aidLinesValid = true;
+    qorb::Pnt3 aidLines[2];
+    bool ctrlPointsMoving = false;
+    int keyMoveWindowPoint[2] = {0, 0};
+    qorb::Pnt3 keyMoveOffset;
+    bool keyMoveRestart = false;
+    qorb::Pnt3 keyMoveBase;
+    bool freehandDrawing = false;
+    int freehandPiece = -1;
+    qorb::Pnt3 freehandLastPoint;
+    bool freehandExtended = false, freehandStarted = false;
+    int freehandLastX = 0, freehandLastY = 0;
+    bool exPointMoved = false;
+    int selNotch = -1;
+    bool notchMoving = false;
+    double seamNotchDepth = 3.0;
+    bool seamNotchFlag = true;
+    bool grainFirstPending = true;
+    int grainPiece = -1;
+    qorb::Pnt3 grainStart;
+    bool grainLineMoved = false;
+    int sel2DGrainLine = -1;
+    qorb::Pnt3 grainDragPoint;
+    bool grain3DMoved = false;
+    double arrowGrabParam = 1.0;
+    int selFeatureLine[3] = {-1, -1, -1};  // pick kind, picked index, piece
+    bool featureLineMoved = false;
+    qorb::cvector<int> boundLineRubberCounts;
+    bool boundLineRubberReset = true;
+    qorb::cvector<int> freehandHits;
+    bool freehandHitsReset = true;
+    qorb::cvector<int> arrowHits;
+    bool arrowHitsReset = true;
+    qorb::cvector<qorb::CToyMesh> pastePreview;
+    qorb::cvector<qorb::CToyMesh> cutPieces;
+    qorb::cvector<qorb::CToyMesh> copiedPieces;
+    qorb::CToyMesh clipboardMesh;
+    bool clipboardFilled = false;
+    qorb::Pnt3 pasteRefPoint;
+    bool rotated = false;
+    qorb::Pnt3 rotateCentre, rotateCentreAtRelease;
+    double rotateAngle = 0.0, rotateStartAngle = 0.0;
+    bool rotInitFlag = false;
+    qorb::Pnt3 translateRef, translateVector;
+    bool translating = false;
+    qorb::Pnt3 moveRect[2];
+    bool moving = false;
+    _Sel2DInfo sel2DInfo;
+    qorb::cvector<int> partialLengthPicks[2];
+    qorb::cvector<int> measureObjects;
+    // The running measurement: its values and whether its result is shown.
+    double measureValues[9] = {};
+    bool measureShown = false;
+    bool measurePointSet[2] = {false, false};
+    CString measureText;
+    qorb::cvector<_LineLengthInfo> lengthRecords;      // emptied by Shift
+    qorb::cvector<_LineLengthInfo> splineLengthLabels;
+    bool textsMoved = false;
+    CString sizeLabel;
+    qorb::Pnt3 sizeLabelPos;
+    bool deformValueShown = false;
+    bool leftDown = false, rightDown = false, dragged = false;
+    int drawStep = 0;
+    CPoint lastLeftDown{0, 0}, lastMove{0, 0};
+    CPoint featureLineDragStart{0, 0};
+    CPoint prevPoint{0, 0}, curPoint{0, 0};
+    qorb::cvector<qorb::Pnt3> freeSplineTrail;
+    bool rectStarted = false;
+    qorb::Pnt3 rectCorner1, rectCorner2;
+    qorb::Pnt3 circleCentre;
+    float circleRadius = 0.0f;
+    bool circleStep = false;
+    int sel2DNotch = -1;
+    bool notch2DMoved = false;
+    int selButtonHole = -1;
+    int selWrinkle = -1;
+    bool sheetFrozen = false;
+    bool pleatFirstPointSet = false, pleatSecondPointSet = false;
+    qorb::CWrinkle wrinkle;
+    qorb::cvector<qorb::cvector<qorb::Pnt3>> dartInsertOutline, dartInsertShapes;
+    float segmentLength1 = 0.0f, segmentLength2 = 0.0f;
+    qorb::Pnt3 segmentLengthPos[2];
+    bool selRectShown = false;
+    qorb::Pnt3 selRect[2];
+    bool selRectStarted = false;
+    qorb::Pnt3 arcPoint1, arcPoint2;
+    bool arcFirstSet = false, arcSecondSet = false;
+    int alignLine = -1, alignPiece = -1, alignPoint = -1;
+    int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
+
+    // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
+    // button is released, so a run of auto-repeated keys or a whole drag is one step.
+    CPatEditStep keyMoveStep;
+    CPatEditStep dragStep;
+    CPatternRefresh patternRefresh;
+
+private:
+    // Handler parts (PatViewInput.cpp).
+    void ActivateAsPane();
+    void RedrawLayoutView();
+    void RedrawModelView();
+    void ShowCursor(unsigned id);
+    // The arrow-key release with something selected for keyboard moves: its one undo step.
+    void RecordKeyMove();
+    bool HasKeyMoveSelection() const;
+    // The model point under a window point, on the pattern plane (z 0).
+    qorb::Pnt3 ModelPoint(CPoint point);
+    // The ids of the pieces a move of pieces concerns (OnRButtonUp).
+    qorb::cvector<int> MovedPieceIds() const;
+};

@@ -1,0 +1,2 @@
+// The one Qt application of the 2D view's tests.
+#include "testsupport/QtTestApp.h"
