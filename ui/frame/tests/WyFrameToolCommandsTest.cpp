@@ -7,6 +7,8 @@
 #include "platform/CmdTarget.h"
 #include "testsupport/TestHome.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -321,6 +324,45 @@ TEST(WyFrameToolCommands, TheCentreLineCommandCutsTheModelAlongItsSymmetryPlane)
         }
 }
 
+TEST(WyFrameToolCommands, TheLineCommandGivesThePaneItsToolAndClicksDrawWithIt) {
+    corvane::testing::ScopedHome home;
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    auto model = std::make_unique<qorb::ZModel>();
+    model->SetZModelMesh(linetest::FlatGrid());
+    d.doc->State().AdoptModel(std::move(model));
+    d.doc->BindViewsToDesign();
+    Activate(*d.frame, Pane::Model);
+    CModelView& v = *d.frame->m_pModelView;
+    v.SetStandardView(0);
+    v.ZoomToModel();
+    auto at = [&v](const qorb::Pnt3& p) {
+        CScreenProjection proj;
+        double x = 0, y = 0, depth = 0;
+        EXPECT_TRUE(proj.Capture(&v) && proj.Project(p, x, y, depth));
+        return QPoint(int(std::lround(x)), int(std::lround(y)));
+    };
+    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), 32774));
+    ASSERT_EQ(v.GetToolMode(), TOOL_LINE);
+    EXPECT_EQ(mw.status.GetPaneText(0).str(), "点击物体表面绘制线的第一个端点，或者右击结束绘制线的操作。");
+    QWidget* pane = v.GetSafeWidget();
+    for (const qorb::Pnt3& p : {qorb::Pnt3(-30.3, -20.7, 0), qorb::Pnt3(30.6, 20.2, 0)}) {
+        QTest::mouseMove(pane, at(p));
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(p));
+    }
+    const qorb::CSeamLine& net = d.doc->GetModel()->GetCutLine();
+    ASSERT_EQ(net.GetCLineSize(), 1u);
+    EXPECT_NEAR(net.GetCLine(0).cpt[0].x, -30.3, 0.5);
+    EXPECT_NEAR(net.GetCLine(0).cpt[1].y, 20.2, 0.5);
+    // Given again, the command ends the tool: a click draws nothing more.
+    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), 32774));
+    EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(qorb::Pnt3(0, -30, 0)));
+    EXPECT_EQ(net.GetCLineSize(), 1u);
+}
+
 TEST(WyFrameToolCommands, TheFirstPointCommandOfADocumentSizesItsPointMarks) {
     const struct {
         double edge, size;  // average edge length; mark size before the unit and scale factors
@@ -385,7 +427,8 @@ TEST(WyFrameToolCommands, TheMeasurementToolbarShowsTheRunningToolPressed) {
         SCOPED_TRACE(tool);
         ASSERT_TRUE(platform::ExecuteCommand(&f, tool));
         const QImage pressed = shot();
-        pressed.save(QString("/tmp/measure_toolbar_%1.png").arg(tool));
+        if (const char* out = std::getenv("CORVANE_SCREENSHOT"))
+            pressed.save(QString(out) + QString("/measure_toolbar_%1.png").arg(tool));
         const int running = bar.CommandToIndex(tool);
         for (int k = 0; k < 5; ++k) {
             EXPECT_EQ(bar.GetAction(k)->isChecked(), k == running) << k;
