@@ -86,16 +86,58 @@ public:
     void OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI);
     void OnViewTexturetoolbar();                      // 32848
     void OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI);
-    // ---- measuring tools of the 3D view (WyFrameMeasure.cpp): the command starts the tool, or leaves it
-    // when it runs already ----
+    // ---- measuring tools (WyFrameMeasure.cpp): the command starts the tool in the active pane, or
+    // leaves it when it runs already ----
     void OnMeasureLineLength();                       // 32869
     void OnMeasurePatialLength();                     // 32860
     void OnMeasureArea();                             // 32873
     void OnMeasureRuler();                            // 32893
     void OnUpdateMeasureLineLength(CCmdUI* pCmdUI);
-    void OnUpdateMeasurePatialLength(CCmdUI* pCmdUI);
+    void OnUpdateMeasurePartialLength(CCmdUI* pCmdUI);
     void OnUpdateMeasureArea(CCmdUI* pCmdUI);
     void OnUpdateMeasureRuler(CCmdUI* pCmdUI);
+    // ---- navigation, drawing and control-point tools (WyFrameToolCommands.cpp): each command gives
+    // its tool to the active pane's view, or takes it back when it runs already ----
+    void OnRotate();                                  // 32844
+    void OnMoveall();                                 // 32845
+    void OnZoom();                                    // 32846
+    void OnUpdateRotate(CCmdUI* pCmdUI);
+    void OnUpdateMoveall(CCmdUI* pCmdUI);
+    void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnDrawLineSegment();                         // 32774
+    void OnDrawCurve();                               // 32769
+    void OnFreehandDraw();                            // 32779
+    void OnPoint();                                   // 32782
+    void OnDrawGLine();                               // 32815
+    void OnDrawCentralline();                         // 33006
+    void OnInsertCpt();                               // 32780
+    void OnDeleteCpt();                               // 32777
+    void OnBreakCurve();                              // 32778
+    void OnConverToCurve();                           // 32781
+    void OnConverttofreeline();                       // 33179
+    void OnDrawNotch();                               // 32874
+    void OnUpdateDrawLineSegment(CCmdUI* pCmdUI);
+    void OnUpdateDrawCurve(CCmdUI* pCmdUI);
+    void OnUpdateFreehandDraw(CCmdUI* pCmdUI);
+    void OnUpdatePoint(CCmdUI* pCmdUI);
+    void OnUpdateDrawGLine(CCmdUI* pCmdUI);
+    void OnUpdateDrawCentralLine(CCmdUI* pCmdUI);
+    void OnUpdateInsertCpt(CCmdUI* pCmdUI);
+    void OnUpdateDeleteCpt(CCmdUI* pCmdUI);
+    void OnUpdateBreakCurve(CCmdUI* pCmdUI);
+    void OnUpdateConverToCurve(CCmdUI* pCmdUI);
+    void OnUpdateTool3dMovecuttingline(CCmdUI* pCmdUI);  // 32896 (the 3D view runs the command)
+    void OnUpdateAutoLinkCpt(CCmdUI* pCmdUI);            // 33078
+    void OnUpdateConverttofreeline(CCmdUI* pCmdUI);
+    void OnUpdateDrawNotch(CCmdUI* pCmdUI);
+    void OnUpdateInloopPattern(CCmdUI* pCmdUI);          // 33115 (no command handler)
+    void OnUpdateInloopPattern_CL(CCmdUI* pCmdUI);       // 33185 (no command handler)
+    // With no pencil line on any piece the document's freehand display is switched on, so that the
+    // freehand tool can be chosen; run before the freehand item's rule reads the switch.
+    void ShowFreehandWithoutPencilLines();
+    // The first point command of a document gives it its point-mark size from the model's edge length.
+    void EnsurePointSize();
+    bool IsLayoutPaneActive() const;
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).

@@ -1,5 +1,6 @@
-// The measurement menu and toolbar of the design window for the 3D view: each command starts its
-// tool in the 3D view, or leaves it when it already runs; the update handlers enable and check them.
+// The measurement menu and toolbar of the design window: each command starts its tool in the active
+// pane's view, or leaves it when it already runs; the update handlers enable the items for the active
+// pane and check the running tool. The 2D branches come with the 2D view.
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/WyFrame.h"
@@ -7,23 +8,32 @@
 
 namespace {
 
-// The command of a measuring tool given to the active 3D view.
+// The command of a measuring tool given to the active 3D view: the running tool always ends, and the
+// command's own tool starts unless it was the one running.
 void GiveMeasureCommand(CModelView* view, bool active, int mode, void (CModelView::*start)()) {
-    if (!view || !active) return;  // no 2D view with measuring tools of its own yet
+    if (!view || !active) return;
     const bool running = view->GetToolMode() == mode;
     view->ResetToolState(true);
     if (!running) (view->*start)();
     view->ShowStatusMsg();
 }
 
-// Enabled with a design model and the 3D view active; the readiness test, the shown current layer and,
-// for the length tools, the shown cut lines decide the rest. The check mark follows the running tool.
-void UpdateMeasureCommand(CCmdUI* pCmdUI, CModelView* view, bool active, CWyDoc* doc, int mode, bool ready,
-                          bool needsCutLines) {
-    const bool enabled = doc && doc->GetModel() && view && active && ready &&
-                         doc->IsLayerShow(doc->GetCurLayerId()) && (!needsCutLines || view->m_bShowCutLines);
+void Off(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(0);
+}
+
+void EnableChecked(CCmdUI* pCmdUI, bool enabled, bool running) {
     pCmdUI->Enable(enabled);
-    pCmdUI->SetCheck(enabled && view->GetToolMode() == mode ? 1 : 0);
+    pCmdUI->SetCheck(enabled && running ? 1 : 0);
+}
+
+bool LayerShown(const CWyDoc& doc) { return doc.IsLayerShow(doc.GetCurLayerId()); }
+
+// The rule the line-length and partial-length items share: only with the cut lines shown.
+void UpdateLengthCommand(CCmdUI* pCmdUI, CModelView* view, bool active, CWyDoc* doc, int mode, bool (CModelView::*test)() const) {
+    if (!doc || !doc->GetModel() || !view || !active || !view->m_bShowCutLines) return Off(pCmdUI);
+    EnableChecked(pCmdUI, (view->*test)() && LayerShown(*doc), view->GetToolMode() == mode);
 }
 
 } // namespace
@@ -33,6 +43,7 @@ void CWyFrame::OnMeasureLineLength() {
 }
 
 void CWyFrame::OnMeasurePatialLength() {
+    // The toggle starts a new measurement: both measuring points go.
     GiveMeasureCommand(m_pModelView, IsModelPaneActive(), TOOL_PART_LENGTH, &CModelView::TogglePartialLengthTool);
 }
 
@@ -45,21 +56,21 @@ void CWyFrame::OnMeasureRuler() {
 }
 
 void CWyFrame::OnUpdateMeasureLineLength(CCmdUI* pCmdUI) {
-    CModelView* v = m_pModelView;
-    UpdateMeasureCommand(pCmdUI, v, IsModelPaneActive(), m_pDoc, TOOL_LINE_LENGTH, v && v->CanMeasureLineLength(), true);
+    UpdateLengthCommand(pCmdUI, m_pModelView, IsModelPaneActive(), m_pDoc, TOOL_LINE_LENGTH,
+                        &CModelView::CanMeasureLineLength);
 }
 
-void CWyFrame::OnUpdateMeasurePatialLength(CCmdUI* pCmdUI) {
-    CModelView* v = m_pModelView;
-    UpdateMeasureCommand(pCmdUI, v, IsModelPaneActive(), m_pDoc, TOOL_PART_LENGTH, v && v->CanMeasurePartialLength(),
-                         true);
+void CWyFrame::OnUpdateMeasurePartialLength(CCmdUI* pCmdUI) {
+    UpdateLengthCommand(pCmdUI, m_pModelView, IsModelPaneActive(), m_pDoc, TOOL_PART_LENGTH,
+                        &CModelView::CanMeasurePartialLength);
 }
 
 void CWyFrame::OnUpdateMeasureArea(CCmdUI* pCmdUI) {
-    CModelView* v = m_pModelView;
-    UpdateMeasureCommand(pCmdUI, v, IsModelPaneActive(), m_pDoc, TOOL_AREA, v && v->CanMeasureArea(), false);
+    if (!m_pDoc || !m_pDoc->GetModel() || !IsModelPaneActive()) return Off(pCmdUI);
+    EnableChecked(pCmdUI, m_pModelView->CanMeasureArea() && LayerShown(*m_pDoc), m_pModelView->GetToolMode() == TOOL_AREA);
 }
 
 void CWyFrame::OnUpdateMeasureRuler(CCmdUI* pCmdUI) {
-    UpdateMeasureCommand(pCmdUI, m_pModelView, IsModelPaneActive(), m_pDoc, TOOL_RULER, true, false);
+    if (!m_pDoc || !m_pDoc->GetModel() || !IsModelPaneActive()) return Off(pCmdUI);
+    EnableChecked(pCmdUI, LayerShown(*m_pDoc), m_pModelView->GetToolMode() == TOOL_RULER);
 }

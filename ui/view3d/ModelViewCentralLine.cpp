@@ -204,7 +204,7 @@ void CModelView::OnDrawCentralline() {
     const Pnt3 N = m_nSymAxis == 1 ? Pnt3(1, 0, 0) : m_nSymAxis == 2 ? Pnt3(0, 1, 0) : Pnt3(0, 0, 1);
     // One step for the lines replaced and made; none when nothing changed.
     const unsigned before = doc->State().m_Pending.cutlines.lines.size();
-    if (DrawCentralLine(Pnt3(0, 0, 0), N, 0) && doc->State().m_Pending.cutlines.lines.size() != before)
+    if (DrawCentralLine(m_SymPos, N, 0) && doc->State().m_Pending.cutlines.lines.size() != before)
         m_EditEngine.RecordCutlineStep();
 }
 

@@ -51,18 +51,18 @@ protected:
 }  // namespace
 
 TEST_F(NotchTool, CommandGivenTwiceLeavesTheTool) {
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     EXPECT_EQ(w.view->GetToolMode(), TOOL_NOTCH);
     EXPECT_EQ(w.Prompt(), CString("在纸样的边界上点击绘制点位，或者右击结束操作。"));
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     EXPECT_EQ(w.view->GetToolMode(), TOOL_NONE);
-    w.view->SendMessage(WM_COMMAND, 32782, 0);
+    w.view->OnPointTool();
     EXPECT_EQ(w.view->GetToolMode(), TOOL_POINT);
     EXPECT_EQ(w.Prompt(), CString("左击在面片上绘制点，或者右击结束操作。"));
 }
 
 TEST_F(NotchTool, ClickOnTheSeamNotchesBothPiecesInOneUndoStep) {
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     const std::string none = Notches();
     // Off every line the click is not the tool's.
     w.Mouse(QEvent::MouseMove, Qt::NoButton, At(-60, 40));
@@ -94,7 +94,7 @@ TEST_F(NotchTool, ClickOnTheSeamNotchesBothPiecesInOneUndoStep) {
 }
 
 TEST_F(NotchTool, PointClickPlacesANumberedMarkAsOneStep) {
-    w.view->SendMessage(WM_COMMAND, 32782, 0);
+    w.view->OnPointTool();
     w.doc.State().m_MarkType = 1;
     // Off the pieces: no mark, no step.
     w.Click(Qt::LeftButton, QPoint(2, 2));
@@ -209,7 +209,7 @@ TEST_F(NotchTool, DraggedArrowStartRebuildsTheBoundaryArrowWithItsHead) {
 
 TEST_F(NotchTool, AHoveredTuckLineIsNeverNotched) {
     Net().GetCLine(unsigned(seam)).SetType(qorb::C3DLine::kTuck);
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
     ASSERT_EQ(w.view->m_nHoverLine, seam);
     EXPECT_FALSE(w.view->OnLButtonDownNotch(At(5, 17).x(), At(5, 17).y()));
@@ -252,7 +252,7 @@ TEST_F(NotchTool, TheHoverShowsItsSnapCrossAndTheClickedNotchShowsOnBothPieces) 
         return n;
     };
     const std::array<int, 3> contrast = rgb(0xFFFFFF - (v.m_Colors.crModel & 0xFFFFFF));
-    v.SendMessage(WM_COMMAND, 32874, 0);
+    v.ToggleNotchTool();
     const CPoint mark(At(5, 17).x(), At(5, 17).y());
     const std::vector<std::uint8_t> before = viewtest::RenderAndRead(v);
     EXPECT_EQ(crossPixels(before, mark, contrast), 0);
@@ -361,7 +361,7 @@ TEST_F(NotchLoops, AClickOnALoopLineNotchesThePiecesOfBothLoopsInOneGroup) {
                                     notchfix::MakeSeamPiece(Model()->Get3DMesh(), {Pnt3(8.5, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), 600},
                                                             Net().GetCLine(unsigned(other)), 1, 3));
     ASSERT_EQ(w.doc.GetUnwrappedMeshSize(), 4);
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
     ASSERT_EQ(w.view->m_nHoverLine, seam);
     int paired = -1;
@@ -397,7 +397,7 @@ TEST_F(NotchTool, UnderAHoveredLineEndFeatureAndTuckLinesTakeNoNotch) {
         {qorb::C3DLine::kCuttingLine, 17, true}, {7, 17, false}, {6, 17, false}, {qorb::C3DLine::kTuck, 17, false},
         {7, -30, true},  // away from the end the hovered feature line is the target alone
     };
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.seamType << " at " << c.y);
         Net().GetCLine(unsigned(seam)).SetType(c.seamType);

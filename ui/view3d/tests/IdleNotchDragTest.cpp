@@ -38,13 +38,13 @@ protected:
 } // namespace
 
 TEST_F(IdleNotch, ANotchDraggedAlongItsSeamIsOneNotchDragStep) {
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     w.Mouse(QEvent::MouseMove, Qt::NoButton, At(5, 17));
     w.Click(Qt::LeftButton, At(5, 17));
     qorb::CToyMesh& piece = *w.doc.GetUnwrappedMesh(0);
     ASSERT_EQ(piece.m_Notch3D.size(), 1u);
     const double y0 = piece.m_Notch3D[0].lines[0].cpt[0].y;
-    w.view->SendMessage(WM_COMMAND, 32874, 0);
+    w.view->ToggleNotchTool();
     ASSERT_EQ(w.view->GetToolMode(), TOOL_NONE);
     const int before = w.doc.modifyCount;
     const int notches = int(w.doc.GetUnwrappedMesh(0)->m_Notch3D.size() + w.doc.GetUnwrappedMesh(1)->m_Notch3D.size());

@@ -1,0 +1,342 @@
+// The navigation, drawing, control-point and notch commands of the design window. The frame keeps no
+// state for them: a command sets, clears or tests the tool mode of the active pane's view (the 3D view
+// first, then the layout view) or calls the view's own tool; the update handlers enable the items for
+// the active pane and check the running tool. The 2D branches come with the 2D view.
+#include "model/ZModel.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/frame/WyFrame.h"
+#include "ui/view3d/ModelView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLayoutMove = 2, kLayoutZoom = 3, kNoLayoutMode = -1;
+constexpr int kInloopPlaneMode = 41;  // the lining tool's cutting plane
+
+void Off(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(0);
+}
+
+void EnableChecked(CCmdUI* pCmdUI, bool running) {
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(running ? 1 : 0);
+}
+
+bool LayerShown(const CWyDoc& doc) { return doc.IsLayerShow(doc.GetCurLayerId()); }
+
+// The model mesh has a vertex or the model has a piece besides its work slot.
+bool MeshOrPieces(const qorb::ZModel& model) {
+    return model.Get3DMesh().GetVSize() > 0 || model.GetUnwrappedMeshSize() > 1;
+}
+
+// The current piece, or null when none is chosen.
+const qorb::CToyMesh* CurrentPiece(const qorb::ZModel& model) {
+    const int i = model.GetSelUnwrappedMeshIdx();
+    return i < 0 ? nullptr : model.GetUnwrappedMesh(i);
+}
+
+int SelectedPieceCount(qorb::ZModel& model) { return int(model.GetSelUnwrappedMeshIdxArr().size()); }
+
+// A navigation command in the 3D view: the mode on (the running tool ends first), or off when it is on.
+void ToggleNavigation(CModelView& view, int mode) {
+    if (view.GetToolMode() == mode) {
+        view.m_nToolMode = TOOL_NONE;
+        return;
+    }
+    view.ResetToolState(true);
+    view.m_nToolMode = mode;
+}
+
+// A drawing or control-point command in the 3D view. The tool's mode on (the running tool ends first,
+// then starting runs before the mode is set); given while the tool runs, the tool goes off, through
+// the full reset only for the line and the curve. Prompted and redrawn in both cases.
+template <class Start>
+void ToggleDrawing(CModelView& view, int mode, bool resetWhenOff, Start start) {
+    if (view.GetToolMode() == mode) {
+        if (resetWhenOff) view.ResetToolState(true);
+        else view.m_nToolMode = TOOL_NONE;
+    } else {
+        view.ResetToolState(true);
+        start();
+        view.m_nToolMode = mode;
+    }
+    if (mode == TOOL_LINE || mode == TOOL_CURVE) view.BeginNewLine();
+    view.ShowStatusMsg();
+    view.Render();
+}
+
+void ToggleDrawing(CModelView& view, int mode) {
+    ToggleDrawing(view, mode, false, [] {});
+}
+
+} // namespace
+
+bool CWyFrame::IsLayoutPaneActive() const { return m_pLayoutView && m_pLayoutView->IsActive(); }
+
+// ---- navigation ----
+
+void CWyFrame::OnRotate() {
+    if (IsModelPaneActive()) ToggleNavigation(*m_pModelView, TOOL_VIEW_ROTATE);
+}
+
+void CWyFrame::OnMoveall() {
+    if (IsModelPaneActive()) {
+        ToggleNavigation(*m_pModelView, TOOL_VIEW_MOVE);
+    } else if (IsLayoutPaneActive()) {
+        CLayoutView& layout = *m_pLayoutView;
+        if (layout.m_nNavigationMode == kLayoutMove) {
+            layout.m_nNavigationMode = kNoLayoutMode;
+        } else {
+            layout.m_nNavigationMode = kLayoutMove;
+            layout.m_bDragging = false;
+        }
+    }
+}
+
+void CWyFrame::OnZoom() {
+    if (IsModelPaneActive()) {
+        ToggleNavigation(*m_pModelView, TOOL_VIEW_ZOOM);
+    } else if (IsLayoutPaneActive()) {
+        int& mode = m_pLayoutView->m_nNavigationMode;
+        mode = mode == kLayoutZoom ? kNoLayoutMode : kLayoutZoom;
+    }
+}
+
+// With no pane active the navigation items are left as they are: enabled, since the command exists.
+void CWyFrame::OnUpdateRotate(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ROTATE);
+    if (IsLayoutPaneActive()) Off(pCmdUI);
+}
+
+void CWyFrame::OnUpdateMoveall(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_MOVE);
+    if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutMove);
+}
+
+void CWyFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ZOOM);
+    if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutZoom);
+}
+
+// ---- drawing ----
+
+void CWyFrame::OnDrawLineSegment() {
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_LINE, true, [] {});
+}
+
+void CWyFrame::OnDrawCurve() {
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_CURVE, true, [] {});
+}
+
+void CWyFrame::OnFreehandDraw() {
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_FREEHAND);
+}
+
+void CWyFrame::EnsurePointSize() {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model || m_pDoc->State().m_bPointSizeComputed) return;
+    qorb::ZBaseMesh& mesh = model->Get3DMesh();
+    if (!mesh.m_meanValid) mesh.ComputeAverageEdgeLength();
+    const double size = std::clamp(mesh.GetAverageLengthOfEdges() / 5.0, 3.0, 10.0);
+    DocState& state = m_pDoc->State();
+    state.m_PointSize = size * state.m_UnitFactor * state.m_MeshScale;
+    state.m_bPointSizeComputed = true;
+}
+
+void CWyFrame::OnPoint() {
+    EnsurePointSize();
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_POINT);
+}
+
+void CWyFrame::OnDrawGLine() {
+    if (IsModelPaneActive()) m_pModelView->ToggleGrainLineTool();
+}
+
+void CWyFrame::OnDrawCentralline() {
+    if (IsModelPaneActive()) m_pModelView->OnDrawCentralline();
+}
+
+void CWyFrame::OnInsertCpt() {
+    if (!IsModelPaneActive()) return;
+    CModelView& view = *m_pModelView;
+    ToggleDrawing(view, TOOL_INSERT_CTRLPT, false, [&view] {
+        view.GetEditEngine().m_selCLines.clear();
+        view.GetEditEngine().m_selSplines.clear();
+    });
+}
+
+void CWyFrame::OnDeleteCpt() {
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_DELETE_CTRLPT);
+}
+
+void CWyFrame::OnBreakCurve() {
+    if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_BREAK);
+}
+
+void CWyFrame::OnConverToCurve() {
+    if (!IsModelPaneActive()) return;
+    CModelView& view = *m_pModelView;
+    // The merge tool follows the line links from the clicked line.
+    ToggleDrawing(view, TOOL_MERGE, false, [&view] {
+        if (qorb::ZModel* model = view.GetModel()) model->GetCutLine().MakeLineLinks(true, true);
+    });
+}
+
+void CWyFrame::OnConverttofreeline() {
+    if (IsModelPaneActive()) m_pModelView->ConvertToFreehandLine();
+}
+
+void CWyFrame::OnDrawNotch() {
+    if (IsModelPaneActive()) m_pModelView->ToggleNotchTool();
+}
+
+// ---- update rules ----
+
+namespace {
+
+// The line and curve items: a shown layer with a mesh or pieces, and the cut lines shown.
+void UpdateLineTool(CCmdUI* pCmdUI, CWyDoc* doc, CModelView* view, bool modelActive, int mode, bool needsPiece) {
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model || !MeshOrPieces(*model) || !LayerShown(*doc) || (needsPiece && model->GetUnwrappedMeshSize() < 1))
+        return Off(pCmdUI);
+    if (modelActive && view->m_bShowCutLines) return EnableChecked(pCmdUI, view->GetToolMode() == mode);
+    Off(pCmdUI);
+}
+
+// The control-point items: as the line items, with a line to work on and the control points shown.
+void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyDoc* doc, CModelView* view, bool modelActive, int mode, bool needsCtrlPts) {
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model || !MeshOrPieces(*model) || !LayerShown(*doc) || !modelActive) return Off(pCmdUI);
+    const bool hasLine = mode == TOOL_BREAK ? view->GetEditEngine().CanBreakSelCLine()
+                                            : model->IsExistNonBoundAndFeatureCuttingline();
+    if (!hasLine || !view->m_bShowCutLines || (needsCtrlPts && !view->m_bShowCtrlPoints)) return Off(pCmdUI);
+    EnableChecked(pCmdUI, view->GetToolMode() == mode);
+}
+
+} // namespace
+
+void CWyFrame::OnUpdateDrawLineSegment(CCmdUI* pCmdUI) {
+    UpdateLineTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_LINE, false);
+}
+
+void CWyFrame::OnUpdateDrawCurve(CCmdUI* pCmdUI) {
+    UpdateLineTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_CURVE, true);
+}
+
+void CWyFrame::ShowFreehandWithoutPencilLines() {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model) return;
+    for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i)
+        if (const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i); piece && !piece->m_PencilLines.empty()) return;
+    m_pDoc->State().m_bShowPencil = true;
+}
+
+void CWyFrame::OnUpdateFreehandDraw(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    // The one state change of an update handler, kept apart from the rule that follows.
+    ShowFreehandWithoutPencilLines();
+    if (m_pDoc->GetUnwrappedMeshSize() <= 1 || !m_pDoc->State().m_bShowPencil || !LayerShown(*m_pDoc))
+        return Off(pCmdUI);
+    // The enable state is left as it is: enabled, since the command exists.
+    if (IsModelPaneActive()) return pCmdUI->SetCheck(m_pModelView->GetToolMode() == TOOL_FREEHAND ? 1 : 0);
+    Off(pCmdUI);
+}
+
+void CWyFrame::OnUpdatePoint(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel() || m_pDoc->GetUnwrappedMeshSize() <= 1 || m_pDoc->State().m_EditPieces.empty() ||
+        !LayerShown(*m_pDoc) || !IsModelPaneActive())
+        return Off(pCmdUI);
+    EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_POINT);
+}
+
+void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!IsModelPaneActive() || !model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    CModelView& view = *m_pModelView;
+    const qorb::ZBaseMesh& patch = view.GetEditEngine().m_patchMesh;
+    if (model->GetUnwrappedMeshSize() <= 1 && patch.GetVSize() == 0) return Off(pCmdUI);
+    const qorb::CToyMesh* piece = CurrentPiece(*model);
+    const bool onPiece = SelectedPieceCount(*model) == 1 && piece && piece->m_GLines2D.empty() && view.m_bShowGrainLines;
+    if (!onPiece && patch.GetFSize() == 0) return Off(pCmdUI);
+    EnableChecked(pCmdUI, view.GetToolMode() == TOOL_GRAIN_LINE);
+}
+
+void CWyFrame::OnUpdateDrawCentralLine(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsModelPaneActive() && m_pDoc && m_pDoc->GetModel());
+}
+
+void CWyFrame::OnUpdateInsertCpt(CCmdUI* pCmdUI) {
+    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_INSERT_CTRLPT, true);
+}
+
+void CWyFrame::OnUpdateDeleteCpt(CCmdUI* pCmdUI) {
+    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_DELETE_CTRLPT, true);
+}
+
+void CWyFrame::OnUpdateBreakCurve(CCmdUI* pCmdUI) {
+    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_BREAK, true);
+}
+
+void CWyFrame::OnUpdateConverToCurve(CCmdUI* pCmdUI) {
+    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_MERGE, false);
+}
+
+void CWyFrame::OnUpdateTool3dMovecuttingline(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!m_pModelView || !model) return Off(pCmdUI);
+    const CModelEditEngine& engine = m_pModelView->GetEditEngine();
+    const qorb::CSeamLine& network = model->GetCutLine();
+    bool enabled = false;
+    if (engine.m_selSplines.size() == 1) {
+        const int s = engine.m_selSplines[0];
+        enabled = s >= 0 && s < model->GetFitsplineVarraySize() &&
+                  int(engine.m_selCLines.size()) == model->GetOneFitSpline(s).GetCLineSize();
+    }
+    if (!enabled && engine.m_selCLines.size() == 1) {
+        const int l = engine.m_selCLines[0];
+        if (l >= 0 && unsigned(l) < network.GetCLineSize()) {
+            const int kind = network.GetCLine(l).GetType();
+            enabled = kind == 0 || kind == 1 || kind == 4 || kind == 5;
+        }
+    }
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck(m_pModelView->GetToolMode() == TOOL_DOCK ? 1 : 0);
+}
+
+// Never enabled: Shift+R does not reach the 3D view's handler.
+void CWyFrame::OnUpdateAutoLinkCpt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CWyFrame::OnUpdateConverttofreeline(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    bool enabled = false;
+    if (IsModelPaneActive() && model) {
+        const CModelView& view = *m_pModelView;
+        enabled = model->Get3DMesh().GetVSize() > 0 && view.m_bShowCutLines && LayerShown(*m_pDoc) &&
+                  CurrentPiece(*model) && !view.m_EditEngine.m_selCLines.empty();
+    }
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck(0);
+}
+
+void CWyFrame::OnUpdateDrawNotch(CCmdUI* pCmdUI) {
+    if (IsModelPaneActive()) return m_pModelView->CanDrawNotch(pCmdUI);
+    Off(pCmdUI);
+}
+
+// ---- the lining items: update rules only, no handler runs them ----
+
+void CWyFrame::OnUpdateInloopPattern(CCmdUI* pCmdUI) {
+    if (!m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    EnableChecked(pCmdUI, m_pModelView->GetToolMode() == kInloopPlaneMode);
+}
+
+void CWyFrame::OnUpdateInloopPattern_CL(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel() || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    pCmdUI->Enable(IsModelPaneActive());
+}
