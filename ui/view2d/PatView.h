@@ -65,6 +65,7 @@ public:
     qorb::ZModel* GetModel() const;
     CModelView* GetModelView() const { return modelView; }
     CPatEditEngine& GetEditEngine() { return editEngine; }
+    Cgl& GetGL() { return m_gl; }
 
     // ---- tool modes ----
     int GetToolMode() const { return toolMode; }

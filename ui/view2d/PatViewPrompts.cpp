@@ -52,7 +52,7 @@ const char* StepPrompt(const CPatView& v) {
                    ? "左击绘制曲线的起始点，或者右击结束操作。"
                    : "左击绘制曲线的控制点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。";
     case 2:
-        return v.drawPoints.empty()
+        return v.drawSpline.GetCtrlPtCount() == 0
                    ? "左击绘制起始点，或者右击结束操作。"
                    : "左击绘制直线的端点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。";
     case 8: case 9: case 10: case 11: case 30: return MeasurePrompt(v);
