@@ -18,5 +18,7 @@ void CPatView::Freeze2DCopyAndPaste() {
     cutPieces.clear();
     pastePending = pasteContinue = false;
     clipboardMesh.ZBaseMesh::clear();
+    // The piece's own 2D lines outlive the mesh's clear; without this a paste would still find them.
+    clipboardFilled = false;
     pastePreview.clear();
 }
