@@ -153,3 +153,22 @@ TEST_F(PatMarkers, ValueTextsDoubleAgainstTheViewHeightAtHalfTheFirstWidth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatMarkers, AValueTextKeepsItsScreenSizeWhenTheWindowNarrows) {
+    v.SetViewSize(400);
+    const qorb::Pnt3 p(0, 0, 0);
+    const Box wide = BoxOf(Frame([&] { v.ShowValueText(p, 12.34f); }, "value_text_500"), 0, 0, 0);
+    ASSERT_FALSE(wide.Empty()) << "the text drew nothing";
+    v.MoveWindow(0, 0, 250, 500);
+    ASSERT_EQ(v.GetGL().Width(), 250);
+    const Box narrow = BoxOf(Frame([&] { v.ShowValueText(p, 12.34f); }, "value_text_250"), 0, 0, 0);
+    ASSERT_FALSE(narrow.Empty());
+    // Its scale doubled against the view height, which now spans twice the model length per pixel.
+    EXPECT_NEAR(narrow.Height(), wide.Height(), 2);
+    EXPECT_NEAR(narrow.Width(), wide.Width(), 2);
+    EXPECT_GT(wide.Width(), wide.Height());  // "12.34" reads across
+}
+
+} // namespace
