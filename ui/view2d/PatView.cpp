@@ -119,6 +119,7 @@ void CPatView::FreezePatEditing(bool clearPickedObjects, bool) {
     Freeze2DMeasurement();
     toolMode = -1;
     rotateActive = false;
+    ShowStatusMsg();
     Render();
 }
 

@@ -317,3 +317,27 @@ TEST(PatViewPromptsNoModel, NoUndoOrRedoWithoutADesign) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatViewPrompts, TheHandlersShowThePromptAfterEachStep) {
+    CPatView& v = *w.view;
+    bar.SetPaneText(0, "");
+    v.toolMode = 3;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(200, 200));
+    EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), "在一根线上左击插入一个控制顶点，或者右击结束操作。");
+    // The right click ends the tool: back to the default prompt.
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 200), Qt::RightButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(200, 200));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), kReady);
+    // Escape ends any tool the same way.
+    v.toolMode = 57;
+    v.ShowStatusMsg();
+    EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), "左击选中纸样上的边界线，将它们设置为缝合边界。");
+    w.Press(Qt::Key_Escape);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), kReady);
+}
+
+} // namespace
