@@ -218,7 +218,8 @@ public:
     void HideRulerDialog();
 
     // ---- clipboard (PatViewMeasure.cpp) ----
-    // Empties the pieces held for copy, cut and paste and the first clipboard mesh; no paste waits.
+    // Empties the pieces held for copy, cut and paste and the first clipboard mesh: no paste waits and
+    // nothing is left to paste. The second clipboard mesh stays.
     void Freeze2DCopyAndPaste();
 
     // ---- markers (PatMarkers.cpp); they draw into the frame being drawn ----

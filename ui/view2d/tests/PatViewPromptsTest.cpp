@@ -9,6 +9,11 @@
 
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+
 #include "platform/KeyState.h"
 #include "platform/Resources.h"
 #include "ui/view2d/PatToolModes.h"
@@ -338,6 +343,48 @@ TEST_F(PatViewPrompts, TheHandlersShowThePromptAfterEachStep) {
     w.Press(Qt::Key_Escape);
     EXPECT_EQ(v.GetToolMode(), -1);
     EXPECT_EQ(std::string(bar.GetPaneText(0).GetString()), kReady);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PatViewPrompts, UndoAndRedoFollowTheSharedHistoryInEveryTool) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh* piece = w.Model()->GetUnwrappedMesh(0);
+    qorb::cvector<int> ids;
+    ids.push_back(piece->m_MeshId);
+    // One real step of the 2D view: a line of the first piece edited.
+    CPatEditStep step;
+    ASSERT_TRUE(step.Begin(&w.doc, &w.modelView->GetEditEngine(), ids));
+    ASSERT_TRUE(step.Stage(CPatEditStep::kLines, 46));
+    piece->m_SplineVarray[0].p(0).x += 3.0;
+    ASSERT_TRUE(step.Commit());
+    for (int mode : {-1, 1, 3}) {
+        v.toolMode = mode;
+        EXPECT_TRUE(v.IsCanUnDo()) << mode;
+        EXPECT_FALSE(v.IsCanReDo()) << mode;
+    }
+    ASSERT_TRUE(w.History().Undo());
+    for (int mode : {-1, 1, 3}) {
+        v.toolMode = mode;
+        EXPECT_FALSE(v.IsCanUnDo()) << mode;
+        EXPECT_TRUE(v.IsCanReDo()) << mode;
+    }
+}
+
+TEST_F(PatViewPrompts, StatusBarShowsThePrompt) {
+    CPatView& v = *w.view;
+    v.toolMode = 51;
+    EXPECT_EQ(Shown(), "左击在纸样上绘制扣眼，或者右击结束操作。");
+    bar.GetSafeWidget()->resize(700, 24);
+    const QImage shot = bar.GetSafeWidget()->grab().toImage();
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString(dir) + "/status_prompt.png");
+    // Dark text pixels in the prompt pane.
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50);
 }
 
 } // namespace
