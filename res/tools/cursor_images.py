@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the 32 x 32 tool cursors of the 3D model view (white is transparent), each with a white
+"""Draws the 32 x 32 tool cursors of the 3D model view and the 2D pattern view (white is transparent), each with a white
 outline so it shows on dark and light backgrounds. Run from the repository root:
 python3 res/tools/cursor_images.py"""
 from toolbar_bitmaps import Icon, S, WHITE, NAVY, RED, GREEN, ORANGE, BLUE, DARK, PURPLE, write_png
@@ -118,10 +118,51 @@ def texture_copy():  # 298: copies one piece's texture to another
     return i
 
 
+def sewing_line():  # 299: boundary lines become sewn boundaries
+    i = Icon()
+    cross(i, 6, 6)
+    i.line(8, 28, 28, 12, NAVY, 1.5)
+    for k in range(4):
+        x = 11 + k * 5
+        y = 25 - k * 4
+        i.line(x - 2, y - 3, x + 2, y + 3, RED, 1.2)
+    return i
+
+
+def dart():  # 314: the dart tools
+    i = Icon()
+    cross(i, 6, 6)
+    i.line(8, 28, 30, 28, NAVY, 1.5)
+    i.line(14, 28, 19, 12, BLUE, 1.5)
+    i.line(24, 28, 19, 12, BLUE, 1.5)
+    return i
+
+
+def align_points():  # 575: align by two points
+    i = Icon()
+    cross(i, 6, 6)
+    i.line(8, 26, 28, 26, NAVY, 1.5)
+    i.disc(12, 26, 2.5, RED)
+    i.disc(24, 18, 2.5, GREEN)
+    i.arrow_head(24, 24, 0, 1, GREEN, 4)
+    return i
+
+
+def button_hole():  # 576: rows of button holes
+    i = Icon()
+    cross(i, 6, 6)
+    for y in (14, 22, 30):
+        i.line(14, y - 2, 28, y - 2, DARK, 2)
+        i.line(14, y - 5, 14, y + 1, RED, 1.5)
+        i.line(28, y - 5, 28, y + 1, RED, 1.5)
+    return i
+
+
 if __name__ == "__main__":
     cursors = {"insert_ctrlpt": ctrl_point(1), "delete_ctrlpt": ctrl_point(-1), "break": break_line(),
                "draw": pencil(), "texture_rotate": texture_rotate(), "rotate": rotate(), "cut_side": side(),
                "zoom": zoom(), "texture_pick": texture_pick(), "merge": merge(), "cut_plane": plane(),
-               "texture_copy": texture_copy(), "pan": pan()}
+               "texture_copy": texture_copy(), "pan": pan(), "sewing_line": sewing_line(), "dart": dart(),
+               "align_points": align_points(), "button_hole": button_hole()}
     for name, icon in cursors.items():
         write_png("res/lumvane/cursors/%s.png" % name, S, halo(icon).p, transparent_white=True)

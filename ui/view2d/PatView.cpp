@@ -71,7 +71,10 @@ bool CPatView::IsCanPaste() {
 
 void CPatView::Freeze2DMeasurement() {
     measureShown = false;
-    measurePointSet[0] = measurePointSet[1] = false;
+    for (int i = 0; i < 3; ++i) measurePointSet[i] = measure.pointValid[i] = false;
+    measure.linePointSet[0] = measure.linePointSet[1] = false;
+    rulerState = 0;
+    measure.segments.clear();
     for (double& v : measureValues) v = 0.0;
     measureText = CString();
     measureObjects.clear();
@@ -116,6 +119,7 @@ void CPatView::FreezePatEditing(bool clearPickedObjects, bool) {
     Freeze2DMeasurement();
     toolMode = -1;
     rotateActive = false;
+    ShowStatusMsg();
     Render();
 }
 

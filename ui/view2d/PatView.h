@@ -17,8 +17,10 @@
 #include "render/OpenGLText.h"
 #include "ui/view2d/PatEditEngine.h"
 #include "ui/view2d/PatEditStep.h"
+#include "ui/view2d/PatMeasureState.h"
 #include "ui/view2d/PatViewRecords.h"
 #include "ui/view2d/PatternRefresh.h"
+#include "ui/view3d/MenuCaptionPositions.h"
 
 class CWyDoc;
 class CModelView;
@@ -26,6 +28,8 @@ class CChangeSeamBoundaryDlg;
 class CCloseDlg;
 class CLayoutDlg;
 class CPtnPropertyDlg;
+class CCmdUI;
+class CStatusBar;
 namespace qorb {
 class ZModel;
 }
@@ -47,6 +51,8 @@ public:
     static constexpr unsigned kHandCursor = 112;
     static constexpr unsigned kMeasureCursor = 107;
     static constexpr UINT kChangeSeamMessage = WM_USER + 134;
+    // The system cursors by their ids, and the cursor query's answer that the cursor stays as it is.
+    static constexpr unsigned kArrowCursor = 32512, kCrossCursor = 32515, kKeepCursor = ~0u;
 
     CPatView();
     ~CPatView() override;
@@ -59,6 +65,7 @@ public:
     qorb::ZModel* GetModel() const;
     CModelView* GetModelView() const { return modelView; }
     CPatEditEngine& GetEditEngine() { return editEngine; }
+    Cgl& GetGL() { return m_gl; }
 
     // ---- tool modes ----
     int GetToolMode() const { return toolMode; }
@@ -159,6 +166,74 @@ public:
     // Clears the running measurement: its points and flags, result text, picks and length records.
     void Freeze2DMeasurement();
 
+    // ---- prompts, cursors and queries (PatViewPrompts.cpp) ----
+    // The prompt of the running tool and its step.
+    CString GetStatusPrompt() const;
+    // Puts it into the first pane of the frame's status bar; nothing without a frame or a bar.
+    void ShowStatusMsg();
+    // The cursor of the pane, mode and buttons: a resource id, kArrowCursor, kCrossCursor or
+    // kKeepCursor.
+    unsigned GetCurCursorId() const;
+    void SetCurCursor() override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    // One of the four modeless dialogs is shown.
+    bool IsDlgOpened() const;
+    // The shared history, or in the curve tool the points placed (undo) and taken back (redo).
+    bool IsCanUnDo() override;
+    bool IsCanReDo() override;
+    // Enables the texture items and "Show &3D View" of the main window's menu.
+    void ShowHideMenu();
+
+    // ---- update handlers of the 2D commands (PatViewUpdate.cpp) ----
+    void OnUpdate2DBKShowGrid(CCmdUI* pCmdUI);
+    void OnUpdateBodyContour(CCmdUI* pCmdUI);
+    void OnUpdatePtnProperty(CCmdUI* pCmdUI);
+    void OnUpdateEditNewpattern(CCmdUI* pCmdUI);
+    void OnUpdateAdjustBoundarylnLength(CCmdUI* pCmdUI);
+    void OnUpdateAlignSeamLine(CCmdUI* pCmdUI);
+    void OnUpdateEdit2DSeleteAllPattern(CCmdUI* pCmdUI);
+    void OnUpdateTool2DText(CCmdUI* pCmdUI);
+    void OnUpdateTool2DRotateX(CCmdUI* pCmdUI);
+    void OnUpdateTool2DRotateY(CCmdUI* pCmdUI);
+    void OnUpdateChangeSheetSize(CCmdUI* pCmdUI);
+    void OnUpdateSheetFFD(CCmdUI* pCmdUI);
+    void OnUpdateSheetFrozen(CCmdUI* pCmdUI);
+    void OnUpdateCreateSeamBoundary(CCmdUI* pCmdUI);
+    void OnUpdateSetSeam(CCmdUI* pCmdUI);
+    void OnUpdateTolayoutView(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawFreehandSpline(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawRectangle(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawCircle(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawArc(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawFlounce(CCmdUI* pCmdUI);
+    void OnUpdateDrawnotch(CCmdUI* pCmdUI);
+    void OnUpdatePatternAlign2Point(CCmdUI* pCmdUI);
+    void OnUpdatePatternMerge(CCmdUI* pCmdUI);
+    void OnUpdateWrinkleDZ(CCmdUI* pCmdUI);
+
+    // ---- measurement (PatViewMeasure.cpp) ----
+    // A design model with a real piece (its list ends with the empty work slot).
+    bool IsEnableMeasure() const;
+    // The ruler starts again from no point.
+    void HideRulerDialog();
+
+    // ---- clipboard (PatViewMeasure.cpp) ----
+    // Empties the pieces held for copy, cut and paste and the first clipboard mesh: no paste waits and
+    // nothing is left to paste. The second clipboard mesh stays.
+    void Freeze2DCopyAndPaste();
+
+    // ---- markers (PatMarkers.cpp); they draw into the frame being drawn ----
+    void ShowValueText(qorb::Pnt3 p, float value);
+    void ShowCross(qorb::Pnt3 p, double size, unsigned long colour);
+    void ShowRectAroundPoint(qorb::Pnt3 p, double size, unsigned long colour);
+    void ShowRect(qorb::Pnt2 a, qorb::Pnt2 b);
+    void ShowCircle(qorb::Pnt3 c, double r, bool inPixels);
+    // The model lengths in x and in y of a window vector of dx by dy pixels.
+    qorb::Pnt3 PixelsToModel(double dx, double dy);
+    // The scale of a value text: (first client width / client width) × view height / k; the first
+    // call records the first client size.
+    double TextScale(double k);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -227,6 +302,7 @@ public:
     // Drawing and editing state.
     double measureLineWidth = 1.0, freehandLineWidth = 1.0, grainLineWidth = 1.0, featureLineWidth = 1.0;
     bool pastePending = false;
+    bool pasteContinue = false;  // mode 26 may paste further pieces
     qorb::cvector<int> selLines;
     double paperWidth = 210.0, paperHeight = 297.0;
     bool showPaperGrid = false;
@@ -307,7 +383,8 @@ public:
     // The running measurement: its values and whether its result is shown.
     double measureValues[9] = {};
     bool measureShown = false;
-    bool measurePointSet[2] = {false, false};
+    bool measurePointSet[3] = {false, false, false};
+    PatMeasureState measure;
     CString measureText;
     qorb::cvector<_LineLengthInfo> lengthRecords;      // emptied by Shift
     qorb::cvector<_LineLengthInfo> splineLengthLabels;
@@ -342,6 +419,7 @@ public:
     qorb::Pnt3 arcPoint1, arcPoint2;
     bool arcFirstSet = false, arcSecondSet = false;
     int alignLine = -1, alignPiece = -1, alignPoint = -1;
+    bool alignStepSet[2] = {false, false};  // the base points of the align tools (34, 35)
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
@@ -349,6 +427,7 @@ public:
     CPatEditStep keyMoveStep;
     CPatEditStep dragStep;
     CPatternRefresh patternRefresh;
+    CMenuCaptionPositions menuPositions;
 
 private:
     // Handler parts (PatViewInput.cpp).
@@ -363,4 +442,9 @@ private:
     qorb::Pnt3 ModelPoint(CPoint point);
     // The ids of the pieces a move of pieces concerns (OnRButtonUp).
     qorb::cvector<int> MovedPieceIds() const;
+    // The bar whose first pane shows the prompts: the one the frame gave, the frame's own, else the
+    // main window's; none without a frame.
+    CStatusBar* PromptBar() const;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -151,6 +151,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
     }
+    ShowStatusMsg();
     RedrawLayoutView();
     CGLView::OnLButtonDown(nFlags, point);
 }
@@ -171,6 +172,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
         moveRect[1] = p;
         Render();
     }
+    ShowStatusMsg();
     if (showBGImage && ctrl && rbutton && !alt) {
         Render();
         return;
@@ -318,6 +320,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;
     }
+    ShowStatusMsg();
     CGLView::OnRButtonDown(nFlags, point);
 }
 
