@@ -458,6 +458,37 @@ TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
     w.Click(Qt::RightButton, p);
     EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
 
+    // Scale: balls at the axis ends, the ring at 40u; a hovered axis alone in black with a black ring,
+    // the hovered centre turns every axis black.
+    w.view->OnModelScale();
+    Press(p);
+    Release(p);
+    Hover(QPoint(2, 2));
+    ASSERT_EQ(w.view->m_nGizmoHandle, -1);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo");
+    const int endPx = int(200 * u);
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_GT(CountNear(px, W, H, gx + endPx, gy, 3, Red), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Green), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - int(40 * u), 2, Magenta), 0);
+    Hover(QPoint(gx, gy - axisPx));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 1);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo_y");
+    EXPECT_GT(CountNear(px, W, H, gx, gy - axisPx, 2, Black), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Black), 4);
+    EXPECT_EQ(CountNear(px, W, H, gx + endPx, gy, 3, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - int(40 * u), 2, Magenta), 0);
+    EXPECT_GT(CountNear(px, W, H, gx - int(40 * u), gy, 2, Black), 0);
+    Hover(QPoint(gx - 8, gy + 8));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo_centre");
+    EXPECT_GT(CountNear(px, W, H, gx + endPx, gy, 3, Black), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Black), 4);
+    EXPECT_EQ(CountNear(px, W, H, gx + endPx, gy, 3, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - endPx, 3, Green), 0);
+    w.Click(Qt::RightButton, p);
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+
     // Rotate: the black outline ring always, the cyan screen ring at 1.2 times its radius.
     w.view->OnModelRotate();
     Press(p);
