@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
 #include "core/mesh/GeoAngles.h"
@@ -14,6 +13,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view3d/FaceParts.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::cvector;
@@ -79,36 +79,41 @@ bool CModelView::PickTransformPart(CPoint point) {
     qorb::ZModel* model = GetModel();
     if (!model) return false;
     const qorb::CToyMesh& mesh = model->Get3DMesh();
-    m_TransformVertFlags = cvector<bool>(unsigned(mesh.GetVSize()), false);
+    const int F = mesh.GetFSize(), V = mesh.GetVSize();
+    m_TransformVertFlags = cvector<bool>(unsigned(V), false);
     const int picked = m_EditEngine.PickMeshFace(point, mesh);
-    if (picked < 0 || picked >= mesh.GetFSize()) return false;
-    // A queue, so that the fill stays linear in the part's size.
-    cvector<bool> visited(unsigned(mesh.GetFSize()), false);
-    std::deque<int> work{picked};
-    visited[unsigned(picked)] = true;
-    while (!work.empty()) {
-        const int f = work.front();
-        work.pop_front();
+    if (picked < 0 || picked >= F) return false;
+    // The corners, neighbours and positions copied out of the large face and vertex records in one
+    // pass each: the labelling and the sum below then read arrays that stay in the cache.
+    std::vector<int> corner(size_t(F) * 3), next(size_t(F) * 3);
+    for (int f = 0; f < F; ++f) {
+        const qorb::ZFace& face = mesh.GetF(f);
         for (int k = 0; k < 3; ++k) {
-            const int n = mesh.GetF(f).GetAdjacent(k);
-            if (n < 0 || n >= mesh.GetFSize() || visited[unsigned(n)]) continue;
-            visited[unsigned(n)] = true;
-            work.push_back(n);
+            corner[size_t(f) * 3 + size_t(k)] = face.p(k);
+            next[size_t(f) * 3 + size_t(k)] = face.GetAdjacent(k);
         }
     }
-    m_TransformFaceFlags = visited;
+    std::vector<Pnt3> at(static_cast<size_t>(V));
+    for (int v = 0; v < V; ++v) at[size_t(v)] = mesh.GetV(v).Co3d();
+    // The part is the picked face's component; a pass in face order over the copied neighbours.
+    const std::vector<int> part = FaceComponents(F, [&](int f, int k) { return next[size_t(f) * 3 + size_t(k)]; });
+    const int label = part[size_t(picked)];
+    cvector<bool> visited(unsigned(F), false);
+    // In face order, as the corners are summed.
     Pnt3 sum;
     long corners = 0;
-    for (int f = 0; f < mesh.GetFSize(); ++f) {
-        if (!visited[unsigned(f)]) continue;
+    for (int f = 0; f < F; ++f) {
+        if (part[size_t(f)] != label) continue;
+        visited[unsigned(f)] = true;
         for (int k = 0; k < 3; ++k) {
-            const int v = mesh.GetF(f).p(k);
-            if (v < 0 || v >= mesh.GetVSize()) continue;
+            const int v = corner[size_t(f) * 3 + size_t(k)];
+            if (v < 0 || v >= V) continue;
             m_TransformVertFlags[unsigned(v)] = true;
-            sum += mesh.GetV(v).Co3d();
+            sum += at[size_t(v)];
             ++corners;
         }
     }
+    m_TransformFaceFlags = visited;
     if (corners > 0) m_TransformCenter = sum / double(corners);
     return true;
 }
