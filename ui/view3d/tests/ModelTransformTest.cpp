@@ -395,6 +395,20 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
         if (PartOf(l) == A) EXPECT_FALSE(oldIds.count(l.id));
     }
     EXPECT_EQ(redone, onA);
+    w.view->UnDo();
+
+    // A move keeps the lines: they follow the faces with their ids.
+    w.Click(Qt::RightButton, p);
+    w.view->OnModelMove();
+    Press(p);
+    Release(p);
+    Press(p);
+    DragTo(p + QPoint(15, 4));
+    Release(p + QPoint(15, 4));
+    const std::vector<Pnt3> moved = Vertices();
+    ASSERT_NE(std::memcmp(moved.data(), vertices0.data(), moved.size() * sizeof(Pnt3)), 0);
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (unsigned i = 0; i < lines0.size(); ++i) EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
 }
 
 // The colour of the frame at a window point, as 0..255 components.
