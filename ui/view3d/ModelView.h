@@ -385,6 +385,12 @@ public:
     void SaveTransformSnapshot();
     // A second record (after the drag) and the undo step of code 49 that takes both.
     void RecordTransformUndo();
+    // After a scale or rotation: the cut lines and fit splines that start on the part are deleted and
+    // made again from their points, with new ids. Always true.
+    bool RebuildLinesOnTransformedPart();
+    // Deletes the lines of the ids (a fit-spline line with all of its spline) and their notches; true
+    // when at least one was found.
+    bool DeleteLinesForRebuild(const qorb::cvector<int>& ids);
     // The gizmo's size unit in model units; takes the reference window size when it is not set.
     double GizmoUnit();
     // Where the gizmo is drawn and picked: the part's centre moved 1000 towards the viewer.

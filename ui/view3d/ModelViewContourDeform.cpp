@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "core/draw/SplineDraw.h"
@@ -14,6 +13,7 @@
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/PickDrawing.h"
+#include "ui/view3d/FaceParts.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::cvector;
@@ -29,29 +29,6 @@ constexpr double kContourSegmentPick = 4.0;
 constexpr double kContourFront = 1000.0;
 
 bool CtrlHeld() { return GetAsyncKeyState(VK_CONTROL) < 0; }
-
-// The connected parts of the mesh across the neighbour indices: one label per face.
-std::vector<int> FaceComponents(const qorb::ZBaseMesh& mesh) {
-    const int nf = mesh.GetFSize();
-    std::vector<int> parent(static_cast<size_t>(nf));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto find = [&](int a) {
-        while (parent[size_t(a)] != a) {
-            parent[size_t(a)] = parent[size_t(parent[size_t(a)])];
-            a = parent[size_t(a)];
-        }
-        return a;
-    };
-    for (int f = 0; f < nf; ++f)
-        for (int k = 0; k < 3; ++k) {
-            const int g = mesh.GetF(f).GetAdjacent(k);
-            if (g < 0 || g >= nf) continue;
-            const int a = find(f), b = find(g);
-            if (a != b) parent[size_t(std::max(a, b))] = std::min(a, b);
-        }
-    for (int f = 0; f < nf; ++f) parent[size_t(f)] = find(f);
-    return parent;
-}
 
 }  // namespace
 
@@ -206,7 +183,8 @@ bool CModelView::PickContourPart(CPoint s, CPoint e, cvector<bool>& flags) {
             prev = f;
             continue;
         }
-        if (label.empty()) label = FaceComponents(mesh);
+        if (label.empty())
+            label = FaceComponents(mesh.GetFSize(), [&](int g, int k) { return mesh.GetF(g).GetAdjacent(k); });
         if (f != prev && label[size_t(f)] == label[size_t(prev)]) {
             const int part = label[size_t(f)];
             for (int g = 0; g < mesh.GetFSize(); ++g) {

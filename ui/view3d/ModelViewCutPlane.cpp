@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
@@ -207,7 +208,9 @@ void CModelView::HideModelSide(int x, int y) {
         return s;
     };
     cvector<cvector<unsigned char>>& history = doc->State().m_Pending.faceFlags;
-    if (history.empty()) history.push_back(flags());
+    // Read from the face records once: the state after is the one before less the flooded faces.
+    const bool scanned = history.empty();
+    if (scanned) history.push_back(flags());
 
     // Breadth-first over the face adjacency; the queue is read by index, never erased at the front.
     cvector<int> queue;
@@ -225,7 +228,13 @@ void CModelView::HideModelSide(int x, int y) {
     model->m_PlaneCutPoints.clear();
     m_nToolMode = TOOL_CUT_PLANE;
     m_bFirstPoint = true;
-    history.push_back(flags());
+    if (scanned) {
+        cvector<unsigned char> after = history.back();
+        for (int f : queue) after[unsigned(f)] = 0;
+        history.push_back(std::move(after));
+    } else {
+        history.push_back(flags());
+    }
     m_EditEngine.RecordUndo(48, nullptr);
     // A pair the ring did not take (no history) is dropped down to the last state, never piling up.
     if (history.size() > 1) history.erase(history.begin(), history.end() - 1);

@@ -83,20 +83,19 @@ void RingPoints(const Pnt3& c, const Pnt3& axis, double radius, const Pnt3& d, i
     }
 }
 
-// The frame every gizmo draws in: colour and width saved, blending off, lighting on.
+// The frame every gizmo draws in: blending, lighting and textures off, so that every handle shows its
+// own colour whatever lights, normal or material the passes before left; colour, width and the
+// switches come back afterwards.
 struct GizmoFrame {
-    GLfloat colour[4] = {1, 1, 1, 1};
-    GLfloat width = 1;
     GizmoFrame() {
-        glGetFloatv(GL_CURRENT_COLOR, colour);
-        glGetFloatv(GL_LINE_WIDTH, &width);
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
         glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
     }
-    ~GizmoFrame() {
-        glLineWidth(width);
-        glColor3f(colour[0], colour[1], colour[2]);
-    }
+    ~GizmoFrame() { glPopAttrib(); }
+    GizmoFrame(const GizmoFrame&) = delete;
+    GizmoFrame& operator=(const GizmoFrame&) = delete;
 };
 
 } // namespace

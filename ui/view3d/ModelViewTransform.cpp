@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <deque>
+#include <vector>
 
 #include "core/mesh/GeoAngles.h"
 #include "core/geometry/Distance.h"
@@ -13,6 +13,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view3d/FaceParts.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::cvector;
@@ -78,36 +79,41 @@ bool CModelView::PickTransformPart(CPoint point) {
     qorb::ZModel* model = GetModel();
     if (!model) return false;
     const qorb::CToyMesh& mesh = model->Get3DMesh();
-    m_TransformVertFlags = cvector<bool>(unsigned(mesh.GetVSize()), false);
+    const int F = mesh.GetFSize(), V = mesh.GetVSize();
+    m_TransformVertFlags = cvector<bool>(unsigned(V), false);
     const int picked = m_EditEngine.PickMeshFace(point, mesh);
-    if (picked < 0 || picked >= mesh.GetFSize()) return false;
-    // A queue, so that the fill stays linear in the part's size.
-    cvector<bool> visited(unsigned(mesh.GetFSize()), false);
-    std::deque<int> work{picked};
-    visited[unsigned(picked)] = true;
-    while (!work.empty()) {
-        const int f = work.front();
-        work.pop_front();
+    if (picked < 0 || picked >= F) return false;
+    // The corners, neighbours and positions copied out of the large face and vertex records in one
+    // pass each: the labelling and the sum below then read arrays that stay in the cache.
+    std::vector<int> corner(size_t(F) * 3), next(size_t(F) * 3);
+    for (int f = 0; f < F; ++f) {
+        const qorb::ZFace& face = mesh.GetF(f);
         for (int k = 0; k < 3; ++k) {
-            const int n = mesh.GetF(f).GetAdjacent(k);
-            if (n < 0 || n >= mesh.GetFSize() || visited[unsigned(n)]) continue;
-            visited[unsigned(n)] = true;
-            work.push_back(n);
+            corner[size_t(f) * 3 + size_t(k)] = face.p(k);
+            next[size_t(f) * 3 + size_t(k)] = face.GetAdjacent(k);
         }
     }
-    m_TransformFaceFlags = visited;
+    std::vector<Pnt3> at(static_cast<size_t>(V));
+    for (int v = 0; v < V; ++v) at[size_t(v)] = mesh.GetV(v).Co3d();
+    // The part is the picked face's component; a pass in face order over the copied neighbours.
+    const std::vector<int> part = FaceComponents(F, [&](int f, int k) { return next[size_t(f) * 3 + size_t(k)]; });
+    const int label = part[size_t(picked)];
+    cvector<bool> visited(unsigned(F), false);
+    // In face order, as the corners are summed.
     Pnt3 sum;
     long corners = 0;
-    for (int f = 0; f < mesh.GetFSize(); ++f) {
-        if (!visited[unsigned(f)]) continue;
+    for (int f = 0; f < F; ++f) {
+        if (part[size_t(f)] != label) continue;
+        visited[unsigned(f)] = true;
         for (int k = 0; k < 3; ++k) {
-            const int v = mesh.GetF(f).p(k);
-            if (v < 0 || v >= mesh.GetVSize()) continue;
+            const int v = corner[size_t(f) * 3 + size_t(k)];
+            if (v < 0 || v >= V) continue;
             m_TransformVertFlags[unsigned(v)] = true;
-            sum += mesh.GetV(v).Co3d();
+            sum += at[size_t(v)];
             ++corners;
         }
     }
+    m_TransformFaceFlags = visited;
     if (corners > 0) m_TransformCenter = sum / double(corners);
     return true;
 }
@@ -344,7 +350,8 @@ void CModelView::EndTransformStep(CPoint cur) {
 }
 
 void CModelView::OnLButtonUpModelTransform(CPoint) {
-    // The lines followed the faces through every step of the drag.
+    // A move keeps the lines' shape; a scale or rotation bends them, so they are made again.
+    if (m_bRebuildLinesOnUp && m_bTransformTarget) RebuildLinesOnTransformedPart();
     m_bRebuildLinesOnUp = false;
     if (m_bTransformMoved && m_bTransformTarget) RecordTransformUndo();
     m_bTransformMoved = false;
@@ -355,4 +362,131 @@ void CModelView::OnRButtonUpModelScale(CPoint) {
     m_nGizmoHandle = -1;
     m_bTransformTarget = false;
     Render();
+}
+
+namespace {
+
+// One line to make again after a scale or rotation: a straight cut line (kind 0) from its ends or a fit
+// spline (kind 1) through its control points.
+struct _LineRebuildRec {
+    cvector<Pnt3> points;
+    cvector<int> faces;
+    int layer = 0;
+    int type = 0;
+    int kind = 0;
+};
+
+} // namespace
+
+bool CModelView::DeleteLinesForRebuild(const cvector<int>& ids) {
+    qorb::ZModel* model = GetModel();
+    if (ids.empty() || !model) return false;
+    qorb::CSeamLine& net = model->GetCutLine();
+    cvector<qorb::C3DSpline>& splines = model->Get3DSplineArray();
+    std::vector<char> listed(net.GetCLineSize(), 0), dropSpline(splines.size(), 0);
+    cvector<int> indices;
+    bool found = false;
+    auto list = [&](int i) {
+        if (i < 0 || listed[size_t(i)]) return;
+        listed[size_t(i)] = 1;
+        indices.push_back(i);
+    };
+    for (int id : ids) {
+        const int i = net.GetClineIdBySplId(id);
+        // Gone already with the spline of an earlier id.
+        if (i < 0 || listed[size_t(i)]) continue;
+        found = true;
+        if (!m_EditEngine.IsCLineInFitSpline(id)) {
+            list(i);
+            continue;
+        }
+        for (unsigned s = 0; s < splines.size(); ++s) {
+            if (!splines[s].IsClineInSplArray(id)) continue;
+            for (int k = 0; k < splines[s].GetCLineSize(); ++k) list(net.GetClineIdBySplId(splines[s].GetCLineId(k)));
+            dropSpline[s] = 1;
+            break;
+        }
+    }
+    // One pass over the network for all lines (their notches go with them), one over the splines.
+    m_EditEngine.RemoveCLines(indices, true);
+    unsigned to = 0;
+    for (unsigned s = 0; s < splines.size(); ++s) {
+        if (dropSpline[s]) continue;
+        if (s != to) splines[to] = splines[s];
+        ++to;
+    }
+    splines.resize(to);
+    if (found) net.SetLinesChangedFlag();
+    return found;
+}
+
+bool CModelView::RebuildLinesOnTransformedPart() {
+    qorb::ZModel* model = GetModel();
+    if (!model) return true;
+    qorb::CSeamLine& net = model->GetCutLine();
+    const cvector<qorb::C3DSpline>& splines = model->Get3DSplineArray();
+    const auto onPart = [&](int f) {
+        return f >= 0 && unsigned(f) < m_TransformFaceFlags.size() && m_TransformFaceFlags[unsigned(f)];
+    };
+    cvector<int> ids;
+    cvector<_LineRebuildRec> records;
+    std::vector<char> handled(splines.size(), 0);
+    bool border = false;
+    for (unsigned i = 0; i < net.GetCLineSize(); ++i) {
+        const qorb::C3DLine& line = net.GetCLine(i);
+        if (!onPart(line.Getcf(0))) continue;
+        ids.push_back(line.id);
+        if (line.type == 2) border = true;
+        bool owned = false;
+        for (unsigned s = 0; s < splines.size(); ++s) {
+            if (!splines[s].IsClineInSplArray(line.id)) continue;
+            owned = true;
+            if (handled[s]) continue;
+            handled[s] = 1;
+            const qorb::C3DSpline& spl = splines[s];
+            _LineRebuildRec r;
+            r.kind = 1;
+            r.layer = spl.GetLayerIndex();
+            r.type = line.type;
+            for (int k = 0; k < spl.GetCtrlPtCount(); ++k) r.points.push_back(spl.GetCtrlPt(k));
+            for (int k = 0; k < spl.GetCtrlFaceCount(); ++k) r.faces.push_back(spl.GetCtrlFaceIdx(k));
+            if (spl.GetMode() == 4 && !r.points.empty() && !r.faces.empty()) {
+                r.points.push_back(r.points[0]);
+                r.faces.push_back(r.faces[0]);
+            }
+            records.push_back(r);
+            break;
+        }
+        if (owned) continue;
+        _LineRebuildRec r;
+        r.layer = line.layer;
+        r.type = line.type;
+        for (int k = 0; k < 2; ++k) {
+            r.points.push_back(line.Getcpt(k));
+            r.faces.push_back(line.Getcf(k));
+        }
+        records.push_back(r);
+    }
+    DeleteLinesForRebuild(ids);
+    for (const _LineRebuildRec& r : records) {
+        if (r.kind == 0) {
+            int faceB = r.faces[1];
+            Pnt3 B = r.points[1];
+            m_EditEngine.CreateStraightCLine(r.faces[0], r.points[0], faceB, B, B, r.type, r.layer, false, Pnt3());
+            continue;
+        }
+        const unsigned before = model->Get3DSplineArray().size();
+        if (!m_EditEngine.AddSplineFromPoints(r.points, r.faces, r.layer, r.type == 1, false)) continue;
+        // The engine makes new splines on the current layer; the remade one stays on its own.
+        if (model->Get3DSplineArray().size() != before + 1) continue;
+        qorb::C3DSpline& made = model->Get3DSplineArray().back();
+        if (made.GetLayerIndex() == r.layer) continue;
+        made.SetLayerIndex(r.layer);
+        for (int k = 0; k < made.GetCLineSize(); ++k)
+            if (qorb::C3DLine* l = net.GetCLineById(made.GetCLineId(k))) l->layer = r.layer;
+    }
+    net.SetLinesChangedFlag();
+    net.MakeLineLinks(true, true);
+    if (border && model->Get3DMesh().GetVSize() > 1) model->MakeBorderLine(0, 0, 0);
+    return true;
 }

@@ -2,11 +2,15 @@
 // clicks and drags: exactly the vertices of the faces of the part that CGAL's connected_components
 // gives move, rotations agree with Eigen's AngleAxisd, and the code-49 undo gives every vertex back
 // bitwise. The gizmos are checked by their pixels.
+#include <CGAL/AABB_face_graph_triangle_primitive.h>
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
 #include <Eigen/Geometry>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -14,7 +18,9 @@
 #include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/view3d/tests/FrameCapture.h"
 
+using corvane::testing::DemoKernel;
 using corvane::testing::DemoMesh;
+using qorb::C3DLine;
 using qorb::Pnt3;
 
 namespace {
@@ -72,6 +78,25 @@ protected:
             }
         return out;
     }
+    // Window points on one component, scanning the window in steps of 5 pixels.
+    std::vector<CPoint> PointsOnPart(int part) {
+        std::vector<CPoint> out;
+        const int W = w.view->GetGL().Width(), H = w.view->GetGL().Height();
+        for (int y = 30; y < H - 30; y += 5)
+            for (int x = 30; x < W - 30; x += 5) {
+                const int f = E().PickModelFace(CPoint(x, y), true, 0.001);
+                if (f >= 0 && faceLabel[size_t(f)] == part) out.push_back(CPoint(x, y));
+            }
+        return out;
+    }
+    // The surface point and face under a window point.
+    int Surface(CPoint at, Pnt3& p) {
+        const int f = E().PickModelFace(at, true, 0.001);
+        if (f >= 0) E().GetPickedPointOnFace(p, at.x, at.y, f);
+        return f;
+    }
+    // The CGAL component a line starts on.
+    int PartOf(const C3DLine& l) { return faceLabel[size_t(l.Getcf(0))]; }
     // A real cursor passes over the point before the button goes down there.
     void Press(QPoint at) {
         Hover(at);
@@ -241,6 +266,151 @@ TEST_F(ModelTransform, AxisSeenEndOnMovesAtMostTenTimesTheCursor) {
     EXPECT_LE(std::fabs(tx), 10 * cursor);
 }
 
+bool SamePoints(const qorb::cvector<Pnt3>& a, const qorb::cvector<Pnt3>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(&a[0], &b[0], a.size() * sizeof(Pnt3)) == 0);
+}
+
+// Lines on a scaled part are made again: new ids, on the scaled surface (CGAL's distance to the
+// mesh), the lines of the other part left alone; one undo gives back every line with its id.
+TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    std::vector<std::vector<CPoint>> on;
+    for (int part = 0; part < 3; ++part) on.push_back(PointsOnPart(part));
+    std::vector<int> parts;
+    for (int part = 0; part < 3; ++part)
+        if (on[size_t(part)].size() >= 40) parts.push_back(part);
+    ASSERT_GE(parts.size(), 2u);
+    const int A = parts[0], B = parts[1];
+    // A straight line across each of the two parts, and a fit spline on the first.
+    auto straight = [&](int part) {
+        const std::vector<CPoint>& pts = on[size_t(part)];
+        Pnt3 p0, p1;
+        const int f0 = Surface(pts[pts.size() / 4], p0);
+        int f1 = Surface(pts[3 * pts.size() / 4], p1);
+        ASSERT_GE(f0, 0);
+        ASSERT_GE(f1, 0);
+        ASSERT_TRUE(E().CreateStraightCLine(f0, p0, f1, p1, p1, 0, w.doc.GetCurLayerId(), false, Pnt3()));
+    };
+    straight(A);
+    straight(B);
+    {
+        const std::vector<CPoint>& pts = on[size_t(A)];
+        qorb::cvector<Pnt3> points;
+        qorb::cvector<int> faces;
+        for (size_t k : {pts.size() / 5, pts.size() / 2, 4 * pts.size() / 5}) {
+            Pnt3 p;
+            const int f = Surface(pts[k], p);
+            ASSERT_GE(f, 0);
+            points.push_back(p);
+            faces.push_back(f);
+        }
+        ASSERT_TRUE(E().AddSplineFromPoints(points, faces, -1, false, true));
+    }
+    const qorb::cvector<C3DLine> lines0 = Net().clines;
+    const qorb::cvector<qorb::C3DSpline> splines0 = Model()->Get3DSplineArray();
+    const std::vector<Pnt3> vertices0 = Vertices();
+    std::set<int> oldIds;
+    std::map<int, int> onA;  // lines per part before
+    for (const C3DLine& l : lines0) {
+        oldIds.insert(l.id);
+        ++onA[PartOf(l)];
+    }
+    ASSERT_GE(onA[A], 2);
+    ASSERT_GE(onA[B], 1);
+
+    const QPoint p(on[size_t(A)][on[size_t(A)].size() / 2].x, on[size_t(A)][on[size_t(A)].size() / 2].y);
+    w.view->OnModelScale();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    Press(p);
+    DragTo(p + QPoint(20, 0));
+    DragTo(p + QPoint(40, 0));
+    Release(p + QPoint(40, 0));
+    ASSERT_FALSE(w.view->m_bRebuildLinesOnUp);
+
+    // The other part's line is the same record; the first part's lines are new, as many as before.
+    std::map<int, int> after;
+    DemoMesh now;
+    {
+        const qorb::CToyMesh& m = Model()->Get3DMesh();
+        std::vector<DemoMesh::Vertex_index> vs;
+        for (int i = 0; i < m.GetVSize(); ++i) {
+            const Pnt3& q = m.GetV(i).Co3d();
+            vs.push_back(now.add_vertex(DemoKernel::Point_3(q.x, q.y, q.z)));
+        }
+        for (int f = 0; f < m.GetFSize(); ++f)
+            now.add_face(vs[size_t(m.GetF(f).p(0))], vs[size_t(m.GetF(f).p(1))], vs[size_t(m.GetF(f).p(2))]);
+    }
+    using Tree = CGAL::AABB_tree<CGAL::AABB_traits<DemoKernel, CGAL::AABB_face_graph_triangle_primitive<DemoMesh>>>;
+    Tree tree(faces(now).first, faces(now).second, now);
+    for (const C3DLine& l : Net().clines) {
+        const int part = PartOf(l);
+        ++after[part];
+        if (part == A) {
+            EXPECT_FALSE(oldIds.count(l.id)) << "line " << l.id << " kept its id";
+            ASSERT_GE(l.ipts.size(), 2u);
+            for (const Pnt3& q : l.ipts)
+                EXPECT_LT(std::sqrt(tree.squared_distance(DemoKernel::Point_3(q.x, q.y, q.z))), 1e-9 * 300);
+        } else {
+            const C3DLine* was = nullptr;
+            for (const C3DLine& o : lines0)
+                if (o.id == l.id) was = &o;
+            ASSERT_NE(was, nullptr) << "line " << l.id << " of another part is new";
+            // Recomputed from its faces' corners, which did not move: the same points to rounding.
+            ASSERT_EQ(was->ipts.size(), l.ipts.size());
+            for (unsigned k = 0; k < l.ipts.size(); ++k) EXPECT_LT((was->ipts[k] - l.ipts[k]).GetLength(), 1e-12 * 300);
+        }
+    }
+    EXPECT_EQ(after, onA);
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), splines0.size());
+    EXPECT_NE(Model()->Get3DSplineArray().back().GetID(), splines0.back().GetID());
+    EXPECT_EQ(Model()->Get3DSplineArray().back().GetLayerIndex(), splines0.back().GetLayerIndex());
+    // The remade lines lie on the scaled part, not where the old ones were.
+    for (const C3DLine& l : Net().clines)
+        if (PartOf(l) == A) {
+            bool moved = false;
+            for (const C3DLine& o : lines0) moved = moved || (o.Getcpt(0) - l.Getcpt(0)).GetLength() < 1e-9;
+            EXPECT_FALSE(moved);
+        }
+
+    // One undo: the vertices bitwise, every line and spline back with its id and path.
+    w.view->UnDo();
+    ExpectBitwise(vertices0, Vertices());
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (unsigned i = 0; i < lines0.size(); ++i) {
+        EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
+        EXPECT_TRUE(SamePoints(Net().GetCLine(i).ipts, lines0[i].ipts)) << "line " << i;
+    }
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), splines0.size());
+    for (unsigned s = 0; s < splines0.size(); ++s)
+        EXPECT_EQ(Model()->Get3DSplineArray()[s].GetID(), splines0[s].GetID());
+    EXPECT_NE(Net().GetCLineById(lines0[0].id), nullptr);
+    // Redo puts the remade lines back.
+    w.view->ReDo();
+    std::map<int, int> redone;
+    for (const C3DLine& l : Net().clines) {
+        ++redone[PartOf(l)];
+        if (PartOf(l) == A) EXPECT_FALSE(oldIds.count(l.id));
+    }
+    EXPECT_EQ(redone, onA);
+    w.view->UnDo();
+
+    // A move keeps the lines: they follow the faces with their ids.
+    w.Click(Qt::RightButton, p);
+    w.view->OnModelMove();
+    Press(p);
+    Release(p);
+    Press(p);
+    DragTo(p + QPoint(15, 4));
+    Release(p + QPoint(15, 4));
+    const std::vector<Pnt3> moved = Vertices();
+    ASSERT_NE(std::memcmp(moved.data(), vertices0.data(), moved.size() * sizeof(Pnt3)), 0);
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (unsigned i = 0; i < lines0.size(); ++i) EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
+}
+
 // The colour of the frame at a window point, as 0..255 components.
 struct Px {
     int r, g, b;
@@ -299,6 +469,37 @@ TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
     EXPECT_EQ(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
     EXPECT_EQ(CountNear(px, W, H, gx, gy - axisPx, 2, Green), 0);
     EXPECT_EQ(CountNear(px, W, H, gx, gy - int(20 * u), 2, Magenta), 0);
+    w.Click(Qt::RightButton, p);
+    EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
+
+    // Scale: balls at the axis ends, the ring at 40u; a hovered axis alone in black with a black ring,
+    // the hovered centre turns every axis black.
+    w.view->OnModelScale();
+    Press(p);
+    Release(p);
+    Hover(QPoint(2, 2));
+    ASSERT_EQ(w.view->m_nGizmoHandle, -1);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo");
+    const int endPx = int(200 * u);
+    EXPECT_GT(CountNear(px, W, H, gx + axisPx, gy, 2, Red), 0);
+    EXPECT_GT(CountNear(px, W, H, gx + endPx, gy, 3, Red), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Green), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - int(40 * u), 2, Magenta), 0);
+    Hover(QPoint(gx, gy - axisPx));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 1);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo_y");
+    EXPECT_GT(CountNear(px, W, H, gx, gy - axisPx, 2, Black), 0);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Black), 4);
+    EXPECT_EQ(CountNear(px, W, H, gx + endPx, gy, 3, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - int(40 * u), 2, Magenta), 0);
+    EXPECT_GT(CountNear(px, W, H, gx - int(40 * u), gy, 2, Black), 0);
+    Hover(QPoint(gx - 8, gy + 8));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+    px = viewtest::RenderAndRead(*w.view, "scale_gizmo_centre");
+    EXPECT_GT(CountNear(px, W, H, gx + endPx, gy, 3, Black), 4);
+    EXPECT_GT(CountNear(px, W, H, gx, gy - endPx, 3, Black), 4);
+    EXPECT_EQ(CountNear(px, W, H, gx + endPx, gy, 3, Red), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx, gy - endPx, 3, Green), 0);
     w.Click(Qt::RightButton, p);
     EXPECT_EQ(viewtest::RenderAndRead(*w.view), idle);
 

@@ -1,0 +1,147 @@
+// On a real X server (Xvfb): the sample design in the design window, the rotate tool chosen through
+// the frame's command and the bear clicked. The screenshot shows the rotate gizmo over the bear: the
+// black outline ring, the cyan screen ring outside it and the axis half rings; hovering the screen
+// ring turns it black.
+#include "DesignWindow.h"
+
+#include "platform/CmdTarget.h"
+#include "platform/ui/GLSurface.h"
+#include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace frametest;
+using qorb::Pnt3;
+
+namespace {
+
+constexpr UINT kModelRotate = 33133;
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+    const QPointF local(at);
+    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QImage Shot() {
+    QTest::qWait(300);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// Pixels of the colour on the circle of radius r about c (screen coordinates), sampled every degree
+// with a pixel of slack either way.
+int OnCircle(const QImage& shot, QPoint c, double r, const std::function<bool(QColor)>& is) {
+    int n = 0;
+    for (int k = 0; k < 360; ++k) {
+        const double a = k * M_PI / 180;
+        bool hit = false;
+        for (double dr = -1.5; dr <= 1.5 && !hit; dr += 0.5) {
+            const QPoint p(int(std::lround(c.x() + (r + dr) * std::cos(a))), int(std::lround(c.y() - (r + dr) * std::sin(a))));
+            hit = shot.rect().contains(p) && is(QColor(shot.pixel(p)));
+        }
+        n += hit;
+    }
+    return n;
+}
+
+bool Black(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
+bool Cyan(QColor c) { return c.red() < 60 && c.green() > 190 && c.blue() > 190; }
+bool Red(QColor c) { return c.red() > 190 && c.green() < 60 && c.blue() < 60; }
+bool Green(QColor c) { return c.green() > 190 && c.red() < 60 && c.blue() < 60; }
+bool Blue(QColor c) { return c.blue() > 190 && c.red() < 60 && c.green() < 60; }
+
+} // namespace
+
+TEST(XvfbRotateGizmoChild, DISABLED_RotateGizmoOverTheBear) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    corvane::testing::ScopedHome home;
+    MainWindow mw(1000, 760);
+    QWidget* top = mw.PinToScreenCorner();
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QTest::qWait(300);
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    CModelView& v = *d.frame->m_pModelView;
+    ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
+    d.frame->ActivateModelPane();
+    v.SetStandardView(0);
+    v.ZoomToModel();
+    QTest::qWait(300);
+    QWidget* pane = v.GetSafeWidget();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+
+    // The bear as wires, before the tool.
+    const QImage still = Shot();
+    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), kModelRotate));
+    ASSERT_EQ(v.GetToolMode(), TOOL_MODEL_ROTATE);
+    // A click on the bear where the pane shows it chooses its part.
+    const QPoint on = pane->rect().center();
+    ASSERT_GE(v.GetEditEngine().PickModelFace(CPoint(on.x(), on.y()), true, 0.001), 0);
+    Mouse(pane, QEvent::MouseMove, Qt::NoButton, on, Qt::NoButton);
+    Mouse(pane, QEvent::MouseButtonPress, Qt::LeftButton, on, Qt::LeftButton);
+    Mouse(pane, QEvent::MouseButtonRelease, Qt::LeftButton, on, Qt::NoButton);
+    ASSERT_TRUE(v.m_bTransformTarget);
+    Mouse(pane, QEvent::MouseMove, Qt::NoButton, QPoint(3, 3), Qt::NoButton);
+    ASSERT_EQ(v.m_nGizmoHandle, -1);
+    v.Render();
+    const QImage shot = Shot();
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out));
+
+    // The gizmo's centre and ring radius on the screen.
+    CScreenProjection proj;
+    double x = 0, y = 0, depth = 0;
+    ASSERT_TRUE(proj.Capture(&v) && proj.Project(v.m_TransformCenter, x, y, depth));
+    const QPoint g = pane->mapToGlobal(QPoint(int(std::lround(x)), int(std::lround(y))));
+    const double perPixel = 2 * v.GetViewSize() / v.GetGL().Width();
+    const double R = 150 * v.GizmoUnit() / perPixel;
+    ASSERT_GT(R, 30);
+    // The outline ring: black all round, where the wires left gaps before.
+    EXPECT_GT(OnCircle(shot, g, R, Black), 340);
+    EXPECT_LT(OnCircle(still, g, R, Black), 300);
+    EXPECT_GT(OnCircle(shot, g, 1.2 * R, Cyan), 300);
+    // The half rings about the axes (two seen edge-on as lines through the centre in this view).
+    EXPECT_GT(OnCircle(shot, g, 0.5 * R, Red) + OnCircle(shot, g, 0.5 * R, Green) + OnCircle(shot, g, R, Blue) +
+                  OnCircle(shot, g, R, Red) + OnCircle(shot, g, R, Green),
+              2);
+
+    // The screen ring hovered: drawn in black, no cyan left.
+    const QPoint ring = pane->mapFromGlobal(g) + QPoint(int(std::lround(1.2 * R)), 0);
+    Mouse(pane, QEvent::MouseMove, Qt::NoButton, ring, Qt::NoButton);
+    ASSERT_EQ(v.m_nGizmoHandle, 3);
+    v.Render();
+    const QImage hovered = Shot();
+    EXPECT_GT(OnCircle(hovered, g, 1.2 * R, Black), 340);
+    EXPECT_LT(OnCircle(still, g, 1.2 * R, Black), 300);
+    EXPECT_LT(OnCircle(hovered, g, 1.2 * R, Cyan), 5);
+    Mouse(pane, QEvent::MouseButtonRelease, Qt::RightButton, ring, Qt::NoButton);
+    EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
+}
+
+TEST(XvfbRotateGizmo, RotateGizmoOnScreen) {
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
+        GTEST_SKIP() << "no sample design in this tree";
+    std::vector<std::pair<QString, QString>> extra;
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
+    corvane::testing::ExpectXvfbChildPasses("XvfbRotateGizmoChild.*", "1024x768x24", extra);
+}
