@@ -158,7 +158,9 @@ void CDrawWnd::LayoutAndPaint(CDC* pDC) {
         m_pInfo->m_nCurPage = std::max(m_pInfo->GetMinPage(), m_pInfo->GetMaxPage() - 1);
     } else {
         const UINT n = m_pInfo->m_nCurPage;
-        const int left = m_bPortrait ? m_nOffsetX + gapH + (CW - 2 * gapH - W) / 2 : m_nOffsetX + gapH;
+        // A portrait page is centred while it fits; a wider one starts at the gap, so that scrolling
+        // reaches its left edge too.
+        const int left = m_bPortrait ? m_nOffsetX + gapH + std::max(0, (CW - 2 * gapH - W) / 2) : m_nOffsetX + gapH;
         const int top = gapV + m_nOffsetY;
         page(CRect(left, top, left + W, top + H), n);
         m_pInfo->m_nCurPage = n;

@@ -292,8 +292,7 @@ TEST(PrintPreview, ScrollBarsShowTheRangesAndDraggingTheThumbScrolls) {
     EXPECT_EQ(c.m_nOffsetX, c.m_hScroll.min);
     EXPECT_EQ(h.value(), 0);
     // What the user sees, for a look (and the bars' pixels drawn in the window).
-    const QImage shot = p.dlg.GetSafeWidget()->grab().toImage();
-    if (const char* dir = std::getenv("CORVANE_SCREENSHOTS")) shot.save(QString(dir) + "/preview_bars.png");
     const QImage canvas = c.GetSafeWidget()->grab().toImage();
+    if (const char* dir = std::getenv("CORVANE_SCREENSHOTS")) canvas.save(QString(dir) + "/preview_bars.png");
     EXPECT_NE(canvas.pixel(795, 300), canvas.pixel(400, 300));
 }

@@ -13,6 +13,7 @@
 #include "ui/doc/DesignFacts.h"
 #include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
+#include "ui/frame/SetColorDlg.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QApplication>
@@ -144,7 +145,9 @@ TEST(WyFrameCommands, UpdateRulesPerPaneAndDesignAsTheMenuAndToolbarsShowThem) {
             Design d(mw);
             ASSERT_TRUE(d.ok);
             d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
-            if (sample) ASSERT_TRUE(LoadSample());
+            if (sample) {
+                ASSERT_TRUE(LoadSample());
+            }
             if (layout) d.frame->ActivatePane(d.layout());
             else d.frame->ActivateModelPane();
             auto items = OpenEveryMenu(mw);
@@ -364,4 +367,139 @@ TEST(WyFrameCommands, F1OpensTheManualWithXdgOpenAndReconnectSaysWhetherItLinked
         sys->netLinked = false;
     }
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(WyFrameCommands, FileAndEditRulesFollowTheDesignAndTheSelection) {
+    if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
+    corvane::testing::ScopedHome home;
+    enum State { kNone, kEmptyModel, kSample, kSampleSelected };
+    struct Expect {
+        UINT id;
+        bool enabled[4];  // by State, with the 3D pane active
+    };
+    const Expect table[] = {
+        {32878, {false, false, false, true}},  // export: a model and a selected piece
+        {32771, {false, false, true, true}},   // save: a model mesh or pieces
+        {32772, {false, false, true, true}},
+        {33039, {false, true, true, true}},    // design information: a model
+        {33144, {false, false, false, false}}, // plotter: the pieces it plots are the edit pieces
+        {32981, {false, false, false, false}}, // select all: never in the 3D pane
+        {32997, {false, false, false, false}}, // mirror: no line selected
+    };
+    for (State s : {kNone, kEmptyModel, kSample, kSampleSelected}) {
+        SCOPED_TRACE(int(s));
+        MainWindow mw;
+        Design d(mw);
+        ASSERT_TRUE(d.ok);
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        if (s == kEmptyModel) d.Model({});
+        if (s >= kSample) {
+            ASSERT_TRUE(LoadSample());
+        }
+        if (s == kSampleSelected) d.doc->GetModel()->GetSelUnwrappedMeshIdxArr().push_back(0);
+        d.frame->ActivateModelPane();
+        for (const Expect& e : table) EXPECT_EQ(platform::IsCommandEnabled(&mw.main, e.id), e.enabled[s]) << e.id;
+        if (s == kSampleSelected) {
+            d.doc->State().m_EditPieces.push_back(d.doc->GetModel()->GetUnwrappedMesh(0)->m_MeshId);
+            EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 33144));
+        }
+        if (s != kSample) continue;
+        // A selected cut line can be deleted and mirrored, but not on a hidden current layer.
+        qorb::ZModel& m = *d.doc->GetModel();
+        CModelView& v = *d.frame->m_pModelView;
+        v.GetEditEngine().m_selCLines.push_back(0);
+        EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 32978));
+        EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 32997));
+        m.SetLayerHide(d.doc->GetCurLayerId());
+        EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 32997));
+        m.SetLayerShow(d.doc->GetCurLayerId());
+        // The layout pane deletes nothing of the 3D view.
+        d.frame->ActivatePane(d.layout());
+        EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 32978));
+        EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 32982));
+    }
+}
+
+TEST(WyFrameCommands, GridAndRulerGoTogetherInBothViews) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    d.frame->ActivateModelPane();
+    CModelView& v = *d.frame->m_pModelView;
+    CLayoutView& l = *d.layout();
+    QWidget* w = v.GetSafeWidget();
+    struct Step {
+        UINT command;  // 32867 grid (by Ctrl+G), 33257 ruler (by the menu)
+        bool grid, ruler;
+    };
+    v.m_bShowGrid = false;
+    v.m_bShowRuler = false;
+    const Step steps[] = {
+        {32867, true, true},    // the grid on with the ruler off: both on
+        {33257, false, false},  // the ruler off with the grid on: both off
+        {33257, false, true},   // the ruler alone
+        {32867, true, true},
+        {32867, false, true},   // the grid off leaves the ruler
+    };
+    for (const Step& s : steps) {
+        if (s.command == 32867) Key(w, Qt::Key_G, Qt::ControlModifier);
+        else OpenEveryMenu(mw)[33257]->trigger();
+        EXPECT_EQ(v.m_bShowGrid, s.grid);
+        EXPECT_EQ(v.m_bShowRuler, s.ruler);
+        EXPECT_EQ(l.m_bShowBackgroundGrid, s.grid);
+        EXPECT_EQ(l.m_bShowRuler, s.ruler);
+        auto items = OpenEveryMenu(mw);
+        EXPECT_EQ(items[32867]->isChecked(), s.grid);
+        EXPECT_EQ(items[33257]->isChecked(), s.ruler);
+    }
+}
+
+TEST(WyFrameCommands, ViewEdgeCasesZoomTextureLengthsAndTheCancelledColourScale) {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    qorb::ZModel* m = d.Model({Square(1, 0, 0, 10), Square(2, 30, 0, 10)});
+    CModelView& v = *d.frame->m_pModelView;
+    CLayoutView& l = *d.layout();
+    // Zoom all ends the running navigation tool of the active pane.
+    d.frame->ActivatePane(&l);
+    l.m_nNavigationMode = 2;
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 32831));
+    EXPECT_EQ(l.m_nNavigationMode, -1);
+    d.frame->ActivateModelPane();
+    v.m_nToolMode = TOOL_VIEW_ZOOM;
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 32831));
+    EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
+    // Texture mode: a texture only on the last entry (the work slot) counts for nothing.
+    const int n = m->GetUnwrappedMeshSize();
+    ASSERT_EQ(n, 3);
+    m->GetUnwrappedMesh(n - 1)->SetTexFileName("bear.bmp");
+    m->GetUnwrappedMesh(n - 1)->SetTexIdx(0);
+    d.doc->modifyCount += 1;  // as the texture command counts its change
+    EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 32803));
+    m->GetUnwrappedMesh(0)->SetTexFileName("bear.bmp");
+    m->GetUnwrappedMesh(0)->SetTexIdx(0);
+    d.doc->modifyCount += 1;
+    EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 32803));
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 32803));
+    EXPECT_EQ(v.GetRenderMode(), 2);
+    EXPECT_EQ(d.doc->State().m_RenderMode3D, 2);
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33319));  // transparent
+    EXPECT_EQ(v.GetRenderMode(), 3);
+    // Line length while moving: both 3D flags flip, also when they differed.
+    v.m_bShowLengthWhileMoving = true;
+    v.m_bShowMeasureWhileMoving = false;
+    platform::ExecuteCommand(&mw.main, 33095);
+    EXPECT_FALSE(v.m_bShowLengthWhileMoving);
+    EXPECT_TRUE(v.m_bShowMeasureWhileMoving);
+    // Deformation: the colour scale cancelled ends the display, and the item is unchecked.
+    v.ShowColorScaleDlg();
+    ASSERT_NE(v.m_pColorScaleDlg, nullptr);
+    v.m_bShowDeform = v.m_bTensionDisplay = true;
+    ASSERT_TRUE(platform::IsCommandEnabled(&mw.main, 32789));
+    v.m_pColorScaleDlg->OnCancel();
+    EXPECT_FALSE(v.m_bShowDeform);
+    EXPECT_FALSE(v.m_bTensionDisplay);
 }
