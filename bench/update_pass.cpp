@@ -17,7 +17,9 @@
 #include "model/ZModel.h"
 #include "platform/ui/Frame.h"
 #include "sys/SysManager.h"
+#include "sys/ui/ProgStatusBar.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DesignFacts.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view3d/ModelView.h"
 
@@ -26,18 +28,22 @@ namespace {
 struct Window {
     CWinApp app{"Corvane"};
     CMDIFrameWnd main;
+    CProgStatusBar status;
     std::unique_ptr<CWyDoc> doc = std::make_unique<CWyDoc>();
-    std::unique_ptr<CWyFrame> frame = std::make_unique<CWyFrame>();
+    std::unique_ptr<CWyFrame> frame;  // made once the main window is the application's
     std::vector<QMenu*> popups;
     bool ok = false;
     Window() {
         main.LoadFrame(0);
         app.m_pMainWnd = &main;
+        status.Create(&main);
         main.GetSafeWidget()->resize(1000, 800);
         main.ShowWindow(SW_SHOW);
+        frame = std::make_unique<CWyFrame>();
         CCreateContext ctx;
         ctx.m_pCurrentDoc = doc.get();
         ok = frame->LoadFrame(146, 0, &main, &ctx) != FALSE;
+
         std::vector<QMenu*> todo;
         for (QAction* a : main.GetMainWindow()->menuBar()->actions())
             if (a->menu()) todo.push_back(a->menu());
@@ -103,7 +109,12 @@ void BM_IdleUpdatePass(benchmark::State& state) {
     const double e = PassSeconds(w, 50);
     w.Fill(10000, 200);
     const double l = PassSeconds(w, 50);
+    // What one walk of the large design costs: about seven rules would pay it on every pass uncached.
+    const double t0 = benchtime::CpuSeconds();
+    for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(DesignFacts::Of(*w.doc->GetModel()));
+    const double walk = (benchtime::CpuSeconds() - t0) / 50;
     for (auto _ : state) w.Pass();
+    state.counters["one_walk_ms"] = walk * 1e3;
     state.counters["empty_ms"] = e * 1e3;
     state.counters["large_ms"] = l * 1e3;
     state.counters["large_vs_empty"] = l / e;
