@@ -101,7 +101,7 @@ public:
     void OnFileNew();                                  // 57600
     void OnProjFileOpen();                             // 32770
     void OnFileImport();                               // 32877
-    void OnUpdateFileImport(CCmdUI* pCmdUI);           // also 33084
+    void OnUpdateFileImport(CCmdUI* pCmdUI);
     void OnFileExport();                               // 32878
     void OnUpdateFileExport(CCmdUI* pCmdUI);
     void OnPatternSave();                              // 32771
