@@ -12,6 +12,7 @@
 #include "platform/ui/GLSurface.h"
 #include "ui/doc/DesignFacts.h"
 #include "sys/SysManager.h"
+#include "sys/tests/LoopbackServer.h"
 #include "testsupport/TestHome.h"
 #include "ui/frame/SetColorDlg.h"
 #include "ui/view3d/ModelView.h"
@@ -502,4 +503,40 @@ TEST(WyFrameCommands, ViewEdgeCasesZoomTextureLengthsAndTheCancelledColourScale)
     v.m_pColorScaleDlg->OnCancel();
     EXPECT_FALSE(v.m_bShowDeform);
     EXPECT_FALSE(v.m_bTensionDisplay);
+}
+
+TEST(WyFrameCommands, ReconnectLinksToALoopbackServiceAndThenShowsDisabled) {
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    // The service accepts every login (401) and answers the link check.
+    looptest::LoopbackServer server([](looptest::Peer& peer) {
+        std::int32_t code = 0;
+        std::vector<unsigned char> payload;
+        while (peer.Read(code, payload)) {
+            if (code == 8001) peer.SendHeader(401, 0);
+            else if (code == 4000) peer.SendHeader(4000, 7);
+        }
+    });
+    CSysManager* sys = CSysManager::GetInstance();
+    CSysManager::LoginRecord record{"127.0.0.1"};
+    sys->loginRecord = &record;
+    sys->servicePort = server.port();
+    sys->netTimeoutMs = 500;
+    sys->SetUserName("bear");
+    sys->netLinked = false;
+    {
+        MainWindow mw;
+        Design d(mw);
+        ASSERT_TRUE(d.ok);
+        ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33254));
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_EQ(prompts.Messages()[0], "成功连接服务器！");
+        EXPECT_TRUE(sys->netLinked);
+        EXPECT_EQ(server.accepted(), 1);
+        EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 33254));  // linked: nothing to reconnect
+    }
+    sys->ClearSever();
+    sys->netLinked = false;
+    sys->loginRecord = nullptr;
+    sys->SetUserName("");
 }
