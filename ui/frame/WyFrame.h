@@ -118,6 +118,8 @@ public:
     void OnUpdatePrintAll(CCmdUI* pCmdUI);
     void OnPlotter();                                  // 33144
     void OnUpdatePlotter(CCmdUI* pCmdUI);
+    // 33084: the page set-up the printouts start from (the document keeps it for the pattern view).
+    void OnPaperSettingUP();
     void OnEditUndo();                                 // 57643
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnEditRedo();                                 // 57644

@@ -5,6 +5,8 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Print.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
@@ -119,6 +121,26 @@ void CWyFrame::OnPlotter() {
 void CWyFrame::OnUpdatePlotter(CCmdUI* pCmdUI) {
     if (m_pDoc) m_pDoc->OnUpdatePltPrint(pCmdUI);
     else pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnPaperSettingUP() {
+    if (!m_pDoc) return;
+    CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS | PSD_ENABLEPAGEPAINTHOOK, this);
+    // Printer, paper and orientation start as last chosen; the margins are shown, not edited.
+    platform::PageSetupRecord record = m_pDoc->m_PrintSetup.hasDevice ? m_pDoc->m_PrintSetup : platform::PageSetupRecord{};
+    record.margins = RECT{0, 0, 0, 0};
+    dlg.SetRecord(record);
+    if (dlg.DoModal() != IDOK) return;
+    // The printer's own page size when it can be reached, else the paper size chosen.
+    CDC printer;
+    int width = dlg.GetPaperSize().cx, height = dlg.GetPaperSize().cy;
+    if (dlg.CreatePrinterDC(&printer)) {
+        width = printer.GetDeviceCaps(HORZSIZE) * 100;
+        height = printer.GetDeviceCaps(VERTSIZE) * 100;
+    }
+    m_pDoc->m_nPrintPaperWidth = width;
+    m_pDoc->m_nPrintPaperHeight = height;
+    m_pDoc->m_PrintSetup = dlg.GetRecord();
 }
 
 // ---- edit ----

@@ -540,3 +540,43 @@ TEST(WyFrameCommands, ReconnectLinksToALoopbackServiceAndThenShowsDisabled) {
     sys->loginRecord = nullptr;
     sys->SetUserName("");
 }
+
+TEST(WyFrameCommands, PaperSetupCancelledChangesNothingAndWithoutAPrinterTakesThePaperSize) {
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    CWyDoc& doc = *d.doc;
+    const int w0 = doc.m_nPrintPaperWidth, h0 = doc.m_nPrintPaperHeight;
+    prompts.AnswerPageSetups({std::nullopt});
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33084));
+    EXPECT_EQ(doc.m_nPrintPaperWidth, w0);
+    EXPECT_EQ(doc.m_nPrintPaperHeight, h0);
+    EXPECT_FALSE(doc.m_PrintSetup.hasDevice);
+    // No printer chosen: the paper size of the dialog, in hundredths of a millimetre.
+    platform::PageSetupRecord b4;
+    b4.paperSize = SIZE{25000, 35300};
+    b4.landscape = true;
+    prompts.AnswerPageSetups({b4});
+    platform::ExecuteCommand(&mw.main, 33084);
+    EXPECT_EQ(doc.m_nPrintPaperWidth, 25000);
+    EXPECT_EQ(doc.m_nPrintPaperHeight, 35300);
+    EXPECT_TRUE(doc.m_PrintSetup.landscape);
+    // A PDF printer on A4: the printer's page in whole millimetres; the next dialog starts from it.
+    platform::PageSetupRecord pdf;
+    pdf.hasDevice = true;
+    pdf.outputFile = (home.path() / "pages.pdf").string();
+    prompts.AnswerPageSetups({pdf, std::nullopt});
+    platform::ExecuteCommand(&mw.main, 33084);
+    EXPECT_GE(doc.m_nPrintPaperWidth, 19000);
+    EXPECT_LE(doc.m_nPrintPaperWidth, 21000);
+    EXPECT_GE(doc.m_nPrintPaperHeight, 28000);
+    EXPECT_LE(doc.m_nPrintPaperHeight, 29700);
+    EXPECT_EQ(doc.m_nPrintPaperWidth % 100, 0);
+    platform::ExecuteCommand(&mw.main, 33084);
+    const auto setups = prompts.EventsOf(platform::PromptRecorder::Event::PageSetup);
+    ASSERT_EQ(setups.size(), 4u);
+    EXPECT_EQ(setups[3].pageSetup.current.outputFile, pdf.outputFile);
+    EXPECT_EQ(setups[3].pageSetup.flags, 0x4001au);
+}
