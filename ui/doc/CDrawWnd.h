@@ -2,7 +2,7 @@
 // The print preview's canvas: lays the current job's pages out at the printer's paper shape, one
 // page or the whole grid, fills them white on dark grey and lets the job draw each one at a screen
 // scale. It keeps the scroll state itself (offsets and ranges), as the preview's buttons and keys
-// steer it.
+// steer it, and shows it in a vertical and a horizontal scroll bar while the pages overflow.
 #include "platform/ui/Wnd.h"
 
 #include <vector>
