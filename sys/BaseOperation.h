@@ -7,6 +7,27 @@ namespace qorb {
 class CStreamFile;
 }
 
+// The document's modify counter: +1 for a recorded step or a redo, -1 for an undo, 0 after a load or
+// a save. Its value can come back to an earlier one over a different design (an undo, then a new
+// edit), so every write also advances a serial that caches of answers about the design key on.
+class ModifyCounter {
+public:
+    ModifyCounter(int value = 0) : m_value(value) {}
+    ModifyCounter& operator=(int value) {
+        m_value = value;
+        ++m_serial;
+        return *this;
+    }
+    ModifyCounter& operator+=(int d) { return *this = m_value + d; }
+    ModifyCounter& operator-=(int d) { return *this = m_value - d; }
+    operator int() const { return m_value; }
+    unsigned long long Serial() const { return m_serial; }
+
+private:
+    int m_value;
+    unsigned long long m_serial = 0;
+};
+
 class CBaseOperation {
 public:
     CBaseOperation() = default;
@@ -60,7 +81,7 @@ public:
     bool ChangeGridSize(int view);
 
     bool stateFlag = false;
-    int modifyCount = 0;
+    ModifyCounter modifyCount;
     bool settingsChanged = false;
     double gridSize = 10.0;
     double docValue = 0.0;

@@ -4,7 +4,10 @@
 #include "platform/ui/Print.h"
 #include "ui/doc/CPrint.h"
 
+#include <QAbstractSlider>
 #include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,7 +31,58 @@ void CDrawWnd::OnPaint() {
 
 void CDrawWnd::OnSize(UINT, int, int) {
     ResetOffsets();
+    PlaceBars();
     Invalidate();
+}
+
+CRect CDrawWnd::CanvasRect() const {
+    // The bars lie over the canvas's right and bottom edges: the pages keep the whole window, so the
+    // ranges stay those of the window's size.
+    CRect client;
+    GetClientRect(&client);
+    return client;
+}
+
+void CDrawWnd::EnsureBars() {
+    QWidget* w = GetSafeWidget();
+    if (!w || m_pVBar) return;
+    m_pVBar = new QScrollBar(Qt::Vertical, w);
+    m_pHBar = new QScrollBar(Qt::Horizontal, w);
+    for (QScrollBar* bar : {m_pVBar, m_pHBar}) {
+        bar->hide();
+        bar->setSingleStep(10);
+        const bool vertical = bar == m_pVBar;
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, w, [this, vertical](int action) { OnBarAction(vertical, action); });
+    }
+}
+
+void CDrawWnd::PlaceBars() {
+    QWidget* w = GetSafeWidget();
+    if (!w || !m_pVBar) return;
+    const bool v = m_vScroll.shown, h = m_hScroll.shown;
+    const int vw = m_pVBar->sizeHint().width(), hh = m_pHBar->sizeHint().height();
+    m_pVBar->setGeometry(w->width() - vw, 0, vw, std::max(0, w->height() - (h ? hh : 0)));
+    m_pHBar->setGeometry(0, w->height() - hh, std::max(0, w->width() - (v ? vw : 0)), hh);
+    m_pVBar->setVisible(v);
+    m_pHBar->setVisible(h);
+}
+
+void CDrawWnd::OnBarAction(bool vertical, int action) {
+    QScrollBar* bar = vertical ? m_pVBar : m_pHBar;
+    UINT code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+    }
+    if (vertical) OnVScroll(code, bar->sliderPosition());
+    else OnHScroll(code, bar->sliderPosition());
+    // The bar shows where the canvas went, not where Qt's own step would have put it.
+    const ScrollBar& state = vertical ? m_vScroll : m_hScroll;
+    if (state.shown) bar->setSliderPosition(state.pos);
 }
 
 void CDrawWnd::LayoutAndPaint(CDC* pDC) {
@@ -37,8 +91,7 @@ void CDrawWnd::LayoutAndPaint(CDC* pDC) {
     CDC& prn = *m_pPrinterDC;
     job->ComputePages(&prn, m_pInfo);
     const int HS = std::max(1, int(PrintableMm(prn, HORZRES))), VS = std::max(1, int(PrintableMm(prn, VERTRES)));
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = CanvasRect();
     const int CW = client.Width(), CH = client.Height();
     const int across = std::max(1, job->m_nPagesAcross), down = std::max(1, job->m_nPagesDown);
     const int gapH = m_nGapH, gapV = m_nGapV;
@@ -105,19 +158,19 @@ void CDrawWnd::LayoutAndPaint(CDC* pDC) {
         m_pInfo->m_nCurPage = std::max(m_pInfo->GetMinPage(), m_pInfo->GetMaxPage() - 1);
     } else {
         const UINT n = m_pInfo->m_nCurPage;
-        const int left = m_bPortrait ? m_nOffsetX + gapH + (CW - 2 * gapH - W) / 2 : m_nOffsetX + gapH;
+        // A portrait page is centred while it fits; a wider one starts at the gap, so that scrolling
+        // reaches its left edge too.
+        const int left = m_bPortrait ? m_nOffsetX + gapH + std::max(0, (CW - 2 * gapH - W) / 2) : m_nOffsetX + gapH;
         const int top = gapV + m_nOffsetY;
         page(CRect(left, top, left + W, top + H), n);
         m_pInfo->m_nCurPage = n;
     }
 }
 
-void CDrawWnd::UpdateScrollBars() {
-    LayoutAndPaint(nullptr);
+void CDrawWnd::ComputeScrollRanges() {
     CPrint* job = g_pCurPrint;
     if (!job) return;
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = CanvasRect();
     const int across = std::max(1, job->m_nPagesAcross), down = std::max(1, job->m_nPagesDown);
     const int contentH = m_nSinglePage ? m_nPageH + 2 * m_nGapV : down * (m_nPageH + m_nGapV);
     const int contentW = m_nSinglePage ? m_nPageW + 2 * m_nGapH : across * (m_nPageW + m_nGapH);
@@ -144,6 +197,26 @@ void CDrawWnd::UpdateScrollBars() {
         m_hScroll.min = client.right - contentW;
         m_hScroll.max = 0;
         m_hScroll.pos = m_hScroll.min - m_nOffsetX;
+    }
+}
+
+void CDrawWnd::UpdateScrollBars() {
+    EnsureBars();
+    LayoutAndPaint(nullptr);
+    ComputeScrollRanges();
+    PlaceBars();
+    if (!m_pVBar) return;
+    const CRect client = CanvasRect();
+    const struct {
+        QScrollBar* bar;
+        const ScrollBar& state;
+        int page;
+    } bars[] = {{m_pVBar, m_vScroll, client.Height()}, {m_pHBar, m_hScroll, client.Width()}};
+    for (const auto& b : bars) {
+        const QSignalBlocker quiet(b.bar);
+        b.bar->setRange(b.state.min, b.state.max);
+        b.bar->setPageStep(std::max(1, b.page));
+        b.bar->setValue(b.state.pos);
     }
 }
 
@@ -175,15 +248,13 @@ void CDrawWnd::Scroll(ScrollBar& bar, int& offset, int room, int line, int page,
 }
 
 void CDrawWnd::OnVScroll(UINT nSBCode, int nPos) {
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = CanvasRect();
     Scroll(m_vScroll, m_nOffsetY, m_nRoomBelow, 10, client.Height() + 10, nSBCode, nPos);
     UpdateScrollBars();
 }
 
 void CDrawWnd::OnHScroll(UINT nSBCode, int nPos) {
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = CanvasRect();
     Scroll(m_hScroll, m_nOffsetX, m_nRoomRight, 10, client.Width() + 10, nSBCode, nPos);
     UpdateScrollBars();
 }

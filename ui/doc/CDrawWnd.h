@@ -2,13 +2,14 @@
 // The print preview's canvas: lays the current job's pages out at the printer's paper shape, one
 // page or the whole grid, fills them white on dark grey and lets the job draw each one at a screen
 // scale. It keeps the scroll state itself (offsets and ranges), as the preview's buttons and keys
-// steer it.
+// steer it, and shows it in a vertical and a horizontal scroll bar while the pages overflow.
 #include "platform/ui/Wnd.h"
 
 #include <vector>
 
 class CDC;
 class CPrintInfo;
+class QScrollBar;
 
 // Scroll request codes.
 constexpr UINT SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBTRACK = 5;
@@ -23,8 +24,12 @@ public:
     void SetSinglePage(int single) { m_nSinglePage = single; }
     void SetZoom(float zoom) { m_fZoom = zoom; }
     void ResetOffsets() { m_nOffsetX = m_nOffsetY = 0; }
-    // Recomputes the layout and the scroll bars' ranges.
+    // Recomputes the layout and the scroll bars' ranges, and shows the bars that are needed.
     void UpdateScrollBars();
+    // The area the pages are laid out in.
+    CRect CanvasRect() const;
+    QScrollBar* VerticalBar() const { return m_pVBar; }
+    QScrollBar* HorizontalBar() const { return m_pHBar; }
     void OnVScroll(UINT nSBCode, int nPos);
     void OnHScroll(UINT nSBCode, int nPos);
 
@@ -58,5 +63,12 @@ protected:
     bool HandleEvent(QEvent* event) override;
 
 private:
+    // The bars' widgets, made with the first update once the window exists.
+    void EnsureBars();
+    void PlaceBars();
+    void ComputeScrollRanges();
+    void OnBarAction(bool vertical, int action);
+    QScrollBar* m_pVBar = nullptr;
+    QScrollBar* m_pHBar = nullptr;
     void Scroll(ScrollBar& bar, int& offset, int room, int line, int page, UINT code, int pos);
 };

@@ -5,19 +5,19 @@
 
 IMPLEMENT_DYNCREATE(CWyDoc, CDocument)
 
+// Print all (33074) and the plotter (33144) are the design window's commands: it calls the operations
+// below with its own update rules.
 BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
     ON_COMMAND(57600, OnFileNew)
     ON_COMMAND(32770, OnProjFileOpen)
     ON_COMMAND(32771, OnPatternSave)
     ON_COMMAND(32772, OnPatternSaveas)
+    ON_COMMAND(32877, OnFileImport)
+    ON_COMMAND(33081, OnSnapShotSave)
     ON_COMMAND(32878, OnFileExport)
     ON_UPDATE_COMMAND_UI(32878, OnUpdateFileExport)
-    ON_COMMAND(33074, OnPrintAll)
-    ON_UPDATE_COMMAND_UI(33074, OnUpdatePrintpatternAllpattern)
     ON_COMMAND(32836, OnPrintSel)
     ON_UPDATE_COMMAND_UI(32836, OnUpdatePrintSel)
-    ON_COMMAND(33144, PltPrint)
-    ON_UPDATE_COMMAND_UI(33144, OnUpdatePltPrint)
 END_MESSAGE_MAP()
 
 CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {

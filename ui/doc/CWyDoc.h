@@ -13,6 +13,7 @@
 #include "platform/ui/Frame.h"
 #include "qorb/Scene.h"
 #include "sys/BaseOperation.h"
+#include "ui/doc/DesignFacts.h"
 #include "ui/doc/DocState.h"
 #include "ui/doc/ModelViewHooks.h"
 
@@ -143,6 +144,27 @@ public:
     // shown lengths stay those of the file, in millimetres.
     void SetMeshScale();
 
+    // 32877: "要保存数据吗？" when the design needs saving, then a mesh or scene file through the
+    // system manager. The design is replaced only by a file that was read (CWyDocCommands.cpp).
+    void OnFileImport();
+    // 33081: the active view's picture (the 3D view's, else the 2D view's) written as an image of the
+    // view's size; "保存数据失败!" when it cannot be written.
+    void OnSnapShotSave();
+    // The image of the 3D view at its size into path (the extension picks the format, others get
+    // ".png"); false without a view or when it cannot be written. *written: the path used.
+    bool SaveViewSnapshot(const CString& path, CString* written = nullptr);
+
+    // ---- What the update handlers ask about the whole design, kept until it changes ----
+    const DesignFacts& Facts() const { return m_Facts.Get(GetModel(), modifyCount.Serial()); }
+    const DesignFactsCache& FactsCache() const { return m_Facts; }
+    // Whether one of the layers is shown.
+    bool AnyLayerShown(const std::vector<int>& layers) const;
+    // Pieces 0 .. N-2 on shown layers: one has a line while lines are shown, or (featureLinesToo)
+    // more than one feature line while feature lines are shown.
+    bool AnyPieceLines(bool linesShown, bool featureLinesShown, bool featureLinesToo) const;
+    // The same with the 2D view's two display flags; false while there is no 2D view.
+    bool IsAnyLineExist(bool featureLinesToo) const;
+
     // DXF export (CWyDocDxf.cpp)
     // What the export command sets before it asks for the file: the flavour ("DXF-AAMA" or
     // "DXF-BASIC"), the scale and the unit code (inch files hold inches, the others millimetres).
@@ -200,6 +222,7 @@ protected:
                     std::unique_ptr<qorb::C3DScene> scene, const std::string& designFolder);
 
     DocState m_State;
+    mutable DesignFactsCache m_Facts;
     std::unique_ptr<qorb::C3DScene> m_pScene;
     std::string m_TextureFolder;                  // the design's folder, where textures are looked for
     std::vector<std::string> m_UnreadableTextures;  // files whose image could not be read

@@ -3,6 +3,8 @@
 // lies below the windows, so it reaches them through this interface, which the frame implements over
 // its panes and hands to the document (CWyDoc::m_pWindows) when it creates them. Until then there is
 // no window and the document's calls on it do nothing.
+class CGLView;
+
 class CDocWindows {
 public:
     virtual ~CDocWindows() = default;
@@ -26,6 +28,10 @@ public:
     virtual void UpdateDeformColors() = 0;
     // The colour-scale window destroyed and the view's pointer to it cleared (the design's resources go).
     virtual void DestroyColorScaleDlg() = 0;
+
+    // The view whose picture a snapshot takes: the 3D view when it is active, else the 2D view when it
+    // is, else the 3D view; null without one.
+    virtual CGLView* SnapshotView() const { return nullptr; }
 
     // ---- 2D view ----
     virtual int GetPatToolMode() const = 0;

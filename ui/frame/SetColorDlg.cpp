@@ -1,5 +1,6 @@
 // The deformation colour scale and its value-to-colour map.
 #include "ui/frame/SetColorDlg.h"
+#include "ui/frame/WyFrame.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -287,6 +288,8 @@ void CSetColorDlg::OnOK() {
 
 void CSetColorDlg::OnCancel() {
     m_bHidden = true;
+    // Without its scale the deformation display ends.
+    if (m_pView && m_pView->m_pFrame) m_pView->m_pFrame->SettleDeformationDisplay();
     // The view's deformation values are cleared here once the strain display is built.
     RedrawViews();
     ShowWindow(SW_HIDE);

@@ -10,6 +10,7 @@
 #include "ui/doc/DocWindows.h"
 
 #include <memory>
+#include <string>
 
 class CWyDoc;
 class CPatView;
@@ -138,6 +139,82 @@ public:
     // The first point command of a document gives it its point-mark size from the model's edge length.
     void EnsurePointSize();
     bool IsLayoutPaneActive() const;
+    // ---- file and edit commands (WyFrameFileCommands.cpp) ----
+    void OnFileNew();                                  // 57600
+    void OnProjFileOpen();                             // 32770
+    void OnFileImport();                               // 32877
+    void OnUpdateFileImport(CCmdUI* pCmdUI);
+    void OnFileExport();                               // 32878
+    void OnUpdateFileExport(CCmdUI* pCmdUI);
+    void OnPatternSave();                              // 32771
+    void OnPatternSaveas();                            // 32772
+    void OnUpdatePatternSave(CCmdUI* pCmdUI);          // both
+    void OnSnapShotSave();                             // 33081
+    void OnFileInformation();                          // 33039
+    void OnUpdateFileInformation(CCmdUI* pCmdUI);
+    void OnShowhideBgimage();                          // 33124
+    void OnUpdateShowhideBgimage(CCmdUI* pCmdUI);
+    void OnPrintSel();                                 // 32836
+    void OnUpdatePrintSel(CCmdUI* pCmdUI);
+    void OnPrintAll();                                 // 33074
+    void OnUpdatePrintAll(CCmdUI* pCmdUI);
+    void OnPlotter();                                  // 33144
+    void OnUpdatePlotter(CCmdUI* pCmdUI);
+    // 33084: the page set-up the printouts start from (the document keeps it for the pattern view).
+    void OnPaperSettingUP();
+    void OnEditUndo();                                 // 57643
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnEditRedo();                                 // 57644
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnEditDeleteall();                            // 32982
+    void OnUpdateEditDeleteall(CCmdUI* pCmdUI);
+    void OnEditSelectall();                            // 32981
+    void OnUpdateEditSelectall(CCmdUI* pCmdUI);
+    void OnEditDelete();                               // 32978
+    void OnUpdateEditDelete(CCmdUI* pCmdUI);
+    void OnEditMirror();                               // 32997
+    void OnUpdateEditMirror(CCmdUI* pCmdUI);
+    void OnManual();                                   // 32829
+    void OnConnectServer();                            // 33254
+    void OnUpdateConnectServer(CCmdUI* pCmdUI);
+    // The manual beside the program: "WY-Manual.pdf" in the folder the program runs from.
+    static std::string ManualPath();
+    // ---- view and display commands (WyFrameViewCommands.cpp) ----
+    void OnZoomall();                                  // 32831
+    void OnUpdateZoomall(CCmdUI* pCmdUI);
+    void OnRendermodeWireframe();                      // 32800
+    void OnRendermodeSolid();                          // 32802
+    void OnRendermodeTexture();                        // 32803
+    void OnRendermodeTransparent();                    // 33319
+    void OnUpdateRendermodeWireframe(CCmdUI* pCmdUI);
+    void OnUpdateRendermodeSolid(CCmdUI* pCmdUI);
+    void OnUpdateRendermodeTexture(CCmdUI* pCmdUI);
+    void OnUpdateRendermodeTransparent(CCmdUI* pCmdUI);
+    void OnUpdateRendermodel(CCmdUI* pCmdUI);          // 32833
+    void OnShowBackgroundGrid();                       // 32867
+    void OnUpdateShowBackgroundGrid(CCmdUI* pCmdUI);
+    void OnShowRuler();                                // 33257
+    void OnUpdateShowRuler(CCmdUI* pCmdUI);
+    void OnShowCutlineLengthWhileMoving();             // 33095
+    void OnUpdateShowCutlineLengthWhileMoving(CCmdUI* pCmdUI);
+    void OnDisplayDeform();                            // 32789
+    void OnUpdateDeform(CCmdUI* pCmdUI);
+    void OnUpdateViewFrontView(CCmdUI* pCmdUI);        // the six standard views
+    void OnUpdateViewPerspectiveView(CCmdUI* pCmdUI);  // 32872
+    void OnUpdateHideWholeObject(CCmdUI* pCmdUI);      // 33136
+    void OnUpdateHidePartialObject(CCmdUI* pCmdUI);    // 33005
+    void OnUpdateShowWholeObject(CCmdUI* pCmdUI);      // 33007
+    void OnUpdateShowCentralPlane(CCmdUI* pCmdUI);     // 32796
+    void OnUpdateShowBoundaryLine(CCmdUI* pCmdUI);     // 32797
+    void OnUpdateShowCtrlPoints3d(CCmdUI* pCmdUI);     // 32793
+    void OnUpdateShowAllclines(CCmdUI* pCmdUI);        // 32794
+    void OnUpdateShowGrainline(CCmdUI* pCmdUI);        // 32837
+    void OnUpdateShowNotch(CCmdUI* pCmdUI);            // 32839
+    void OnUpdateShowfreehandline(CCmdUI* pCmdUI);     // 32862
+    void OnUpdateShowModelTexture(CCmdUI* pCmdUI);     // 33085
+    // The deformation display ends once its colour-scale window is gone or was cancelled: the 3D
+    // view's two deformation flags go off. Run before the update pass, apart from its rule.
+    void SettleDeformationDisplay();
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).
@@ -194,6 +271,7 @@ protected:
         void DestroyColorScaleDlg() override;
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
+        CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
 
     private:
         CWyFrame* m_frame;

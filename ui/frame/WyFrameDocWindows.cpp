@@ -37,6 +37,7 @@ void CWyFrame::DocWindows::UpdateDeformColors() {
 
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();
+    m_frame->SettleDeformationDisplay();
 }
 
 int CWyFrame::DocWindows::GetPatToolMode() const { return 0; }

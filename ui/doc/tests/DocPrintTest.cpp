@@ -137,10 +137,11 @@ TEST(DocPrint, UpdateHandlersFollowTheModelAndTheSelection) {
     EXPECT_FALSE(ui.m_enabled.value_or(false));
     d.doc.OnUpdatePltPrint(&ui);
     EXPECT_TRUE(ui.m_enabled.value_or(false));
-    // The menu reaches the same handlers through the document's command map.
+    // The menu reaches the print-selected handler through the document's command map; print all and
+    // the plotter are the design window's (its tests cover them).
     EXPECT_TRUE(platform::IsCommandEnabled(&d.doc, 32836));
     EXPECT_FALSE(platform::IsCommandEnabled(&d.doc, 33074));
-    EXPECT_TRUE(platform::IsCommandEnabled(&d.doc, 33144));
+    EXPECT_FALSE(platform::IsCommandEnabled(&d.doc, 33144));
 }
 
 TEST(DocPrint, AllPiecesPrintToPdfOnTheirPageGrid) {

@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
+
+#include <cstdlib>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -245,4 +248,51 @@ TEST(PrintPreview, PageSetupTurnsThePaperAndPrintingFromThePreviewWritesTheJob) 
     j.job.DoPrintPreview(FALSE);
     press.stop();
     EXPECT_EQ(printtest::Pdf(out).Pages(), 4);
+}
+
+// The canvas's two bars as the user sees them: shown only on overflow (horizontally only beyond 10
+// pixels), with the ranges of the offsets, and a thumb drag or an arrow click moves the pages.
+TEST(PrintPreview, ScrollBarsShowTheRangesAndDraggingTheThumbScrolls) {
+    Job j(1, 1);
+    Preview p(j);
+    CDrawWnd& c = p.Canvas();
+    ASSERT_NE(c.VerticalBar(), nullptr);
+    QScrollBar& v = *c.VerticalBar();
+    QScrollBar& h = *c.HorizontalBar();
+    EXPECT_FALSE(v.isVisibleTo(c.GetSafeWidget()));
+    EXPECT_FALSE(h.isVisibleTo(c.GetSafeWidget()));
+    c.LayoutAndPaint(nullptr);
+    const int contentW = c.m_nPageW + 2 * c.m_nGapH;
+    c.MoveWindow(12, 32, contentW - 10, 600);
+    c.UpdateScrollBars();
+    EXPECT_FALSE(h.isVisibleTo(c.GetSafeWidget()));  // 10 px over: no bar
+    c.MoveWindow(12, 32, 800, 600);
+    p.dlg.OnZoomIn();
+    p.dlg.OnZoomIn();
+    ASSERT_TRUE(c.m_vScroll.shown && c.m_hScroll.shown);
+    for (auto [bar, state] : {std::pair{&v, &c.m_vScroll}, std::pair{&h, &c.m_hScroll}}) {
+        EXPECT_TRUE(bar->isVisibleTo(c.GetSafeWidget()));
+        EXPECT_EQ(bar->minimum(), state->min);
+        EXPECT_EQ(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), state->pos);
+    }
+    // The vertical bar on the right edge, the horizontal one along the bottom.
+    EXPECT_EQ(v.geometry().right(), 799);
+    EXPECT_EQ(h.geometry().bottom(), 599);
+    // The thumb dragged half-way: offset = minimum - position.
+    const int half = c.m_vScroll.min / 2;
+    v.setSliderPosition(half);
+    v.triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(c.m_nOffsetY, c.m_vScroll.min - half);
+    EXPECT_EQ(v.value(), half);
+    v.triggerAction(QAbstractSlider::SliderSingleStepSub);  // the arrow: one line up
+    EXPECT_EQ(c.m_nOffsetY, c.m_vScroll.min - half + 10);
+    h.setSliderPosition(0);
+    h.triggerAction(QAbstractSlider::SliderMove);  // right to the end
+    EXPECT_EQ(c.m_nOffsetX, c.m_hScroll.min);
+    EXPECT_EQ(h.value(), 0);
+    // What the user sees, for a look (and the bars' pixels drawn in the window).
+    const QImage canvas = c.GetSafeWidget()->grab().toImage();
+    if (const char* dir = std::getenv("CORVANE_SCREENSHOTS")) canvas.save(QString(dir) + "/preview_bars.png");
+    EXPECT_NE(canvas.pixel(795, 300), canvas.pixel(400, 300));
 }

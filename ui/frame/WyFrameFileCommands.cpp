@@ -1,0 +1,229 @@
+// The design window's file and edit commands for the 3D view, the layout view, the document and the
+// system manager, with their update handlers. A handler asks the panes in a fixed order which one is
+// active; the 2D view's branches join once that view exists (until then its pane is never active).
+#include "model/ZModel.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Prompt.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Print.h"
+#include "sys/SysManager.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/frame/WyFrame.h"
+#include "ui/view3d/ModelView.h"
+
+namespace {
+
+constexpr const char* kLinked = "成功连接服务器！";
+constexpr const char* kNotLinked = "无法连接服务器！请退出程序后再登录。";
+
+void DisableUncheck(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(0);
+}
+
+void RenderAll(CModelView* model, CLayoutView* layout) {
+    if (model) model->Render();
+    if (layout) layout->Render();
+}
+
+} // namespace
+
+// ---- file ----
+
+void CWyFrame::OnFileNew() {
+    if (!m_pDoc) return;
+    m_pDoc->OnFileNew();
+    RenderAll(m_pModelView, m_pLayoutView);
+}
+
+void CWyFrame::OnProjFileOpen() {
+    if (m_pDoc) m_pDoc->OnProjFileOpen();
+}
+
+void CWyFrame::OnFileImport() {
+    if (!m_pDoc) return;
+    m_pDoc->OnFileImport();
+    if (m_pModelView) m_pModelView->m_bStretchMode = false;
+    RenderAll(m_pModelView, m_pLayoutView);
+}
+
+void CWyFrame::OnUpdateFileImport(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CWyFrame::OnFileExport() {
+    if (m_pDoc) m_pDoc->OnFileExport();
+}
+
+void CWyFrame::OnUpdateFileExport(CCmdUI* pCmdUI) {
+    if (m_pDoc) m_pDoc->OnUpdateFileExport(pCmdUI);
+    else pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnPatternSave() {
+    if (m_pDoc) m_pDoc->OnPatternSave();
+}
+
+void CWyFrame::OnPatternSaveas() {
+    if (m_pDoc) m_pDoc->OnPatternSaveas();
+}
+
+void CWyFrame::OnUpdatePatternSave(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    pCmdUI->Enable(model && (model->Get3DMesh().GetVSize() > 0 || m_pDoc->GetUnwrappedMeshSize() > 1));
+}
+
+void CWyFrame::OnSnapShotSave() {
+    if (m_pDoc) m_pDoc->OnSnapShotSave();
+}
+
+void CWyFrame::OnFileInformation() { CSysManager::GetInstance()->SetInformation(); }
+
+void CWyFrame::OnUpdateFileInformation(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pDoc && m_pDoc->GetModel()); }
+
+
+void CWyFrame::OnShowhideBgimage() {
+    if (IsModelPaneActive()) {
+        m_pModelView->m_bShowBgImage = !m_pModelView->m_bShowBgImage;
+        m_pModelView->Render();
+    }
+}
+
+void CWyFrame::OnUpdateShowhideBgimage(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
+    if (m_pDoc->State().m_BGTexture < 0) return pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(IsModelPaneActive() && m_pModelView->m_bShowBgImage ? 1 : 0);
+}
+
+void CWyFrame::OnPrintSel() {
+    if (m_pDoc) m_pDoc->OnPrintSel();
+}
+
+void CWyFrame::OnUpdatePrintSel(CCmdUI* pCmdUI) {
+    if (m_pDoc) m_pDoc->OnUpdatePrintSel(pCmdUI);
+    else pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnPrintAll() {
+    if (m_pDoc) m_pDoc->OnPrintAll();
+}
+
+void CWyFrame::OnUpdatePrintAll(CCmdUI* pCmdUI) {
+    if (m_pDoc) m_pDoc->OnUpdatePrintpatternAllpattern(pCmdUI);
+    else pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnPlotter() {
+    if (m_pDoc) m_pDoc->PltPrint();
+}
+
+void CWyFrame::OnUpdatePlotter(CCmdUI* pCmdUI) {
+    if (m_pDoc) m_pDoc->OnUpdatePltPrint(pCmdUI);
+    else pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnPaperSettingUP() {
+    if (!m_pDoc) return;
+    CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS | PSD_ENABLEPAGEPAINTHOOK, this);
+    // Printer, paper and orientation start as last chosen; the margins are shown, not edited.
+    platform::PageSetupRecord record = m_pDoc->m_PrintSetup.hasDevice ? m_pDoc->m_PrintSetup : platform::PageSetupRecord{};
+    record.margins = RECT{0, 0, 0, 0};
+    dlg.SetRecord(record);
+    if (dlg.DoModal() != IDOK) return;
+    // The printer's own page size when it can be reached, else the paper size chosen.
+    CDC printer;
+    int width = dlg.GetPaperSize().cx, height = dlg.GetPaperSize().cy;
+    if (dlg.CreatePrinterDC(&printer)) {
+        width = printer.GetDeviceCaps(HORZSIZE) * 100;
+        height = printer.GetDeviceCaps(VERTSIZE) * 100;
+    }
+    m_pDoc->m_nPrintPaperWidth = width;
+    m_pDoc->m_nPrintPaperHeight = height;
+    m_pDoc->m_PrintSetup = dlg.GetRecord();
+}
+
+// ---- edit ----
+
+void CWyFrame::OnEditUndo() {
+    if (!IsModelPaneActive()) return;
+    m_pModelView->UnDo();
+    // A step the 2D view recorded hands the history to that view: the 3D view stays the active one.
+    if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+}
+
+void CWyFrame::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsModelPaneActive() && m_pModelView->IsUndoAvailable());
+}
+
+void CWyFrame::OnEditRedo() {
+    if (!IsModelPaneActive()) return;
+    m_pModelView->ReDo();
+    if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+}
+
+void CWyFrame::OnUpdateEditRedo(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsModelPaneActive() && m_pModelView->IsRedoAvailable());
+}
+
+void CWyFrame::OnEditDeleteall() {
+    if (IsModelPaneActive()) m_pModelView->DeleteAll(true);
+}
+
+void CWyFrame::OnUpdateEditDeleteall(CCmdUI* pCmdUI) {
+    if (!IsModelPaneActive() || !m_pDoc || !m_pDoc->GetModel()) return pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(!m_pDoc->Facts().plainLineLayers.empty());
+}
+
+void CWyFrame::OnEditSelectall() {
+    if (m_pLayoutView && m_pLayoutView->IsActive()) m_pLayoutView->SelectAllPattern();
+}
+
+void CWyFrame::OnUpdateEditSelectall(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return pCmdUI->Enable(FALSE);
+    if (m_pLayoutView && m_pLayoutView->IsActive()) return pCmdUI->Enable(m_pDoc->GetUnwrappedMeshSize() > 1);
+    pCmdUI->Enable(FALSE);
+}
+
+void CWyFrame::OnEditDelete() {
+    // The 2D view's delete comes first once that view exists; the 3D test follows, not as an else.
+    if (IsModelPaneActive()) m_pModelView->DeleteSelected();
+}
+
+void CWyFrame::OnUpdateEditDelete(CCmdUI* pCmdUI) {
+    if (!IsModelPaneActive()) return pCmdUI->Enable(FALSE);
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model) return pCmdUI->Enable(FALSE);
+    if (!m_pModelView->GetEditEngine().m_selCLines.empty()) return pCmdUI->Enable(TRUE);
+    const int n = m_pDoc->GetUnwrappedMeshSize(), p = m_pModelView->m_nSelPiece;
+    const qorb::CToyMesh* piece = p >= 0 && p < n - 1 ? model->GetUnwrappedMesh(p) : nullptr;
+    pCmdUI->Enable(piece && piece->GetCurrPencilLine() >= 0 && m_pDoc->State().m_bShowPencil);
+}
+
+void CWyFrame::OnEditMirror() {
+    if (IsModelPaneActive()) m_pModelView->MirrorCutlines();
+}
+
+void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
+    if (!m_pDoc || !m_pDoc->GetModel() || !m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId())) return DisableUncheck(pCmdUI);
+    if (IsModelPaneActive()) {
+        const CModelEditEngine& e = m_pModelView->GetEditEngine();
+        return pCmdUI->Enable(!e.m_selCLines.empty() || !e.m_selSplines.empty());
+    }
+    pCmdUI->Enable(FALSE);
+}
+
+// ---- help and the remote service ----
+
+std::string CWyFrame::ManualPath() { return platform::ProgramDir() + "/WY-Manual.pdf"; }
+
+void CWyFrame::OnManual() {
+    // What the desktop's opener makes of the file (a missing one included) is its own to report.
+    platform::OpenWithDesktop(ManualPath());
+}
+
+void CWyFrame::OnConnectServer() {
+    AfxMessageBox(CSysManager::GetInstance()->RelinkSv() ? kLinked : kNotLinked, MB_OK);
+}
+
+void CWyFrame::OnUpdateConnectServer(CCmdUI* pCmdUI) { pCmdUI->Enable(!CSysManager::GetInstance()->netLinked); }
