@@ -602,7 +602,11 @@ bool CDialog::Build(CWnd* pParentWnd, bool modal) {
             auto* c = new QComboBox(dlg);
             c->setEditable(rc.flags & rs::DropDown);
             c->setProperty("corvane.sorted", bool(rc.flags & rs::Sort));
-            QObject::connect(c, &QComboBox::activated, c, [c] { Notify(c, CBN_SELCHANGE); });
+            // A choice made in the list: the selection changed, then it was confirmed.
+            QObject::connect(c, &QComboBox::activated, c, [c] {
+                Notify(c, CBN_SELCHANGE);
+                Notify(c, CBN_SELENDOK);
+            });
             if (c->isEditable())
                 QObject::connect(c, &QComboBox::editTextChanged, c, [c] { Notify(c, CBN_EDITCHANGE); });
             w = c;
