@@ -131,8 +131,8 @@ TEST(InputTextDlg, TheColourSizeAndFaceItOpensWith) {
             QComboBox* faces = Combo(w, 410);
             EXPECT_EQ(faces->currentText().toStdString(), r.firstFace ? faces->itemText(0).toStdString() : r.face);
             EXPECT_EQ(qobject_cast<QPlainTextEdit*>(Control(w, 183))->toPlainText().toStdString(), "纸样A");
-            // The font started from the default GUI font (no stored font, no "MS UI Gothic"); the chosen
-            // face won when it was rebuilt, and the view's font is that font.
+            // The font started from the default GUI font (no stored font); the chosen face won when it was
+            // rebuilt, and the view's font is that font.
             EXPECT_EQ(Face(dlg.m_LogFont), faces->currentText().toStdString());
             EXPECT_EQ(dlg.m_LogFont.lfHeight, r.height);
             EXPECT_EQ(Face(viewFont), Face(dlg.m_LogFont));
@@ -141,7 +141,8 @@ TEST(InputTextDlg, TheColourSizeAndFaceItOpensWith) {
             if (r.colourIndex == 8)
                 if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString(dir) + "/input_text.png");
         });
-        EXPECT_FALSE(CInputTextDlg::s_bGothicSeen);
+        const std::set<std::string> faces = FcListFaces();
+        EXPECT_EQ(CInputTextDlg::s_bGothicSeen, faces.count("MS UI Gothic") > 0);
     }
 }
 
