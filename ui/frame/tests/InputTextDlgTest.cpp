@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -138,8 +139,25 @@ TEST(InputTextDlg, TheColourSizeAndFaceItOpensWith) {
             EXPECT_EQ(Face(viewFont), Face(dlg.m_LogFont));
             EXPECT_EQ(Control(w, 183)->font().family().toStdString(), faces->currentText().toStdString());
             for (int id : {534, 536, 538}) EXPECT_FALSE(qobject_cast<QPushButton*>(Control(w, id))->isChecked());
-            if (r.colourIndex == 8)
+            if (r.colourIndex == 8) {
                 if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString(dir) + "/input_text.png");
+                // The drop-down draws each entry's swatch in its colour, in the order of the table.
+                QComboBox* colours = Combo(w, 416);
+                colours->showPopup();
+                QAbstractItemView* view = colours->view();
+                const QImage list = view->grab().toImage();
+                if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) list.save(QString(dir) + "/colour_list.png");
+                const COLORREF table[9] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),
+                                           RGB(0, 0, 255),   RGB(255, 255, 0), RGB(255, 0, 255),
+                                           RGB(0, 255, 255), RGB(255, 255, 255), RGB(10, 20, 30)};
+                for (int i = 0; i < 9; ++i) {
+                    const QRect item = view->visualRect(colours->model()->index(i, 0));
+                    const QPoint at = view->viewport()->mapTo(view, item.topLeft()) + QPoint(dlg.m_ColorList.m_cxSwatch / 2, item.height() / 2);
+                    const QColor c = list.pixelColor(at);
+                    EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), table[i]) << i;
+                }
+                colours->hidePopup();
+            }
         });
         const std::set<std::string> faces = FcListFaces();
         EXPECT_EQ(CInputTextDlg::s_bGothicSeen, faces.count("MS UI Gothic") > 0);
