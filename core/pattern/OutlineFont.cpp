@@ -491,6 +491,25 @@ OutlineFontRef GetStockSystemFont() {
     return fs.stock;
 }
 
+std::vector<std::string> ListOutlineFontFaces() {
+    std::vector<std::string> faces;
+    FontSystem& fs = Fonts();
+    if (!fs.config) return faces;
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(fs.config, all, family)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* name = nullptr;
+            for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+                faces.emplace_back(reinterpret_cast<const char*>(name));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(all);
+    return faces;
+}
+
 std::string OutlineFontFile(const COutlineFont& font) { return font.m_file; }
 
 bool UseFontOutlines(COutlineDC& dc, COutlineFont& font, const OutlineChar& ch, unsigned list, float deviation,

@@ -45,6 +45,9 @@ using OutlineFontRef = std::shared_ptr<COutlineFont>;
 OutlineFontRef CreateOutlineFont(const LOGFONTA& font);
 // The font that stands for the system font: the default sans-serif face with Chinese coverage.
 OutlineFontRef GetStockSystemFont();
+// Every family name of every font fontconfig knows, in its order; a font answering to several names
+// (a localised one, a style family) gives each, and a name appears once for each font that has it.
+std::vector<std::string> ListOutlineFontFaces();
 // The file the face was read from (for messages and tests).
 std::string OutlineFontFile(const COutlineFont& font);
 

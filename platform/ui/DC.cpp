@@ -41,6 +41,12 @@ QFont ToQFont(const LOGFONTA& lf) {
 
 } // namespace
 
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    if (!m_pWidget) return;
+    m_pWidget->setFont(pFont && pFont->m_created ? ToQFont(pFont->m_lf) : QFont());
+    if (bRedraw) m_pWidget->update();
+}
+
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
     m_style = nPenStyle;
     m_width = nWidth;

@@ -601,8 +601,13 @@ bool CDialog::Build(CWnd* pParentWnd, bool modal) {
         case ResCtl::ComboBox: {
             auto* c = new QComboBox(dlg);
             c->setEditable(rc.flags & rs::DropDown);
+            c->setInsertPolicy(QComboBox::NoInsert);  // Enter in the edit field adds no entry to the list
             c->setProperty("corvane.sorted", bool(rc.flags & rs::Sort));
-            QObject::connect(c, &QComboBox::activated, c, [c] { Notify(c, CBN_SELCHANGE); });
+            // A choice made in the list: the selection changed, then it was confirmed.
+            QObject::connect(c, &QComboBox::activated, c, [c] {
+                Notify(c, CBN_SELCHANGE);
+                Notify(c, CBN_SELENDOK);
+            });
             if (c->isEditable())
                 QObject::connect(c, &QComboBox::editTextChanged, c, [c] { Notify(c, CBN_EDITCHANGE); });
             w = c;

@@ -3,7 +3,7 @@
 // rectangles), modal and modeless, with access to the controls by id, data exchange, and the
 // control classes the dialogs use. Enter runs the default button (or IDOK), Escape IDCANCEL.
 // Notifications as the old controls sent them: EN_CHANGE also when the program sets an edit's text;
-// BN_CLICKED and CBN_SELCHANGE only for the user's own clicks and choices.
+// BN_CLICKED, CBN_SELCHANGE and CBN_SELENDOK only for the user's own clicks and choices.
 #include "platform/Resources.h"
 #include "platform/ui/Wnd.h"
 
@@ -58,6 +58,47 @@ public:
     CString GetWindowText() const override;
     int SetDroppedWidth(UINT nWidth);
 };
+
+// Entries that their control draws itself (owner-drawn combo boxes): what a draw, measure or compare
+// request names.
+class CDC;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODS_SELECTED = 0x0001, ODS_FOCUS = 0x0010, ODS_COMBOBOXEDIT = 0x1000;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = ODT_COMBOBOX;
+    UINT CtlID = 0;
+    UINT itemID = UINT(-1);
+    UINT itemAction = ODA_DRAWENTIRE;
+    UINT itemState = 0;
+    CWnd* hwndItem = nullptr;
+    CDC* hDC = nullptr;
+    RECT rcItem{0, 0, 0, 0};
+    std::uintptr_t itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = ODT_COMBOBOX;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    std::uintptr_t itemData = 0;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+struct COMPAREITEMSTRUCT {
+    UINT CtlType = ODT_COMBOBOX;
+    UINT CtlID = 0;
+    CWnd* hwndItem = nullptr;
+    UINT itemID1 = 0;
+    std::uintptr_t itemData1 = 0;
+    UINT itemID2 = 0;
+    std::uintptr_t itemData2 = 0;
+};
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
 
 class CProgressCtrl : public CWnd {
 public:

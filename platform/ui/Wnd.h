@@ -169,6 +169,8 @@ public:
     virtual CString GetWindowText() const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // The window's text font (a copy of the description is taken); null gives the default font back.
+    void SetFont(class CFont* pFont, BOOL bRedraw = TRUE);
 
     // While accepted, local files dropped here arrive as OnDropFiles.
     void DragAcceptFiles(BOOL bAccept = TRUE);
