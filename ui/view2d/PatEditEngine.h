@@ -1,6 +1,7 @@
 #pragma once
 // The 2D pattern view's companion object: the document and view it works for and the two pick sizes
 // of the 2D tools' queries. A plain member of its view, bound by Init when the frame makes its panes.
+#include <utility>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -69,9 +70,12 @@ private:
     // The model square around a window point that a pick of size pixels (and a pixel more, and
     // extra pixels of line width) can reach; false without a view context.
     bool PickSquare(CPoint point, double size, double extra, CPiecePickIndex::Box& square) const;
-    // Draws, each as one triangle, the faces of piece a pick of square can hit (all without the cull).
-    void DrawFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& square, bool nameFaces);
+    // Appends the faces of piece a pick of square can hit (all without the cull); false for none.
+    bool CollectFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& square);
+    // Draws the collected faces [begin, end) of piece, each as one triangle.
+    void DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces);
     bool Pickable(const qorb::CToyMesh& piece) const;
     CPiecePickIndex m_PickIndex;
     std::vector<int> m_Candidates;
+    std::vector<std::pair<int, size_t>> m_Spans;  // piece, first of its candidates
 };

@@ -48,16 +48,20 @@ bool CPatEditEngine::PickSquare(CPoint point, double size, double extra, CPieceP
     return true;
 }
 
-void CPatEditEngine::DrawFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& sq, bool nameFaces) {
-    m_Candidates.clear();
+bool CPatEditEngine::CollectFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& sq) {
+    const size_t start = m_Candidates.size();
     if (m_bPickCull) {
         m_PickIndex.FacesIn(piece, sq, m_Candidates);
     } else {
-        m_Candidates.resize(size_t(piece.GetFSize()));
-        for (int f = 0; f < piece.GetFSize(); ++f) m_Candidates[size_t(f)] = f;
+        for (int f = 0; f < piece.GetFSize(); ++f) m_Candidates.push_back(f);
     }
+    return m_Candidates.size() > start;
+}
+
+void CPatEditEngine::DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces) {
     const int nv = piece.GetVSize();
-    for (int f : m_Candidates) {
+    for (size_t k = begin; k < end; ++k) {
+        const int f = m_Candidates[k];
         const qorb::ZFace& face = piece.GetF(f);
         const int a = face.GetIndex(0), b = face.GetIndex(1), c = face.GetIndex(2);
         if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
@@ -86,22 +90,31 @@ int CPatEditEngine::PickPiece(CPoint point, bool byItems) {
     const int cur = model->GetSelUnwrappedMeshIdx();
     if (cur >= 0 && cur < count) {
         const qorb::CToyMesh* piece = model->GetUnwrappedMesh(cur);
-        if (piece && Pickable(*piece)) {
+        m_Candidates.clear();
+        if (piece && Pickable(*piece) && CollectFacesForPick(*piece, sq)) {
             m_pView->BeginPicking(point, kPointPickSize);
-            DrawFacesForPick(*piece, sq, false);
+            DrawFacesForPick(*piece, 0, m_Candidates.size(), false);
             if (m_pView->EndPicking_Plane() != -1) return cur;
         }
     }
-    m_pView->BeginPicking(point, kPointPickSize);
+    // The faces each piece may show under the point; a pass only when there are some.
+    m_Candidates.clear();
+    m_Spans.clear();
     for (int i = 0; i < count; ++i) {
         const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
-        if (!piece || !Pickable(*piece)) continue;
-        if (m_bPickCull && !m_PickIndex.BoxOf(*piece).Meets(sq)) continue;
-        glLoadName(GLuint(i));
-        DrawFacesForPick(*piece, sq, false);
+        const size_t start = m_Candidates.size();
+        if (piece && Pickable(*piece) && CollectFacesForPick(*piece, sq)) m_Spans.push_back({i, start});
     }
-    const int hit = m_pView->EndPicking_Plane();
-    if (hit >= 0 && hit < count) return hit;
+    if (!m_Spans.empty()) {
+        m_pView->BeginPicking(point, kPointPickSize);
+        for (size_t k = 0; k < m_Spans.size(); ++k) {
+            const size_t end = k + 1 < m_Spans.size() ? m_Spans[k + 1].second : m_Candidates.size();
+            glLoadName(GLuint(m_Spans[k].first));
+            DrawFacesForPick(*model->GetUnwrappedMesh(m_Spans[k].first), m_Spans[k].second, end, false);
+        }
+        const int hit = m_pView->EndPicking_Plane();
+        if (hit >= 0 && hit < count) return hit;
+    }
     // A piece whose triangles do not cover its outline (or has none) is found by its lines.
     qorb::Pnt3 p((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2, 0);
     for (int i = 0; i < count; ++i) {
@@ -149,8 +162,10 @@ int CPatEditEngine::PickPieceFace(CPoint point, qorb::CToyMesh* piece) {
     if (!piece || !m_pDoc || !m_pView || !m_pDoc->IsLayerShow(piece->GetUnwrappedMeshLayerId())) return -1;
     CPiecePickIndex::Box sq;
     if (!PickSquare(point, kPointPickSize, 0, sq) && m_bPickCull) return -1;
+    m_Candidates.clear();
+    if (!CollectFacesForPick(*piece, sq)) return -1;
     m_pView->BeginPicking(point, kPointPickSize);
-    DrawFacesForPick(*piece, sq, true);
+    DrawFacesForPick(*piece, 0, m_Candidates.size(), true);
     const int hit = m_pView->EndPicking_Plane();
     return hit >= 0 && hit < piece->GetFSize() ? hit : -1;
 }

@@ -1,6 +1,7 @@
 #include "ui/view2d/PiecePickIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/piece/CToyMesh.h"
@@ -39,19 +40,25 @@ bool FaceBox(const qorb::CToyMesh& piece, int f, CPiecePickIndex::Box& b) {
 } // namespace
 
 std::uint64_t CPiecePickIndex::Fingerprint(const qorb::CToyMesh& piece) {
-    CFingerprint h;
-    h.Add(std::uint64_t(piece.GetVSize()));
-    h.Add(std::uint64_t(piece.GetFSize()));
-    for (int i = 0; i < piece.GetVSize(); ++i) {
+    // A sum of each value's bits times an odd weight of its own place (mod 2^64): any change of one
+    // value, or values trading places, changes it, and the loops vectorise; this runs on every pick
+    // and frame, so it must cost far less than drawing.
+    constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0, w = 1;
+    const int nv = piece.GetVSize(), nf = piece.GetFSize();
+    for (int i = 0; i < nv; ++i, w += 2 * kStep) {
         const qorb::Pnt3& p = piece.GetV(i).Co2d();
-        h.Add(p.x), h.Add(p.y);
+        h += std::bit_cast<std::uint64_t>(p.x) * w + std::bit_cast<std::uint64_t>(p.y) * (w + kStep);
     }
-    for (int i = 0; i < piece.GetFSize(); ++i) {
+    for (int i = 0; i < nf; ++i, w += 2 * kStep) {
         const qorb::ZFace& f = piece.GetF(i);
-        h.Add((std::uint64_t(std::uint32_t(f.GetIndex(0))) << 32) | std::uint32_t(f.GetIndex(1)));
-        h.Add(std::uint64_t(std::uint32_t(f.GetIndex(2))));
+        h += (std::uint64_t(std::uint32_t(f.GetIndex(0))) | std::uint64_t(std::uint32_t(f.GetIndex(1))) << 32) * w +
+             std::uint64_t(std::uint32_t(f.GetIndex(2))) * (w + kStep);
     }
-    return h.Value();
+    CFingerprint mix;
+    mix.Add(h);
+    mix.Add((std::uint64_t(std::uint32_t(nv)) << 32) | std::uint32_t(nf));
+    return mix.Value();
 }
 
 CPiecePickIndex::Entry& CPiecePickIndex::Update(const qorb::CToyMesh& piece) {
