@@ -202,6 +202,18 @@ public:
     void ShowBackGoundGrid();
     void ShowPaperGrid();
     void ShowBGImage();
+    // Ctrl and the right button drag the background image; with the left button too they scale it
+    // (right or up enlarges), never below a fiftieth of its first size nor a half width of 1.
+    void BGImageOnMouseMove(CPoint point);
+    // The display switches a loaded design starts with; the render flag (0 outlines, 1 filled, 2
+    // textured).
+    void InitRenderFlag();
+    int GetRenderFlag() const { return renderFlag; }
+    void SetRenderFlag(int flag) { renderFlag = flag; }
+    // Commands 32843 (the grid, shared with the 3D view), 32863 (feature lines), 33378 (body contour).
+    void OnShow2DBKGrid();
+    void OnShow2DFeatureline();
+    void OnShowBodyContour();
     // Fills and lines of the pieces, compiled when what they show changes.
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;

@@ -172,6 +172,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
         Render();
     }
     if (showBGImage && ctrl && rbutton && !alt) {
+        BGImageOnMouseMove(point);
         Render();
         return;
     }

@@ -4,9 +4,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdlib>
 #include <cmath>
 
 #include "core/draw/GLDraw.h"
+#include "platform/KeyState.h"
 #include "core/draw/SplineDraw.h"
 #include "model/ZModel.h"
 #include "qorb/Scene.h"
@@ -313,4 +316,49 @@ void CPatView::ShowAllMeshData() {
     DrawSpline(drawSpline, qorb::Pnt3(0, 0, kCurveDepth));
     if (rubber && toolMode != 47 && toolMode != 48 && drawSpline.GetMode() != 4)
         drawSpline.DelCtrlPt(drawSpline.size() - 1);
+}
+
+void CPatView::BGImageOnMouseMove(CPoint point) {
+    CWyDoc* doc = GetDocument();
+    if (!doc || !doc->State().m_bBGImage || layoutMode || seamChartMode || !m_gl.Initialized()) return;
+    m_gl.BeginScene();
+    SetProjection();
+    const qorb::Pnt3 origin(0, 0, 0);
+    const qorb::Pnt3 a = m_gl.Conv2Dto3D(prevPoint.x, prevPoint.y, origin), b = m_gl.Conv2Dto3D(point.x, point.y, origin);
+    m_gl.EndScene();
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (!(GetAsyncKeyState(VK_LBUTTON) < 0)) {
+        bgImagePlace[0] += dx;
+        bgImagePlace[1] += dy;
+        return;
+    }
+    const int sx = point.x - prevPoint.x, sy = point.y - prevPoint.y;
+    const bool grow = std::abs(sx) >= std::abs(sy) ? sx > 0 : sy < 0;
+    const double r = (grow ? 1 : -1) * std::hypot(dx, dy) / m_dViewSize;
+    if (r <= -0.999999 || !std::isfinite(r)) return;
+    const double w = std::max({(1 + r) * bgImageHalfWidth, bgImageInitHalfWidth / 50.0, 1.0});
+    // A size past what a float holds would draw nothing more; it stays at the last one that fits.
+    if (w <= FLT_MAX) bgImageHalfWidth = float(w);
+}
+
+void CPatView::InitRenderFlag() {
+    showSplines = showCtrlPoints = showTexts = showFeatureLines = show3DGrainLines = showGeneratedLines =
+        showFreehandLines = true;
+}
+
+void CPatView::OnShow2DBKGrid() {
+    showGrid = !showGrid;
+    if (modelView) modelView->m_bShowGrid = showGrid;
+    Render();
+    RedrawModelView();
+}
+
+void CPatView::OnShow2DFeatureline() {
+    showFeatureLines = !showFeatureLines;
+    Render();
+}
+
+void CPatView::OnShowBodyContour() {
+    showBodyContour = !showBodyContour;
+    Render();
 }

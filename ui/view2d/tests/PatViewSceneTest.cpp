@@ -284,6 +284,48 @@ TEST_F(PatViewScene, TheBackgroundImageFillsItsRectangle) {
     s.m_bBGImage = false;
 }
 
+TEST_F(PatViewScene, CtrlAndTheRightButtonDragAndScaleTheBackgroundImage) {
+    CPatView& v = *w.view;
+    w.doc.State().m_bBGImage = true;
+    v.showBGImage = true;
+    v.bgImagePlace[0] = v.bgImagePlace[1] = 0;
+    v.bgImageHalfWidth = v.bgImageInitHalfWidth = 100;
+    const double perPixel = 2 * v.GetViewSize() / 500;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(250, 250));
+    w.Key(QEvent::KeyPress, Qt::Key_Control, ctrl);
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(250, 250), Qt::RightButton, ctrl);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(260, 250), Qt::RightButton, ctrl);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(260, 270), Qt::RightButton, ctrl);
+    EXPECT_NEAR(v.bgImagePlace[0], 10 * perPixel, 1e-6);
+    EXPECT_NEAR(v.bgImagePlace[1], -20 * perPixel, 1e-6);  // down the window is down the model
+    EXPECT_FLOAT_EQ(v.bgImageHalfWidth, 100);
+    // With the left button too: right enlarges by the moved length over the view size, left shrinks.
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(260, 270), Qt::RightButton | Qt::LeftButton, ctrl);
+    const Qt::MouseButtons both = Qt::RightButton | Qt::LeftButton;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(270, 270), both, ctrl);
+    EXPECT_NEAR(v.bgImageHalfWidth, 100 * (1 + 10 * perPixel / v.GetViewSize()), 1e-3);
+    EXPECT_NEAR(v.bgImagePlace[0], 10 * perPixel, 1e-6);  // scaling does not move it
+    for (int x = 270; x > 20; x -= 10) w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(x - 10, 270), both, ctrl);
+    EXPECT_GE(v.bgImageHalfWidth, 2.0f);  // a fiftieth of the first size
+    v.bgImageInitHalfWidth = 10;
+    for (int x = 20; x < 400; x += 10) w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(x, 270), both, ctrl);
+    const float grown = v.bgImageHalfWidth;
+    for (int k = 0; k < 200; ++k) w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(k % 2 ? 400 : 10, 270), both, ctrl);
+    // Ever larger, but a size the drawing can still use.
+    EXPECT_GT(v.bgImageHalfWidth, grown);
+    EXPECT_TRUE(std::isfinite(v.bgImageHalfWidth));
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(10, 270), Qt::RightButton, ctrl);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(10, 270), Qt::NoButton, ctrl);
+    w.Key(QEvent::KeyRelease, Qt::Key_Control);
+    // Without an image nothing moves.
+    w.doc.State().m_bBGImage = false;
+    v.bgImagePlace[0] = 0;
+    v.prevPoint = CPoint(0, 0);
+    v.BGImageOnMouseMove(CPoint(100, 100));
+    EXPECT_EQ(v.bgImagePlace[0], 0);
+}
+
 TEST_F(PatViewScene, AFrameRecompilesOnlyTheListsOfAChangedPiece) {
     CPatView& v = *w.view;
     RenderAndRead(v);
