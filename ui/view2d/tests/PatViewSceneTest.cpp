@@ -146,6 +146,33 @@ TEST_F(PatViewScene, OutlinesOnlyWithRenderFlagZeroAndNothingWithoutAnEditList) 
         ASSERT_EQ(none.At(int(i / 4 % none.w), int(i / 4 / none.w)), kWhite);
 }
 
+TEST_F(PatViewScene, TheBackgroundColourClearsAndTheDisplayCommandsToggle) {
+    CPatView& v = *w.view;
+    w.doc.State().m_EditPieces.clear();
+    v.patColors[kPatBackground] = 0x0000FF;  // red in the low byte
+    EXPECT_EQ(RenderAndRead(v).At(10, 10), 0xFF0000u);
+    v.patColors[kPatBackground] = 0xFFFFFF;
+    // The grid command switches both views' grids; the others their own flags.
+    v.OnShow2DBKGrid();
+    EXPECT_TRUE(v.showGrid);
+    EXPECT_TRUE(w.modelView->m_bShowGrid);
+    v.OnShow2DBKGrid();
+    EXPECT_FALSE(v.showGrid || w.modelView->m_bShowGrid);
+    v.OnShow2DFeatureline();
+    EXPECT_FALSE(v.showFeatureLines);
+    v.OnShowBodyContour();
+    EXPECT_FALSE(v.showBodyContour);
+    // Loading a design shows lines, points, texts, feature and grain lines, allowances, pencil lines.
+    v.showSplines = v.showCtrlPoints = v.showTexts = v.show3DGrainLines = v.showGeneratedLines = false;
+    v.showFreehandLines = false;
+    v.InitRenderFlag();
+    EXPECT_TRUE(v.showSplines && v.showCtrlPoints && v.showTexts && v.showFeatureLines && v.show3DGrainLines &&
+                v.showGeneratedLines && v.showFreehandLines);
+    EXPECT_FALSE(v.showBodyContour || v.showGrid);  // not the load's to change
+    v.SetRenderFlag(2);
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+}
+
 TEST(PatGridSpacing, MajorIntervalByVisibleWidth) {
     const struct {
         double w;
