@@ -18,6 +18,7 @@
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ struct Scene {
     CWyDoc doc;
     CWnd top;
     CPatView view;
+    CModelView modelView;  // the 3D side a frame reads (its display flags), never shown
     bool ok = false;
     std::vector<CPoint> cursors;
     Scene() {
@@ -69,6 +71,7 @@ struct Scene {
         view.SetDocument(&doc);
         view.SendMessage(WM_INITIALUPDATE);
         view.editEngine.Init(&doc, &view);
+        view.modelView = &modelView;
         qorb::ZModel* model = doc.State().AdoptModel(std::make_unique<qorb::ZModel>());
         for (int i = 0; i < kPieces; ++i) {
             model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, Piece(i + 1, (i % 10) * 100.0, (i / 10) * 100.0));

@@ -67,23 +67,35 @@ int PatGridSpacing(double w) {
 }
 
 void CPatView::Render() {
-    if (!m_gl.Initialized()) return;
+    // Not before the pane has its context and is bound to its 3D view.
+    if (!m_gl.Initialized() || !modelView) return;
     m_gl.BeginScene();
-    SetProjection();
-    Colour(patColors[kPatBackground]);
+    CGLView::SetProjection();
+    const qorb::Pnt3 origin(0, 0, 0);
+    // Points are drawn three pixels wide, whatever the zoom.
+    pointSize = (m_gl.Conv2Dto3D(3, 0, origin) - m_gl.Conv2Dto3D(0, 0, origin)).GetLength();
+    SetModelView();
+    glLineWidth(GLfloat(lineWidth));
     const std::uint32_t bg = patColors[kPatBackground];
     glClearColor((bg & 0xFF) / 255.0f, ((bg >> 8) & 0xFF) / 255.0f, ((bg >> 16) & 0xFF) / 255.0f, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glLineWidth(1);
+    RotAxis();
     if (showGrid) ShowBackGoundGrid();
     if (showPaperGrid) ShowPaperGrid();
-    ShowBGImage();
-    ShowAllMeshData();
+    // The seam chart and the layout sheet replace the pieces while they are shown; their drawing
+    // comes with their tools.
+    if (GetModel() && !seamChartMode && !layoutMode) {
+        ShowBGImage();
+        ShowAllMeshData();
+    }
     m_gl.Flip();
     m_gl.EndScene();
 }

@@ -109,8 +109,10 @@ TEST_F(PatViewScene, SelectedLinesTakeTheBoundaryColourFF0000AsBlue) {
             bool found = false;
             for (int dy = -1; dy <= 1 && !found; ++dy)
                 for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    // Smoothed lines blend with what lies under them: blue well above red and green.
                     const std::uint32_t c = f.At(int(q.x) + dx, int(q.y) + dy);
-                    found = (c & 0xFF) > 200 && (c >> 16) < 60 && ((c >> 8) & 0xFF) < 60;
+                    const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+                    found = b > 200 && b - r > 60 && b - g > 60;
                 }
             blue += found;
         }
@@ -122,7 +124,7 @@ TEST_F(PatViewScene, SelectedLinesTakeTheBoundaryColourFF0000AsBlue) {
         for (const qorb::Pnt4& s : line.segments) {
             const qorb::Pnt3 q = WindowOf(v, qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0));
             const std::uint32_t c = f.At(int(q.x), int(q.y));
-            blueElsewhere += (c & 0xFF) > 200 && (c >> 16) < 60;
+            blueElsewhere += (c & 0xFF) - int(c >> 16) > 60;
         }
     EXPECT_EQ(blueElsewhere, 0);
 }
@@ -247,7 +249,7 @@ TEST_F(PatViewScene, TheSeamChartShowsOnePageOfThePrintableSize) {
             const qorb::Pnt3 q = WindowOf(v, a + (b - a) * (i / 40.0));
             for (int d = -1; d <= 1; ++d) {
                 const std::uint32_t c = f.At(int(q.x) + (a.x == b.x ? d : 0), int(q.y) + (a.y == b.y ? d : 0));
-                if ((c & 0xFF) < 80) {
+                if ((c & 0xFF) < 230) {  // smoothed dashes blend with the white
                     ++dark;
                     break;
                 }
