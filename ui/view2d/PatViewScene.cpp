@@ -95,6 +95,23 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        // The rubber band of the select tool (or of a Space drag) while the left button holds it.
+        if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {
+            const double x0 = std::trunc(selRect[0].x), y0 = std::trunc(selRect[0].y);
+            const double x1 = std::trunc(selRect[1].x), y1 = std::trunc(selRect[1].y);
+            glColor3f(0, 0, 0);
+            glLineWidth(1);
+            glLineStipple(1, 0xF0F0);
+            glEnable(GL_LINE_STIPPLE);
+            glBegin(GL_LINE_STRIP);
+            glVertex3d(x0, y0, 0);
+            glVertex3d(x1, y0, 0);
+            glVertex3d(x1, y1, 0);
+            glVertex3d(x0, y1, 0);
+            glVertex3d(x0, y0, 0);
+            glEnd();
+            glDisable(GL_LINE_STIPPLE);
+        }
     }
     m_gl.Flip();
     m_gl.EndScene();

@@ -175,6 +175,36 @@ TEST_F(PatViewScene, TheBackgroundColourClearsAndTheDisplayCommandsToggle) {
     EXPECT_EQ(v.GetRenderFlag(), 2);
 }
 
+TEST_F(PatViewScene, TheSelectionRectangleIsADashedBlackOutlineWhileTheButtonHoldsIt) {
+    CPatView& v = *w.view;
+    w.doc.State().m_EditPieces.clear();
+    v.selRect[0] = qorb::Pnt3(-100.7, 50.2, 0);  // corners truncated to whole units
+    v.selRect[1] = qorb::Pnt3(100.9, -80.6, 0);
+    v.selRectShown = v.selRectStarted = v.leftDown = true;
+    v.ZoomInRegion(qorb::Pnt3(-150, 100, 0), qorb::Pnt3(150, -130, 0));
+    Frame f = RenderAndRead(v, "pat-selrect");
+    // Along the top edge (y 50): dashes of 4 dark and 4 light pixels (0xF0F0), none beyond.
+    const int row = int(std::lround(WindowOf(v, qorb::Pnt3(0, 50, 0)).y - 0.5));
+    const int xa = int(std::ceil(WindowOf(v, qorb::Pnt3(-100, 50, 0)).x)), xb = int(WindowOf(v, qorb::Pnt3(100, 50, 0)).x);
+    ASSERT_TRUE(xa > 0 && xb < f.w && row > 0 && row < f.h - 1);
+    int dark = 0, light = 0;
+    for (int x = xa + 1; x < xb - 1; ++x) {
+        std::uint32_t c = std::min(f.At(x, row), std::min(f.At(x, row - 1), f.At(x, row + 1)));
+        (c & 0xFF) < 160 ? ++dark : ++light;  // smoothed dash ends blend
+    }
+    EXPECT_NEAR(double(dark) / (dark + light), 0.5, 0.15);
+    EXPECT_GT(dark + light, 150);
+    const int beyond = int(WindowOf(v, qorb::Pnt3(0, 60, 0)).y);
+    for (int x = 0; x < f.w; ++x) ASSERT_EQ(f.At(x, beyond), kWhite);
+    // Not drawn once the button is up, nor in another tool.
+    v.leftDown = false;
+    EXPECT_EQ(RenderAndRead(v).At((xa + xb) / 2, row), kWhite);
+    v.leftDown = true;
+    v.toolMode = 2;
+    Frame other = RenderAndRead(v);
+    for (int x = xa; x < xb; ++x) ASSERT_EQ(other.At(x, row), kWhite);
+}
+
 TEST(PatGridSpacing, MajorIntervalByVisibleWidth) {
     const struct {
         double w;
