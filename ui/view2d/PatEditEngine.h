@@ -1,8 +1,19 @@
 #pragma once
 // The 2D pattern view's companion object: the document and view it works for and the two pick sizes
 // of the 2D tools' queries. A plain member of its view, bound by Init when the frame makes its panes.
+#include <utility>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "qorb/cvector.h"
+#include "ui/view2d/PatViewRecords.h"
+#include "ui/view2d/PiecePickIndex.h"
+
 class CWyDoc;
 class CPatView;
+namespace qorb {
+class CToyMesh;
+}
 
 class CPatEditEngine {
 public:
@@ -24,6 +35,24 @@ public:
     // Clears the selected flag of every text of every piece of the document's design.
     void DeselectAllTexts();
 
+    // ---- piece picking (PatEditEnginePick.cpp); selection passes through the view ----
+    // The piece under the window point: first by its texts and items when byItems, then the current
+    // piece, then any piece whose triangles are under the point, then the first whose outline holds
+    // the point. Hidden, frozen and hidden-layer pieces and the trailing work slot are never picked;
+    // -1 for none or without a design.
+    int PickPiece(CPoint point, bool byItems);
+    // The piece whose texts (first) or drawn lines lie under the pick square; -1 for none.
+    int PickPieceByItems(CPoint point);
+    // The face of piece under the window point, -1 for none or when the piece's layer is hidden.
+    int PickPieceFace(CPoint point, qorb::CToyMesh* piece);
+    // The length label of a run of segments (x0, y0, x1, y1): text in the document's unit and
+    // precision, position on the run at its mean height; the segments are appended. Always true.
+    bool GetLineLengthInfo(const qorb::cvector<qorb::Pnt4>& segments, _LineLengthInfo& info);
+    // Boxes and face grids of the pieces, so that a pick draws only what lies under its square.
+    CPiecePickIndex& GetPickIndex() { return m_PickIndex; }
+    // Off: every pick draws every face (the measure of what the cull saves).
+    bool m_bPickCull = true;
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;
@@ -36,4 +65,17 @@ public:
     // The picked line of the current piece, tried first by some picks; -1 for none.
     int m_nCurIndex = -1;
     bool m_bFlag = false;
+
+private:
+    // The model square around a window point that a pick of size pixels (and a pixel more, and
+    // extra pixels of line width) can reach; false without a view context.
+    bool PickSquare(CPoint point, double size, double extra, CPiecePickIndex::Box& square) const;
+    // Appends the faces of piece a pick of square can hit (all without the cull); false for none.
+    bool CollectFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& square);
+    // Draws the collected faces [begin, end) of piece, each as one triangle.
+    void DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces);
+    bool Pickable(const qorb::CToyMesh& piece) const;
+    CPiecePickIndex m_PickIndex;
+    std::vector<int> m_Candidates;
+    std::vector<std::pair<int, size_t>> m_Spans;  // piece, first of its candidates
 };

@@ -15,6 +15,7 @@
 #include "qorb/cvector.h"
 #include "render/GLView.h"
 #include "render/OpenGLText.h"
+#include "ui/view2d/DrawListCache.h"
 #include "ui/view2d/PatEditEngine.h"
 #include "ui/view2d/PatEditStep.h"
 #include "ui/view2d/PatMeasureState.h"
@@ -234,6 +235,64 @@ public:
     // call records the first client size.
     double TextScale(double k);
 
+    // ---- camera (PatViewCamera.cpp): an orthographic view down z; the scene node carries the pan ----
+    // The projection and, unlike the base view, the model view with the pan: every conversion of a
+    // window point sees the picture as drawn.
+    void SetProjection() override;
+    using CGLView::SetProjection;
+    void BuildScene() override;
+    // Frames the pieces taking part (all, or the selected ones), the seam chart or the layout.
+    void ZoomAll() override;
+    // Moves the picture by a model-space vector from the unpanned view.
+    void TransViewPoint(qorb::Pnt3 p);
+    // Zooms so that the model height h (in millimetres of the design) fills the window's height.
+    void SetViewHeight(double h);
+    // Zooms to the rectangle with the corners a and b.
+    void ZoomInRegion(qorb::Pnt3 a, qorb::Pnt3 b);
+    // The smallest view height the camera operations leave.
+    static constexpr double kMinViewHeight = 5.0;
+    // The coordinate read-out of the status bar (panes 3 and 4).
+    void ShowStatusCoordinateInfo(const qorb::Pnt3& p) override;
+    using CGLView::ShowStatusCoordinateInfo;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    CRect clientRect{0, 0, 0, 0};
+
+    // ---- undo glue and selection queries (PatViewUndo.cpp) ----
+    // Undo and redo of the shared history through the 3D view's engine, then the 2D state repaired.
+    void UnDo() override;
+    void ReDo() override;
+    int GetSelUnwrappedMeshIdx() const;
+    bool IsHasSelUnwrappedMesh() const;
+    bool IsSplineExistOnCurrSelPattern() const;
+    void ClearSelObjects();
+
+    // ---- drawing (PatViewScene.cpp) ----
+    void Render() override;
+    // The pieces, their lines and the curve being drawn.
+    void ShowAllMeshData();
+    void ShowMesh(qorb::CToyMesh* piece, bool wireframe);
+    void ShowSpline(qorb::CToyMesh* piece, bool selected, bool drawCtrlPoints, int index);
+    void ShowBackGoundGrid();
+    void ShowPaperGrid();
+    void ShowBGImage();
+    // Ctrl and the right button drag the background image; with the left button too they scale it
+    // (right or up enlarges), never below a fiftieth of its first size nor a half width of 1.
+    void BGImageOnMouseMove(CPoint point);
+    // The display switches a loaded design starts with; the render flag (0 outlines, 1 filled, 2
+    // textured).
+    void InitRenderFlag();
+    int GetRenderFlag() const { return renderFlag; }
+    void SetRenderFlag(int flag) { renderFlag = flag; }
+    // Commands 32843 (the grid, shared with the 3D view), 32863 (feature lines), 33378 (body contour).
+    void OnShow2DBKGrid();
+    void OnShow2DFeatureline();
+    void OnShowBodyContour();
+    // Fills and lines of the pieces, compiled when what they show changes.
+    CDrawListCache drawLists;
+    float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -448,3 +507,6 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The background grid's major line interval, in grid steps, for a visible width in millimetres.
+int PatGridSpacing(double w);

@@ -174,6 +174,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     }
     ShowStatusMsg();
     if (showBGImage && ctrl && rbutton && !alt) {
+        BGImageOnMouseMove(point);
         Render();
         return;
     }

@@ -26,11 +26,12 @@ struct BackgroundFrame {
 bool MakeBackgroundFrame(const qorb::Pnt3& T, const qorb::Pnt3& R, double halfWidth, double meshScale,
                          double stepLength, BackgroundFrame& frame);
 
-// Calls fn(i) for every i that is a multiple of N / 10 with i x step below extent, in order.
+// Calls fn(i) for every i that is a multiple of N / 10 with i x step below extent, in order; with
+// maxCalls, for the first maxCalls of them only.
 template <class F>
-void ForEachGridStep(double extent, double step, int N, F fn) {
+void ForEachGridStep(double extent, double step, int N, F fn, long long maxCalls = -1) {
     const int k = N / 10 > 0 ? N / 10 : 1;
-    for (long long i = 0; double(i) * step < extent; i += k) fn(int(i));
+    for (long long i = 0; double(i) * step < extent && maxCalls != 0; i += k, --maxCalls) fn(int(i));
 }
 
 // Grid lines at depth -1000: minor ones grey 0.88, then major ones (every N) grey 0.78.

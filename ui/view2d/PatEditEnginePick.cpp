@@ -1,0 +1,212 @@
+// The 2D engine's piece picks and the length label of a line being drawn. The picks are OpenGL
+// selection passes through the view; each draws only what its piece box and face grid find under the
+// pick square, which gives the hits of a pass over everything.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/piece/CToyMesh.h"
+#include "model/ZModel.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatEditEngine.h"
+#include "ui/view2d/PatView.h"
+
+namespace {
+
+constexpr double kPointPickSize = 0.001;
+
+// The line width of the items a pick by items draws.
+constexpr double kItemLineWidth = 1.0;
+
+bool SegmentMeets(const qorb::Pnt4& s, const CPiecePickIndex::Box& sq) {
+    const CPiecePickIndex::Box b{std::min(s.x, s.z), std::min(s.y, s.w), std::max(s.x, s.z), std::max(s.y, s.w)};
+    return b.Meets(sq);
+}
+
+} // namespace
+
+bool CPatEditEngine::Pickable(const qorb::CToyMesh& piece) const {
+    const qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    return model && piece.m_bVisible && !piece.m_bFrozen && model->IsLayerShow(piece.GetUnwrappedMeshLayerId());
+}
+
+bool CPatEditEngine::PickSquare(CPoint point, double size, double extra, CPiecePickIndex::Box& sq) const {
+    if (!m_pView || !m_pView->GetGL().Initialized()) return false;
+    Cgl& gl = m_pView->GetGL();
+    gl.BeginScene();
+    m_pView->SetProjection();
+    const qorb::Pnt3 c = gl.Conv2Dto3D(point.x, point.y, qorb::Pnt3(0, 0, 0));
+    gl.EndScene();
+    const int w = gl.Width();
+    const double perPixel = w > 0 ? 2 * m_pView->GetViewSize() / w : 0;
+    if (!(perPixel > 0) || !std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    // Half the square's diagonal reaches its corners; a pixel more for rounding.
+    const double half = ((m_pView->PickRegionSize(size) + extra) * 0.75 + 1.0) * perPixel;
+    sq = {c.x - half, c.y - half, c.x + half, c.y + half};
+    return true;
+}
+
+bool CPatEditEngine::CollectFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& sq) {
+    const size_t start = m_Candidates.size();
+    if (m_bPickCull) {
+        m_PickIndex.FacesIn(piece, sq, m_Candidates);
+    } else {
+        for (int f = 0; f < piece.GetFSize(); ++f) m_Candidates.push_back(f);
+    }
+    return m_Candidates.size() > start;
+}
+
+void CPatEditEngine::DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces) {
+    const int nv = piece.GetVSize();
+    for (size_t k = begin; k < end; ++k) {
+        const int f = m_Candidates[k];
+        const qorb::ZFace& face = piece.GetF(f);
+        const int a = face.GetIndex(0), b = face.GetIndex(1), c = face.GetIndex(2);
+        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
+        if (nameFaces) glLoadName(GLuint(f));
+        glBegin(GL_TRIANGLES);
+        for (int v : {a, b, c}) {
+            const qorb::Pnt3& p = piece.GetV(v).Co2d();
+            glVertex3d(p.x, p.y, 0);
+        }
+        glEnd();
+    }
+}
+
+int CPatEditEngine::PickPiece(CPoint point, bool byItems) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model || !m_pView) return -1;
+    if (byItems) {
+        const int r = PickPieceByItems(point);
+        if (r != -1) return r;
+    }
+    const int count = model->GetUnwrappedMeshSize() - 1;
+    CPiecePickIndex::Box sq;
+    const bool culled = PickSquare(point, kPointPickSize, 0, sq);
+    if (!culled && m_bPickCull) return -1;  // no view context: nothing on the screen to hit
+    // The current piece first: a click on it keeps it, whatever lies over it.
+    const int cur = model->GetSelUnwrappedMeshIdx();
+    if (cur >= 0 && cur < count) {
+        const qorb::CToyMesh* piece = model->GetUnwrappedMesh(cur);
+        m_Candidates.clear();
+        if (piece && Pickable(*piece) && CollectFacesForPick(*piece, sq)) {
+            m_pView->BeginPicking(point, kPointPickSize);
+            DrawFacesForPick(*piece, 0, m_Candidates.size(), false);
+            if (m_pView->EndPicking_Plane() != -1) return cur;
+        }
+    }
+    // The faces each piece may show under the point; a pass only when there are some.
+    m_Candidates.clear();
+    m_Spans.clear();
+    for (int i = 0; i < count; ++i) {
+        const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        const size_t start = m_Candidates.size();
+        if (piece && Pickable(*piece) && CollectFacesForPick(*piece, sq)) m_Spans.push_back({i, start});
+    }
+    if (!m_Spans.empty()) {
+        m_pView->BeginPicking(point, kPointPickSize);
+        for (size_t k = 0; k < m_Spans.size(); ++k) {
+            const size_t end = k + 1 < m_Spans.size() ? m_Spans[k + 1].second : m_Candidates.size();
+            glLoadName(GLuint(m_Spans[k].first));
+            DrawFacesForPick(*model->GetUnwrappedMesh(m_Spans[k].first), m_Spans[k].second, end, false);
+        }
+        const int hit = m_pView->EndPicking_Plane();
+        if (hit >= 0 && hit < count) return hit;
+    }
+    // A piece whose triangles do not cover its outline (or has none) is found by its lines.
+    qorb::Pnt3 p((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2, 0);
+    for (int i = 0; i < count; ++i) {
+        const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (piece && piece->m_bShow && Pickable(*piece) && piece->IsPointInside2D(p)) return i;
+    }
+    return -1;
+}
+
+int CPatEditEngine::PickPieceByItems(CPoint point) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model || !m_pView) return -1;
+    CPiecePickIndex::Box sq;
+    if (!PickSquare(point, m_dPickSize, kItemLineWidth, sq)) return -1;
+    const qorb::Pnt3 p((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2, 0);
+    const int count = model->GetUnwrappedMeshSize() - 1;
+    for (int i = 0; i < count; ++i) {
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || piece->m_bFrozen) continue;
+        for (qorb::C2DText& t : piece->m_Texts)
+            if (t.IsSelected(p)) return i;
+    }
+    m_pView->BeginPicking(point, m_dPickSize);
+    glLineWidth(GLfloat(kItemLineWidth));
+    for (int i = 0; i < count; ++i) {
+        const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || !piece->m_bVisible || piece->m_bFrozen) continue;
+        glLoadName(GLuint(i));
+        if (!model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || !m_pView->showSplines) continue;
+        // Only the segments that meet the square can be hit.
+        glBegin(GL_LINES);
+        for (const qorb::CLineArray2D& line : piece->GetLineArr())
+            for (const qorb::Pnt4& s : line.segments) {
+                if (m_bPickCull && !SegmentMeets(s, sq)) continue;
+                glVertex3d(s.x, s.y, 0);
+                glVertex3d(s.z, s.w, 0);
+            }
+        glEnd();
+    }
+    const int hit = m_pView->EndPicking_Plane();
+    return hit >= 0 && hit < count ? hit : -1;
+}
+
+int CPatEditEngine::PickPieceFace(CPoint point, qorb::CToyMesh* piece) {
+    if (!piece || !m_pDoc || !m_pView || !m_pDoc->IsLayerShow(piece->GetUnwrappedMeshLayerId())) return -1;
+    CPiecePickIndex::Box sq;
+    if (!PickSquare(point, kPointPickSize, 0, sq) && m_bPickCull) return -1;
+    m_Candidates.clear();
+    if (!CollectFacesForPick(*piece, sq)) return -1;
+    m_pView->BeginPicking(point, kPointPickSize);
+    DrawFacesForPick(*piece, 0, m_Candidates.size(), true);
+    const int hit = m_pView->EndPicking_Plane();
+    return hit >= 0 && hit < piece->GetFSize() ? hit : -1;
+}
+
+bool CPatEditEngine::GetLineLengthInfo(const qorb::cvector<qorb::Pnt4>& segments, _LineLengthInfo& info) {
+    double length = 0, ySum = 0;
+    for (const qorb::Pnt4& s : segments) {
+        length += std::hypot(s.z - s.x, s.w - s.y);
+        ySum += s.y + s.w;
+        info.segments.push_back(s);
+    }
+    double factor = 1.0;
+    int precision = 0;
+    if (m_pDoc) {
+        const DocState& st = m_pDoc->State();
+        const double scale = m_pDoc->GetMeshScale();
+        factor = st.m_LengthFactor * st.m_UnitFactor / (scale > 0 ? scale : 1.0);
+        precision = m_pDoc->precision;
+    }
+    char text[64] = "";
+    if (precision >= 1 && precision <= 4) std::snprintf(text, sizeof text, "%.*f ", precision, length * factor);
+    info.text = text;
+    const double y = segments.empty() ? 0 : ySum / (2.0 * double(segments.size()));
+    // A run that no segment crosses at that height (all level) keeps its first point's x.
+    double x = segments.empty() ? 0 : segments[0].x;
+    for (const qorb::Pnt4& s : segments) {
+        const double lo = std::min(s.y, s.w), hi = std::max(s.y, s.w);
+        if (y < lo || y >= hi) {
+            if (!(y == lo && lo == hi)) continue;
+        }
+        if (std::fabs(s.w - s.y) < 0.0001) x = std::min(s.x, s.z);
+        else if (std::fabs(s.z - s.x) < 0.0001) x = s.x;
+        else x = s.x + (y - s.y) * (s.z - s.x) / (s.w - s.y);
+        break;
+    }
+    double edge = 0;
+    if (qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr) {
+        qorb::CToyMesh& mesh = model->Get3DMesh();
+        edge = mesh.GetAverageLengthOfEdges();
+        if (!(edge > 0)) edge = mesh.ComputeAverageEdgeLength();
+    }
+    info.position = qorb::Pnt3(x + edge / 10, y, 0);
+    return true;
+}

@@ -1,0 +1,270 @@
+// The 2D engine's piece and face picks on the sample design, in a real offscreen view: a click inside
+// each piece picks it, between pieces nothing; the cull gives the answers of a pass over every face;
+// the face pick holds the point (CGAL's exact triangle test); the current piece and texts come first;
+// frozen, hidden and hidden-layer pieces never answer; the outline fallback takes the allowance band.
+#include <gtest/gtest.h>
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "PatViewFrame.h"
+#include "PatViewWindow.h"
+#include "model/ZModel.h"
+
+using view2dtest::PatViewWindow;
+using view2dtest::WindowOf;
+
+namespace {
+
+using K = CGAL::Exact_predicates_exact_constructions_kernel;
+
+class PatPick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
+        ASSERT_TRUE(w.Open());
+        w.view->ZoomAll();
+    }
+    CPatEditEngine& E() { return w.view->GetEditEngine(); }
+    qorb::ZModel& M() { return *w.Model(); }
+    qorb::CToyMesh& Piece(int i) { return *M().GetUnwrappedMesh(i); }
+    CPoint At(double x, double y) {
+        const qorb::Pnt3 s = WindowOf(*w.view, qorb::Pnt3(x, y, 0));
+        return CPoint(int(std::floor(s.x)), int(std::floor(s.y)));
+    }
+    // The centroid of a face of piece i, well inside its fill.
+    qorb::Pnt3 Centroid(int i, int face) {
+        const qorb::CToyMesh& p = Piece(i);
+        qorb::Pnt3 c(0, 0, 0);
+        for (int k = 0; k < 3; ++k) c = c + p.GetV(p.GetF(face).GetIndex(k)).Co2d() * (1.0 / 3);
+        return c;
+    }
+    qorb::Pnt3 ModelOf(CPoint p) {
+        w.view->GetGL().BeginScene();
+        w.view->SetProjection();
+        qorb::Pnt3 m = w.view->GetGL().Conv2Dto3D(p.x, p.y, qorb::Pnt3());
+        w.view->GetGL().EndScene();
+        return m;
+    }
+    PatViewWindow w;
+};
+
+TEST_F(PatPick, AClickInsideEachPiecePicksItAndBetweenPiecesNothing) {
+    const int n = M().GetUnwrappedMeshSize() - 1;
+    for (int i = 0; i < n; ++i) {
+        // The face nearest the piece's middle.
+        const qorb::CToyMesh& p = Piece(i);
+        const qorb::Pnt4 b = p.ComputeBoundingBox2D(true, false);
+        int best = 0;
+        double bestD = 1e300;
+        for (int f = 0; f < p.GetFSize(); ++f) {
+            const qorb::Pnt3 c = Centroid(i, f);
+            const double d = std::hypot(c.x - (b.x + b.z) / 2, c.y - (b.y + b.w) / 2);
+            if (d < bestD) bestD = d, best = f;
+        }
+        const qorb::Pnt3 c = Centroid(i, best);
+        EXPECT_EQ(E().PickPiece(At(c.x, c.y), false), i);
+        EXPECT_EQ(E().PickPiece(At(c.x, c.y), true), i);
+    }
+    // Points more than 15 units from every piece's lines (the allowance lies outside the
+    // triangles), across the whole view: nothing.
+    int gaps = 0;
+    for (int y = 5; y < 500; y += 10)
+        for (int x = 5; x < 500; x += 10) {
+            const qorb::Pnt3 m = ModelOf(CPoint(x, y));
+            bool clear = true;
+            for (int i = 0; i < n && clear; ++i) {
+                const qorb::Pnt4 b = Piece(i).ComputeBoundingBox2D(true, true);
+                clear = m.x < b.x - 15 || m.x > b.z + 15 || m.y < b.y - 15 || m.y > b.w + 15;
+            }
+            if (!clear) continue;
+            ++gaps;
+            EXPECT_EQ(E().PickPiece(CPoint(x, y), true), -1) << x << " " << y;
+        }
+    EXPECT_GT(gaps, 200);
+}
+
+TEST_F(PatPick, TheCullGivesTheAnswersOfAPassOverEveryFace) {
+    qorb::CToyMesh& piece = Piece(2);
+    int picked = 0;
+    for (int y = 2; y < 500; y += 20)
+        for (int x = 2; x < 500; x += 20) {
+            const CPoint p(x, y);
+            E().m_bPickCull = true;
+            const int a = E().PickPiece(p, true), fa = E().PickPieceFace(p, &piece);
+            E().m_bPickCull = false;
+            const int b = E().PickPiece(p, true), fb = E().PickPieceFace(p, &piece);
+            ASSERT_EQ(a, b) << x << " " << y;
+            ASSERT_EQ(fa, fb) << x << " " << y;
+            picked += a != -1;
+        }
+    E().m_bPickCull = true;
+    EXPECT_GT(picked, 50);
+    // Boxes and grids are built once per piece, not per pick.
+    EXPECT_LE(E().GetPickIndex().BuildCount(), M().GetUnwrappedMeshSize());
+}
+
+TEST_F(PatPick, TheFacePickHoldsThePoint) {
+    qorb::CToyMesh& piece = Piece(2);
+    const double perPixel = 2 * w.view->GetViewSize() / 500;
+    int hits = 0, misses = 0;
+    const qorb::Pnt4 box = piece.ComputeBoundingBox2D(true, false);
+    for (int y = 0; y < 500; y += 6)
+        for (int x = 0; x < 500; x += 6) {
+            const CPoint p(x, y);
+            const qorb::Pnt3 m = ModelOf(p);
+            if (m.x < box.x - 10 || m.x > box.z + 10 || m.y < box.y - 10 || m.y > box.w + 10) continue;
+            const K::Point_2 q(m.x, m.y);
+            const int f = E().PickPieceFace(p, &piece);
+            // Which faces hold the point, and which hold it with a pixel to spare on every side.
+            int holding = -1, clearly = -1;
+            for (int g = 0; g < piece.GetFSize(); ++g) {
+                const qorb::ZFace& face = piece.GetF(g);
+                K::Point_2 c[3];
+                for (int k = 0; k < 3; ++k) {
+                    const qorb::Pnt3& v = piece.GetV(face.GetIndex(k)).Co2d();
+                    c[k] = K::Point_2(v.x, v.y);
+                }
+                if (std::max({c[0].x(), c[1].x(), c[2].x()}) < q.x() - 3 || std::min({c[0].x(), c[1].x(), c[2].x()}) > q.x() + 3 ||
+                    std::max({c[0].y(), c[1].y(), c[2].y()}) < q.y() - 3 || std::min({c[0].y(), c[1].y(), c[2].y()}) > q.y() + 3)
+                    continue;
+                const K::Triangle_2 t(c[0], c[1], c[2]);
+                if (t.is_degenerate() || t.has_on_unbounded_side(q)) continue;
+                holding = g;
+                bool far = true;
+                for (int k = 0; k < 3; ++k)
+                    far = far && CGAL::to_double(CGAL::squared_distance(q, K::Segment_2(c[k], c[(k + 1) % 3]))) >
+                                     perPixel * perPixel;
+                if (far) clearly = g;
+            }
+            if (clearly != -1) EXPECT_EQ(f, clearly) << x << " " << y;
+            if (holding == -1) {
+                // Not inside any face: at most a pixel from one (the edge rasterises either way).
+                if (f != -1) {
+                    const qorb::ZFace& face = piece.GetF(f);
+                    double d = 1e300;
+                    for (int k = 0; k < 3; ++k) {
+                        const qorb::Pnt3& a = piece.GetV(face.GetIndex(k)).Co2d();
+                        const qorb::Pnt3& b = piece.GetV(face.GetIndex((k + 1) % 3)).Co2d();
+                        d = std::min(d, CGAL::to_double(CGAL::squared_distance(q, K::Segment_2({a.x, a.y}, {b.x, b.y}))));
+                    }
+                    EXPECT_LE(std::sqrt(d), 2 * perPixel) << x << " " << y;
+                }
+            }
+            (f == -1 ? misses : hits) += 1;
+        }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 50);
+    // A hidden layer has no faces to pick; no piece, none either.
+    M().SetLayerHide(Piece(2).GetUnwrappedMeshLayerId());
+    const qorb::Pnt3 c = Centroid(2, 0);
+    EXPECT_EQ(E().PickPieceFace(At(c.x, c.y), &piece), -1);
+    EXPECT_EQ(E().PickPieceFace(At(c.x, c.y), nullptr), -1);
+}
+
+TEST_F(PatPick, FrozenHiddenAndHiddenLayerPiecesAreNeverPicked) {
+    const qorb::Pnt3 c = Centroid(1, 0);
+    const CPoint p = At(c.x, c.y);
+    ASSERT_EQ(E().PickPiece(p, true), 1);
+    Piece(1).m_bFrozen = true;
+    EXPECT_EQ(E().PickPiece(p, true), -1);
+    M().SetSelUnwrappedMeshIdx(1);  // not as the current piece either
+    EXPECT_EQ(E().PickPiece(p, true), -1);
+    Piece(1).m_bFrozen = false;
+    Piece(1).m_bVisible = false;
+    EXPECT_EQ(E().PickPiece(p, true), -1);
+    Piece(1).m_bVisible = true;
+    M().SetLayerHide(Piece(1).GetUnwrappedMeshLayerId());
+    EXPECT_EQ(E().PickPiece(p, true), -1);
+    M().SetLayerShow(Piece(1).GetUnwrappedMeshLayerId());
+    EXPECT_EQ(E().PickPiece(p, true), 1);
+}
+
+TEST_F(PatPick, TheCurrentPieceComesFirstAndTextsBeforeTriangles) {
+    // Piece 1 laid over piece 0 (same place): the current one answers, else the first.
+    qorb::CToyMesh& p1 = Piece(1);
+    for (int i = 0; i < p1.GetVSize(); ++i) p1.GetV(i).Co2d().x -= 137.707;
+    const qorb::Pnt3 c = Centroid(0, 0);
+    const CPoint p = At(c.x, c.y);
+    ASSERT_EQ(Piece(0).m_bFrozen, false);
+    EXPECT_EQ(E().PickPiece(p, false), 0);
+    M().SetSelUnwrappedMeshIdx(1);
+    EXPECT_EQ(E().PickPiece(p, false), 1);
+    M().SetSelUnwrappedMeshIdx(0);
+    EXPECT_EQ(E().PickPiece(p, false), 0);
+    // A text of piece 3 drawn over piece 0 wins by items, not without them.
+    qorb::C2DText& text = Piece(3).m_Texts[0];
+    text.SetPos(qorb::Pnt3(c.x - 1, c.y - 1, 0));
+    w.view->GetGL().BeginScene();
+    text.GenListsForFonts();
+    text.Display(20.0, false);
+    w.view->GetGL().EndScene();
+    ASSERT_GT(text.GetWidth() * text.GetScale(), 1.0);
+    EXPECT_EQ(E().PickPiece(p, true), 3);
+    EXPECT_EQ(E().PickPiece(p, false), 0);
+    EXPECT_EQ(E().PickPieceByItems(p), 3);
+}
+
+TEST_F(PatPick, TheOutlineTakesTheAllowanceBandWhereNoTriangleIs) {
+    // Across piece 0's box: a face under the point or the outline holding it picks the piece.
+    qorb::CToyMesh& piece = Piece(0);
+    int band = 0;
+    for (int y = 0; y < 500; y += 4)
+        for (int x = 0; x < 500; x += 4) {
+            const CPoint p(x, y);
+            const qorb::Pnt3 m = ModelOf(p);
+            if (m.x < -5 || m.x > 123 || m.y < -125 || m.y > -20) continue;
+            const bool face = E().PickPieceFace(p, &piece) != -1;
+            const bool inside = piece.IsPointInside2D(qorb::Pnt3(m.x, m.y, 0));
+            EXPECT_EQ(E().PickPiece(p, false), face || inside ? 0 : -1) << x << " " << y;
+            band += !face && inside;
+        }
+    EXPECT_GT(band, 20);  // the seam-allowance band lies outside the triangles
+}
+
+TEST_F(PatPick, WithoutADesignNothingIsPicked) {
+    CPatEditEngine unbound;
+    EXPECT_EQ(unbound.PickPiece(CPoint(250, 250), true), -1);
+    EXPECT_EQ(unbound.PickPieceByItems(CPoint(250, 250)), -1);
+    EXPECT_EQ(unbound.PickPieceFace(CPoint(250, 250), &Piece(0)), -1);
+}
+
+TEST_F(PatPick, TheLengthLabelOfARun) {
+    w.doc.precision = 2;
+    w.doc.State().m_MeshScale = 2.0;
+    const double edge = M().Get3DMesh().ComputeAverageEdgeLength();
+    const struct {
+        std::vector<qorb::Pnt4> segments;
+        const char* text;
+        double x, y;
+    } rows[] = {
+        // 3-4-5 and 6-8-10: 15 long; mean height 1, on the first segment at x 0.75.
+        {{qorb::Pnt4(0, 0, 3, 4), qorb::Pnt4(3, 4, 9, -4)}, "0.75 ", 0.75, 1.0},
+        // A level run: no segment crosses its height, the first point's x.
+        {{qorb::Pnt4(10, 5, 30, 5)}, "1.00 ", 10, 5},
+        // A vertical segment: its first x.
+        {{qorb::Pnt4(7, 0, 7, 10)}, "0.50 ", 7, 5},
+    };
+    for (const auto& r : rows) {
+        _LineLengthInfo info;
+        qorb::cvector<qorb::Pnt4> segments;
+        for (const qorb::Pnt4& q : r.segments) segments.push_back(q);
+        ASSERT_TRUE(E().GetLineLengthInfo(segments, info));
+        EXPECT_STREQ(info.text.GetString(), r.text);
+        EXPECT_NEAR(info.position.x, r.x + edge / 10, 1e-9);
+        EXPECT_NEAR(info.position.y, r.y, 1e-9);
+        EXPECT_EQ(info.segments.size(), r.segments.size());
+    }
+    w.doc.precision = 5;
+    _LineLengthInfo info;
+    qorb::cvector<qorb::Pnt4> one;
+    one.push_back(qorb::Pnt4(0, 0, 1, 0));
+    EXPECT_TRUE(E().GetLineLengthInfo(one, info));
+    EXPECT_STREQ(info.text.GetString(), "");
+}
+
+}  // namespace
