@@ -504,7 +504,7 @@ TEST_F(ModelTransform, ALineThatCannotBeRemadeKeepsThePartsLines) {
     ASSERT_EQ(Net().GetCLineSize(), lines0.size());
     for (unsigned i = 0; i < lines0.size(); ++i) {
         EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
-        EXPECT_FALSE(SamePoints(Net().GetCLine(i).ipts, lines0[i].ipts)) << "line " << i << " did not follow";
+        EXPECT_GT((Net().GetCLine(i).Getcpt(0) - lines0[i].Getcpt(0)).GetLength(), 0) << "line " << i << " did not follow";
     }
     ASSERT_EQ(Model()->Get3DSplineArray().size(), splines0.size());
     for (unsigned k = 0; k < splines0.size(); ++k)
@@ -520,6 +520,8 @@ TEST_F(ModelTransform, ALineThatCannotBeRemadeKeepsThePartsLines) {
         for (unsigned i = 0; i < want.size(); ++i) {
             EXPECT_EQ(Net().GetCLine(i).id, want[i].id);
             EXPECT_TRUE(SamePoints(Net().GetCLine(i).ipts, want[i].ipts)) << "line " << i;
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(std::memcmp(&Net().GetCLine(i).cpt[k], &want[i].cpt[k], sizeof(Pnt3)), 0) << "line " << i;
         }
     };
     w.view->UnDo();
