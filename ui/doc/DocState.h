@@ -50,6 +50,8 @@ struct _CutlineSnapshot {
     qorb::cvector<qorb::_TexPaintRecord> facePaint;  // one record per face
     qorb::cvector<qorb::C3DLine> lines;
     qorb::cvector<qorb::C3DSpline> splines;
+    // The step deleted lines and made them again, so their number may differ between the records.
+    bool linesRemade = false;
 };
 
 // A texture placement.

@@ -115,17 +115,19 @@ void SetPlacement(CToyMesh& piece, const CTexRecord& r) {
 void RestoreModelShape(ZModel& model, const _CutlineSnapshot& r) {
     CToyMesh& mesh = model.m_Model;
     // Parts whose sizes do not fit the mesh are left as they are.
-    if (r.vertices.size() == mesh.m_vertices.size())
+    const bool fits = r.vertices.size() == mesh.m_vertices.size();
+    if (fits)
         for (unsigned i = 0; i < r.vertices.size(); ++i) mesh.m_vertices[i].Co3d() = r.vertices[i];
     mesh.MarkGeometryChanged();
     cvector<qorb::_TexPaintRecord>& paint = mesh.m_TexPaint.m_FaceRecords;
     if (r.facePaint.size() == mesh.m_faces.size() && paint.size() == mesh.m_faces.size())
         for (unsigned i = 0; i < paint.size(); ++i) paint[i] = r.facePaint[i];
-    if (r.splines.size() == model.m_FitSplines.size())
-        for (unsigned i = 0; i < r.splines.size(); ++i) model.m_FitSplines[i] = r.splines[i];
+    // Lists of another length are left alone, unless the step made its lines again: then they
+    // go back whole, new or old ids and all.
+    const bool whole = fits && r.linesRemade;
+    if (whole || r.splines.size() == model.m_FitSplines.size()) model.m_FitSplines = r.splines;
     cvector<qorb::C3DLine>& lines = model.GetCutLine().clines;
-    if (r.lines.size() == lines.size())
-        for (unsigned i = 0; i < r.lines.size(); ++i) lines[i] = r.lines[i];
+    if (whole || r.lines.size() == lines.size()) lines = r.lines;
     model.GetCutLine().MarkLineIdsChanged();
     mesh.ComputeNormals(false, true);
 }

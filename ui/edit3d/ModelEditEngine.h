@@ -345,6 +345,9 @@ public:
     // Stores the network's largest id in the pending set and records code 2, or {2, 7} with the
     // backed-up pieces when notches were taken off (their arrays after the edit join the backup).
     int RecordCutlineStep();
+    // Records code, or {code, 7} with the backed-up pieces when notches were taken off since the
+    // last step (their arrays after the edit join the backup).
+    int RecordStepWithNotches(int code);
     // Splits fit spline `spline` at control point ctrlPt and records the step; false changes nothing.
     bool BreakSpline(int spline, int ctrlPt);
     // The merge tool's chain of clicked lines (m_selCLines, with m_selLinkDirs and m_selSplines): a

@@ -14,11 +14,17 @@ int CModelEditEngine::RecordCutlineStep() {
     if (!m_pDoc || !m_pDoc->GetModel()) return 0;
     _PendingUndo& p = m_pDoc->State().m_Pending;
     p.cutlines.value = m_pDoc->GetModel()->GetCutLine().GetMaxId();
-    if (!p.notchChanged || p.notchPieces.empty()) return RecordUndo(2, nullptr);
+    return RecordStepWithNotches(2);
+}
+
+int CModelEditEngine::RecordStepWithNotches(int code) {
+    if (!m_pDoc || !m_pDoc->GetModel()) return 0;
+    _PendingUndo& p = m_pDoc->State().m_Pending;
+    if (!p.notchChanged || p.notchPieces.empty()) return RecordUndo(code, nullptr);
     const qorb::cvector<int> ids = p.notchPieces;
     AppendNotchesAfterEdit();
     qorb::cvector<int> codes;
-    codes.push_back(2);
+    codes.push_back(code);
     codes.push_back(7);
     return RecordUndo(-1, &ids, &codes);
 }

@@ -383,10 +383,12 @@ public:
     int PickGizmoHandle(CPoint point);
     // The document's snapshot list becomes one record of the model as it is now.
     void SaveTransformSnapshot();
-    // A second record (after the drag) and the undo step of code 49 that takes both.
+    // A second record (after the drag) and the undo step of code 49 that takes both (with code 7
+    // for the notches that went with remade lines).
     void RecordTransformUndo();
     // After a scale or rotation: the cut lines and fit splines that start on the part are deleted and
-    // made again from their points, with new ids. Always true.
+    // made again from their points, with new ids. When one cannot be made again, the lines, splines
+    // and notches are put back as they were before the rebuild and the result is false.
     bool RebuildLinesOnTransformedPart();
     // Deletes the lines of the ids (a fit-spline line with all of its spline) and their notches; true
     // when at least one was found.

@@ -131,8 +131,12 @@ void CModelView::RecordTransformUndo() {
     CWyDoc* doc = GetDoc();
     const qorb::ZModel* model = GetModel();
     if (!doc || !model) return;
-    doc->State().m_Pending.m_TransformSnapshots.push_back(SnapshotOf(*model));
-    m_EditEngine.RecordUndo(49, nullptr, nullptr);
+    cvector<_CutlineSnapshot>& list = doc->State().m_Pending.m_TransformSnapshots;
+    list.push_back(SnapshotOf(*model));
+    // Redo gives back the remade lines as undo gives back the old ones.
+    if (list.size() >= 2) list.back().linesRemade = list[0].linesRemade;
+    // Notches that went with remade lines are in the step too, so that undo brings them back.
+    m_EditEngine.RecordStepWithNotches(49);
 }
 
 double CModelView::GizmoUnit() {
@@ -467,24 +471,47 @@ bool CModelView::RebuildLinesOnTransformedPart() {
         }
         records.push_back(r);
     }
+    // What the rebuild replaces, put back whole if a line cannot be made again: the lines then keep
+    // the shape they followed the surface with, and nothing is lost.
+    const cvector<qorb::C3DLine> oldLines = net.clines;
+    const cvector<qorb::C3DSpline> oldSplines = splines;
+    const unsigned notchFrom = GetDoc() ? GetDoc()->State().m_Pending.notchPieces.size() : 0;
     DeleteLinesForRebuild(ids);
+    bool remade = true;
     for (const _LineRebuildRec& r : records) {
         if (r.kind == 0) {
             int faceB = r.faces[1];
             Pnt3 B = r.points[1];
-            m_EditEngine.CreateStraightCLine(r.faces[0], r.points[0], faceB, B, B, r.type, r.layer, false, Pnt3());
+            if (!m_EditEngine.CreateStraightCLine(r.faces[0], r.points[0], faceB, B, B, r.type, r.layer, false, Pnt3())) {
+                remade = false;
+                break;
+            }
             continue;
         }
         const unsigned before = model->Get3DSplineArray().size();
-        if (!m_EditEngine.AddSplineFromPoints(r.points, r.faces, r.layer, r.type == 1, false)) continue;
+        if (!m_EditEngine.AddSplineFromPoints(r.points, r.faces, r.layer, r.type == 1, false) ||
+            model->Get3DSplineArray().size() != before + 1) {
+            remade = false;
+            break;
+        }
         // The engine makes new splines on the current layer; the remade one stays on its own.
-        if (model->Get3DSplineArray().size() != before + 1) continue;
         qorb::C3DSpline& made = model->Get3DSplineArray().back();
         if (made.GetLayerIndex() == r.layer) continue;
         made.SetLayerIndex(r.layer);
         for (int k = 0; k < made.GetCLineSize(); ++k)
             if (qorb::C3DLine* l = net.GetCLineById(made.GetCLineId(k))) l->layer = r.layer;
     }
+    if (!remade) {
+        net.clines = oldLines;
+        model->Get3DSplineArray() = oldSplines;
+        m_EditEngine.RestoreNotchBackup(notchFrom);
+        net.MarkLineIdsChanged();
+        net.SetLinesChangedFlag();
+        return false;
+    }
+    // The step's record of the lines before tells undo that they go back whole.
+    if (!records.empty() && GetDoc() && !GetDoc()->State().m_Pending.m_TransformSnapshots.empty())
+        GetDoc()->State().m_Pending.m_TransformSnapshots[0].linesRemade = true;
     net.SetLinesChangedFlag();
     net.MakeLineLinks(true, true);
     if (border && model->Get3DMesh().GetVSize() > 1) model->MakeBorderLine(0, 0, 0);

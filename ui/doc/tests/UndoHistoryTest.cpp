@@ -407,6 +407,40 @@ TEST_F(UndoShape, ModelShapeRestoresWhatFitsTheMesh) {
     EXPECT_EQ(model->m_Model.m_TexPaint.m_FaceRecords[1].x, 32);
 }
 
+// A step that made its lines again gives back lists of another length whole, both ways; on a mesh
+// it does not fit it leaves them alone still.
+TEST_F(UndoShape, ModelShapeWithRemadeLinesGivesTheListsBackWhole) {
+    ShapeModel(*model);
+    _CutlineSnapshot before = ShapeOf(*model);
+    before.linesRemade = true;
+    // The line with id 4 is replaced by two with new ids.
+    model->GetCutLine().clines.clear();
+    for (int id : {7, 8}) {
+        qorb::C3DLine l;
+        l.id = id;
+        model->GetCutLine().AddCLine(l);
+    }
+    _CutlineSnapshot after = ShapeOf(*model);
+    after.linesRemade = true;
+    Pending().m_TransformSnapshots.push_back(before);
+    Pending().m_TransformSnapshots.push_back(after);
+    history.Record(49, nullptr, nullptr);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(model->GetCutLine().clines.size(), 1u);
+    EXPECT_EQ(model->GetCutLine().clines[0].id, 4);
+    EXPECT_NE(model->GetCutLine().GetCLineById(4), nullptr);
+    ASSERT_TRUE(history.Redo());
+    ASSERT_EQ(model->GetCutLine().clines.size(), 2u);
+    EXPECT_EQ(model->GetCutLine().clines[1].id, 8);
+
+    before.vertices.push_back(Pnt3(9, 9, 9));
+    Pending().m_TransformSnapshots.push_back(before);
+    Pending().m_TransformSnapshots.push_back(after);
+    history.Record(49, nullptr, nullptr);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(model->GetCutLine().clines.size(), 2u);
+}
+
 TEST_F(UndoShape, FaceFlagsOnlyWhenTheListFitsTheFaces) {
     ShapeModel(*model);
     cvector<unsigned char> shown(2, 1), half(2, 1), wrong(3, 0);

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "qorb/Stream.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 #include "ui/view3d/tests/FrameCapture.h"
@@ -112,6 +114,54 @@ protected:
     }
     // Model units per pixel of the front view.
     double Scale() { return 2 * w.view->GetViewSize() / w.view->GetGL().Width(); }
+
+    // A straight line across a part, between two of its window points.
+    void Straight(const std::vector<CPoint>& pts) {
+        Pnt3 p0, p1;
+        const int f0 = Surface(pts[pts.size() / 4], p0);
+        int f1 = Surface(pts[3 * pts.size() / 4], p1);
+        ASSERT_GE(f0, 0);
+        ASSERT_GE(f1, 0);
+        ASSERT_TRUE(E().CreateStraightCLine(f0, p0, f1, p1, p1, 0, w.doc.GetCurLayerId(), false, Pnt3()));
+    }
+    // An open fit spline through three of a part's window points.
+    void Spline(const std::vector<CPoint>& pts) {
+        qorb::cvector<Pnt3> points;
+        qorb::cvector<int> faces;
+        for (size_t k : {pts.size() / 5, pts.size() / 2, 4 * pts.size() / 5}) {
+            Pnt3 p;
+            const int f = Surface(pts[k], p);
+            ASSERT_GE(f, 0);
+            points.push_back(p);
+            faces.push_back(f);
+        }
+        ASSERT_TRUE(E().AddSplineFromPoints(points, faces, -1, false, true));
+    }
+    // The model's one piece entry, given an id that the notch backups find it by.
+    qorb::CToyMesh& NotchHolder() {
+        qorb::CToyMesh& piece = *Model()->GetUnwrappedMesh(0);
+        piece.m_MeshId = 10;
+        return piece;
+    }
+    // A notch on the line with the id, its numbers not round so that a copy shows.
+    void NotchOn(int clineId, int markId) {
+        qorb::CNotch3D n;
+        n.clineId = clineId;
+        n.markId = n.groupId = markId;
+        for (int k = 0; k < 3; ++k) {
+            n.faces[k] = k;
+            n.uvw[k] = Pnt3(1.0 / 3 + k, 2.0 / 7, 0.1 * markId);
+            n.bary[k] = Pnt3(0.2, 0.3, 0.5);
+        }
+        n.ratio = 1.0 / 9;
+        NotchHolder().m_Notch3D.push_back(n);
+    }
+    // The notches as their writer puts them.
+    std::string Notches() {
+        qorb::CmemStream s;
+        for (const qorb::CNotch3D& n : NotchHolder().m_Notch3D) n.SaveV100(s);
+        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+    }
 
     DemoMesh sm;
     std::vector<int> faceLabel;
@@ -283,30 +333,14 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
     ASSERT_GE(parts.size(), 2u);
     const int A = parts[0], B = parts[1];
     // A straight line across each of the two parts, and a fit spline on the first.
-    auto straight = [&](int part) {
-        const std::vector<CPoint>& pts = on[size_t(part)];
-        Pnt3 p0, p1;
-        const int f0 = Surface(pts[pts.size() / 4], p0);
-        int f1 = Surface(pts[3 * pts.size() / 4], p1);
-        ASSERT_GE(f0, 0);
-        ASSERT_GE(f1, 0);
-        ASSERT_TRUE(E().CreateStraightCLine(f0, p0, f1, p1, p1, 0, w.doc.GetCurLayerId(), false, Pnt3()));
-    };
-    straight(A);
-    straight(B);
-    {
-        const std::vector<CPoint>& pts = on[size_t(A)];
-        qorb::cvector<Pnt3> points;
-        qorb::cvector<int> faces;
-        for (size_t k : {pts.size() / 5, pts.size() / 2, 4 * pts.size() / 5}) {
-            Pnt3 p;
-            const int f = Surface(pts[k], p);
-            ASSERT_GE(f, 0);
-            points.push_back(p);
-            faces.push_back(f);
-        }
-        ASSERT_TRUE(E().AddSplineFromPoints(points, faces, -1, false, true));
-    }
+    ASSERT_NO_FATAL_FAILURE(Straight(on[size_t(A)]));
+    ASSERT_NO_FATAL_FAILURE(Straight(on[size_t(B)]));
+    ASSERT_NO_FATAL_FAILURE(Spline(on[size_t(A)]));
+    // A notch on the straight line of each part: the first goes with its remade line.
+    ASSERT_GE(Model()->GetUnwrappedMeshSize(), 1);
+    NotchOn(Net().GetCLine(0).id, 1);
+    NotchOn(Net().GetCLine(1).id, 2);
+    const std::string notches0 = Notches();
     const qorb::cvector<C3DLine> lines0 = Net().clines;
     const qorb::cvector<qorb::C3DSpline> splines0 = Model()->Get3DSplineArray();
     const std::vector<Pnt3> vertices0 = Vertices();
@@ -364,6 +398,9 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
         }
     }
     EXPECT_EQ(after, onA);
+    ASSERT_EQ(NotchHolder().m_Notch3D.size(), 1u);
+    EXPECT_EQ(NotchHolder().m_Notch3D[0].clineId, lines0[1].id);
+    const std::string notches1 = Notches();
     ASSERT_EQ(Model()->Get3DSplineArray().size(), splines0.size());
     EXPECT_NE(Model()->Get3DSplineArray().back().GetID(), splines0.back().GetID());
     EXPECT_EQ(Model()->Get3DSplineArray().back().GetLayerIndex(), splines0.back().GetLayerIndex());
@@ -387,8 +424,11 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
     for (unsigned s = 0; s < splines0.size(); ++s)
         EXPECT_EQ(Model()->Get3DSplineArray()[s].GetID(), splines0[s].GetID());
     EXPECT_NE(Net().GetCLineById(lines0[0].id), nullptr);
+    // The notch of the remade line is back, as it was.
+    EXPECT_EQ(Notches(), notches0);
     // Redo puts the remade lines back.
     w.view->ReDo();
+    EXPECT_EQ(Notches(), notches1);
     std::map<int, int> redone;
     for (const C3DLine& l : Net().clines) {
         ++redone[PartOf(l)];
@@ -409,6 +449,89 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
     ASSERT_NE(std::memcmp(moved.data(), vertices0.data(), moved.size() * sizeof(Pnt3)), 0);
     ASSERT_EQ(Net().GetCLineSize(), lines0.size());
     for (unsigned i = 0; i < lines0.size(); ++i) EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
+}
+
+// A line too short to be made again once its part shrinks (the engine refuses ends less than 0.001
+// apart on one face): the rebuild is taken back, so every line, spline and notch of the part stays
+// with its id, following the surface; undo and redo give the two states back bitwise.
+TEST_F(ModelTransform, ALineThatCannotBeRemadeKeepsThePartsLines) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    int A = -1;
+    std::vector<CPoint> on;
+    for (int part = 0; part < 3 && A < 0; ++part) {
+        on = PointsOnPart(part);
+        if (on.size() >= 40) A = part;
+    }
+    ASSERT_GE(A, 0);
+    ASSERT_NO_FATAL_FAILURE(Straight(on));
+    ASSERT_NO_FATAL_FAILURE(Spline(on));
+    // Last in the network, so that the lines before it have been made again when it is refused.
+    {
+        Pnt3 p0;
+        const int f = Surface(on[on.size() / 3], p0);
+        ASSERT_GE(f, 0);
+        const qorb::CToyMesh& m = Model()->Get3DMesh();
+        const Pnt3 mid = (m.GetV(m.GetF(f).p(0)).Co3d() + m.GetV(m.GetF(f).p(1)).Co3d() + m.GetV(m.GetF(f).p(2)).Co3d()) / 3.0;
+        ASSERT_GT((mid - p0).GetLength(), 0.01);
+        Pnt3 p1 = p0 + (mid - p0) / (mid - p0).GetLength() * 1.02e-3;
+        int f1 = f;
+        ASSERT_TRUE(E().CreateStraightCLine(f, p0, f1, p1, p1, 0, w.doc.GetCurLayerId(), false, Pnt3()));
+    }
+    ASSERT_GE(Model()->GetUnwrappedMeshSize(), 1);
+    NotchOn(Net().GetCLine(0).id, 1);
+    const std::string notches0 = Notches();
+    const qorb::cvector<C3DLine> lines0 = Net().clines;
+    const qorb::cvector<qorb::C3DSpline> splines0 = Model()->Get3DSplineArray();
+    const std::vector<Pnt3> vertices0 = Vertices();
+    for (const C3DLine& l : lines0) ASSERT_EQ(PartOf(l), A);
+
+    // Dragging left shrinks the part by about a tenth.
+    const QPoint p(on[on.size() / 2].x, on[on.size() / 2].y);
+    w.view->OnModelScale();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    Press(p);
+    DragTo(p - QPoint(20, 0));
+    DragTo(p - QPoint(40, 0));
+    Release(p - QPoint(40, 0));
+    ASSERT_NE(std::memcmp(Vertices().data(), vertices0.data(), vertices0.size() * sizeof(Pnt3)), 0);
+    const C3DLine& tiny = Net().GetCLine(Net().GetCLineSize() - 1);
+    ASSERT_LT((tiny.Getcpt(1) - tiny.Getcpt(0)).GetLength(), 1e-3) << "the short line did not shrink";
+
+    // Every line and spline is still there with its id; the lines moved with the surface.
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (unsigned i = 0; i < lines0.size(); ++i) {
+        EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
+        EXPECT_GT((Net().GetCLine(i).Getcpt(0) - lines0[i].Getcpt(0)).GetLength(), 0) << "line " << i << " did not follow";
+    }
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), splines0.size());
+    for (unsigned k = 0; k < splines0.size(); ++k)
+        EXPECT_EQ(Model()->Get3DSplineArray()[k].GetID(), splines0[k].GetID());
+    EXPECT_EQ(Notches(), notches0);
+    // Nothing of the rebuild waits in the backup for a later step.
+    EXPECT_TRUE(w.doc.State().m_Pending.notchPieces.empty());
+    const qorb::cvector<C3DLine> lines1 = Net().clines;
+    const std::vector<Pnt3> vertices1 = Vertices();
+
+    auto expectLines = [&](const qorb::cvector<C3DLine>& want) {
+        ASSERT_EQ(Net().GetCLineSize(), want.size());
+        for (unsigned i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(Net().GetCLine(i).id, want[i].id);
+            EXPECT_TRUE(SamePoints(Net().GetCLine(i).ipts, want[i].ipts)) << "line " << i;
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(std::memcmp(&Net().GetCLine(i).cpt[k], &want[i].cpt[k], sizeof(Pnt3)), 0) << "line " << i;
+        }
+    };
+    w.view->UnDo();
+    ExpectBitwise(vertices0, Vertices());
+    expectLines(lines0);
+    EXPECT_EQ(Notches(), notches0);
+    w.view->ReDo();
+    ExpectBitwise(vertices1, Vertices());
+    expectLines(lines1);
+    EXPECT_EQ(Notches(), notches0);
 }
 
 // The colour of the frame at a window point, as 0..255 components.
