@@ -48,6 +48,9 @@ BEGIN_MESSAGE_MAP(CWyFrame, CBarChildFrame)
     ON_COMMAND(32893, OnMeasureRuler)
     ON_UPDATE_COMMAND_UI(32893, OnUpdateMeasureRuler)
     ON_NOTIFY(TBN_DROPDOWN, 146, OnToolbarDropDown)
+    ON_COMMAND(33047, OnSettingObjectsize)
+    ON_UPDATE_COMMAND_UI(33047, OnUpdateSettingObjectsize)
+    ON_COMMAND(33134, OnSetAutoSave)
 END_MESSAGE_MAP()
 
 namespace {

@@ -96,6 +96,10 @@ public:
     void OnUpdateMeasurePatialLength(CCmdUI* pCmdUI);
     void OnUpdateMeasureArea(CCmdUI* pCmdUI);
     void OnUpdateMeasureRuler(CCmdUI* pCmdUI);
+    // ---- settings commands (WyFrameSettings.cpp) ----
+    void OnSettingObjectsize();                       // 33047
+    void OnUpdateSettingObjectsize(CCmdUI* pCmdUI);
+    void OnSetAutoSave();                             // 33134
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).
@@ -152,6 +156,9 @@ protected:
         void DestroyColorScaleDlg() override;
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
+        bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
+        void StartAutoSaveTimer(unsigned milliseconds) override;
+        void DestroyTextureDlg() override;
 
     private:
         CWyFrame* m_frame;

@@ -438,6 +438,8 @@ public:
     void DestroyColorScaleDlg();
     // The layer dialog's window destroyed (the dialog deletes itself), the pointer and flag cleared.
     void DestroyLayerDlg();
+    // The texture dialog destroyed and the pointer cleared.
+    void DestroyTextureDlg();
     bool m_bLayerDlgShown = false;
     bool m_bLayerDlgWasVisible = false;  // when the design window was last deactivated
     CModelViewDialogHost* m_pDialogHost = nullptr;

@@ -6,6 +6,7 @@
 class CModelView;
 class CLayerDlg;
 class CSetColorDlg;
+class CTextureSettingDlg;
 
 class CModelViewDialogHost {
 public:
@@ -54,6 +55,17 @@ public:
     };
     // False when it could not be shown.
     virtual bool RunCtrlPtDistanceDlg(CModelView&, const CtrlPtDistance&) { return false; }
+
+    // ---- the texture library dialog ----
+    // Made modeless with the view as parent and filled from the texture folder; null when it could
+    // not be made (the user has been told).
+    virtual CTextureSettingDlg* CreateTextureDlg(CModelView&) { return nullptr; }
+    virtual void ShowTextureDlg(CTextureSettingDlg&, bool) {}
+    // Destroys the window and deletes the dialog.
+    virtual void DestroyTextureDlg(CTextureSettingDlg&) {}
+
+    // ---- the light settings dialog: a new one each opening, on a copy of the view's lights ----
+    virtual void OpenLightSettingDlg(CModelView&) {}
 
 protected:
     ~CModelViewDialogHost() = default;

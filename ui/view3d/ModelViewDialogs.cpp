@@ -37,3 +37,8 @@ void CModelView::DestroyLayerDlg() {
     m_pLayerDlg = nullptr;
     m_bLayerDlgShown = false;
 }
+
+void CModelView::DestroyTextureDlg() {
+    if (m_pTextureDlg && m_pDialogHost) m_pDialogHost->DestroyTextureDlg(*m_pTextureDlg);
+    m_pTextureDlg = nullptr;
+}
