@@ -7,6 +7,7 @@ class CModelView;
 class CLayerDlg;
 class CSetColorDlg;
 class CTextureSettingDlg;
+class CLightSettingDlg;
 
 class CModelViewDialogHost {
 public:
@@ -65,7 +66,9 @@ public:
     virtual void DestroyTextureDlg(CTextureSettingDlg&) {}
 
     // ---- the light settings dialog: a new one each opening, on a copy of the view's lights ----
-    virtual void OpenLightSettingDlg(CModelView&) {}
+    // The new dialog, its window made with the view as parent and shown; null when it could not be.
+    virtual CLightSettingDlg* OpenLightSettingDlg(CModelView&) { return nullptr; }
+    virtual void DestroyLightDlg(CLightSettingDlg&) {}
 
 protected:
     ~CModelViewDialogHost() = default;
