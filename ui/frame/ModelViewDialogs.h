@@ -34,4 +34,7 @@ public:
     // visible and is hidden. Back in front it shows again if it was.
     static void HideForDeactivation(CModelView& view);
     static void ShowAfterActivation(CModelView& view);
+    // The same for the texture dialog, which comes back only while the design has 2 pieces or more.
+    static void HideTextureDlgForDeactivation(CModelView& view);
+    static void ShowTextureDlgAfterActivation(CModelView& view);
 };

@@ -181,6 +181,8 @@ public:
     CLayerDlg* m_pLayerDlg = nullptr;
     CTextureSettingDlg* m_pTextureDlg = nullptr;
     CLightSettingDlg* m_pLightDlg = nullptr;  // the last opening's
+    bool m_bTextureDlgWasVisible = false;
+    CString m_strTexFile;  // the texture the library dialog chose last (a path, or "清除")
     CSetColorDlg* m_pColorScaleDlg = nullptr;
     double m_dColorScaleRange = 100.0;
 
