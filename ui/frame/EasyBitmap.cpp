@@ -52,7 +52,7 @@ std::vector<std::uint8_t> CEasyBitmap::MakeThumbnailDib(const qorb::CImagePixel&
             const long long sx = (long long)(double(x) * double(w) / N + 0.5);
             if (sx >= w) continue;
             const qorb::CiColor& c = image(unsigned(sx), unsigned(sy));
-            out[3 * x] = c[0];  // red, green, blue
+            out[3 * x] = c[0];  // blue, green, red: a DIB's order
             out[3 * x + 1] = c[1];
             out[3 * x + 2] = c[2];
         }
@@ -86,7 +86,7 @@ bool CEasyBitmap::LoadThumbnail(const CString& path, int N) {
     if (rows.empty()) return false;
     const int stride = (N * 3 + 3) / 4 * 4;
     // A failed bitmap is one thumbnail fewer, never the end of the program.
-    QImage thumb(rows.data(), N, N, stride, QImage::Format_RGB888);
+    QImage thumb(rows.data(), N, N, stride, QImage::Format_BGR888);
     m_image = thumb.copy();
     if (m_image.isNull()) return false;
     Cache()[key] = m_image;

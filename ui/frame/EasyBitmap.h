@@ -24,7 +24,7 @@ public:
     // False when the extension has no reader, the file cannot be decoded, or N is outside
     // 1 .. kMaxThumbSize; the object then holds nothing.
     bool LoadThumbnail(const CString& path, int N);
-    // The N x N thumbnail of image: 24-bit rows top-down (3 bytes a pixel, rows padded to 4 bytes).
+    // The N x N thumbnail of image: 24-bit rows top-down (blue, green, red; rows padded to 4 bytes).
     // Destination (x, y) takes source ((int)(x * w / N + 0.5), (int)(y * h / N + 0.5)); a position
     // outside the image stays black.
     static std::vector<std::uint8_t> MakeThumbnailDib(const qorb::CImagePixel& image, int N);

@@ -30,7 +30,6 @@ END_MESSAGE_MAP()
 
 void CLightSettingDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, 445, m_List);
-    DDX_Control(pDX, 289, m_Switch);
     DDX_Control(pDX, 486, m_EditX);
     DDX_Control(pDX, 456, m_EditY);
     DDX_Control(pDX, 215, m_EditZ);
@@ -73,12 +72,12 @@ void CLightSettingDlg::RefreshControls() {
         m_fY = float(l.position[1]);
         m_fZ = float(l.position[2]);
         m_fAngle = l.cutoff;
-        m_Switch.SetWindowText(l.enabled ? "开" : "关");
-        m_Switch.SetCheck(l.enabled ? 1 : 0);
+        SetDlgItemText(289, l.enabled ? "开" : "关");
+        CheckDlgButton(289, l.enabled ? 1 : 0);
     } else {
         m_fX = m_fY = m_fZ = 0;
-        m_Switch.SetWindowText("开");
-        m_Switch.SetCheck(1);
+        SetDlgItemText(289, "开");
+        CheckDlgButton(289, 1);
     }
     const int n = int(m_Lights.size());
     // OpenGL holds GL_MAX_LIGHTS lights; a further one would never shine.
@@ -119,8 +118,8 @@ void CLightSettingDlg::OnSwitch() {
     if (i < 0) return;
     _LightSource& l = m_Lights[i];
     l.enabled = !l.enabled;
-    m_Switch.SetWindowText(l.enabled ? "开" : "关");
-    m_Switch.SetCheck(l.enabled ? 1 : 0);
+    SetDlgItemText(289, l.enabled ? "开" : "关");
+    CheckDlgButton(289, l.enabled ? 1 : 0);
 }
 
 void CLightSettingDlg::OnAdd() {

@@ -37,7 +37,6 @@ private:
     void PaintSwatches();
 
     CComboBox m_List;
-    CButton m_Switch;
     CSuperEdit m_EditX, m_EditY, m_EditZ, m_EditAngle;
 
     DECLARE_MESSAGE_MAP()

@@ -36,7 +36,11 @@ struct Lights : ::testing::Test {
         ASSERT_NE(dlg, nullptr);
         w = dlg->GetSafeWidget();
     }
-    void Click(int id) { QTest::mouseClick(Control(w, id), Qt::LeftButton); }
+    // At the left end, where a check box's box is.
+    void Click(int id) {
+        QWidget* c = Control(w, id);
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+    }
     bool Enabled(int id) { return Control(w, id)->isEnabled(); }
     std::array<float, 4> Light(int i, GLenum what) {
         std::array<float, 4> v{-1, -1, -1, -1};

@@ -56,7 +56,7 @@ void Type(QWidget* dlg, int id, const char* text) {
 void Click(QWidget* dlg, int id) {
     QWidget* w = Control(dlg, id);
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));  // a check box's box is there
 }
 
 // Runs what opens a modal dialog; f acts on the dialog, then its close button (2) ends it.
