@@ -100,6 +100,20 @@ public:
     void OnSettingObjectsize();                       // 33047
     void OnUpdateSettingObjectsize(CCmdUI* pCmdUI);
     void OnSetAutoSave();                             // 33134
+    void OnSetUnit();                                 // 32805
+    void OnUpdateSetUnit(CCmdUI* pCmdUI);
+    void OnSetGridsize();                             // 32806
+    void OnUpdateSetGridsize(CCmdUI* pCmdUI);
+    void OnColorBackground();                         // 32955
+    void OnColorModelcolor();                         // 32956
+    void OnUpdateColorModelcolor(CCmdUI* pCmdUI);
+    // ---- texture commands (WyFrameTextureCommands.cpp) ----
+    void OnTexDlg();                                  // 32823
+    void OnUpdateTexDlg(CCmdUI* pCmdUI);
+    void OnTextureCopy();                             // 33298
+    void OnUpdateTextureCopy(CCmdUI* pCmdUI);
+    void OnTexturePaste();                            // 32895
+    void OnUpdateTexturePaste(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).

@@ -7,6 +7,7 @@
 #include "ui/frame/ChangeModelSizeDlg.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/WyFrame.h"
+#include "platform/Prompt.h"
 #include "ui/view3d/ModelView.h"
 
 void CWyFrame::OnSettingObjectsize() {
@@ -61,4 +62,71 @@ void CWyFrame::DocWindows::StartAutoSaveTimer(unsigned milliseconds) {
 
 void CWyFrame::DocWindows::DestroyTextureDlg() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyTextureDlg();
+}
+
+namespace {
+
+// A tool of either view ends before a settings dialog: its figures would be in the old unit.
+void EndTools(CModelView* view) {
+    if (!view) return;
+    view->ResetToolState(true);
+    view->ShowStatusMsg();
+}
+
+}  // namespace
+
+void CWyFrame::OnSetUnit() {
+    if (!m_pDoc) return;
+    EndTools(m_pModelView);
+    DocState& s = m_pDoc->State();
+    s.m_PrevUnit = m_pDoc->unit;
+    m_pDoc->ChangUnitAndPrecision(GetModuleID());
+    // Also after Cancel: the unit is the same and the size is multiplied by 1.
+    s.m_UnitFactor = CWyDoc::RatioBetweenUnits(m_pDoc->unit, 0);
+    s.m_PointSize *= CWyDoc::RatioBetweenUnits(m_pDoc->unit, s.m_PrevUnit);
+    if (m_pModelView) m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnUpdateSetUnit(CCmdUI* pCmdUI) {
+    // The 2D view's layout flag joins this rule once there is a 2D view.
+    pCmdUI->Enable(TRUE);
+}
+
+void CWyFrame::OnSetGridsize() {
+    if (!m_pDoc) return;
+    EndTools(m_pModelView);
+    m_pDoc->ChangeGridSize(0);
+    if (m_pModelView) m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnUpdateSetGridsize(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CWyFrame::OnColorBackground() {
+    // The 3D view's colour when it is active; the 2D view's once there is one.
+    if (!m_pModelView || !IsModelPaneActive()) return;
+    platform::ColorRequest request;
+    request.initial = m_pModelView->m_Colors.crBackground;
+    auto chosen = platform::ChooseColor(request);
+    if (!chosen) return;
+    m_pModelView->m_Colors.crBackground = *chosen;
+    m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnColorModelcolor() {
+    if (!m_pModelView) return;
+    platform::ColorRequest request;
+    request.initial = m_pModelView->m_Colors.crModel;
+    auto chosen = platform::ChooseColor(request);
+    if (!chosen) return;
+    m_pModelView->m_Colors.crModel = *chosen;
+    m_pModelView->InvalidateSurface();
+    m_pModelView->Render();
+}
+
+void CWyFrame::OnUpdateColorModelcolor(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pDoc && m_pDoc->GetModel() && m_pModelView && IsModelPaneActive() &&
+                   !m_pModelView->m_bShowModelTexture);
 }
