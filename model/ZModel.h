@@ -184,6 +184,15 @@ public:
     // ==== layout sheet ====
     void InitLayout(double scale);
 
+    // ==== resizing (ZModelScale.cpp) ====
+    // The model mesh, the cut lines and the surface splines times fx, fy, fz along X, Y, Z; normals,
+    // paint faces and the model box follow. False, with nothing changed, unless all three are finite
+    // and above 0.
+    bool ScaleModel(double fx, double fy, double fz);
+    // The whole design times f: the model as above, every piece in 3D and in its pattern plane, and
+    // the patterns drawn again from their pieces.
+    bool ScaleDesign(double f);
+
     // ==== extents ====
     void GetBoxOfModel();
     CRect GetUnwrappedMeshBoxRect(int i);

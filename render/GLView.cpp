@@ -64,7 +64,8 @@ void CGLView::SetUpContext() {
     glShadeModel(GL_SMOOTH);
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int i = 0; i < int(m_Lights.size()); ++i) {
+    const int most = GetMaxLights();
+    for (int i = 0; i < int(m_Lights.size()) && i < most; ++i) {
         const _LightSource& l = m_Lights[i];
         const GLenum id = GLenum(GL_LIGHT0 + i);
         if (!l.enabled) {
@@ -97,11 +98,27 @@ void CGLView::SetUpContext() {
     BuildScene();
 }
 
+int CGLView::GetMaxLights() {
+    if (m_nMaxLights > 0) return m_nMaxLights;
+    GLint n = 0;
+    if (m_gl.Initialized()) {
+        const bool inScene = m_gl.IsInScene();
+        if (!inScene) m_gl.BeginScene();
+        glGetIntegerv(GL_MAX_LIGHTS, &n);
+        if (!inScene) m_gl.EndScene();
+    }
+    if (n <= 0) return 8;  // the least OpenGL guarantees
+    return m_nMaxLights = int(n);
+}
+
 void CGLView::SetLight() {
+    const int most = GetMaxLights();
     m_gl.BeginScene();
     SetProjection();
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    for (int i = 0; i < int(m_Lights.size()); ++i) {
+    // A deleted light goes dark too.
+    for (int i = int(m_Lights.size()); i < most; ++i) glDisable(GLenum(GL_LIGHT0 + i));
+    for (int i = 0; i < int(m_Lights.size()) && i < most; ++i) {
         const _LightSource& l = m_Lights[i];
         const GLenum id = GLenum(GL_LIGHT0 + i);
         if (!l.enabled) {

@@ -65,7 +65,11 @@ public:
     // Multiplies the current matrix by the navigation node's global matrix.
     void RotAxis();
     void DetectMouseOp(UINT nFlags);
+    // The lights of the list into OpenGL, at most GetMaxLights of them; the lights past the list's end
+    // are switched off.
     void SetLight();
+    // GL_MAX_LIGHTS of the view's context (8 before there is one).
+    int GetMaxLights();
     void SetIdentityView();
     void SetPerspectiveView();
 
@@ -144,6 +148,7 @@ protected:
     CStatusBar* m_pStatusBar = nullptr;
     BYTE m_GridColor[3] = {128, 128, 128};
     qorb::cvector<_LightSource> m_Lights;
+    int m_nMaxLights = 0;  // GL_MAX_LIGHTS, asked once
     double m_dViewSize = 0;
     double m_dPanX = 0;
     double m_dPanY = 0;

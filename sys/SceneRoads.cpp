@@ -152,6 +152,21 @@ bool CSysManager::SaveDesignScene(const CString& path, bool saveACopy) {
     return true;
 }
 
+CString CSysManager::RecoveryFilePath() const {
+    std::string name = platform::PathFileName(filePath.str());
+    if (platform::PathLowerExtension(name) == ".wy") name.resize(name.size() - 3);
+    if (name.empty()) name = "New Pattern";
+    name += ".wy";
+    return CString(platform::StateDir() + "/Recovery/" + name);
+}
+
+bool CSysManager::AutoSave() {
+    if (!patternDoc || patternDoc->IsEmpty() || !IsSaveNecessary()) return true;
+    const CString path = RecoveryFilePath();
+    if (!platform::MakeDirs(platform::PathFolder(path.str()))) return false;
+    return SaveDesignScene(path, true);
+}
+
 bool CSysManager::SaveDesignScene() {
     if (!IsSaveNecessary()) return true;
     int answer = AfxMessageBox("要保存数据吗？", MB_YESNOCANCEL);

@@ -75,7 +75,11 @@ public:
     void ShowSysName();
     // Runs the design information dialog; defined in hemrin_ui (sys/ui), which a caller links.
     bool SetInformation();
-    bool AutoSave() { return true; }
+    // The auto-save timer's tick: a changed design is written as a copy into the per-user state
+    // folder (RecoveryFilePath), never over the user's file; true when nothing needed writing.
+    bool AutoSave();
+    // Where AutoSave writes the open design: "Recovery/<design name>.wy" in the state folder.
+    CString RecoveryFilePath() const;
 
     // Roads of the design file.
     bool LoadScene(const CString& path);

@@ -299,6 +299,8 @@ public:
     void RotateMs(Pnt3 from, Pnt3 to);
     // 2D line segments and their division points move in x and y only.
     void Translate(Pnt3 offset);
+    // Every pattern-plane position and length of the piece times f (about the origin).
+    void Scale2D(double f);
     void RotateLines(double angle, Pnt3 centre);
     void RotateMark(double angle, Pnt3 centre);  // the 2D points of the 3D notches
     void Rotate2DNotch(double angle, Pnt3 centre);

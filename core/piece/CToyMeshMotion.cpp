@@ -127,6 +127,48 @@ void CToyMesh::Translate(Pnt3 offset) {
     for (C2DText& t : m_Texts) t.Translate(offset);
 }
 
+void CToyMesh::Scale2D(double f) {
+    auto scale = [f](Pnt3& p) {
+        p.x *= f;
+        p.y *= f;
+    };
+    for (ZVert& v : m_vertices) scale(v.Co2d());
+    for (CSpline& spl : m_SplineVarray) {
+        EachCtrlPt(spl, scale);
+        spl.SetCtrlPointArr(spl.GetCtrlPointArr());  // the curve's cached lengths go
+    }
+    for (ExSpline& spl : m_SeamBoundSpls) EachCtrlPt(spl, scale);
+    for (CFreehandLine& pl : m_PencilLines) EachPoint(pl.pts2D, scale);
+    for (cvector<CLineArray2D>* lines : {&m_LineArr, &m_SeamLines2D})
+        for (CLineArray2D& line : *lines) {
+            for (Pnt4& seg : line.segments) seg = Pnt4(seg.x * f, seg.y * f, seg.z * f, seg.w * f);
+            EachPoint(line.divPoints, scale);
+        }
+    for (CNotch3D& n : m_Notch3D)
+        for (Pnt3& p : n.pts2D) scale(p);
+    for (CNotch2D& n : m_Notch2D)
+        for (Pnt3& p : n.pts) scale(p);
+    for (CGline& g : m_Arrows) EachPoint(g.seg2D, scale);
+    for (C3DLine& l : m_GLines2D) {
+        scale(l.cpt[0]);
+        scale(l.cpt[1]);
+        EachPoint(l.ipts, scale);
+    }
+    EachPoint(m_GLine2DPts, scale);
+    for (CMarkPoint& m : m_MarkPts) scale(m.basePt2D);
+    for (_ButtonHole& b : m_ButtonHoles) {
+        scale(b.position);
+        scale(b.step);
+        b.holeLength = float(b.holeLength * f);
+        b.holeOffset = float(b.holeOffset * f);
+        b.holeWidth = float(b.holeWidth * f);
+    }
+    for (CWrinkle& w : m_Wrinkles) EachWrinklePoint(w, scale);
+    for (C2DText& t : m_Texts) scale(t.GetPos());
+    EachPoint(m_LoopPts, scale);
+    MarkGeometryChanged();
+}
+
 void CToyMesh::RotateLines(double angle, Pnt3 centre) {
     const Turn turn(angle, centre);
     for (CLineArray2D& line : m_LineArr) {

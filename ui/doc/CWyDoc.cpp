@@ -45,6 +45,7 @@ void CWyDoc::Register() { CSysManager::GetInstance()->SetPattern(this); }
 BOOL CWyDoc::OnNewDocument() {
     if (CSysManager::GetInstance()->hostCheck != CSysManager::kHostCheckValue) return FALSE;
     m_State.m_bPointSizeComputed = false;
+    StartAutoSaveTimer();
     return TRUE;
 }
 

@@ -132,6 +132,17 @@ public:
     bool StoreDeformColors(COLORREF maximum, COLORREF minimum);
     // Reads both settings (the constructor does).
     void LoadSettings();
+    // The auto-save dialog on the current values; on OK both are kept and timer 10 restarts.
+    void SetAutoSave();
+    // Timer 10 on the layout view with the auto-save minutes (nothing without a window).
+    void StartAutoSaveTimer();
+
+    // ---- Model size (CWyDocModelSize.cpp) ----
+    // The whole design times f, or the model mesh, cut lines and surface splines times fx, fy, fz;
+    // the seam-chart and layout lists are emptied and the views fit the model. False, with nothing
+    // changed, without a model or for a factor that is not finite and above 0.
+    bool ChangeModelSize(double f);
+    bool ChangeModelSize(double fx, double fy, double fz);
 
     // Import (CWyDocImport.cpp)
     // A mesh (".obj") or a scene exchange file (".kq") becomes the design. The file is read into a new

@@ -236,7 +236,10 @@ bool CWyDoc::NewProject() {
 }
 
 bool CWyDoc::CleanResource() {
-    if (m_pWindows) m_pWindows->DestroyColorScaleDlg();
+    if (m_pWindows) {
+        m_pWindows->DestroyColorScaleDlg();
+        m_pWindows->DestroyTextureDlg();
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "sys/InitialFileInfo.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 
 namespace {
 
@@ -72,4 +73,17 @@ bool CWyDoc::StoreDeformColors(COLORREF maximum, COLORREF minimum) {
     _WYConfigure.SetValue("StretchColor", HexOf(maximum), "DeformColor");
     _WYConfigure.SetValue("CompressColor", HexOf(minimum), "DeformColor");
     return true;
+}
+
+void CWyDoc::SetAutoSave() {
+    if (!m_pWindows) return;
+    int minutes = m_State.m_AutoSaveMinutes, flag = m_State.m_bAutoSave;
+    if (!m_pWindows->RunAutoSaveDlg(minutes, flag)) return;
+    ApplyAutoSave(flag != 0 ? 1 : 0, minutes);
+    StartAutoSaveTimer();
+}
+
+void CWyDoc::StartAutoSaveTimer() {
+    if (m_pWindows && m_State.m_AutoSaveMinutes > 0)
+        m_pWindows->StartAutoSaveTimer(unsigned(m_State.m_AutoSaveMinutes) * 60000u);
 }

@@ -37,4 +37,12 @@ public:
     virtual int GetPatToolMode() const = 0;
     // Hides the modeless seam-allowance dialog when it exists.
     virtual void HideSeamDialog() = 0;
+
+    // ---- settings ----
+    // The auto-save dialog run on these values; true (and both set) on OK.
+    virtual bool RunAutoSaveDlg(int& minutes, int& autoSave) { (void)minutes, (void)autoSave; return false; }
+    // Timer 10 on the layout view's window, (re)started with this interval.
+    virtual void StartAutoSaveTimer(unsigned milliseconds) { (void)milliseconds; }
+    // The 3D view's texture dialog destroyed (the design's resources go).
+    virtual void DestroyTextureDlg() {}
 };

@@ -104,12 +104,14 @@ void CWyModelViewDialogs::ColorScaleColor(const CSetColorDlg& dlg, double value,
 }
 
 void CWyModelViewDialogs::HideForDeactivation(CModelView& view) {
+    HideTextureDlgForDeactivation(view);
     if (!view.m_pLayerDlg) return;
     view.m_bLayerDlgWasVisible = view.m_pLayerDlg->IsWindowVisible() != FALSE;
     view.m_pLayerDlg->ShowWindow(SW_HIDE);
 }
 
 void CWyModelViewDialogs::ShowAfterActivation(CModelView& view) {
+    ShowTextureDlgAfterActivation(view);
     if (view.m_pLayerDlg && view.m_bLayerDlgWasVisible) view.m_pLayerDlg->ShowWindow(SW_SHOW);
 }
 

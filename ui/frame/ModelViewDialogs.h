@@ -24,9 +24,17 @@ public:
     void PrepareColorScale(CSetColorDlg& dlg) override;
     void ColorScaleColor(const CSetColorDlg& dlg, double value, double& r, double& g, double& b) const override;
     bool RunCtrlPtDistanceDlg(CModelView& view, const CtrlPtDistance& args) override;
+    CTextureSettingDlg* CreateTextureDlg(CModelView& view) override;
+    void ShowTextureDlg(CTextureSettingDlg& dlg, bool show) override;
+    void DestroyTextureDlg(CTextureSettingDlg& dlg) override;
+    CLightSettingDlg* OpenLightSettingDlg(CModelView& view) override;
+    void DestroyLightDlg(CLightSettingDlg& dlg) override;
 
     // The design window goes to the background: the view's layer dialog remembers whether it was
     // visible and is hidden. Back in front it shows again if it was.
     static void HideForDeactivation(CModelView& view);
     static void ShowAfterActivation(CModelView& view);
+    // The same for the texture dialog, which comes back only while the design has 2 pieces or more.
+    static void HideTextureDlgForDeactivation(CModelView& view);
+    static void ShowTextureDlgAfterActivation(CModelView& view);
 };

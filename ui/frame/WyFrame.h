@@ -215,6 +215,24 @@ public:
     // The deformation display ends once its colour-scale window is gone or was cancelled: the 3D
     // view's two deformation flags go off. Run before the update pass, apart from its rule.
     void SettleDeformationDisplay();
+    // ---- settings commands (WyFrameSettings.cpp) ----
+    void OnSettingObjectsize();                       // 33047
+    void OnUpdateSettingObjectsize(CCmdUI* pCmdUI);
+    void OnSetAutoSave();                             // 33134
+    void OnSetUnit();                                 // 32805
+    void OnUpdateSetUnit(CCmdUI* pCmdUI);
+    void OnSetGridsize();                             // 32806
+    void OnUpdateSetGridsize(CCmdUI* pCmdUI);
+    void OnColorBackground();                         // 32955
+    void OnColorModelcolor();                         // 32956
+    void OnUpdateColorModelcolor(CCmdUI* pCmdUI);
+    // ---- texture commands (WyFrameTextureCommands.cpp) ----
+    void OnTexDlg();                                  // 32823
+    void OnUpdateTexDlg(CCmdUI* pCmdUI);
+    void OnTextureCopy();                             // 33298
+    void OnUpdateTextureCopy(CCmdUI* pCmdUI);
+    void OnTexturePaste();                            // 32895
+    void OnUpdateTexturePaste(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).
@@ -272,6 +290,9 @@ protected:
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
         CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
+        bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
+        void StartAutoSaveTimer(unsigned milliseconds) override;
+        void DestroyTextureDlg() override;
 
     private:
         CWyFrame* m_frame;

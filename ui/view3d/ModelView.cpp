@@ -28,6 +28,8 @@ CModelView::~CModelView() {
     SaveLightSettings();
     DestroyLayerDlg();
     DestroyColorScaleDlg();
+    DestroyTextureDlg();
+    DestroyLightDlg();
 }
 
 CWyDoc* CModelView::GetDoc() const { return dynamic_cast<CWyDoc*>(GetDocument()); }

@@ -27,6 +27,7 @@ class CPatView;
 class CLayoutView;
 class CLayerDlg;
 class CTextureSettingDlg;
+class CLightSettingDlg;
 class CSetColorDlg;
 struct _PatternTurnState;
 
@@ -179,6 +180,9 @@ public:
 
     CLayerDlg* m_pLayerDlg = nullptr;
     CTextureSettingDlg* m_pTextureDlg = nullptr;
+    CLightSettingDlg* m_pLightDlg = nullptr;  // the last opening's
+    bool m_bTextureDlgWasVisible = false;
+    CString m_strTexFile;  // the texture the library dialog chose last (a path, or "清除")
     CSetColorDlg* m_pColorScaleDlg = nullptr;
     double m_dColorScaleRange = 100.0;
 
@@ -446,6 +450,14 @@ public:
     void DestroyColorScaleDlg();
     // The layer dialog's window destroyed (the dialog deletes itself), the pointer and flag cleared.
     void DestroyLayerDlg();
+    // The texture dialog destroyed and the pointer cleared.
+    void DestroyTextureDlg();
+    void DestroyLightDlg();
+    // 33073: a new light settings dialog on a copy of the view's lights.
+    void OnLightSetting();
+    // 32823 of this view, and the frame's texture command: the texture library dialog made once,
+    // filled and shown; later only shown again.
+    void ShowTextureSettingDlg();
     bool m_bLayerDlgShown = false;
     bool m_bLayerDlgWasVisible = false;  // when the design window was last deactivated
     CModelViewDialogHost* m_pDialogHost = nullptr;

@@ -6,6 +6,8 @@
 class CModelView;
 class CLayerDlg;
 class CSetColorDlg;
+class CTextureSettingDlg;
+class CLightSettingDlg;
 
 class CModelViewDialogHost {
 public:
@@ -54,6 +56,19 @@ public:
     };
     // False when it could not be shown.
     virtual bool RunCtrlPtDistanceDlg(CModelView&, const CtrlPtDistance&) { return false; }
+
+    // ---- the texture library dialog ----
+    // Made modeless with the view as parent and filled from the texture folder; null when it could
+    // not be made (the user has been told).
+    virtual CTextureSettingDlg* CreateTextureDlg(CModelView&) { return nullptr; }
+    virtual void ShowTextureDlg(CTextureSettingDlg&, bool) {}
+    // Destroys the window and deletes the dialog.
+    virtual void DestroyTextureDlg(CTextureSettingDlg&) {}
+
+    // ---- the light settings dialog: a new one each opening, on a copy of the view's lights ----
+    // The new dialog, its window made with the view as parent and shown; null when it could not be.
+    virtual CLightSettingDlg* OpenLightSettingDlg(CModelView&) { return nullptr; }
+    virtual void DestroyLightDlg(CLightSettingDlg&) {}
 
 protected:
     ~CModelViewDialogHost() = default;

@@ -37,3 +37,24 @@ void CModelView::DestroyLayerDlg() {
     m_pLayerDlg = nullptr;
     m_bLayerDlgShown = false;
 }
+
+void CModelView::DestroyTextureDlg() {
+    if (m_pTextureDlg && m_pDialogHost) m_pDialogHost->DestroyTextureDlg(*m_pTextureDlg);
+    m_pTextureDlg = nullptr;
+}
+
+void CModelView::DestroyLightDlg() {
+    if (m_pLightDlg && m_pDialogHost) m_pDialogHost->DestroyLightDlg(*m_pLightDlg);
+    m_pLightDlg = nullptr;
+}
+
+void CModelView::OnLightSetting() {
+    DestroyLightDlg();
+    if (m_pDialogHost) m_pLightDlg = m_pDialogHost->OpenLightSettingDlg(*this);
+}
+
+void CModelView::ShowTextureSettingDlg() {
+    if (!m_pDialogHost) return;
+    if (!m_pTextureDlg) m_pTextureDlg = m_pDialogHost->CreateTextureDlg(*this);
+    if (m_pTextureDlg) m_pDialogHost->ShowTextureDlg(*m_pTextureDlg, true);
+}

@@ -1,0 +1,132 @@
+// The design window's settings commands (object size, auto-save) and the document's settings
+// dialogs shown in this window.
+#include "model/ZModel.h"
+#include "sys/SysManager.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/frame/AutoSaveDlg.h"
+#include "ui/frame/ChangeModelSizeDlg.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/frame/WyFrame.h"
+#include "platform/Prompt.h"
+#include "ui/view3d/ModelView.h"
+
+void CWyFrame::OnSettingObjectsize() {
+    CWyDoc* doc = m_pDoc;
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model || !m_pModelView) return;
+    const double s = 1.0 / (doc->GetUnitScale() * doc->GetMeshScale());
+    qorb::CToyMesh& mesh = model->Get3DMesh();
+    model->GetBoxOfModel();
+    const double* b = model->m_ModelBox;  // z max, z min, x min, x max, y max, y min
+    CChangeModelSizeDlg dlg;
+    dlg.m_pView = m_pModelView;
+    dlg.m_pSysManager = CSysManager::GetInstance();
+    dlg.m_dCurrent[0] = (b[4] - b[5]) * s;
+    dlg.m_dCurrent[1] = (b[3] - b[2]) * s;
+    dlg.m_dCurrent[2] = (b[0] - b[1]) * s;
+    dlg.m_dVolume = mesh.Get3DVolume() * s * s * s;
+    dlg.m_dArea = mesh.Get3DArea() * s * s;
+    dlg.m_nUnit = doc->unit;
+    dlg.m_nPrecision = doc->precision;
+    dlg.m_strFormat = doc->GetPrecision();
+    if (dlg.m_strFormat.IsEmpty()) dlg.m_strFormat = "%.2f";
+    dlg.DoModal();
+}
+
+void CWyFrame::OnUpdateSettingObjectsize(CCmdUI* pCmdUI) {
+    // The 2D view's blocking flags join this rule once there is a 2D view.
+    pCmdUI->Enable(m_pDoc && m_pDoc->GetModel());
+}
+
+// Nothing reached the document's auto-save setting; the command opens it.
+void CWyFrame::OnSetAutoSave() {
+    if (m_pDoc) m_pDoc->SetAutoSave();
+}
+
+bool CWyFrame::DocWindows::RunAutoSaveDlg(int& minutes, int& autoSave) {
+    CAutoSaveDlg dlg;
+    dlg.m_nInterval = minutes;
+    dlg.m_bAutoSave = autoSave;
+    if (dlg.DoModal() != IDOK) return false;
+    minutes = dlg.m_nInterval;
+    autoSave = dlg.m_bAutoSave;
+    return true;
+}
+
+void CWyFrame::DocWindows::StartAutoSaveTimer(unsigned milliseconds) {
+    if (CLayoutView* layout = m_frame->m_pLayoutView) {
+        layout->KillTimer(CLayoutView::kAutoSaveTimer);
+        layout->SetTimer(CLayoutView::kAutoSaveTimer, milliseconds);
+    }
+}
+
+void CWyFrame::DocWindows::DestroyTextureDlg() {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyTextureDlg();
+}
+
+namespace {
+
+// A tool of either view ends before a settings dialog: its figures would be in the old unit.
+void EndTools(CModelView* view) {
+    if (!view) return;
+    view->ResetToolState(true);
+    view->ShowStatusMsg();
+}
+
+}  // namespace
+
+void CWyFrame::OnSetUnit() {
+    if (!m_pDoc) return;
+    EndTools(m_pModelView);
+    DocState& s = m_pDoc->State();
+    s.m_PrevUnit = m_pDoc->unit;
+    m_pDoc->ChangUnitAndPrecision(GetModuleID());
+    // Also after Cancel: the unit is the same and the size is multiplied by 1.
+    s.m_UnitFactor = CWyDoc::RatioBetweenUnits(m_pDoc->unit, 0);
+    s.m_PointSize *= CWyDoc::RatioBetweenUnits(m_pDoc->unit, s.m_PrevUnit);
+    if (m_pModelView) m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnUpdateSetUnit(CCmdUI* pCmdUI) {
+    // The 2D view's layout flag joins this rule once there is a 2D view.
+    pCmdUI->Enable(TRUE);
+}
+
+void CWyFrame::OnSetGridsize() {
+    if (!m_pDoc) return;
+    EndTools(m_pModelView);
+    m_pDoc->ChangeGridSize(0);
+    if (m_pModelView) m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnUpdateSetGridsize(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CWyFrame::OnColorBackground() {
+    // The 3D view's colour when it is active; the 2D view's once there is one.
+    if (!m_pModelView || !IsModelPaneActive()) return;
+    platform::ColorRequest request;
+    request.initial = m_pModelView->m_Colors.crBackground;
+    auto chosen = platform::ChooseColor(request);
+    if (!chosen) return;
+    m_pModelView->m_Colors.crBackground = *chosen;
+    m_pModelView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CWyFrame::OnColorModelcolor() {
+    if (!m_pModelView) return;
+    platform::ColorRequest request;
+    request.initial = m_pModelView->m_Colors.crModel;
+    auto chosen = platform::ChooseColor(request);
+    if (!chosen) return;
+    m_pModelView->m_Colors.crModel = *chosen;
+    m_pModelView->InvalidateSurface();
+    m_pModelView->Render();
+}
+
+void CWyFrame::OnUpdateColorModelcolor(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pDoc && m_pDoc->GetModel() && m_pModelView && IsModelPaneActive() &&
+                   !m_pModelView->m_bShowModelTexture);
+}
