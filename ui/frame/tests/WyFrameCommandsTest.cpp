@@ -18,6 +18,7 @@
 #include "ui/view3d/ModelView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -357,6 +358,11 @@ TEST(WyFrameCommands, BackgroundImagesMadeByPilShowInThe3DViewAndCancelOrABadFil
         EXPECT_TRUE(s.m_bBGImage);
         EXPECT_EQ(s.m_BGWidth, 400);
         EXPECT_EQ(s.m_BGHeight, 100);
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
+            std::vector<std::uint8_t> px = surface->ReadPixels();
+            for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the clear alpha is 0
+            QImage(px.data(), w, h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/bg-" + c.file + ".png"));
+        }
         const auto [left, right] = sides();
         EXPECT_TRUE(near(left, c.left)) << left[0] << " " << left[1] << " " << left[2];
         EXPECT_TRUE(near(right, c.right)) << right[0] << " " << right[1] << " " << right[2];
