@@ -164,6 +164,12 @@ public:
     // The image of the 3D view at its size into path (the extension picks the format, others get
     // ".png"); false without a view or when it cannot be written. *written: the path used.
     bool SaveViewSnapshot(const CString& path, CString* written = nullptr);
+    // 33122: asks for an image with the snapshot filter and loads it (LoadBGImage); Cancel changes
+    // nothing.
+    void SetBGImage();
+    // Reads the image (BMP, JPEG, PNG or TGA by its extension) into the background texture and
+    // places it in the 3D view; an image that cannot be read says so and keeps the earlier one.
+    bool LoadBGImage(const CString& path);
 
     // ---- What the update handlers ask about the whole design, kept until it changes ----
     const DesignFacts& Facts() const { return m_Facts.Get(GetModel(), modifyCount.Serial()); }

@@ -3,6 +3,8 @@
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/GLSurface.h"
+#include "qorb/Scene.h"
+#include "qorb/Texture.h"
 #include "render/GLView.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
@@ -12,6 +14,9 @@
 namespace {
 
 constexpr const char* kSnapshotFailed = "保存数据失败!";
+constexpr const char* kCannotOpen = "无法打开该文件!";
+constexpr const char* kImageFilter =
+    "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";
 
 }  // namespace
 
@@ -39,12 +44,47 @@ bool CWyDoc::SaveViewSnapshot(const CString& path, CString* written) {
 void CWyDoc::OnSnapShotSave() {
     platform::FileDialogRequest request;
     request.open = false;
-    request.filter =
-        "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";
+    request.filter = kImageFilter;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     auto chosen = platform::FileDialog(request);
     if (!chosen) return;
     if (!SaveViewSnapshot(CString(*chosen))) AfxMessageBox(kSnapshotFailed);
+}
+
+void CWyDoc::SetBGImage() {
+    platform::FileDialogRequest request;
+    request.open = true;
+    request.filter = kImageFilter;
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    auto chosen = platform::FileDialog(request);
+    if (chosen) LoadBGImage(CString(*chosen));
+}
+
+bool CWyDoc::LoadBGImage(const CString& path) {
+    // Read aside first, so that a file that cannot be read leaves the shown image as it was.
+    qorb::Texture read(path.GetString(), 0);
+    if (!read.Reload(false) || read.GetImage().GetWidth() == 0 || read.GetImage().GetHeight() == 0) {
+        AfxMessageBox(kCannotOpen);
+        return false;
+    }
+    const qorb::CImagePixel source = read.GetImage();
+    // The view maps the whole graphics texture onto the image's rectangle, so the picture fills it;
+    // the proportions live in the width and height kept beside it.
+    qorb::CImagePixel& filled = read.GetImage();
+    filled.SetSize(qorb::Texture::kMaxSide, qorb::Texture::kMaxSide);
+    qorb::ScaleBilinearFunc()(filled, source, 0, 0, int(source.GetWidth()), int(source.GetHeight()));
+    DocState& s = State();
+    qorb::C3DScene& scene = GetScene();
+    // The earlier background's entry is refilled (the views' graphics copy follows its image), so
+    // loading again does not grow the scene's texture list.
+    if (s.m_BGTexture < 0 || s.m_BGTexture >= int(scene.GetTextureCount()) || !scene.GetTexture(s.m_BGTexture))
+        s.m_BGTexture = int(scene.CreateTexture());
+    *scene.GetTexture(s.m_BGTexture) = read;
+    s.m_bBGImage = true;
+    s.m_BGWidth = int(source.GetWidth());
+    s.m_BGHeight = int(source.GetHeight());
+    if (m_pWindows) m_pWindows->PlaceBackgroundImage(s.m_BGWidth, s.m_BGHeight);
+    return true;
 }
 
 bool CWyDoc::AnyLayerShown(const std::vector<int>& layers) const {

@@ -33,6 +33,10 @@ public:
     // is, else the 3D view; null without one.
     virtual CGLView* SnapshotView() const { return nullptr; }
 
+    // ---- 3D view: background image ----
+    // Centres an image of width x height pixels in the view, fitted into it, and shows it.
+    virtual void PlaceBackgroundImage(int width, int height) { (void)width, (void)height; }
+
     // ---- 2D view ----
     virtual int GetPatToolMode() const = 0;
     // Hides the modeless seam-allowance dialog when it exists.

@@ -152,6 +152,8 @@ public:
     void OnSnapShotSave();                             // 33081
     void OnFileInformation();                          // 33039
     void OnUpdateFileInformation(CCmdUI* pCmdUI);
+    void OnSetBGImage();                               // 33122
+    void OnUpdateFileBgimage(CCmdUI* pCmdUI);
     void OnShowhideBgimage();                          // 33124
     void OnUpdateShowhideBgimage(CCmdUI* pCmdUI);
     void OnPrintSel();                                 // 32836
@@ -289,6 +291,7 @@ protected:
         void DestroyColorScaleDlg() override;
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
+        void PlaceBackgroundImage(int width, int height) override;
         CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
         bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
         void StartAutoSaveTimer(unsigned milliseconds) override;

@@ -35,6 +35,10 @@ void CWyFrame::DocWindows::UpdateDeformColors() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->UpdateDeformColors();
 }
 
+void CWyFrame::DocWindows::PlaceBackgroundImage(int width, int height) {
+    if (m_frame->m_pModelView) m_frame->m_pModelView->PlaceBackgroundImage(width, height);
+}
+
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();
     m_frame->SettleDeformationDisplay();

@@ -81,6 +81,13 @@ void CWyFrame::OnFileInformation() { CSysManager::GetInstance()->SetInformation(
 
 void CWyFrame::OnUpdateFileInformation(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pDoc && m_pDoc->GetModel()); }
 
+void CWyFrame::OnSetBGImage() {
+    if (!m_pDoc) return;
+    m_pDoc->SetBGImage();
+    if (m_pModelView) m_pModelView->Render();
+}
+
+void CWyFrame::OnUpdateFileBgimage(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pDoc && m_pDoc->GetModel()); }
 
 void CWyFrame::OnShowhideBgimage() {
     if (IsModelPaneActive()) {

@@ -355,6 +355,9 @@ public:
     // Ctrl and the right button on the background image: the left button up moves it with the cursor,
     // held it scales the image (right or up larger, left or down smaller).
     void MoveBackImage(CPoint p);
+    // A newly loaded background image of width x height pixels: centred in the view, as large as
+    // fits, and shown.
+    void PlaceBackgroundImage(int width, int height);
     void ShowStatusCoordinateInfo(const CPoint& point) override;
     using CGLView::ShowStatusCoordinateInfo;
     // The surface buffers are out of date: the mesh or the faces' visibility changed.

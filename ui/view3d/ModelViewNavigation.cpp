@@ -151,3 +151,23 @@ void CModelView::MoveBackImage(CPoint p) {
     w = std::max(w, 1.0);
     m_fBgImageHalfWidth = float(w);
 }
+
+void CModelView::PlaceBackgroundImage(int width, int height) {
+    m_bShowBgImage = true;
+    if (!m_gl.Initialized() || width <= 0 || height <= 0) return;
+    m_gl.BeginScene();
+    SetProjection();
+    SetModelView();
+    const double W = m_gl.Width(), H = m_gl.Height();
+    const Pnt3 origin(0, 0, 0);
+    const Pnt3 centre = m_gl.Conv2Dto3D(int(W / 2), int(H / 2), origin);
+    const Pnt3 right = m_gl.Conv2Dto3D(int(W), int(H / 2), origin);
+    const Pnt3 top = m_gl.Conv2Dto3D(int(W / 2), 0, origin);
+    m_gl.EndScene();
+    const double halfW = (right - centre).GetLength(), halfH = (top - centre).GetLength();
+    m_dBgImageX = centre.x;
+    m_dBgImageY = centre.y;
+    // The whole image in view: its half height is the half width times height / width.
+    const double w = std::max(1.0, std::min(halfW, halfH * width / height));
+    m_fBgImageHalfWidth = m_fBgImageInitHalfWidth = float(w);
+}

@@ -18,6 +18,7 @@
 #include "ui/view3d/ModelView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -137,6 +139,7 @@ TEST(WyFrameCommands, UpdateRulesPerPaneAndDesignAsTheMenuAndToolbarsShowThem) {
         {32867, {{true, true}, {true, true}}},     // grid: always
         {32829, {{true, true}, {true, true}}},     // manual
         {33081, {{true, true}, {true, true}}},     // snapshot
+        {33122, {{false, false}, {true, true}}},   // background image: a design
         {32796, {{false, false}, {true, false}}},  // symmetry plane: the 3D pane
     };
     for (bool sample : {false, true})
@@ -294,6 +297,99 @@ TEST(WyFrameCommands, SnapshotOfTheSampleInEachFormatOpensInPilAtTheViewsSize) {
     platform::ExecuteCommand(&mw.main, 33081);
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(prompts.Messages()[0], "保存数据失败!");
+}
+
+TEST(WyFrameCommands, BackgroundImagesMadeByPilShowInThe3DViewAndCancelOrABadFileKeepTheLast) {
+    if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
+    if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "python3-pil missing";
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    // 400 x 100, left half one colour and right half the other, in each format PIL writes.
+    const std::string made = Python(home.path(),
+                                    "from PIL import Image\n"
+                                    "for name, a, b in (('rb.png', (255, 0, 0), (0, 0, 255)), ('gy.bmp', (0, 255, 0), (255, 255, 0)),\n"
+                                    "                   ('mc.jpg', (255, 0, 255), (0, 255, 255)), ('wr.tga', (255, 255, 255), (255, 0, 0))):\n"
+                                    "    im = Image.new('RGB', (400, 100), a)\n"
+                                    "    im.paste(b, (200, 0, 400, 100))\n"
+                                    "    im.save(sys.argv[1] + '/' + name)\n"
+                                    "print('ok')\n",
+                                    {home.path().string()});
+    ASSERT_EQ(made, "ok\n");
+    {
+        std::ofstream bad(home.path() / "bad.png", std::ios::binary);
+        bad << "\x89PNG\r\n\x1a\nnot an image at all";
+    }
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    ASSERT_TRUE(LoadSample());
+    d.frame->ActivateModelPane();
+    CModelView& v = *d.frame->m_pModelView;
+    platform::ui::IGLSurface* surface = v.GetGL().GetSurface();
+    ASSERT_NE(surface, nullptr);
+    const int w = surface->Width(), h = surface->Height();
+    // The colours at a tenth of the width from either side, on the middle row (clear of the bear).
+    auto sides = [&] {
+        const std::vector<std::uint8_t> px = surface->ReadPixels();
+        auto at = [&](int x) {
+            const std::uint8_t* p = &px[(size_t(h / 2) * w + x) * 4];
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        return std::pair{at(w / 10), at(w - 1 - w / 10)};
+    };
+    auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > 12) return false;
+        return true;
+    };
+    struct Case {
+        const char* file;
+        std::array<int, 3> left, right;
+    };
+    const Case cases[] = {{"rb.png", {255, 0, 0}, {0, 0, 255}}, {"gy.bmp", {0, 255, 0}, {255, 255, 0}},
+                          {"mc.jpg", {255, 0, 255}, {0, 255, 255}}, {"wr.tga", {255, 255, 255}, {255, 0, 0}}};
+    const unsigned textures = d.doc->GetScene().GetTextureCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts.AnswerFiles({(home.path() / c.file).string()});
+        ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33122));
+        const DocState& s = d.doc->State();
+        EXPECT_TRUE(s.m_bBGImage);
+        EXPECT_EQ(s.m_BGWidth, 400);
+        EXPECT_EQ(s.m_BGHeight, 100);
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
+            std::vector<std::uint8_t> px = surface->ReadPixels();
+            for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the clear alpha is 0
+            QImage(px.data(), w, h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/bg-" + c.file + ".png"));
+        }
+        const auto [left, right] = sides();
+        EXPECT_TRUE(near(left, c.left)) << left[0] << " " << left[1] << " " << left[2];
+        EXPECT_TRUE(near(right, c.right)) << right[0] << " " << right[1] << " " << right[2];
+    }
+    // One texture entry, refilled by each load; the dialog asked to open with the snapshot filter.
+    EXPECT_EQ(d.doc->GetScene().GetTextureCount(), textures + 1);
+    const auto asked = prompts.EventsOf(platform::PromptRecorder::Event::FileDialog);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked.back().file.open);
+    EXPECT_EQ(asked.back().file.filter.rfind("JPG Files (*.jpg)|*.jpg|PNG Files", 0), 0u);
+    EXPECT_TRUE(prompts.Messages().empty());
+    // Cancel, then a file that is not an image: the last image stays, the second says so.
+    const int texture = d.doc->State().m_BGTexture;
+    prompts.AnswerFiles({std::nullopt, (home.path() / "bad.png").string()});
+    platform::ExecuteCommand(&mw.main, 33122);
+    platform::ExecuteCommand(&mw.main, 33122);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], "无法打开该文件!");
+    EXPECT_EQ(d.doc->State().m_BGTexture, texture);
+    EXPECT_EQ(d.doc->State().m_BGWidth, 400);
+    v.Render();
+    const auto [left, right] = sides();
+    EXPECT_TRUE(near(left, {255, 255, 255}));
+    EXPECT_TRUE(near(right, {255, 0, 0}));
+    // The display switch hides it.
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33124));
+    EXPECT_FALSE(near(sides().second, {255, 0, 0}));
 }
 
 TEST(WyFrameCommands, ImportByCtrlIKeepsTheDesignOnCancelAndTakesTheMesh) {
