@@ -88,7 +88,6 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     EXPECT_GT(Count(shot, arrow, [](QColor c) { return c == QColor(182, 189, 210); }), 4);
     EXPECT_GT(Count(shot, arrow, [](QColor c) { return c.red() < 30 && c.green() < 30 && c.blue() < 30; }), 3);
 
-    // Inside the layout view: the ruler strip along its right edge, the grid and the outlines.
     const QRect view = Global(v);
     // The 2D pane above it, drawn: cleared to the 2D view's background colour, which the layout
     // view clears to as well; its border is not highlighted.
