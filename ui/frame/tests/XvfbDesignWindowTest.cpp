@@ -112,7 +112,8 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     EXPECT_GT(Count(shot, edge, [](QColor c) { return c.red() < 60 && c.red() == c.blue(); }), edge.height());
     const QRect field(view.left(), view.top(), view.width() - 40, view.height());
     EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() == c.blue() && c.red() >= 195 && c.red() <= 228; }), 500);
-    EXPECT_GT(Count(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 120; }), 300);
+    // The outlines, small now that the pane holds a quarter of the height.
+    EXPECT_GT(Count(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 150; }), 200);
     // The red texts of the pieces' labels and grain lines.
     EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }), 50);
 }
