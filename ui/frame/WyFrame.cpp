@@ -395,7 +395,8 @@ BOOL CWyFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     else if (IsPatPaneActive()) pane = m_pPatView;
     if (pane && pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (!pane && m_pDoc && m_pDoc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    return CBarChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // Not the frame's own active-view step: a pane that is not active must not answer.
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- menus and toolbars ----
