@@ -94,9 +94,10 @@ def panes(image):
     w, h = image.size
     px = image.load()
     # The client area: the rows between the toolbars and the status bar, found as the longest run of
-    # rows whose middle pixel is not the frame's face colour.
+    # rows whose middle pixels are not all the frame's face colour (the nested splitter's bar crosses
+    # the right column, the 3D pane's column goes on beside it).
     face = px[w - 1, h - 1]
-    rows = [y for y in range(h) if px[w // 2, y] != face or px[w // 3, y] != face]
+    rows = [y for y in range(h) if any(px[x, y] != face for x in (w // 8, w // 3, w // 2))]
     top, bottom = (rows[0], rows[-1]) if rows else (0, h - 1)
     # Trim to the largest block of such rows.
     best, start = (0, 0, -1), None
@@ -129,7 +130,9 @@ def stacked(image, box):
     x0, y0, x1, y1 = box
     px = image.load()
     face = px[image.size[0] - 1, image.size[1] - 1]
-    bars = [y for y in range(y0, y1) if all(px[x, y] == face for x in range(x0 + 8, x1 - 8, 5))]
+    xs = range(x0 + 8, x1 - 8, 5)
+    # Most of the row: the bar's arrow button sits in its middle.
+    bars = [y for y in range(y0, y1) if sum(px[x, y] == face for x in xs) > 0.8 * len(xs)]
     runs, start = [], y0
     for y in bars + [y1]:
         if y - start > 40:
@@ -221,10 +224,11 @@ def main():
             problems.append("expected the 3D pane beside the layout pane, found %d pane(s)" % len(found))
         else:
             model = groups(image, found[0])
-            # The right column: the 2D pattern pane over the layout pane, the 2D pane the taller.
+            # The right column: the 2D pattern pane over the layout pane (their split follows the
+            # main window's size when the design window was made).
             right = stacked(image, found[-1])
             print("right column panes:", right)
-            if len(right) != 2 or right[0][3] - right[0][1] <= right[1][3] - right[1][1]:
+            if len(right) != 2:
                 problems.append("expected the 2D pane above the layout pane, found %r" % (right,))
                 right = [found[-1]]
             else:
