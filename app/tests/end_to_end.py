@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program as a user starts it: on a design, under a fresh X server (Xvfb, xcb platform). Waits
 until the title names the design, takes a screenshot of the screen, finds one group of drawn pixels
-per pattern piece in the layout pane and the model in the 3D pane, then closes the window as a window
+per pattern piece in the layout pane, the 2D pane drawn above it and the model in the 3D pane, then closes the window as a window
 manager's close button does and expects exit status 0 without a question.
 
     end_to_end.py PROGRAM DESIGN PIECES [SCREENSHOT]
@@ -94,9 +94,10 @@ def panes(image):
     w, h = image.size
     px = image.load()
     # The client area: the rows between the toolbars and the status bar, found as the longest run of
-    # rows whose middle pixel is not the frame's face colour.
+    # rows whose middle pixels are not all the frame's face colour (the nested splitter's bar crosses
+    # the right column, the 3D pane's column goes on beside it).
     face = px[w - 1, h - 1]
-    rows = [y for y in range(h) if px[w // 2, y] != face or px[w // 3, y] != face]
+    rows = [y for y in range(h) if any(px[x, y] != face for x in (w // 8, w // 3, w // 2))]
     top, bottom = (rows[0], rows[-1]) if rows else (0, h - 1)
     # Trim to the largest block of such rows.
     best, start = (0, 0, -1), None
@@ -120,6 +121,23 @@ def panes(image):
         if x - x0 > 40:
             runs.append((x0, top, x, bottom))
         x0 = x + 1
+    return runs
+
+
+def stacked(image, box):
+    """The panes one above the other in box: row runs between rows of the frame's face colour (the
+    nested splitter's bar)."""
+    x0, y0, x1, y1 = box
+    px = image.load()
+    face = px[image.size[0] - 1, image.size[1] - 1]
+    xs = range(x0 + 8, x1 - 8, 5)
+    # Most of the row: the bar's arrow button sits in its middle.
+    bars = [y for y in range(y0, y1) if sum(px[x, y] == face for x in xs) > 0.8 * len(xs)]
+    runs, start = [], y0
+    for y in bars + [y1]:
+        if y - start > 40:
+            runs.append((x0, start, x1, y))
+        start = y + 1
     return runs
 
 
@@ -206,7 +224,23 @@ def main():
             problems.append("expected the 3D pane beside the layout pane, found %d pane(s)" % len(found))
         else:
             model = groups(image, found[0])
-            layout = groups(image, found[-1])
+            # The right column: the 2D pattern pane over the layout pane (their split follows the
+            # main window's size when the design window was made).
+            right = stacked(image, found[-1])
+            print("right column panes:", right)
+            if len(right) != 2:
+                problems.append("expected the 2D pane above the layout pane, found %r" % (right,))
+                right = [found[-1]]
+            else:
+                px = image.load()
+                x0, y0, x1, y1 = right[0]
+                face = px[image.size[0] - 1, image.size[1] - 1]
+                cleared = sum(1 for x in range(x0 + 10, x1 - 10, 9) for y in range(y0 + 10, y1 - 10, 9) if px[x, y] != face)
+                total = len(range(x0 + 10, x1 - 10, 9)) * len(range(y0 + 10, y1 - 10, 9))
+                print("2D pane cleared pixels:", cleared, "of", total)
+                if cleared < total * 0.9:
+                    problems.append("the 2D pane is not drawn")
+            layout = groups(image, right[-1])
             print("3D pane groups:", len(model), "layout pane groups:", len(layout))
             if pieces and not model:
                 problems.append("nothing drawn in the 3D pane")

@@ -10,6 +10,7 @@
 
 #include "model/LayerEdits.h"
 #include "model/ZModel.h"
+#include "ui/view2d/PatView.h"
 #include "platform/Prompt.h"
 #include "platform/ui/Frame.h"
 #include "ui/doc/CWyDoc.h"
@@ -170,8 +171,8 @@ void CLayerDlg::Redraw() {
         m_bRedrawHeld = true;
         return;
     }
-    // The 2D view redraws here too once there is one.
     if (m_pView) m_pView->Render();
+    if (CPatView* pat = m_pView ? m_pView->m_pPatView : nullptr) pat->Render();
 }
 
 void CLayerDlg::SetLayerRow(int i, bool shown, unsigned long color, const qorb::String& name, bool locked) {
@@ -206,6 +207,10 @@ void CLayerDlg::HideLayer(int i) {
         model->SetLayerHide(i);
         model->SetSelUnwrappedMeshIdx(-1);
         model->ClearSelUnwrappedMeshIdxArr();
+    }
+    if (CPatView* pat = m_pView->m_pPatView) {
+        pat->Freeze2DMeasurement();
+        pat->FreezePatEditing(true, true);
     }
     // Hiding every layer ends the tool once, after the last (the reset redraws).
     if (m_nRedrawHold == 0) {
@@ -387,6 +392,10 @@ void CLayerDlg::AfterLayerOrderChange() {
         model->ClearSelUnwrappedMeshIdxArr();
     }
     m_pView->ClearDrawing();
+    if (CPatView* pat = m_pView->m_pPatView) {
+        pat->Freeze2DMeasurement();
+        pat->FreezePatEditing(true, true);
+    }
     m_pView->ResetToolState(true);
 }
 
@@ -431,8 +440,9 @@ void CLayerDlg::RemoveLayer(int i) {
     if (i < int(m_pView->m_Colors.crDrawLine.size()))
         m_pView->m_Colors.crDrawLine.erase(m_pView->m_Colors.crDrawLine.begin() + i);
     m_List.DeleteItem(i);
+    // The texts first: the pieces of higher layers move down onto this layer's number.
+    if (CPatView* pat = m_pView->m_pPatView) pat->GetEditEngine().DeleteTextsOfLayer(i);
     if (qorb::ZModel* model = Model()) qorb::RemoveLayerEntities(*model, i);
-    // The 2D texts of the pieces on the layer go here too once there is a 2D view.
     --m_nLayerCount;
     // The row that becomes current shows so; the rows below moved up one.
     const int saved = m_nCurLayer;

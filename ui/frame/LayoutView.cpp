@@ -7,6 +7,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QWidget>
@@ -55,8 +56,11 @@ void CLayoutView::OnDestroy() {
 
 void CLayoutView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
     if (!GetDoc()) return;
-    // Coming into use ends the tool running in the 3D view.
-    if (bActivate && !IsActive() && m_pModelView) m_pModelView->ResetToolState(false);
+    // Coming into use ends the tools running in the 3D and the 2D view.
+    if (bActivate && !IsActive()) {
+        if (m_pModelView) m_pModelView->ResetToolState(false);
+        if (m_pPatView) m_pPatView->FreezePatEditing(false, true);
+    }
     CGLView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 

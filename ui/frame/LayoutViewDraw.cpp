@@ -1,6 +1,7 @@
 // One frame of the layout view: background, ruler, grid and the pieces' outlines; fitting the pieces
 // into the window and the two navigation drags.
 #include "ui/frame/LayoutView.h"
+#include "ui/view2d/PatView.h"
 
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
@@ -77,7 +78,8 @@ void CLayoutView::Render() {
     SetProjection();
     SetModelView();
     glLineWidth(1);
-    const COLORREF bg = BackgroundColor();
+    // The pane clears to the 2D view's own colour, which its colour command changes at run time.
+    const COLORREF bg = m_pPatView ? COLORREF(m_pPatView->patColors[kPatBackground]) : BackgroundColor();
     glClearColor(GetRValue(bg) / 255.0f, GetGValue(bg) / 255.0f, GetBValue(bg) / 255.0f, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);

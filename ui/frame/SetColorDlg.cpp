@@ -1,6 +1,7 @@
 // The deformation colour scale and its value-to-colour map.
 #include "ui/frame/SetColorDlg.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -260,6 +261,7 @@ CString CSetColorDlg::FormatValue(double value) {
 
 void CSetColorDlg::RedrawViews() {
     if (m_pView) m_pView->Render();
+    if (CPatView* pat = m_pView ? m_pView->m_pPatView : nullptr) pat->Render();
 }
 
 void CSetColorDlg::OnOK() {

@@ -3,6 +3,7 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@
 IMPLEMENT_DYNAMIC(CSplitPaneFrame, CFrameWnd)
 IMPLEMENT_DYNCREATE(CSplitFrame_Layout, CSplitPaneFrame)
 IMPLEMENT_DYNCREATE(CSplitFrame_3D, CSplitPaneFrame)
+IMPLEMENT_DYNCREATE(CSplitFrame_2D, CSplitPaneFrame)
 
 BEGIN_MESSAGE_MAP(CSplitFrame_3D, CSplitPaneFrame)
     ON_COMMAND(33067, OnEditTexture)
@@ -47,6 +49,10 @@ BOOL CSplitPaneFrame::OnCreateClient(void*, CCreateContext*) {
 CSplitFrame_Layout::CSplitFrame_Layout() : CSplitPaneFrame(RUNTIME_CLASS(CLayoutView)) {}
 
 CLayoutView* CSplitFrame_Layout::GetLayoutView() const { return dynamic_cast<CLayoutView*>(m_pPaneView); }
+
+CSplitFrame_2D::CSplitFrame_2D() : CSplitPaneFrame(RUNTIME_CLASS(CPatView)) {}
+
+CPatView* CSplitFrame_2D::GetPatView() const { return dynamic_cast<CPatView*>(m_pPaneView); }
 
 CSplitFrame_3D::CSplitFrame_3D() : CSplitPaneFrame(RUNTIME_CLASS(CModelView)) {}
 

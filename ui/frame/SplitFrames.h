@@ -6,6 +6,7 @@
 
 class CModelView;
 class CLayoutView;
+class CPatView;
 
 class CSplitPaneFrame : public CFrameWnd {
     DECLARE_DYNAMIC(CSplitPaneFrame)
@@ -49,6 +50,13 @@ protected:
     void UpdateTextureTool(CCmdUI* pCmdUI, int mode);
 
     DECLARE_MESSAGE_MAP()
+};
+
+class CSplitFrame_2D : public CSplitPaneFrame {
+    DECLARE_DYNCREATE(CSplitFrame_2D)
+public:
+    CSplitFrame_2D();
+    CPatView* GetPatView() const;
 };
 
 class CSplitFrame_Layout : public CSplitPaneFrame {

@@ -8,6 +8,7 @@
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/MenuCaptionPositions.h"
 #include "ui/view3d/ModelView.h"
 
@@ -307,12 +308,13 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
     CWnd* pane3D = CreateModelPane(pContext);
     m_pSplitter->SetPane(0, 0x106, nullptr, pane3D);
     // The 2D pane waits for the 2D view: its place stays hidden and the layout pane fills the splitter.
-    m_pNested->SetPane(0, 0x102, nullptr, nullptr);
+    CWnd* pane2D = CreatePatPane(pContext);
+    if (!pane2D) return fail();
+    m_pNested->SetPane(0, 0x102, nullptr, pane2D);
     auto* layoutFrame = dynamic_cast<CSplitFrame_Layout*>(
         m_pNested->CreateFrame(RUNTIME_CLASS(CSplitFrame_Layout), kLayoutPaneId, pContext));
     if (!layoutFrame) return fail();
     m_pNested->SetPane(1, 0x902, nullptr, layoutFrame);
-    m_pNested->HidePane(0);
     m_pSplitter->SetActivePane(0);
     m_pSplitter->SetPaneState(1);
 
@@ -349,6 +351,7 @@ void CWyFrame::BindViews() {
         m_pLayoutView->SetStatusBar(m_pStatusBar);
     }
     BindModelView();
+    BindPatView();
     if (m_pDoc) {
         m_pDoc->m_pPatView = m_pPatView;
         m_pDoc->m_pModelView = m_pModelView;
@@ -407,9 +410,11 @@ BOOL CWyFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     CView* pane = nullptr;
     if (m_pLayoutView && m_pLayoutView->IsActive()) pane = m_pLayoutView;
     else if (CGLView* v = ModelGLView(); v && v->IsActive()) pane = v;
+    else if (IsPatPaneActive()) pane = m_pPatView;
     if (pane && pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (!pane && m_pDoc && m_pDoc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    return CBarChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // Not the frame's own active-view step: a pane that is not active must not answer.
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // ---- menus and toolbars ----
@@ -490,5 +495,9 @@ void CWyFrame::OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult) {
 
 void CWyFrame::FollowCollapse(CX3DBiSplitterWnd* pSplitter) {
     (void)pSplitter;
+    if (m_pPatView) {
+        m_pPatView->ZoomAll();
+        m_pPatView->Render();
+    }
     if (m_pLayoutView) m_pLayoutView->ZoomAll();
 }

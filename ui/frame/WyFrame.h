@@ -1,6 +1,6 @@
 #pragma once
 // The window of one design: its client area is the 3D model view beside a nested splitter that holds
-// the layout view (the 2D pattern pane above it stays hidden while there is no 2D view); its toolbars
+// the 2D pattern view above the layout view; its toolbars
 // live in the main window; it owns the status bar's texts while it is active. The frame and its views
 // work on the frame's own document; the library's current document follows the active frame.
 #include "platform/ui/Frame.h"
@@ -22,6 +22,7 @@ class CX3DBiSplitterWnd;
 class CX3DTriSplitter;
 class CSplitFrame_3D;
 class CSplitFrame_Layout;
+class CSplitFrame_2D;
 
 class CWyFrame : public CBarChildFrame, public CNotifySys {
     DECLARE_DYNCREATE(CWyFrame)
@@ -50,7 +51,7 @@ public:
     void ActivatePatPane();
     // The 3D view's (2D view's) active flag.
     bool IsModelPaneActive() const;
-    bool IsPatPaneActive() const { return false; }  // no 2D view yet
+    bool IsPatPaneActive() const;
     // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
     void ActivatePane(CGLView* pView);
     bool IsModelViewActive() const { return m_nActiveView == 0; }
@@ -265,11 +266,16 @@ protected:
     // The 3D pane frame in the outer splitter's first pane; null when it cannot be made.
     CWnd* CreateModelPane(CCreateContext* pContext);
     void BindModelView();
+    // ---- the 2D pane (WyFrameModelPane.cpp, beside the 3D pane's) ----
+    // The 2D pane frame in the nested splitter's first pane; null when it cannot be made.
+    CWnd* CreatePatPane(CCreateContext* pContext);
+    void BindPatView();
     // Deactivation: the running tools end.
     void ResetViewTools();
 
     std::unique_ptr<CX3DTriSplitter> m_pSplitter;
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
+    std::unique_ptr<QObject> m_patClicks;    // and one in the 2D view the 2D view
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
 

@@ -1,6 +1,7 @@
-// The design window's side of what its document asks of it. There is no 2D view yet: it answers
-// "no tool", so the document's follow-ups of it do nothing.
+// The design window's side of what its document asks of it.
 #include "ui/frame/WyFrame.h"
+#include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 bool CWyFrame::DocWindows::IsModelViewActive() const { return m_frame->IsModelPaneActive(); }
@@ -44,6 +45,11 @@ void CWyFrame::DocWindows::DestroyColorScaleDlg() {
     m_frame->SettleDeformationDisplay();
 }
 
-int CWyFrame::DocWindows::GetPatToolMode() const { return 0; }
+int CWyFrame::DocWindows::GetPatToolMode() const {
+    return m_frame->m_pPatView ? m_frame->m_pPatView->GetToolMode() : -1;
+}
 
-void CWyFrame::DocWindows::HideSeamDialog() {}
+void CWyFrame::DocWindows::HideSeamDialog() {
+    CPatView* pat = m_frame->m_pPatView;
+    if (pat && pat->seamBoundaryDlg && pat->seamBoundaryDlg->GetSafeWidget()) pat->seamBoundaryDlg->ShowWindow(SW_HIDE);
+}

@@ -11,6 +11,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -153,24 +154,34 @@ void CWyFrame::OnPaperSettingUP() {
 // ---- edit ----
 
 void CWyFrame::OnEditUndo() {
-    if (!IsModelPaneActive()) return;
-    m_pModelView->UnDo();
-    // A step the 2D view recorded hands the history to that view: the 3D view stays the active one.
-    if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+    if (IsModelPaneActive()) {
+        m_pModelView->UnDo();
+        // A step the 2D view recorded hands the history to that view: the 3D view stays the active one.
+        if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+    } else if (IsPatPaneActive()) {
+        m_pPatView->UnDo();
+        if (m_pDoc && !m_pDoc->IsPatViewActive()) m_pDoc->SetPatViewActive();
+    }
 }
 
 void CWyFrame::OnUpdateEditUndo(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(IsModelPaneActive() && m_pModelView->IsUndoAvailable());
+    if (IsModelPaneActive()) pCmdUI->Enable(m_pModelView->IsUndoAvailable());
+    else pCmdUI->Enable(IsPatPaneActive() && m_pPatView->IsCanUnDo());
 }
 
 void CWyFrame::OnEditRedo() {
-    if (!IsModelPaneActive()) return;
-    m_pModelView->ReDo();
-    if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+    if (IsModelPaneActive()) {
+        m_pModelView->ReDo();
+        if (m_pDoc && !m_pDoc->IsModelViewActive()) m_pDoc->SetModelViewActive();
+    } else if (IsPatPaneActive()) {
+        m_pPatView->ReDo();
+        if (m_pDoc && !m_pDoc->IsPatViewActive()) m_pDoc->SetPatViewActive();
+    }
 }
 
 void CWyFrame::OnUpdateEditRedo(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(IsModelPaneActive() && m_pModelView->IsRedoAvailable());
+    if (IsModelPaneActive()) pCmdUI->Enable(m_pModelView->IsRedoAvailable());
+    else pCmdUI->Enable(IsPatPaneActive() && m_pPatView->IsCanReDo());
 }
 
 void CWyFrame::OnEditDeleteall() {

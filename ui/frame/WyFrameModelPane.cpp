@@ -1,10 +1,12 @@
-// The design frame's 3D pane and the active-pane rule all three panes share.
+// The design frame's 3D and 2D panes and the active-pane rule all three panes share.
 #include "ui/frame/WyFrame.h"
 
+#include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QEvent>
@@ -16,15 +18,17 @@ namespace {
 // Runs before the view's own handling of a press, as the click's activation does.
 class PressFilter : public QObject {
 public:
-    explicit PressFilter(CWyFrame* frame) : m_frame(frame) {}
+    using Activate = void (CWyFrame::*)();
+    PressFilter(CWyFrame* frame, Activate activate) : m_frame(frame), m_activate(activate) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
-            m_frame->ActivateModelPane();
+            (m_frame->*m_activate)();
         return false;
     }
 
 private:
     CWyFrame* m_frame;
+    Activate m_activate;
 };
 
 } // namespace
@@ -45,8 +49,32 @@ void CWyFrame::BindModelView() {
     m_pModelView->SetStatusBar(m_pStatusBar);
     m_pModelView->SetDialogHost(&CWyModelViewDialogs::Instance());
     if (!m_modelClicks && m_pModelView->GetSafeWidget()) {
-        m_modelClicks = std::make_unique<PressFilter>(this);
+        m_modelClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivateModelPane);
         m_pModelView->GetSafeWidget()->installEventFilter(m_modelClicks.get());
+    }
+}
+
+CWnd* CWyFrame::CreatePatPane(CCreateContext* pContext) {
+    auto* frame = dynamic_cast<CSplitFrame_2D*>(
+        m_pNested->CreateFrame(RUNTIME_CLASS(CSplitFrame_2D), k2DPaneId, pContext));
+    if (!frame) return nullptr;
+    m_pPatView = frame->GetPatView();
+    return frame;
+}
+
+void CWyFrame::BindPatView() {
+    if (!m_pPatView) return;
+    m_pPatView->modelView = m_pModelView;
+    m_pPatView->layoutView = m_pLayoutView;
+    m_pPatView->SetStatusBar(m_pStatusBar);
+    if (m_pDoc) {
+        m_pPatView->SetDocument(m_pDoc);
+        m_pPatView->SetDocInterface(m_pDoc);
+        m_pPatView->GetEditEngine().Init(m_pDoc, m_pPatView);
+    }
+    if (!m_patClicks && m_pPatView->GetSafeWidget()) {
+        m_patClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivatePatPane);
+        m_pPatView->GetSafeWidget()->installEventFilter(m_patClicks.get());
     }
 }
 
@@ -59,11 +87,17 @@ void CWyFrame::ActivateModelPane() {
     m_nActiveView = 0;
 }
 
-void CWyFrame::ActivatePatPane() {}  // no 2D view yet
+bool CWyFrame::IsPatPaneActive() const { return m_pPatView && m_pPatView->IsActive(); }
+
+void CWyFrame::ActivatePatPane() {
+    ActivatePane(m_pPatView);
+    m_nActiveView = 1;
+}
 
 void CWyFrame::ActivatePane(CGLView* pView) {
     if (!pView) return;
-    for (CGLView* other : {static_cast<CGLView*>(m_pModelView), static_cast<CGLView*>(m_pLayoutView)})
+    for (CGLView* other : {static_cast<CGLView*>(m_pModelView), static_cast<CGLView*>(m_pPatView),
+                           static_cast<CGLView*>(m_pLayoutView)})
         if (other && other != pView && other->IsActive()) other->OnActivateView(FALSE, pView, other);
     if (!pView->IsActive()) pView->OnActivateView(TRUE, pView, nullptr);
     if (!m_pSplitter || !m_pNested) return;
@@ -80,5 +114,6 @@ void CWyFrame::ActivatePane(CGLView* pView) {
 }
 
 void CWyFrame::ResetViewTools() {
+    if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
     if (m_pModelView) m_pModelView->ResetToolState(true);
 }

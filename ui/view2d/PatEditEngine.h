@@ -34,6 +34,8 @@ public:
 
     // Clears the selected flag of every text of every piece of the document's design.
     void DeselectAllTexts();
+    // Empties the text list of every piece on the layer (a deleted layer takes its labels along).
+    void DeleteTextsOfLayer(int layer);
 
     // ---- piece picking (PatEditEnginePick.cpp); selection passes through the view ----
     // The piece under the window point: first by its texts and items when byItems, then the current

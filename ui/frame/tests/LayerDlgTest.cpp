@@ -26,6 +26,7 @@
 #include "testsupport/XvfbChild.h"
 #include "model/LayerEdits.h"
 #include "ui/frame/LayerDlg.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using namespace frametest;
@@ -368,6 +369,26 @@ TEST_F(LayerDlgTest, DeleteAllKeepsTheDefaultLayerAsLayerZero) {
     EXPECT_FALSE(dlg->SwapLayers(0, 1));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"该文件可能被改变或破坏了！"});
     EXPECT_EQ(model->m_LayerNames[0].str(), "背");
+}
+
+TEST_F(LayerDlgTest, HidingALayerEndsThe2DToolAndRemovingOneTakesOnlyItsPiecesTexts) {
+    CLayerDlg* dlg = Open();
+    CPatView* pat = d.frame->m_pPatView;
+    ASSERT_NE(pat, nullptr);
+    pat->toolMode = 2;  // straight line
+    pat->measureShown = true;
+    dlg->HideLayer(1);
+    EXPECT_EQ(pat->GetToolMode(), -1);
+    EXPECT_FALSE(pat->measureShown);
+    dlg->ShowLayer(1);
+    // The piece of the layer above moves down onto the removed layer's number and keeps its texts.
+    for (int i = 0; i < 3; ++i) model->GetUnwrappedMesh(i)->m_Texts.push_back(qorb::C2DText());
+    dlg->RemoveLayer(1);
+    ASSERT_EQ(model->GetUnwrappedMeshSize(), 3);  // two pieces and the work piece
+    EXPECT_EQ(model->GetUnwrappedMesh(0)->m_Texts.size(), 1u);
+    EXPECT_EQ(model->GetUnwrappedMesh(1)->m_MeshId, 3);
+    EXPECT_EQ(model->GetUnwrappedMesh(1)->GetUnwrappedMeshLayerId(), 1);
+    EXPECT_EQ(model->GetUnwrappedMesh(1)->m_Texts.size(), 1u);
 }
 
 TEST_F(LayerDlgTest, ClosingTheDesignDestroysTheDialog) {

@@ -206,6 +206,8 @@ TEST(LayoutView, StatusBarFollowsThePointerInDisplayUnits) {
     MainWindow mw;
     Design d(mw);
     ASSERT_TRUE(d.ok);
+    // The nested bar dragged up, so the points lie inside the layout pane and not in the 2D pane.
+    d.frame->GetNestedSplitterWnd()->SetSplitPos(100);
     CLayoutView& v = *d.layout();
     d.Model({Square(1, 0, 0, 20), Square(2, 40, 0, 20)});
     v.SetViewSize(200);

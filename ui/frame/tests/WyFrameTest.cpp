@@ -68,9 +68,6 @@ TEST(WyFrame, PanesSplitsAndPointers) {
     EXPECT_EQ(outer->GetSplitPos(), 500);
     EXPECT_EQ(nested->GetSplitPos(), 600);
     EXPECT_EQ(outer->GetBarSize(), 5);
-    // The 2D pane has no view yet: it stays hidden and the layout pane fills the nested splitter.
-    EXPECT_FALSE(nested->GetPane(0).visible);
-    EXPECT_EQ(nested->GetPane(0).window, nullptr);
     auto* layoutFrame = dynamic_cast<CSplitFrame_Layout*>(nested->GetPaneWnd(1));
     ASSERT_NE(layoutFrame, nullptr);
     EXPECT_EQ(layoutFrame->GetDlgCtrlID(), 12u);
@@ -82,7 +79,8 @@ TEST(WyFrame, PanesSplitsAndPointers) {
     CRect inNested, lay;
     nested->GetClientRect(&inNested);
     layoutFrame->GetWindowRect(&lay);
-    EXPECT_EQ(lay.Height(), inNested.Height() - 4);  // the layout pane's border of 2
+    // Below the 2D pane (split at 600, bar 5), with the layout pane's border of 2.
+    EXPECT_NEAR(lay.Height(), inNested.Height() - 605 - 4, 2);
     // The pointers: the document's, the views' and the frame's.
     EXPECT_EQ(d.doc->m_pLayoutView, layout);
     EXPECT_EQ(d.doc->m_pFrame, d.frame.get());
@@ -252,10 +250,9 @@ TEST(WyFrame, TheDocumentsWindowCallsReachItsFrameWhileTheFrameLives) {
     EXPECT_TRUE(d.doc->IsModelViewActive());
     EXPECT_TRUE(d.frame->IsModelPaneActive());
     EXPECT_FALSE(d.layout()->IsActive());
-    // No 2D view: it is never the active one and asking for it changes nothing.
     d.doc->SetPatViewActive();
-    EXPECT_FALSE(d.doc->IsPatViewActive());
-    EXPECT_TRUE(d.doc->IsModelViewActive());
+    EXPECT_TRUE(d.doc->IsPatViewActive());
+    EXPECT_FALSE(d.doc->IsModelViewActive());
     // The frame goes before its document: the document names none of it and its calls do nothing.
     d.frame->DestroyWindow();
     d.frame.reset();
@@ -263,7 +260,9 @@ TEST(WyFrame, TheDocumentsWindowCallsReachItsFrameWhileTheFrameLives) {
     EXPECT_EQ(d.doc->m_pFrame, nullptr);
     EXPECT_EQ(d.doc->m_pModelView, nullptr);
     EXPECT_EQ(d.doc->m_pLayoutView, nullptr);
+    EXPECT_EQ(d.doc->m_pPatView, nullptr);
     EXPECT_FALSE(d.doc->IsModelViewActive());
+    EXPECT_FALSE(d.doc->IsPatViewActive());
     d.doc->SetModelViewActive();
 }
 

@@ -1,11 +1,12 @@
 // On a real X server (Xvfb): the design window with the sample design, its layout pane clicked, and a
 // screenshot checked where the layout puts the pane's highlighted border, the bar's arrow button,
-// the ruler, the grid and the pieces' outlines.
+// the 2D pane above the layout pane, the ruler, the grid and the pieces' outlines.
 #include "DesignWindow.h"
 
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
+#include "ui/view2d/PatView.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -87,8 +88,23 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     EXPECT_GT(Count(shot, arrow, [](QColor c) { return c == QColor(182, 189, 210); }), 4);
     EXPECT_GT(Count(shot, arrow, [](QColor c) { return c.red() < 30 && c.green() < 30 && c.blue() < 30; }), 3);
 
-    // Inside the layout view: the ruler strip along its right edge, the grid and the outlines.
     const QRect view = Global(v);
+    // The 2D pane above it, drawn: cleared to the 2D view's background colour, which the layout
+    // view clears to as well; its border is not highlighted.
+    CPatView* pat = d.frame->m_pPatView;
+    ASSERT_NE(pat, nullptr);
+    const QRect patRect = Global(*pat);
+    EXPECT_GT(patRect.height(), 2 * Global(*nested->GetPaneWnd(1)).height());
+    const QColor patBg(QRgb(0xFF000000u | ((pat->patColors[kPatBackground] & 0xFF) << 16) |
+                            (pat->patColors[kPatBackground] & 0xFF00) | ((pat->patColors[kPatBackground] >> 16) & 0xFF)));
+    const QRect inner = patRect.adjusted(20, 20, -20, -20);
+    EXPECT_GT(Count(shot, inner, [&](QColor c) { return c == patBg; }), inner.width() * inner.height() / 2);
+    const QRect pane2D = Global(*nested->GetPaneWnd(0)).adjusted(-2, -2, 2, 2);
+    EXPECT_EQ(Count(shot, QRect(pane2D.left(), pane2D.top() + 20, 2, pane2D.height() - 40),
+                    [&](QColor c) { return c == blue; }),
+              0);
+    EXPECT_GT(Count(shot, QRect(view.left() + 2, view.top() + 2, 30, 30), [&](QColor c) { return c == patBg; }), 0);
+
     const QRect ruler(view.right() - 5, view.top() + 2, 4, view.height() - 4);
     EXPECT_GT(Count(shot, ruler, [](QColor c) { return c == QColor(230, 230, 230); }), ruler.height() * 2);
     // Its left border and ticks in grey 0.1, in front of the grid.
@@ -96,7 +112,8 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     EXPECT_GT(Count(shot, edge, [](QColor c) { return c.red() < 60 && c.red() == c.blue(); }), edge.height());
     const QRect field(view.left(), view.top(), view.width() - 40, view.height());
     EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() == c.blue() && c.red() >= 195 && c.red() <= 228; }), 500);
-    EXPECT_GT(Count(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 120; }), 300);
+    // The outlines, small now that the pane holds a quarter of the height.
+    EXPECT_GT(Count(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 150; }), 200);
     // The red texts of the pieces' labels and grain lines.
     EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }), 50);
 }
