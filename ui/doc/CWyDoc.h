@@ -85,6 +85,9 @@ public:
     // After a design was loaded, imported or made new: the 3D view's engine is bound afresh (no step
     // to undo, notch ids from the pieces) and the view's per-design state reset. Nothing without a view.
     void BindViewsToDesign();
+    // The 3D view's current texture file onto all pieces (1) or the selected pieces (0), recorded as
+    // one undo step. Nothing without a view.
+    void SetTextureForMesh(int all);
     // The window the frame shows this document in (CDocWindows.h); null until the frame sets it, and
     // while it is null the calls below do nothing (false).
     CDocWindows* m_pWindows = nullptr;

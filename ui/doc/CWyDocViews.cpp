@@ -4,3 +4,7 @@
 void CWyDoc::BindViewsToDesign() {
     if (m_pModelViewHooks) m_pModelViewHooks->BindToDesign();
 }
+
+void CWyDoc::SetTextureForMesh(int all) {
+    if (m_pModelViewHooks) m_pModelViewHooks->ApplyTextureFile(all != 0);
+}

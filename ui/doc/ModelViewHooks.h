@@ -19,6 +19,8 @@ public:
     // The window's corners at the default zoom into the document's view corners (the fit of an
     // imported mesh is taken from them).
     virtual void FitViewToScale() {}
+    // The view's current texture file onto every piece (all) or the selected pieces, as one undo step.
+    virtual void ApplyTextureFile(bool /*all*/) {}
 
 protected:
     ~CModelViewHooks() = default;

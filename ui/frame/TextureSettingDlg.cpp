@@ -215,33 +215,17 @@ void CTextureSettingDlg::OnRemove() {
 }
 
 void CTextureSettingDlg::ApplyEntry(int i) {
-    if (!m_pModelView || i < 0 || i >= int(m_arrFiles.size())) return;
+    if (!m_pModelView) return;
     UpdateData(TRUE);
-    m_nSel = i;
-    m_pModelView->ResetToolState(true);
-    CWyDoc* doc = m_pModelView->GetDoc();
-    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
-    if (!model) return;
-    m_pModelView->m_strTexFile = m_arrFiles[size_t(i)];
-    std::vector<int> targets;
-    if (m_nApplyRange == 0) {
-        for (int k = 0; k + 1 < model->GetUnwrappedMeshSize(); ++k) targets.push_back(k);
-    } else {
-        for (int k : model->GetSelUnwrappedMeshIdxArr())
-            if (k >= 0 && k + 1 < model->GetUnwrappedMeshSize()) targets.push_back(k);
+    if (i >= 0 && i < int(m_arrFiles.size())) {
+        m_nSel = i;
+        m_pModelView->ResetToolState(true);
+        m_pModelView->m_strTexFile = m_arrFiles[size_t(i)];
     }
-    for (int k : targets) {
-        qorb::CToyMesh* piece = model->GetUnwrappedMesh(k);
-        if (!piece) continue;
-        m_pModelView->GetEditEngine().ApplyTextureToMesh(m_pModelView->m_strTexFile, piece, piece->m_TexScale,
-                                                         piece->m_TexOffset, piece->m_TexAngle);
-    }
-    m_pModelView->Render();
+    // Without an entry the texture file chosen before is applied again.
+    if (CWyDoc* doc = m_pModelView->GetDoc()) doc->SetTextureForMesh(m_nApplyRange == 0 ? 1 : 0);
 }
 
-void CTextureSettingDlg::OnApply() {
-    const int i = m_listTexture.GetFirstSelected();
-    ApplyEntry(i >= 0 ? i : m_nSel);
-}
+void CTextureSettingDlg::OnApply() { ApplyEntry(m_listTexture.GetFirstSelected()); }
 
 void CTextureSettingDlg::OnClear() { ApplyEntry(0); }

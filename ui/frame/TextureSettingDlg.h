@@ -66,7 +66,8 @@ private:
     void Rebuild();
     int VisibleCount() const;
     void SchedulePending();
-    // Apply and Clear: the texture of entry i on all pieces or the selected ones.
+    // Apply and Clear: entry i (when it names one) becomes the view's texture file, which the document
+    // puts on all pieces or the selected ones as one undo step.
     void ApplyEntry(int i);
 
     bool m_bScheduled = false;

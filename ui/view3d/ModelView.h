@@ -530,6 +530,8 @@ public:
     void CloseTextureTools();
     // The chosen image onto the piece under the cursor (or onto all pieces), one code-27 step.
     void ApplyChosenTexture(CPoint point);
+    // m_strTexFile onto every piece (all) or the selected pieces, one code-27 step (none without a piece).
+    void ApplyTextureFile(bool all);
     bool OnLButtonDownTexture(CPoint point);
     bool OnMouseMoveTexture(CPoint point);
     void OnLButtonUpTexture(CPoint point);
@@ -904,6 +906,7 @@ protected:
         void BindToDesign() override { view->BindToDesign(); }
         void ClearScene() override { view->ClearScene(); }
         void FitViewToScale() override { view->FitViewToScale(); }
+        void ApplyTextureFile(bool all) override { view->ApplyTextureFile(all); }
     } m_DocHooks;
     CModelSurface m_Surface;
     DECLARE_MESSAGE_MAP()

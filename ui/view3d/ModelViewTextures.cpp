@@ -34,7 +34,45 @@ bool AnyPieceTextured(const qorb::ZModel& model) {
     return false;
 }
 
+// name onto the target pieces, their placement not moved; their placements before and after become one
+// code-27 step, which the history restores.
+void ApplyAsStep(CWyDoc& doc, CModelEditEngine& engine, const CString& name, const qorb::cvector<int>& targets) {
+    qorb::cvector<CTexRecord>& records = doc.State().m_Pending.texRecords;
+    qorb::cvector<int> ids;
+    for (int i : targets)
+        if (CToyMesh* piece = engine.GetPiece(i)) {
+            records.push_back(PlacementOf(*piece));
+            ids.push_back(piece->m_MeshId);
+        }
+    {
+        CWaitCursor wait;
+        for (int i : targets)
+            if (CToyMesh* piece = engine.GetPiece(i)) engine.ApplyTextureToMesh(name, piece, Pnt3(1, 1, 1), Pnt3(), 0);
+    }
+    for (int i : targets)
+        if (CToyMesh* piece = engine.GetPiece(i)) records.push_back(PlacementOf(*piece));
+    engine.RecordUndo(kApplyTextureCode, &ids);
+}
+
 }  // namespace
+
+void CModelView::ApplyTextureFile(bool all) {
+    CWyDoc* doc = GetDoc();
+    qorb::ZModel* model = GetModel();
+    if (!doc || !model) return;
+    const int n = model->GetUnwrappedMeshSize();
+    qorb::cvector<int> targets;
+    if (all) {
+        for (int i = 0; i + 1 < n; ++i) targets.push_back(i);
+    } else {
+        for (int i : model->GetSelUnwrappedMeshIdxArr())
+            if (CModelEditEngine::IsPieceIndex(i, n)) targets.push_back(i);
+    }
+    // No piece, no step: the history and the modify counter stay.
+    if (targets.empty()) return;
+    ApplyAsStep(*doc, m_EditEngine, m_strTexFile, targets);
+    Render();
+}
 
 Pnt3 CModelView::DepthZeroPoint(CPoint point) {
     m_gl.BeginScene();
@@ -64,22 +102,7 @@ void CModelView::ApplyChosenTexture(CPoint point) {
     } else {
         targets.push_back(hit[hit.size() - 1]);
     }
-    qorb::cvector<CTexRecord>& records = doc->State().m_Pending.texRecords;
-    qorb::cvector<int> ids;
-    for (int i : targets)
-        if (CToyMesh* piece = m_EditEngine.GetPiece(i)) {
-            records.push_back(PlacementOf(*piece));
-            ids.push_back(piece->m_MeshId);
-        }
-    {
-        CWaitCursor wait;
-        for (int i : targets)
-            if (CToyMesh* piece = m_EditEngine.GetPiece(i))
-                m_EditEngine.ApplyTextureToMesh(m_strChosenTexture, piece, Pnt3(1, 1, 1), Pnt3(), 0);
-    }
-    for (int i : targets)
-        if (CToyMesh* piece = m_EditEngine.GetPiece(i)) records.push_back(PlacementOf(*piece));
-    m_EditEngine.RecordUndo(kApplyTextureCode, &ids);
+    ApplyAsStep(*doc, m_EditEngine, m_strChosenTexture, targets);
     doc->State().m_RenderMode2D = 2;
     m_bTexturePickMode = false;
     if (!AnyPieceTextured(*model)) m_nRenderMode = m_nRenderModeBeforeTexture;

@@ -6,6 +6,9 @@
 #include "DialogControls.h"
 
 #include "platform/Prompt.h"
+#include "sys/SysManager.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/edit3d/ModelEditEngine.h"
 #include "qorb/Image.h"
 #include "testsupport/TestHome.h"
 #include "ui/frame/EasyBitmap.h"
@@ -273,5 +276,91 @@ TEST_F(Library, AScreenshotShowsEachTexturesThumbnail) {
     EXPECT_TRUE(seen(qRgb(220, 30, 30)));
     EXPECT_TRUE(seen(qRgb(30, 200, 60)));
     EXPECT_TRUE(seen(qRgb(40, 60, 220)));
+    dlg.DestroyWindow();
+}
+
+namespace {
+
+// The texture file and scene texture of each piece of the design.
+std::vector<std::pair<std::string, int>> Textures(CWyDoc& doc) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i + 1 < doc.GetUnwrappedMeshSize(); ++i) {
+        const qorb::CToyMesh* p = doc.GetUnwrappedMesh(i);
+        out.emplace_back(p->GetTexFileName().str(), p->GetTexIdx());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Library, ApplyAndClearAreEachOneUndoStepOnTheChosenPieces) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!fs::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(d.doc->GetUnwrappedMeshSize(), 3);
+    CModelEditEngine& engine = view->GetEditEngine();
+    CTextureSettingDlg dlg(view);
+    dlg.m_strTextureFolder = CString(lib.string());
+    ASSERT_TRUE(dlg.Create(CTextureSettingDlg::IDD, view));
+    dlg.LoadTextureList();
+    while (dlg.DecodePending(10)) {}
+    ASSERT_EQ(Items(dlg), (std::vector<std::string>{"清除", "a", "b"}));
+    const auto bare = Textures(*d.doc);
+
+    // "b" onto the selected piece 1 only: the others keep what they had.
+    model->ClearSelUnwrappedMeshIdxArr();
+    model->SetSelUnwrappedMeshIdx(1);
+    model->AddSelUnwrappedMeshIdx(1);
+    dlg.m_nApplyRange = 1;
+    dlg.UpdateData(FALSE);
+    dlg.m_listTexture.Select(2);
+    const int depth = engine.m_undo.GetUndoDepth();
+    dlg.OnApply();
+    const auto oneB = Textures(*d.doc);
+    for (std::size_t i = 0; i < oneB.size(); ++i)
+        if (i == 1) {
+            EXPECT_EQ(oneB[i].first, (lib / "b.BMP").string());
+            EXPECT_GE(oneB[i].second, 0);  // the image was read and the piece has coordinates
+        } else {
+            EXPECT_EQ(oneB[i], bare[i]) << i;
+        }
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), depth + 1);
+
+    // "a" onto all pieces; one undo gives every piece its earlier texture, redo the new one.
+    dlg.m_nApplyRange = 0;
+    dlg.UpdateData(FALSE);
+    dlg.m_listTexture.Select(1);
+    dlg.OnApply();
+    const auto allA = Textures(*d.doc);
+    for (const auto& [name, tex] : allA) {
+        EXPECT_EQ(name, (lib / "a.bmp").string());
+        EXPECT_GE(tex, 0);
+    }
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), depth + 2);
+    engine.UnDo();
+    EXPECT_EQ(Textures(*d.doc), oneB);
+    engine.ReDo();
+    EXPECT_EQ(Textures(*d.doc), allA);
+
+    // Apply with nothing selected applies the file chosen before again, still as one step.
+    dlg.m_listTexture.Select(-1);
+    dlg.OnApply();
+    EXPECT_EQ(Textures(*d.doc), allA);
+    EXPECT_EQ(view->m_strTexFile.str(), (lib / "a.bmp").string());
+
+    // Clear takes every texture off in one step; undo puts them all back.
+    const int beforeClear = engine.m_undo.GetUndoDepth();
+    dlg.OnClear();
+    for (const auto& [name, tex] : Textures(*d.doc)) {
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(tex, -1);
+    }
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), beforeClear + 1);
+    engine.UnDo();
+    EXPECT_EQ(Textures(*d.doc), allA);
+    EXPECT_TRUE(prompts.Messages().empty());
     dlg.DestroyWindow();
 }
