@@ -14,6 +14,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/EasyBitmap.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 // ---- the list ----
@@ -220,6 +221,7 @@ void CTextureSettingDlg::ApplyEntry(int i) {
     if (i >= 0 && i < int(m_arrFiles.size())) {
         m_nSel = i;
         m_pModelView->ResetToolState(true);
+        if (CPatView* pat = m_pModelView->m_pPatView) pat->FreezePatEditing(true, true);
         m_pModelView->m_strTexFile = m_arrFiles[size_t(i)];
     }
     // Without an entry the texture file chosen before is applied again.

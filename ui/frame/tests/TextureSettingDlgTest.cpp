@@ -14,6 +14,7 @@
 #include "ui/frame/EasyBitmap.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/TextureSettingDlg.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QImage>
@@ -318,7 +319,11 @@ TEST_F(Library, ApplyAndClearAreEachOneUndoStepOnTheChosenPieces) {
     dlg.UpdateData(FALSE);
     dlg.m_listTexture.Select(2);
     const int depth = engine.m_undo.GetUndoDepth();
+    CPatView* pat = view->m_pPatView;
+    ASSERT_NE(pat, nullptr);
+    pat->toolMode = 2;  // a straight line being drawn in the 2D view ends with the apply
     dlg.OnApply();
+    EXPECT_EQ(pat->GetToolMode(), -1);
     const auto oneB = Textures(*d.doc);
     for (std::size_t i = 0; i < oneB.size(); ++i)
         if (i == 1) {
