@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -107,4 +108,36 @@ TEST_F(Commands, ACancelledUnitDialogMultipliesThePointSizeByOne) {
     EXPECT_DOUBLE_EQ(d.doc->State().m_UnitFactor, 1.0);
     // The ratio the command takes from centimetres to inches.
     EXPECT_DOUBLE_EQ(CWyDoc::RatioBetweenUnits(2, 0), 0.01 / 0.0254);
+}
+
+TEST_F(Commands, AnAcceptedUnitDialogCarriesThePointSizeIntoTheNewUnit) {
+    d.doc->unit = 0;
+    d.doc->State().m_PointSize = 3.0;
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        QWidget* b = Control(w, 5008);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));  // the inch button's indicator
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    d.frame->OnCmdMsg(32805, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(d.doc->unit, 2);
+    EXPECT_EQ(d.doc->State().m_PrevUnit, 0);
+    // 3 cm are 1.1811 inches; the factor leads from centimetres, the design's own unit.
+    EXPECT_NEAR(d.doc->State().m_PointSize, 3.0 / 2.54, 1e-12);
+    EXPECT_DOUBLE_EQ(d.doc->State().m_UnitFactor, CWyDoc::RatioBetweenUnits(2, 0));
+
+    // Back to centimetres: the point size returns to its length.
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        QWidget* b = Control(w, 5014);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    d.frame->OnCmdMsg(32805, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(d.doc->unit, 0);
+    EXPECT_EQ(d.doc->State().m_PrevUnit, 2);
+    EXPECT_NEAR(d.doc->State().m_PointSize, 3.0, 1e-12);
+    EXPECT_DOUBLE_EQ(d.doc->State().m_UnitFactor, 1.0);
 }
