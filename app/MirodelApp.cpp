@@ -90,11 +90,12 @@ BOOL CMirodelApp::InitInstance() {
     m_pMainFrame->DragAcceptFiles(TRUE);
     m_pMainFrame->UpdateRecentFileMenus();
 
+    // Maximised also where no window manager maximises it (a bare X server): the whole screen. Sized
+    // before the first design window, which takes its panes' splits from the main window's client area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainFrame->GetSafeWidget()->setGeometry(screen->availableGeometry());
     OnFileNew();
     sys->mouseEnabled = true;
     sys->editEnabled = true;
-    // Maximised also where no window manager maximises it (a bare X server): the whole screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) m_pMainFrame->GetSafeWidget()->setGeometry(screen->availableGeometry());
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainFrame->UpdateWindow();
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) m_pMainFrame->PostMessage(WM_COMMAND, 57601, 0);

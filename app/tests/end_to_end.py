@@ -144,13 +144,13 @@ def stacked(image, box):
 def groups(image, box):
     """Groups of non-background pixels in box: connected pixels, then groups lying inside another
     group's bounding box joined to it (a piece's texts and seam line inside its outline). Groups
-    touching the box's edge (rulers, frames) do not count."""
+    along the box's edge (rulers, frames) do not count."""
     x0, y0, x1, y1 = box
     px = image.load()
     from collections import Counter
     bg = Counter(px[x, y] for x in range(x0, x1, 3) for y in range(y0, y1, 3)).most_common(1)[0][0]
     w, h = x1 - x0, y1 - y0
-    step = 2
+    step = 1
     gw, gh = (w + step - 1) // step, (h + step - 1) // step
     ink = [[False] * gw for _ in range(gh)]
     for gy in range(gh):
@@ -172,12 +172,14 @@ def groups(image, box):
                 cx, cy = stack.pop()
                 n += 1
                 bx0, by0, bx1, by1 = min(bx0, cx), min(by0, cy), max(bx1, cx), max(by1, cy)
-                for nx in range(cx - 2, cx + 3):
-                    for ny in range(cy - 2, cy + 3):
+                for nx in range(cx - 1, cx + 2):
+                    for ny in range(cy - 1, cy + 2):
                         if 0 <= nx < gw and 0 <= ny < gh and ink[ny][nx] and not seen[ny][nx]:
                             seen[ny][nx] = True
                             stack.append((nx, ny))
-            edge = bx0 <= 1 or by0 <= 1 or bx1 >= gw - 2 or by1 >= gh - 2
+            touches = bx0 <= 1 or by0 <= 1 or bx1 >= gw - 2 or by1 >= gh - 2
+            # Rulers and frames run along an edge; a piece fitted into a short pane may touch one.
+            edge = touches and (bx1 - bx0 > gw // 2 or by1 - by0 > gh // 2)
             if not edge and n >= 6:
                 boxes.append((bx0, by0, bx1, by1))
     boxes.sort(key=lambda b: (b[2] - b[0]) * (b[3] - b[1]), reverse=True)
