@@ -184,6 +184,8 @@ public:
     bool AnyPieceLines(bool linesShown, bool featureLinesShown, bool featureLinesToo) const;
     // The same with the 2D view's two display flags; false while there is no 2D view.
     bool IsAnyLineExist(bool featureLinesToo) const;
+    // Shows or hides the pieces of the design (not the work slot) on the model.
+    void SetMeshVisibility(bool visible);
 
     // DXF export (CWyDocDxf.cpp)
     // What the export command sets before it asks for the file: the flavour ("DXF-AAMA" or

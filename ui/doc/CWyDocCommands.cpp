@@ -100,6 +100,13 @@ bool CWyDoc::AnyPieceLines(bool linesShown, bool featureLinesShown, bool feature
     return featureLinesToo && featureLinesShown && AnyLayerShown(f.featureLineLayers);
 }
 
+void CWyDoc::SetMeshVisibility(bool visible) {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i)
+        if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) piece->m_bVisible = visible;
+}
+
 bool CWyDoc::IsAnyLineExist(bool featureLinesToo) const {
     (void)featureLinesToo;
     return false;  // the two display flags are the 2D view's, and there is no 2D view yet

@@ -239,6 +239,7 @@ bool CWyDoc::CleanResource() {
     if (m_pWindows) {
         m_pWindows->DestroyColorScaleDlg();
         m_pWindows->DestroyTextureDlg();
+        m_pWindows->DestroyLayoutDlg();
     }
     return true;
 }

@@ -49,4 +49,6 @@ public:
     virtual void StartAutoSaveTimer(unsigned milliseconds) { (void)milliseconds; }
     // The 3D view's texture dialog destroyed (the design's resources go).
     virtual void DestroyTextureDlg() {}
+    // The 2D view's layout dialog destroyed and its layout display ended (the design's resources go).
+    virtual void DestroyLayoutDlg() {}
 };

@@ -302,6 +302,7 @@ protected:
         bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
         void StartAutoSaveTimer(unsigned milliseconds) override;
         void DestroyTextureDlg() override;
+        void DestroyLayoutDlg() override;
 
     private:
         CWyFrame* m_frame;

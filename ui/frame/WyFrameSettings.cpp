@@ -7,6 +7,7 @@
 #include "ui/frame/ChangeModelSizeDlg.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "platform/Prompt.h"
 #include "ui/view3d/ModelView.h"
 
@@ -62,6 +63,10 @@ void CWyFrame::DocWindows::StartAutoSaveTimer(unsigned milliseconds) {
 
 void CWyFrame::DocWindows::DestroyTextureDlg() {
     if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyTextureDlg();
+}
+
+void CWyFrame::DocWindows::DestroyLayoutDlg() {
+    if (m_frame->m_pPatView) m_frame->m_pPatView->DestroyLayoutDlg();
 }
 
 namespace {

@@ -35,6 +35,7 @@ CPatView::CPatView() {
 
 CPatView::~CPatView() {
     SaveSettings();
+    DeleteOwnedDialogs();
     // The design a half-done key move worked on may already be gone.
     keyMoveStep.Discard();
     dragStep.Discard();

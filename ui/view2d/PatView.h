@@ -293,6 +293,20 @@ public:
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
 
+    // ---- pieces between the view and the layout; the seam chart (PatViewLayout.cpp) ----
+    // Command 32968: the selected pieces on the edit list rebuild their pattern records and leave the
+    // list; the history is emptied and nothing stays selected.
+    void OnTolayoutView();
+    // The layout display (mode 44) with its dialog at the view's top right, made once.
+    void InitLayout();
+    // The layout dialog destroyed and the layout display ended (the design's resources go).
+    void DestroyLayoutDlg();
+    // The pieces arranged in rows for printing (or the kept arrangement refreshed from them), the
+    // pages shown and the finish window at the view's top right. Nothing with fewer than two pieces.
+    void CreateSeamChart();
+    // The layout dialog and the seam chart's finish window, which the view owns.
+    void DeleteOwnedDialogs();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

@@ -7,6 +7,9 @@
 #include "platform/ui/Frame.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/frame/CloseDlg.h"
+#include "ui/frame/LayoutDlg.h"
+#include "ui/frame/PtnPropertyDlg.h"
 #include "ui/view2d/PatToolModes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -165,8 +168,8 @@ BOOL CPatView::OnSetCursor(CWnd*, UINT, UINT) {
 // ---- queries ----
 
 bool CPatView::IsDlgOpened() const {
-    // The seam-chart, layout and piece-property dialogs join here when they are built.
-    return seamBoundaryDlg && seamBoundaryDlg->GetSafeWidget() && (seamBoundaryDlg->GetStyle() & WS_VISIBLE);
+    auto shown = [](const CWnd* dlg) { return dlg && dlg->GetSafeWidget() && (dlg->GetStyle() & WS_VISIBLE); };
+    return shown(seamBoundaryDlg) || shown(seamChartDlg) || shown(layoutDlg) || shown(ptnPropertyDlg);
 }
 
 bool CPatView::IsCanUnDo() {

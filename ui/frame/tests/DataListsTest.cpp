@@ -106,10 +106,6 @@ void Type(QWidget* dlg, int id, const char* text) {
     else e->insert(t);
 }
 
-void Shot(QWidget* w, const char* name) {
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString::fromUtf8(dir) + "/" + name);
-}
-
 } // namespace
 
 TEST(DataLists, TheMaterialListIsGB18030WithCRLFAsPythonReadsIt) {

@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/ui/Wnd.h"
@@ -18,6 +20,11 @@ inline QWidget* Control(QWidget* dlg, int id) {
     for (QWidget* w : dlg->findChildren<QWidget*>())
         if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
     return nullptr;
+}
+
+// A picture of w in $CORVANE_SHOT_DIR, for a person to look at; nothing without the variable.
+inline void Shot(QWidget* w, const char* name) {
+    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString::fromUtf8(dir) + "/" + name);
 }
 
 inline std::string Text(QWidget* w) {

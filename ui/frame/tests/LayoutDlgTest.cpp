@@ -1,0 +1,248 @@
+// The layout dialog and the seam chart's finish window in a real design window: where they stand,
+// the presets and figures in the document's unit, the width change and re-layout questions, closing
+// by Enter, the seam chart's rows kept and made anew, and the pieces sent back from the 2D view.
+#include "DesignWindow.h"
+#include "DialogControls.h"
+
+#include "platform/Prompt.h"
+#include "testsupport/TestHome.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/frame/CloseDlg.h"
+#include "ui/frame/LayoutDlg.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view2d/SeamChartRows.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace frametest;
+
+namespace {
+
+struct Layout : ::testing::Test {
+    void SetUp() override {
+        ManagerInProgramHome();
+        ASSERT_TRUE(d.ok);
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        pat = d.frame->m_pPatView;
+        ASSERT_NE(pat, nullptr);
+    }
+    // Four square pieces of side 50, far apart.
+    qorb::ZModel* FourPieces() {
+        qorb::ZModel* m = d.Model({Square(1, 0, 0, 50), Square(2, 300, 0, 50), Square(3, 0, 300, 50), Square(4, 300, 300, 50)});
+        m->m_SheetWidth = 900;
+        // The pieces carry their records' outlines: records are rebuilt from them.
+        for (int i = 0; i < 4; ++i) {
+            m->GetUnwrappedMesh(i)->m_SplineVarray = m->GetPattern(i).m_SplineVarray;
+            m->GetUnwrappedMesh(i)->m_LineArr = m->GetPattern(i).m_LineArr;
+        }
+        return m;
+    }
+    QWidget* Dlg() const { return pat->layoutDlg ? pat->layoutDlg->GetSafeWidget() : nullptr; }
+    std::string Figure(int id) const { return Text(Control(Dlg(), id)); }
+    void Choose(int index) {
+        auto* combo = qobject_cast<QComboBox*>(Control(Dlg(), CLayoutDlg::kWidthCombo));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> Presets() const {
+        auto* combo = qobject_cast<QComboBox*>(Control(Dlg(), CLayoutDlg::kWidthCombo));
+        std::vector<std::string> out;
+        for (int i = 0; i < combo->count(); ++i) out.push_back(combo->itemText(i).toStdString());
+        return out;
+    }
+
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d{mw};
+    CPatView* pat = nullptr;
+};
+
+// The top right corner of a window in screen coordinates, and that of the view 2 pixels in.
+void ExpectAtTopRight(CWnd& view, CWnd& dlg) {
+    RECT v{}, r{};
+    view.GetWindowRect(&v);
+    dlg.GetWindowRect(&r);
+    EXPECT_EQ(r.right, v.right - 2);
+    EXPECT_EQ(r.top, v.top + 2);
+}
+
+}  // namespace
+
+TEST_F(Layout, TheDialogStandsAtTheViewsTopRightOnceAndShowsTheFiguresInTheUnit) {
+    FourPieces();
+    d.doc->unit = 0;
+    d.doc->precision = 2;
+    pat->InitLayout();
+    CLayoutDlg* dlg = pat->layoutDlg;
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(pat->layoutMode);
+    EXPECT_EQ(pat->toolMode, 44);
+    EXPECT_TRUE(Dlg()->isVisible());
+    EXPECT_TRUE(pat->IsDlgOpened());
+    ExpectAtTopRight(*pat, *dlg);
+    EXPECT_EQ(Presets(), (std::vector<std::string>{"30", "50", "70", "90", "110", "130", "150"}));
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(Dlg(), CLayoutDlg::kWidthCombo))->currentIndex(), 3);
+    EXPECT_EQ(Figure(CLayoutDlg::kWidthUnit), "厘米");
+    EXPECT_EQ(Figure(CLayoutDlg::kAreaUnit), "平方厘米");
+    EXPECT_EQ(Figure(CLayoutDlg::kRatio), "0.00");  // the model's figures: nothing placed yet
+
+    // 1200 mm on a 900 mm sheet with 540000 mm² of pieces.
+    dlg->SetLayoutInfo(1200, 1080000, 540000, 50);
+    EXPECT_EQ(Figure(CLayoutDlg::kLength), "120.00");
+    EXPECT_EQ(Figure(CLayoutDlg::kArea), "10800.00");
+    EXPECT_EQ(Figure(CLayoutDlg::kNetArea), "5400.00");
+    EXPECT_EQ(Figure(CLayoutDlg::kRatio), "50.00");
+    Shot(Dlg(), "layout-dialog.png");
+
+    // No piece keeps its shown flag while the layout is displayed.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(d.doc->GetModel()->GetUnwrappedMesh(i)->m_bShow);
+
+    // A second start moves and shows the same dialog; a unit changed in between gives its presets.
+    dlg->ShowWindow(SW_HIDE);
+    d.doc->unit = 2;
+    pat->InitLayout();
+    EXPECT_EQ(pat->layoutDlg, dlg);
+    EXPECT_TRUE(Dlg()->isVisible());
+    EXPECT_EQ(Presets().at(3), "35.43");
+    EXPECT_EQ(Figure(CLayoutDlg::kLengthUnit), "英寸");
+    EXPECT_EQ(Figure(CLayoutDlg::kNetAreaUnit), "平方英寸");
+}
+
+TEST_F(Layout, AWidthChangeAsksOnlyWithACopyPlacedAndNoKeepsEverything) {
+    qorb::ZModel* model = FourPieces();
+    d.doc->unit = 2;
+    pat->InitLayout();
+    model->InitLayout(d.doc->GetMeshScale());
+    // Nothing placed: the inch preset takes at once.
+    Choose(3);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_NEAR(model->m_SheetWidth, 25.4 * 35.43, 1e-4);
+    EXPECT_NE(model->m_SheetWidth, 900.0);
+    EXPECT_EQ(Figure(CLayoutDlg::kLength), "0.00");
+    EXPECT_EQ(Figure(CLayoutDlg::kRatio), "0.00");
+    EXPECT_TRUE(pat->layoutMode);
+
+    // One copy placed: the question, and No leaves width and selection.
+    ASSERT_FALSE(model->m_LayoutPatterns.empty());
+    model->m_LayoutPatterns[0].m_bLaidOut = true;
+    const double width = model->m_SheetWidth;
+    prompts.AnswerMessages({IDNO});
+    Choose(5);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], CLayoutDlg::kRelayoutQuestion);
+    EXPECT_EQ(model->m_SheetWidth, width);
+    EXPECT_EQ(pat->layoutDlg->m_nSel, 3);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(Dlg(), CLayoutDlg::kWidthCombo))->currentIndex(), 3);
+    EXPECT_TRUE(model->m_LayoutPatterns[0].m_bLaidOut);
+
+    // Yes: the new width and nothing placed.
+    prompts.AnswerMessages({IDYES});
+    Choose(5);
+    EXPECT_NEAR(model->m_SheetWidth, 25.4 * 51.18, 1e-4);
+    EXPECT_FALSE(model->m_LayoutPatterns[0].m_bLaidOut);
+
+    // Re-layout asks even with nothing placed; No does nothing.
+    prompts.AnswerMessages({IDNO});
+    QTest::mouseClick(Control(Dlg(), CLayoutDlg::kRelayout), Qt::LeftButton);
+    EXPECT_EQ(prompts.Messages().size(), 3u);
+}
+
+TEST_F(Layout, EscapeKeepsTheDialogAndEnterEndsTheLayout) {
+    qorb::ZModel* model = FourPieces();
+    pat->InitLayout();
+    // A step in the history that the end of the layout drops.
+    ASSERT_TRUE(d.frame->m_pModelView);
+    QTest::keyClick(Dlg(), Qt::Key_Escape);
+    EXPECT_TRUE(Dlg()->isVisible());
+    EXPECT_TRUE(pat->layoutMode);
+    model->AddSelUnwrappedMeshIdx(1);
+    QTest::keyClick(Dlg(), Qt::Key_Return);
+    EXPECT_FALSE(Dlg()->isVisible());
+    EXPECT_FALSE(pat->layoutMode);
+    EXPECT_EQ(pat->toolMode, -1);
+    EXPECT_TRUE(model->GetSelUnwrappedMeshIdxArr().empty());
+    EXPECT_FALSE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    EXPECT_FALSE(pat->IsDlgOpened());
+
+    // The design's resources going take the dialog and the layout display along.
+    pat->InitLayout();
+    d.doc->CleanResource();
+    EXPECT_EQ(pat->layoutDlg, nullptr);
+    EXPECT_FALSE(pat->layoutMode);
+}
+
+TEST_F(Layout, TheSeamChartArrangesRowsKeepsThemAndArrangesAnewOnRequest) {
+    // One piece: nothing happens.
+    d.Model({Square(1, 0, 0, 50)});
+    pat->CreateSeamChart();
+    EXPECT_FALSE(pat->seamChartMode);
+    EXPECT_EQ(pat->seamChartDlg, nullptr);
+
+    qorb::ZModel* model = FourPieces();
+    pat->CreateSeamChart();
+    ASSERT_NE(pat->seamChartDlg, nullptr);
+    EXPECT_TRUE(pat->seamChartMode);
+    EXPECT_TRUE(pat->showPaperGrid);
+    EXPECT_TRUE(pat->seamChartDlg->GetSafeWidget()->isVisible());
+    ExpectAtTopRight(*pat, *pat->seamChartDlg);
+    ASSERT_EQ(model->m_SmctPatterns.size(), 4u);
+    EXPECT_TRUE(model->m_bHasSmctPatterns);
+    // 200 wide, mean height 50: two rows of limit 100; the second square passes it.
+    const double left[4] = {0, 58, 0, 58}, top[4] = {0, 0, -58, -58};
+    for (int i = 0; i < 4; ++i) {
+        const SeamChartBox b = SeamChartBoxOf(model->m_SmctPatterns[size_t(i)].m_SplineVarray);
+        EXPECT_NEAR(b.left, left[i], 1e-9) << i;
+        EXPECT_NEAR(b.top, top[i], 1e-9) << i;
+        EXPECT_NEAR(b.right - b.left, 50, 1e-9);
+        EXPECT_TRUE(model->m_SmctPatterns[size_t(i)].m_bLaidOut);
+        EXPECT_EQ(model->m_SmctPatterns[size_t(i)].m_MeshId, i + 1);
+    }
+    // A second chart keeps the arrangement; the finish window's "重排" makes it anew.
+    model->m_SmctPatterns[1].Translate(qorb::Pnt3(500, 0, 0));
+    pat->CreateSeamChart();
+    EXPECT_NEAR(SeamChartBoxOf(model->m_SmctPatterns[1].m_SplineVarray).left, 558, 1e-9);
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), CCloseDlg::kRearrange), Qt::LeftButton);
+    EXPECT_NEAR(SeamChartBoxOf(model->m_SmctPatterns[1].m_SplineVarray).left, 58, 1e-9);
+
+    // "完成" ends the chart and gives the pieces on the edit list back to the view.
+    d.doc->State().m_EditPieces.clear();
+    d.doc->State().m_EditPieces.push_back(2);
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    EXPECT_FALSE(pat->seamChartMode);
+    EXPECT_FALSE(pat->showPaperGrid);
+    EXPECT_FALSE(pat->seamChartDlg->GetSafeWidget()->isVisible());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model->GetUnwrappedMesh(i)->m_bShow, i == 1) << i;
+}
+
+TEST_F(Layout, SendingPiecesBackRebuildsOnlyThoseOnTheEditList) {
+    qorb::ZModel* model = FourPieces();
+    // The piece of id 2 was edited: its flattened outline no longer matches its record.
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(1);
+    qorb::CSpline edited;
+    edited.AddCtrlPt(qorb::Pnt3(0, 0, 0));
+    edited.AddCtrlPt(qorb::Pnt3(10, 0, 0));
+    piece->m_SplineVarray.clear();
+    piece->m_SplineVarray.push_back(edited);
+    model->GetUnwrappedMesh(2)->m_SplineVarray[0] = edited;  // edited too, but not on the list
+    d.doc->State().m_EditPieces.clear();
+    d.doc->State().m_EditPieces.push_back(2);
+    model->AddSelUnwrappedMeshIdx(1);
+    model->AddSelUnwrappedMeshIdx(2);  // selected, not on the list: left alone
+    model->SetSelUnwrappedMeshIdx(1);
+    pat->OnTolayoutView();
+    EXPECT_TRUE(d.doc->State().m_EditPieces.empty());
+    ASSERT_EQ(model->GetPattern(1).m_SplineVarray.size(), 1u);
+    EXPECT_EQ(model->GetPattern(1).m_SplineVarray[0].GetCtrlPtCount(), 2);
+    EXPECT_EQ(model->GetPattern(2).m_SplineVarray[0].GetCtrlPtCount(), 4);
+    EXPECT_TRUE(model->GetSelUnwrappedMeshIdxArr().empty());
+    EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), -1);
+    EXPECT_EQ(pat->toolMode, -1);
+    EXPECT_TRUE(prompts.Messages().empty());
+}
