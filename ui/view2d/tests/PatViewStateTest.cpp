@@ -120,6 +120,10 @@ TEST(PatViewState, ColoursRoundTripThroughTheConfigurationFile) {
         v.patColors[kPatPiece] = 0x010203;
     }
     EXPECT_EQ(corvane::testing::ParseIni(path)["PatViewColor/Pattern"], "010203");
+    // The test home outlives the run: the next run starts from the store's defaults again.
+    for (auto [key, text] : {std::pair{"Background", "FFFFFF"}, {"BackgroundGrid", "C8C8C8"}, {"Pattern", "0xE8E8E8"},
+                             {"BoundaryLine", "FF0000"}, {"PatternCtrlPt", "1A4D7F"}})
+        _WYConfigure.SetValue(key, text, "PatViewColor");
 }
 
 TEST(PatViewState, FreezePatEditingEndsEveryToolButTheShapeTools) {
