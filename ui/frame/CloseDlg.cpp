@@ -30,7 +30,7 @@ void CCloseDlg::OnFinish() {
     for (CGLView* v : {static_cast<CGLView*>(view), static_cast<CGLView*>(view->modelView)})
         if (v && v->IsActive()) v->OnActivateView(FALSE, nullptr, v);
     view->SetFocus();
-    view->OnLButtonDown(MK_LBUTTON, CPoint(1, 1));
+    view->PressAtCorner();
     view->FreezePatEditing(true, true);
     DocState& s = m_pDoc->State();
     if (s.m_bSeamChartBackupValid) {

@@ -137,7 +137,7 @@ void CLayoutDlg::OnCloseLayout() {
         m_pLayoutView->SetFocus();
     }
     if (view) {
-        view->OnLButtonDown(MK_LBUTTON, CPoint(1, 1));
+        view->PressAtCorner();
         view->FreezePatEditing(true, true);
     }
     CDialog::OnOK();

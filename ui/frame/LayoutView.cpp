@@ -103,8 +103,14 @@ void CLayoutView::OnLButtonDown(UINT nFlags, CPoint point) {
     qorb::ZModel* model = doc->GetModel();
     if (!model || model->GetPatternCount() == 0) return;
     const qorb::Pnt3 P = ModelPoint(point);
+    const bool layout = m_pPatView && m_pPatView->layoutMode;
     for (int i = 0; i < model->GetPatternCount(); ++i) {
         qorb::CPattern& pattern = model->GetPattern(i);
+        // During the layout a piece with no copy left to place cannot be taken.
+        if (layout && pattern.m_LayoutNum <= 0) {
+            pattern.m_bSelected = false;
+            continue;
+        }
         const bool picked = pattern.IsPicked(P);
         if (!m_bShift) {
             pattern.m_bSelected = picked;
@@ -116,6 +122,17 @@ void CLayoutView::OnLButtonDown(UINT nFlags, CPoint point) {
     model->SetSelUnwrappedMeshIdx(-1);
     model->ClearSelUnwrappedMeshIdxArr();
     if (SelectModelPieces(*model) && view3D) view3D->Render();
+    // One piece taken during the layout: its copy follows the pointer towards the sheet.
+    if (layout && model->GetPickedPatternCount() == 1) {
+        for (int i = 0; i < model->GetPatternCount(); ++i) {
+            if (!model->GetPattern(i).m_bSelected) continue;
+            m_PrevPreviewPt = P;
+            m_bPreviewShown = true;
+            m_Preview = model->GetPattern(i);
+            m_nPreviewSource = i;
+            break;
+        }
+    }
     if (m_nNavigationMode == 2 && !m_bDragging) {
         m_LastDragPt.x = P.x;
         m_LastDragPt.y = P.y;
@@ -142,6 +159,16 @@ void CLayoutView::OnMouseMove(UINT nFlags, CPoint point) {
         dragged = false;
     if (dragged) {
         SetCurCursor();
+        return;
+    }
+    qorb::ZModel* model = doc->GetModel();
+    if (m_pPatView && m_pPatView->layoutMode && m_bLButtonDown && !alt && model->GetPickedPatternCount() == 1) {
+        if (m_bPreviewDragged) m_pPatView->Render();
+        m_CurPreviewPt = P;
+        m_bPreviewShown = m_bPreviewDragged = true;
+        m_Preview.Translate(m_CurPreviewPt - m_PrevPreviewPt);
+        m_PrevPreviewPt = m_CurPreviewPt;
+        Render();
         return;
     }
     CGLView::OnMouseMove(nFlags, point);
@@ -175,7 +202,8 @@ void CLayoutView::OnRButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CLayoutView::OnLButtonDblClk(UINT, CPoint) {
-    // Sending the pieces to the 2D view waits for that view.
+    // The first click has selected the piece under the pointer.
+    OnToPattern();
 }
 
 void CLayoutView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

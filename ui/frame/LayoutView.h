@@ -52,6 +52,17 @@ public:
     // Display lists made so far (each made again only when its piece changed).
     std::uint64_t GetOutlineBuilds() const { return m_nOutlineBuilds; }
 
+    // ---- commands (LayoutViewCommands.cpp) ----
+    // 32961 and the double click: the selected pieces not yet in the 2D view go there for editing.
+    void OnToPattern();
+    void OnUpdateToPattern(CCmdUI* pCmdUI);
+    // 32964: the open seam chart or layout ended, the seam chart made anew.
+    void OnSeamchart();
+    void OnUpdateSeamchart(CCmdUI* pCmdUI);
+    // 32974: the layout calculation on the sheet (900 mm the first time), the 3D pane folded away.
+    void OnLayout();
+    void OnUpdateLayout(CCmdUI* pCmdUI);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) override;
@@ -99,6 +110,8 @@ private:
     void DrawPatterns(qorb::ZModel& model);
     void ReleaseOutlines();
     bool AltDown() const;
+    // The 2D view shows the layout or the seam chart.
+    bool IsPatViewBlocked() const;
 
     // One display list per piece, with what it was made from: made again when any of it differs.
     struct Outline {
@@ -110,4 +123,5 @@ private:
     static std::uint64_t Signature(const qorb::CPattern& pattern);
     std::vector<Outline> m_Outlines;
     std::uint64_t m_nOutlineBuilds = 0;
+    DECLARE_MESSAGE_MAP()
 };

@@ -229,6 +229,17 @@ public:
     void OnColorBackground();                         // 32955
     void OnColorModelcolor();                         // 32956
     void OnUpdateColorModelcolor(CCmdUI* pCmdUI);
+    // ---- layout and seam-chart commands (WyFrameLayoutCommands.cpp), whichever pane is active ----
+    void OnSeamchart();                               // 32964
+    void OnSeamRelationchart();                       // 33098
+    // One rule for 32964 and 33098: a model with more than one pattern piece.
+    void OnUpdateSeamchart(CCmdUI* pCmdUI);
+    void OnTolayoutView();                            // 32968
+    void OnUpdateTolayoutView(CCmdUI* pCmdUI);
+    void OnToPattern();                               // 32961
+    void OnUpdateToPattern(CCmdUI* pCmdUI);
+    void OnLayout();                                  // 32974
+    void OnUpdateLayout(CCmdUI* pCmdUI);
     // ---- texture commands (WyFrameTextureCommands.cpp) ----
     void OnTexDlg();                                  // 32823
     void OnUpdateTexDlg(CCmdUI* pCmdUI);

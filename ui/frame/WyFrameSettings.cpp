@@ -94,8 +94,8 @@ void CWyFrame::OnSetUnit() {
 }
 
 void CWyFrame::OnUpdateSetUnit(CCmdUI* pCmdUI) {
-    // The 2D view's layout flag joins this rule once there is a 2D view.
-    pCmdUI->Enable(TRUE);
+    // Not during a layout: its figures and sheet width are in the unit it started with.
+    pCmdUI->Enable(!m_pPatView || !m_pPatView->layoutMode);
 }
 
 void CWyFrame::OnSetGridsize() {

@@ -306,6 +306,11 @@ public:
     void CreateSeamChart();
     // The layout dialog and the seam chart's finish window, which the view owns.
     void DeleteOwnedDialogs();
+    // The left press at (1, 1) that ending a layout or seam chart sends the view. No button is down,
+    // so the mouse capture the press takes is given back: it would swallow the next click elsewhere.
+    void PressAtCorner();
+    // The layout or the seam chart is shown: the view's editing is off.
+    bool IsBlocked() const { return layoutMode || seamChartMode; }
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;

@@ -112,6 +112,11 @@ void CPatView::InitLayout() {
     PlaceAtTopRight(*this, *layoutDlg);
 }
 
+void CPatView::PressAtCorner() {
+    OnLButtonDown(MK_LBUTTON, CPoint(1, 1));
+    if (GetCapture() == this) ReleaseCapture();
+}
+
 void CPatView::DestroyLayoutDlg() {
     if (layoutDlg) {
         if (layoutDlg->GetSafeWidget()) layoutDlg->DestroyWindow();

@@ -246,3 +246,109 @@ TEST_F(Layout, SendingPiecesBackRebuildsOnlyThoseOnTheEditList) {
     EXPECT_EQ(pat->toolMode, -1);
     EXPECT_TRUE(prompts.Messages().empty());
 }
+
+namespace {
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override {
+        CCmdUI::Enable(on);
+        enabled = on;
+    }
+    bool enabled = false;
+};
+
+bool Enabled(CCmdTarget& target, UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.enabled;
+}
+
+}  // namespace
+
+TEST_F(Layout, TheLayoutCommandStartsOnTheSheetAndBlocksWhatWouldChangeIt) {
+    qorb::ZModel* model = FourPieces();
+    model->m_SheetWidth = 1300;
+    d.doc->State().m_EditPieces.push_back(3);
+    CLayoutView* layout = d.layout();
+    d.frame->ActivatePane(layout);
+    EXPECT_TRUE(Enabled(*d.frame, 32974));
+    EXPECT_TRUE(Enabled(*d.frame, 32964));
+    EXPECT_TRUE(Enabled(*d.frame, 33098));
+    EXPECT_TRUE(Enabled(*d.frame, 32805));
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    // The first layout starts on 900 mm with one copy of each piece wanted; the 3D pane folds away.
+    EXPECT_EQ(model->m_SheetWidth, 900.0);
+    EXPECT_TRUE(d.doc->State().m_EditPieces.empty());
+    EXPECT_TRUE(pat->layoutMode);
+    EXPECT_TRUE(d.frame->GetTriSplitterWnd()->GetPane(0).collapsed || !d.frame->GetTriSplitterWnd()->GetPane(0).visible);
+    ASSERT_NE(pat->layoutDlg, nullptr);
+    EXPECT_TRUE(Dlg()->isVisible());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model->GetPattern(i).m_LayoutNum, 1);
+    EXPECT_FALSE(Enabled(*d.frame, 32974));
+    EXPECT_FALSE(Enabled(*d.frame, 32805));  // the figures are in the unit the layout began with
+
+    // A piece with no copy left to place is not taken by a click on it; one piece taken is the
+    // preview that follows the pointer.
+    model->GetPattern(0).m_LayoutNum = 0;
+    layout->ZoomAll();
+    layout->Render();
+    auto clickOn = [&](const qorb::CPattern& p) {
+        // The centre of the piece's outline in the layout view's window.
+        const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
+        int x = 0, y = 0;
+        double depth = 0;
+        const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
+        layout->GetGL().BeginScene();
+        layout->SetProjection();
+        layout->GetGL().Conv3Dto2D(&x, &y, &depth, &centre);
+        layout->GetGL().EndScene();
+        QTest::mouseClick(layout->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QApplication::processEvents();
+    };
+    clickOn(model->GetPattern(0));
+    EXPECT_FALSE(model->GetPattern(0).m_bSelected);
+    clickOn(model->GetPattern(2));
+    EXPECT_TRUE(model->GetPattern(2).m_bSelected);
+    EXPECT_EQ(layout->m_nPreviewSource, 2);
+    EXPECT_EQ(layout->m_Preview.m_MeshId, 3);
+}
+
+TEST_F(Layout, SendingPiecesToThe2DViewTwiceListsEachOnce) {
+    qorb::ZModel* model = FourPieces();
+    for (int i = 0; i < 4; ++i) model->GetUnwrappedMesh(i)->m_bShow = false;
+    model->GetPattern(1).m_bSelected = model->GetPattern(3).m_bSelected = true;
+    d.frame->ActivatePane(d.layout());
+    EXPECT_TRUE(Enabled(*d.frame, 32961));
+    d.frame->OnCmdMsg(32961, CN_COMMAND, nullptr, nullptr);
+    d.layout()->OnToPattern();
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 2u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], 2);
+    EXPECT_EQ(d.doc->State().m_EditPieces[1], 4);
+    EXPECT_TRUE(model->GetUnwrappedMesh(1)->m_bShow);
+    EXPECT_FALSE(model->GetUnwrappedMesh(0)->m_bShow);
+    EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), -1);
+    // Nothing selected: nothing to send; the 2D pane's command needs the 2D pane.
+    for (int i = 0; i < 4; ++i) model->GetPattern(i).m_bSelected = false;
+    EXPECT_FALSE(Enabled(*d.frame, 32961));
+    EXPECT_FALSE(Enabled(*d.frame, 32968));
+}
+
+TEST_F(Layout, ASeamRelationChartEndsWithTheEarlierChartBack) {
+    qorb::ZModel* model = FourPieces();
+    pat->CreateSeamChart();
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    // The user moves a chart piece; a relation chart arranges its own and gives this one back.
+    model->m_SmctPatterns[2].Translate(qorb::Pnt3(0, 40, 0));
+    const double before = SeamChartBoxOf(model->m_SmctPatterns[2].m_SplineVarray).top;
+    model->m_bHasSmctPatterns = false;
+    d.frame->OnCmdMsg(33098, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(pat->seamChartMode);
+    EXPECT_TRUE(d.doc->State().m_bSeamChartBackupValid);
+    EXPECT_NE(SeamChartBoxOf(model->m_SmctPatterns[2].m_SplineVarray).top, before);
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    EXPECT_FALSE(d.doc->State().m_bSeamChartBackupValid);
+    EXPECT_EQ(SeamChartBoxOf(model->m_SmctPatterns[2].m_SplineVarray).top, before);
+    EXPECT_TRUE(model->m_bHasSmctPatterns);
+}
