@@ -7,6 +7,7 @@
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/SetColorDlg.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -186,7 +187,8 @@ void CWyFrame::OnUpdateHideWholeObject(CCmdUI* pCmdUI) {
 }
 
 void CWyFrame::OnUpdateHidePartialObject(CCmdUI* pCmdUI) {
-    if (!m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
+    const bool blocked = m_pPatView && m_pPatView->IsBlocked();
+    if (blocked || !m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
     EnableCheck(pCmdUI, true, m_pModelView->GetToolMode() == TOOL_CUT_PLANE);
 }
 

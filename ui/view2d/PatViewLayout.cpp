@@ -9,6 +9,7 @@
 #include "ui/frame/LayoutDlg.h"
 #include "ui/frame/PtnPropertyDlg.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view2d/PatViewLocks.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/view3d/ModelView.h"
 
@@ -111,6 +112,8 @@ void CPatView::InitLayout() {
                              float(model->m_UseRatio));
     PlaceAtTopRight(*this, *layoutDlg);
 }
+
+bool IsPatViewLocked(const CPatView* view) { return view && view->IsBlocked(); }
 
 void CPatView::PressAtCorner() {
     OnLButtonDown(MK_LBUTTON, CPoint(1, 1));

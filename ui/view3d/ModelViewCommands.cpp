@@ -4,6 +4,7 @@
 #include "platform/CmdTarget.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/view2d/PatViewLocks.h"
 
 BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(32833, OnRenderMode)
@@ -135,9 +136,9 @@ void CModelView::OnShowFreehand() {
 void CModelView::OnStretchMode() { m_bStretchMode = !m_bStretchMode; }
 
 void CModelView::OnUpdateStretchMode(CCmdUI* pCmdUI) {
-    const bool model = GetModel() != nullptr;
-    pCmdUI->Enable(model);
-    pCmdUI->SetCheck(model && m_bStretchMode);
+    const bool on = GetModel() != nullptr && !IsPatViewLocked(m_pPatView);
+    pCmdUI->Enable(on);
+    pCmdUI->SetCheck(on && m_bStretchMode);
 }
 
 void CModelView::OnShowModelTexture() {

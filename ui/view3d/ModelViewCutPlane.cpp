@@ -10,6 +10,7 @@
 #include "platform/CmdTarget.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/view2d/PatViewLocks.h"
 
 using qorb::cvector;
 using qorb::Pnt3;
@@ -38,9 +39,9 @@ void CModelView::OnHidePart() {
 }
 
 void CModelView::OnUpdateHidePart(CCmdUI* pCmdUI) {
-    const bool model = GetModel() != nullptr;
-    pCmdUI->Enable(model);
-    pCmdUI->SetCheck(model && m_nToolMode == TOOL_CUT_PLANE);
+    const bool on = GetModel() != nullptr && !IsPatViewLocked(m_pPatView);
+    pCmdUI->Enable(on);
+    pCmdUI->SetCheck(on && m_nToolMode == TOOL_CUT_PLANE);
 }
 
 void CModelView::OnShowAll() {

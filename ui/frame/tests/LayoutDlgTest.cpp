@@ -352,3 +352,19 @@ TEST_F(Layout, ASeamRelationChartEndsWithTheEarlierChartBack) {
     EXPECT_EQ(SeamChartBoxOf(model->m_SmctPatterns[2].m_SplineVarray).top, before);
     EXPECT_TRUE(model->m_bHasSmctPatterns);
 }
+
+TEST_F(Layout, HidingPartOfTheModelWaitsWhileTheLayoutOrTheSeamChartIsShown) {
+    FourPieces();
+    d.frame->ActivateModelPane();
+    CModelView* view = d.frame->m_pModelView;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Enabled(*view, 33005));
+    EXPECT_TRUE(Enabled(*d.frame, 33005));
+    for (bool* lock : {&pat->layoutMode, &pat->seamChartMode}) {
+        *lock = true;
+        EXPECT_FALSE(Enabled(*view, 33005));
+        EXPECT_FALSE(Enabled(*view, 33136));  // stretch mode
+        EXPECT_FALSE(Enabled(*d.frame, 33005));
+        *lock = false;
+    }
+}
