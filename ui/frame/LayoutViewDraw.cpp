@@ -159,6 +159,21 @@ void CLayoutView::DrawPatterns(qorb::ZModel& model) {
         glCallList(o.list);
         if (shifted) glPopMatrix();
     }
+    // During the layout every piece shows in red how many copies are still to be placed.
+    if (!m_pPatView || !m_pPatView->layoutMode) return;
+    for (int i = 0; i < n; ++i) {
+        qorb::CPattern& pattern = model.GetPattern(i);
+        pattern.m_bBoxValid = false;
+        pattern.CalBox();
+        COpenGLText count;
+        CString text;
+        text.Format("%d", pattern.m_LayoutNum);
+        count.SetText(text);
+        count.SetPosition(qorb::Pnt3((pattern.m_Box[0] + pattern.m_Box[2]) / 2, (pattern.m_Box[1] + pattern.m_Box[3]) / 2, 0));
+        count.SetScale(2.0);
+        count.SetColor(RGB(255, 0, 0));
+        count.Display(m_TextAgent);
+    }
 }
 
 void CLayoutView::DrawRuler() {
@@ -342,6 +357,8 @@ void CLayoutView::MoveAllByDrag(int x, int y) {
     }
     m_DragDelta = qorb::Pnt3(P.x - m_LastDragPt.x, P.y - m_LastDragPt.y, 0);
     m_bDragging = true;
+    // The move tool's drag does not move the pieces while they are being laid out.
+    if (m_nNavigationMode == 2 && m_bLButtonDown && m_pPatView && m_pPatView->layoutMode) return;
     if (qorb::ZModel* model = GetModel())
         for (int i = 0; i < model->GetPatternCount(); ++i) {
             qorb::CPattern& pattern = model->GetPattern(i);

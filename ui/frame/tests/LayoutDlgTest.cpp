@@ -9,12 +9,14 @@
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/CloseDlg.h"
 #include "ui/frame/LayoutDlg.h"
+#include "platform/ui/GLSurface.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -367,4 +369,44 @@ TEST_F(Layout, HidingPartOfTheModelWaitsWhileTheLayoutOrTheSeamChartIsShown) {
         EXPECT_FALSE(Enabled(*d.frame, 33005));
         *lock = false;
     }
+}
+
+TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
+    qorb::ZModel* model = FourPieces();
+    model->GetPattern(1).m_LayoutNum = 7;
+    CLayoutView* layout = d.layout();
+    layout->ZoomAll();
+    auto redNearCentre = [&](const qorb::CPattern& p) {
+        const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
+        const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
+        layout->Render();
+        int x = 0, y = 0;
+        double depth = 0;
+        layout->GetGL().BeginScene();
+        layout->SetProjection();
+        layout->GetGL().Conv3Dto2D(&x, &y, &depth, &centre);
+        layout->GetGL().EndScene();
+        platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
+        const std::vector<std::uint8_t> px = s->ReadPixels();
+        int red = 0;
+        // The label starts at the centre; the surface's rows run bottom up.
+        for (int dy = -24; dy <= 24; ++dy)
+            for (int dx = -24; dx <= 24; ++dx) {
+                const int X = x + dx, Y = s->Height() - 1 - (y + dy);
+                if (X < 0 || Y < 0 || X >= s->Width() || Y >= s->Height()) continue;
+                const std::uint8_t* c = &px[size_t(Y * s->Width() + X) * 4];
+                red += c[0] > 180 && c[1] < 90 && c[2] < 90;
+            }
+        return red;
+    };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(redNearCentre(model->GetPattern(i)), 0) << i;
+    pat->layoutMode = true;
+    for (int i = 0; i < 4; ++i) EXPECT_GT(redNearCentre(model->GetPattern(i)), 3) << i;
+    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+        platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
+        std::vector<std::uint8_t> px = s->ReadPixels();
+        QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
+            .save(QString::fromUtf8(dir) + "/layout-counts.png");
+    }
+    pat->layoutMode = false;
 }
