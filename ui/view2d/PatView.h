@@ -6,6 +6,7 @@
 // It works on its own frame's document, so two design windows edit two designs.
 #include <cstdint>
 
+#include "core/pattern/C2DText.h"
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CWrinkle.h"
 #include "platform/CString.h"
@@ -232,7 +233,8 @@ public:
     // The model lengths in x and in y of a window vector of dx by dy pixels.
     qorb::Pnt3 PixelsToModel(double dx, double dy);
     // The scale of a value text: (first client width / client width) × view height / k; the first
-    // call records the first client size.
+    // call with a client width records the first client size. With no width (now or at the first
+    // call) the ratio is 1.
     double TextScale(double k);
 
     // ---- camera (PatViewCamera.cpp): an orthographic view down z; the scene node carries the pan ----
@@ -292,6 +294,17 @@ public:
     // Fills and lines of the pieces, compiled when what they show changes.
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
+
+    // ---- the frame's own overlays (PatViewOverlays.cpp), called by Render in its order ----
+    // The seam chart's patterns with their numbers when the document numbers them.
+    void ShowSeamChart();
+    // The laid-out patterns and the dashed sheet outline after them.
+    void ShowLayoutSheet();
+    // The magenta square (a control point) or cross at the snap point.
+    void ShowSnapMarker();
+    // After the selection rectangle: the alignment anchors, the move rectangle, the segment
+    // lengths, the free spline trail and the rectangle preview.
+    void ShowToolOverlays();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -487,6 +500,9 @@ public:
     CPatEditStep dragStep;
     CPatternRefresh patternRefresh;
     CMenuCaptionPositions menuPositions;
+
+    // The seam chart's number labels, kept from frame to frame so their glyph lists are made once.
+    qorb::cvector<qorb::C2DText> seamChartNumbers;
 
 private:
     // Handler parts (PatViewInput.cpp).
