@@ -306,6 +306,38 @@ public:
     // lengths, the free spline trail and the rectangle preview.
     void ShowToolOverlays();
 
+    // ---- moving, zooming, rotating and aligning pieces (PatViewMove.cpp, PatViewRotate.cpp,
+    // PatViewAlign.cpp); each finished move or turn is one undo step whose move, or centre and angle,
+    // the step writes into the document's pending undo data ----
+    bool TransMeshOnLBDown(CPoint point);
+    bool TransMeshOnMouseMove(CPoint point);
+    bool TransMeshOnLBUp(CPoint point);
+    void TransMeshOnKeyUp(unsigned key);
+    void ZoomMeshOnMouseMove(CPoint point);
+    // Records what the drag moved (code 34, or 37 and 40 for the seam chart and the layout) when
+    // something moved, and starts the next drag afresh.
+    void RecordMoveStep();
+    bool RotateMeshOnLBDown(CPoint point);
+    bool RotateMeshOnMouseMove(CPoint point);
+    bool RotateMeshOnLBUp(CPoint point);
+    // One turn of the selected pieces, seam-chart patterns or layout patterns from a to b.
+    void RotateMs(qorb::Pnt3 a, qorb::Pnt3 b);
+    void RotateXPtnByStrech(qorb::Pnt3 a, qorb::Pnt3 b);
+    void RotateXPtnLTByStrech(qorb::Pnt3 a, qorb::Pnt3 b);
+    // The signed angle (counter-clockwise positive) that turns a - c onto b - c, as the pieces' own
+    // turn takes it; 0 when either lies on the centre.
+    static double TurnAngle(qorb::Pnt3 a, qorb::Pnt3 b, qorb::Pnt3 c);
+    // The circle at the rotation centre and the line to the last rotation point.
+    void ShowRotateAidLine(qorb::CToyMesh* piece);
+    bool AlignMeshOnLBDown(CPoint point);
+    bool AlignMeshOnMouseMove(CPoint point);
+    bool AlignMeshOnRBDown(CPoint point);
+    // Turns piece about the first key point until the second lies on the horizontal (axis 0) or
+    // vertical (1) line through it.
+    void AlignMeshToXorY(qorb::CToyMesh* piece, CPoint point, int axis);
+    void Align2PointOnLButtonDown(CPoint point);
+    void ShowControlPointForAlign2Points();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -503,6 +535,13 @@ public:
 
     // The seam chart's number labels, kept from frame to frame so their glyph lists are made once.
     qorb::cvector<qorb::C2DText> seamChartNumbers;
+
+    // Moving and rotating pieces: the previous drag point is valid; the move or turn a drag made so
+    // far (what its undo step takes back); the drag positions of a rotation and the selection centre.
+    bool dragStarted = false;
+    bool turnRan = false;
+    qorb::Pnt3 selectionCentre;
+    qorb::Pnt3 prevRotatePoint, curRotatePoint;
 
 private:
     // Handler parts (PatViewInput.cpp).
