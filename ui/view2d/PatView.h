@@ -302,8 +302,8 @@ public:
     void ShowLayoutSheet();
     // The magenta square (a control point) or cross at the snap point.
     void ShowSnapMarker();
-    // After the selection rectangle: the alignment anchors, the move rectangle, the segment
-    // lengths, the free spline trail and the rectangle preview.
+    // After the selection rectangle: the alignment anchors, the move rectangle, the rotation aid,
+    // the segment lengths, the free spline trail and the rectangle preview.
     void ShowToolOverlays();
 
     // ---- moving, zooming, rotating and aligning pieces (PatViewMove.cpp, PatViewRotate.cpp,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/ZModel.h"
+#include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 
@@ -110,6 +111,10 @@ void CPatView::ShowToolOverlays() {
         if (alignYShown) ShowCross(alignAnchor2, 5.0, kRed);
     }
     if (moving) ShowRect(qorb::Pnt2(moveRect[0].x, moveRect[0].y), qorb::Pnt2(moveRect[1].x, moveRect[1].y));
+    qorb::ZModel* model = GetModel();
+    const bool turning = (toolMode == 27 && rotateActive) || (GetAsyncKeyState(VK_MENU) < 0 && leftDown);
+    if (model && turning && model->GetSelUnwrappedMeshIdx() >= 0)
+        ShowRotateAidLine(model->GetUnwrappedMesh(model->GetSelUnwrappedMeshIdx()));
     const bool drawing = toolMode == 1 || toolMode == 2 || toolMode == 15;
     const bool editingPoints = showCtrlPoints && showSplines && !selLines.empty() && !selCtrlIndices.empty();
     CWyDoc* doc = GetDocument();

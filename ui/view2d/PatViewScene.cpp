@@ -97,6 +97,7 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        if (toolMode == 54) ShowControlPointForAlign2Points();
         ShowSnapMarker();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {

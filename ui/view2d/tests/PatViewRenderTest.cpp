@@ -2,7 +2,7 @@
 // design only the configured background and the grid; the point size of three pixels after a zoom;
 // the sample's lines in the configured boundary colour where gluProject puts them; the magenta snap
 // square and cross; the dashed sheet outline over the laid-out patterns; the seam chart's numbers
-// (also after a collapsed pane); the segment lengths and the tools' marks.
+// (also after a collapsed pane); the segment lengths and the tools' marks, each in its modes.
 #include <gtest/gtest.h>
 
 #include <GL/glu.h>
@@ -357,6 +357,16 @@ TEST_F(PatViewRenderSample, TheToolsMarksDrawInTheirModesOnly) {
     auto red = [](std::uint32_t c) { return R(c) > 150 && G(c) < 120 && B(c) < 120; };
     auto drawn = [](std::uint32_t c) { return c != kWhite; };
     const qorb::Pnt3 p = ModelOf(v, 200.5, 200.5), q = ModelOf(v, 300.5, 300.5);
+    auto dark = [](std::uint32_t c) { return Dark(c); };
+    // The first end of a line of piece 0 that is not a seam allowance: the two-point alignment marks it.
+    qorb::CToyMesh& piece = *w.Model()->GetUnwrappedMesh(0);
+    QPoint lineEnd(-1, -1);
+    for (int s = 0; s < int(piece.GetSplineVarray().size()) && lineEnd.x() < 0; ++s)
+        if (!piece.IsSeamBoundarySpl(s) && !piece.GetSplineVarray()[s].GetCtrlPointArr().empty()) {
+            const qorb::Pnt3 e = WindowOf(v, piece.GetSplineVarray()[s].GetCtrlPointArr().front());
+            lineEnd = QPoint(int(e.x), int(e.y));
+        }
+    ASSERT_GE(lineEnd.x(), 0);
     const struct {
         const char* what;
         std::function<void()> set;
@@ -370,9 +380,12 @@ TEST_F(PatViewRenderSample, TheToolsMarksDrawInTheirModesOnly) {
         {"move rectangle", [&] { v.moving = true, v.moveRect[0] = p, v.moveRect[1] = q; }, 0, 0, QPoint(250, 200), red},
         {"free trail", [&] { v.leftDown = v.dragged = true, v.freeSplineTrail.push_back(p), v.freeSplineTrail.push_back(q); }, 45, 46, QPoint(250, 250), drawn},
         {"rectangle preview", [&] { v.rectStarted = true, v.rectCorner1 = p, v.rectCorner2 = q; }, 46, 47, QPoint(300, 250), red},
+        {"rotation aid", [&] { v.rotateActive = true, v.rotateCentre = p, v.rotateCentreAtRelease = q,
+                               w.Model()->SetSelUnwrappedMeshIdx(0); }, 27, -1, QPoint(250, 250), dark},
+        {"alignment points", [] {}, 54, -1, lineEnd, dark},
     };
     for (const auto& r : rows) {
-        v.alignXShown = v.alignYShown = v.moving = v.leftDown = v.dragged = v.rectStarted = false;
+        v.alignXShown = v.alignYShown = v.moving = v.leftDown = v.dragged = v.rectStarted = v.rotateActive = false;
         v.freeSplineTrail.clear();
         r.set();
         v.toolMode = r.mode;
