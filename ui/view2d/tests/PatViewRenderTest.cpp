@@ -301,7 +301,11 @@ TEST_F(PatViewSeamChart, APaneFirstDrawnCollapsedStillWritesItsNumbers) {
     v.refClientSizeSet = false;
     v.refClientWidth = v.refClientHeight = 0;
     v.MoveWindow(0, 0, 0, 500);
+    CRect client;
+    v.GetClientRect(&client);
+    ASSERT_EQ(client.Width(), 0);
     v.Render();
+    EXPECT_FALSE(v.refClientSizeSet);  // no reference from a pane without width
     EXPECT_TRUE(std::isfinite(v.TextScale(200)));
     EXPECT_GT(v.TextScale(200), 0);
     v.MoveWindow(0, 0, 500, 500);
