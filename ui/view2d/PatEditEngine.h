@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "qorb/Pnt.h"
 #include "qorb/cvector.h"
 #include "ui/view2d/PatViewRecords.h"
 #include "ui/view2d/PiecePickIndex.h"
@@ -14,6 +15,10 @@ class CPatView;
 namespace qorb {
 class CToyMesh;
 }
+
+// A vertex pattern position or a 2D line end of piece lies in the rectangle spanned by a and b,
+// bounds included.
+bool IsMeshInRect(const qorb::CToyMesh& piece, qorb::Pnt3 a, qorb::Pnt3 b);
 
 class CPatEditEngine {
 public:
@@ -54,6 +59,19 @@ public:
     CPiecePickIndex& GetPickIndex() { return m_PickIndex; }
     // Off: every pick draws every face (the measure of what the cull saves).
     bool m_bPickCull = true;
+
+    // ---- moving pieces (PatEditEngineMove.cpp) ----
+    // Moves the design's current piece by step; nothing without one.
+    void TransCurMesh(qorb::Pnt3 step);
+    // Moves every piece but the trailing work slot by step, their 2D arrows along.
+    void TransAllMeshes(qorb::Pnt3 step);
+    // The indices, in order, of the pieces with a vertex or a line end in the rectangle spanned by
+    // a and b (bounds included).
+    void GetMeshesInRect(qorb::Pnt3 a, qorb::Pnt3 b, qorb::cvector<int>& out);
+    // The key point of the current piece under the window point (PatEditEngineAlign.cpp): an end of
+    // a 3D grain line, a feature-line point, a spline control point, or the outer ends of the 2D grain
+    // lines, the first kind with a hit winning; false for none.
+    bool PickAlignPoint(CPoint point, qorb::Pnt3* out);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;

@@ -40,13 +40,15 @@ qorb::Pnt3 CPatView::PixelsToModel(double dx, double dy) {
 double CPatView::TextScale(double k) {
     CRect client;
     GetClientRect(&client);
-    if (!refClientSizeSet) {
+    // A collapsed pane gives no reference: taken then, every later text would have scale 0.
+    if (!refClientSizeSet && client.Width() > 0) {
         refClientWidth = client.Width();
         refClientHeight = client.Height();
         refClientSizeSet = true;
     }
-    const double width = client.Width() > 0 ? client.Width() : 1.0;
-    return refClientWidth / width * GetViewSize() / k;
+    // Without both widths the texts keep the view's own scale rather than none or an endless one.
+    const double ratio = refClientSizeSet && client.Width() > 0 ? refClientWidth / client.Width() : 1.0;
+    return ratio * GetViewSize() / k;
 }
 
 void CPatView::ShowValueText(qorb::Pnt3 p, float value) {

@@ -6,6 +6,7 @@
 // It works on its own frame's document, so two design windows edit two designs.
 #include <cstdint>
 
+#include "core/pattern/C2DText.h"
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CWrinkle.h"
 #include "platform/CString.h"
@@ -232,7 +233,8 @@ public:
     // The model lengths in x and in y of a window vector of dx by dy pixels.
     qorb::Pnt3 PixelsToModel(double dx, double dy);
     // The scale of a value text: (first client width / client width) × view height / k; the first
-    // call records the first client size.
+    // call with a client width records the first client size. With no width (now or at the first
+    // call) the ratio is 1.
     double TextScale(double k);
 
     // ---- camera (PatViewCamera.cpp): an orthographic view down z; the scene node carries the pan ----
@@ -311,6 +313,49 @@ public:
     void PressAtCorner();
     // The layout or the seam chart is shown: the view's editing is off.
     bool IsBlocked() const { return layoutMode || seamChartMode; }
+
+    // ---- the frame's own overlays (PatViewOverlays.cpp), called by Render in its order ----
+    // The seam chart's patterns with their numbers when the document numbers them.
+    void ShowSeamChart();
+    // The laid-out patterns and the dashed sheet outline after them.
+    void ShowLayoutSheet();
+    // The magenta square (a control point) or cross at the snap point.
+    void ShowSnapMarker();
+    // After the selection rectangle: the alignment anchors, the move rectangle, the rotation aid,
+    // the segment lengths, the free spline trail and the rectangle preview.
+    void ShowToolOverlays();
+
+    // ---- moving, zooming, rotating and aligning pieces (PatViewMove.cpp, PatViewRotate.cpp,
+    // PatViewAlign.cpp); each finished move or turn is one undo step whose move, or centre and angle,
+    // the step writes into the document's pending undo data ----
+    bool TransMeshOnLBDown(CPoint point);
+    bool TransMeshOnMouseMove(CPoint point);
+    bool TransMeshOnLBUp(CPoint point);
+    void TransMeshOnKeyUp(unsigned key);
+    void ZoomMeshOnMouseMove(CPoint point);
+    // Records what the drag moved (code 34, or 37 and 40 for the seam chart and the layout) when
+    // something moved, and starts the next drag afresh.
+    void RecordMoveStep();
+    bool RotateMeshOnLBDown(CPoint point);
+    bool RotateMeshOnMouseMove(CPoint point);
+    bool RotateMeshOnLBUp(CPoint point);
+    // One turn of the selected pieces, seam-chart patterns or layout patterns from a to b.
+    void RotateMs(qorb::Pnt3 a, qorb::Pnt3 b);
+    void RotateXPtnByStrech(qorb::Pnt3 a, qorb::Pnt3 b);
+    void RotateXPtnLTByStrech(qorb::Pnt3 a, qorb::Pnt3 b);
+    // The signed angle (counter-clockwise positive) that turns a - c onto b - c, as the pieces' own
+    // turn takes it; 0 when either lies on the centre.
+    static double TurnAngle(qorb::Pnt3 a, qorb::Pnt3 b, qorb::Pnt3 c);
+    // The circle at the rotation centre and the line to the last rotation point.
+    void ShowRotateAidLine(qorb::CToyMesh* piece);
+    bool AlignMeshOnLBDown(CPoint point);
+    bool AlignMeshOnMouseMove(CPoint point);
+    bool AlignMeshOnRBDown(CPoint point);
+    // Turns piece about the first key point until the second lies on the horizontal (axis 0) or
+    // vertical (1) line through it.
+    void AlignMeshToXorY(qorb::CToyMesh* piece, CPoint point, int axis);
+    void Align2PointOnLButtonDown(CPoint point);
+    void ShowControlPointForAlign2Points();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -506,6 +551,16 @@ public:
     CPatEditStep dragStep;
     CPatternRefresh patternRefresh;
     CMenuCaptionPositions menuPositions;
+
+    // The seam chart's number labels, kept from frame to frame so their glyph lists are made once.
+    qorb::cvector<qorb::C2DText> seamChartNumbers;
+
+    // Moving and rotating pieces: the previous drag point is valid; the move or turn a drag made so
+    // far (what its undo step takes back); the drag positions of a rotation and the selection centre.
+    bool dragStarted = false;
+    bool turnRan = false;
+    qorb::Pnt3 selectionCentre;
+    qorb::Pnt3 prevRotatePoint, curRotatePoint;
 
 private:
     // Handler parts (PatViewInput.cpp).

@@ -95,16 +95,17 @@ qorb::cvector<int> CPatView::MovedPieceIds() const {
         const qorb::CToyMesh* p = i >= 0 && i < pieces ? model->GetUnwrappedMesh(i) : nullptr;
         return p ? p->m_MeshId : -1;
     };
+    // Exactly the pieces a drag step moves: all without a selection, the current piece for one
+    // selected, else the selected ones; an undo then moves back what moved and nothing else.
     qorb::cvector<int>& selected = model->GetSelUnwrappedMeshIdxArr();
-    const bool all = (toolMode == 28 && leftDown) || (model->GetSelUnwrappedMeshIdx() < 0 && selected.empty());
-    if (all) {
+    if (selected.empty()) {
         for (int i = 0; i < pieces; ++i)
             if (idOf(i) != -1) ids.push_back(idOf(i));
-    } else if (!selected.empty()) {
+    } else if (selected.size() == 1) {
+        if (idOf(model->GetSelUnwrappedMeshIdx()) != -1) ids.push_back(idOf(model->GetSelUnwrappedMeshIdx()));
+    } else {
         for (int i : selected)
             if (idOf(i) != -1) ids.push_back(idOf(i));
-    } else if (idOf(model->GetSelUnwrappedMeshIdx()) != -1) {
-        ids.push_back(idOf(model->GetSelUnwrappedMeshIdx()));
     }
     return ids;
 }
@@ -145,8 +146,15 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
     piecesMoved = false;
     if (Held(VK_MENU)) {
         // The rotation of the selected pieces starts here in every mode.
+        RotateMeshOnLBDown(point);
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        switch (toolMode) {
+        case 0: case 28: TransMeshOnLBDown(point); break;
+        case 27: RotateMeshOnLBDown(point); break;
+        case 34: case 35: AlignMeshOnLBDown(point); break;
+        default: break;
+        }
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -181,13 +189,21 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     // Navigation and moves of pieces take the move before the tool, each ending the handler.
     const bool middle = m_bMButtonDown;
     if (toolMode == 26) return;
-    if (toolMode == 0 && translating && (!alt || (rightDown && !leftDown))) return;
-    if (alt && rightDown && !leftDown) return;
-    if (toolMode == 28 && leftDown && !alt) return;
-    if (toolMode == 27) return;
-    if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
-    if (alt && ((leftDown && rightDown) || middle)) return;
-    if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    if ((toolMode == 0 && translating && (!alt || (rightDown && !leftDown))) || (alt && rightDown && !leftDown) ||
+        (toolMode == 28 && leftDown && !alt)) {
+        TransMeshOnMouseMove(point);
+        return;
+    }
+    if (toolMode == 27 || (alt && leftDown && !rightDown && !middle && toolMode != 33)) {
+        RotateMeshOnMouseMove(point);
+        return;
+    }
+    if ((alt && ((leftDown && rightDown) || middle)) || (toolMode == 29 && !alt && leftDown && !rightDown && !middle)) {
+        ZoomMeshOnMouseMove(point);
+        ShowStatusMsg();
+        return;
+    }
+    if (toolMode == 34 || toolMode == 35) AlignMeshOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -204,15 +220,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         // Released outside the view: the drag ends without the tool's own left-up step.
         if (moving) moving = freehandDrawing = false;
         if (toolMode == 0) translating = false;
-        if (toolMode == 27 && rotated) {
-            const qorb::cvector<int> ids = MovedPieceIds();
-            if (CWyDoc* doc = GetDocument(); doc && modelView && modelView->GetEditEngine().RecordUndo(33, &ids)) {
-                doc->modifyCount += 1;
-                patternRefresh.MarkChanged(ids);
-                UpdateLaidOutPatterns();
-            }
-            rotated = false;
-        }
+        // A move or turn released outside the view is still its own step.
+        if (toolMode == 0 || toolMode == 28) RecordMoveStep();
+        if (rotated) RotateMeshOnLBUp(point);
         if (exPointMoved) {
             exPointMoved = false;
             if (dragStep.IsOpen()) dragStep.Commit();
@@ -232,9 +242,11 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     }
     if (toolMode == 0 || toolMode == 28) {
+        TransMeshOnLBUp(point);
         translating = false;
     } else if (rotated) {
         rotateCentreAtRelease = rotateCentre;
+        RotateMeshOnLBUp(point);
     } else if (toolMode == 11 && measureShown) {
         partialLengthPicks[0].clear();
         partialLengthPicks[1].clear();
@@ -295,6 +307,8 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         toolMode = -1;
         freehandExtended = false;
         break;
+    case 34:
+    case 35: AlignMeshOnRBDown(point); break;
     case 27:
         if (rotateActive) {
             rotInitFlag = true;
@@ -333,15 +347,9 @@ void CPatView::OnRButtonUp(UINT nFlags, CPoint point) {
         CGLView::OnRButtonUp(nFlags, point);
         return;
     }
-    if (piecesMoved) {
-        // The moved pieces are one step (the seam-chart and layout displays record their own codes).
-        const qorb::cvector<int> ids = MovedPieceIds();
-        if (!seamChartMode && !layoutMode && modelView && !ids.empty()) {
-            modelView->GetEditEngine().RecordUndo(34, &ids);
-            patternRefresh.MarkChanged(ids);
-        }
-        piecesMoved = piecesMovedByRight = false;
-    }
+    // The pieces (or chart or layout patterns) an Alt and right-button drag moved are one step.
+    if (piecesMoved) RecordMoveStep();
+    dragStarted = false;
     piecesMovedByRight = false;
     rightDown = false;
     Render();
@@ -435,6 +443,10 @@ void CPatView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default: break;
     }
     if (!HasKeyMoveSelection()) {
+        if (IsArrow(nChar) && IsHasSelUnwrappedMesh()) {
+            TransMeshOnKeyUp(nChar);
+            Render();
+        }
         CGLView::OnKeyUp(nChar, nRepCnt, nFlags);
         return;
     }

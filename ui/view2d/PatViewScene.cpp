@@ -69,6 +69,7 @@ int PatGridSpacing(double w) {
 void CPatView::Render() {
     // Not before the pane has its context and is bound to its 3D view.
     if (!m_gl.Initialized() || !modelView) return;
+    if (GetModel()) ShowHideMenu();
     m_gl.BeginScene();
     CGLView::SetProjection();
     const qorb::Pnt3 origin(0, 0, 0);
@@ -90,11 +91,14 @@ void CPatView::Render() {
     RotAxis();
     if (showGrid) ShowBackGoundGrid();
     if (showPaperGrid) ShowPaperGrid();
-    // The seam chart and the layout sheet replace the pieces while they are shown; their drawing
-    // comes with their tools.
+    // The seam chart and the layout sheet replace the pieces while they are shown.
+    if (GetModel() && seamChartMode) ShowSeamChart();
+    else if (GetModel() && layoutMode) ShowLayoutSheet();
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        if (toolMode == 54) ShowControlPointForAlign2Points();
+        ShowSnapMarker();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {
             const double x0 = std::trunc(selRect[0].x), y0 = std::trunc(selRect[0].y);
@@ -112,6 +116,7 @@ void CPatView::Render() {
             glEnd();
             glDisable(GL_LINE_STIPPLE);
         }
+        ShowToolOverlays();
     }
     m_gl.Flip();
     m_gl.EndScene();

@@ -95,6 +95,9 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
     CPatView& v = *w.view;
     qorb::ZModel* model = w.Model();
     // Alt + left click: the rotation of the pieces takes the click; outside mode 27 the rotation state ends.
+    // (With nothing selected the click ends the tool, which the rotation's own tests show.)
+    model->AddSelUnwrappedMeshIdx(0);
+    model->SetSelUnwrappedMeshIdx(0);
     for (int mode : {27, 2, 33}) {
         v.toolMode = mode;
         v.rotateActive = true;
@@ -243,8 +246,8 @@ TEST_F(PatViewInput, MovedPiecesBecomeOneStepWhenTheRightButtonIsReleased) {
     const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0], 34);
-    // The moved pieces' records are rebuilt at the next refresh.
-    EXPECT_TRUE(v.GetPatternRefresh().IsChanged(model->GetUnwrappedMesh(2)->m_MeshId));
+    // The moved pieces' records are rebuilt with the step.
+    EXPECT_FALSE(v.GetPatternRefresh().IsChanged(model->GetUnwrappedMesh(2)->m_MeshId));
     // A right click that moved nothing records nothing.
     Click(Qt::RightButton, QPoint(300, 300));
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
