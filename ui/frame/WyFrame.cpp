@@ -5,7 +5,9 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/LayoutView.h"
+#include "ui/frame/CloseDlg.h"
 #include "ui/frame/ModelViewDialogs.h"
+#include "ui/frame/SetColorDlg.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view2d/PatView.h"
@@ -504,10 +506,16 @@ void CWyFrame::OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult) {
 // ---- the views follow the panes ----
 
 void CWyFrame::FollowCollapse(CX3DBiSplitterWnd* pSplitter) {
-    (void)pSplitter;
+    // The colour scale goes with its pane while the deformation colours are shown.
+    if (m_pModelView && m_pModelView->m_bShowDeform && m_pModelView->m_pColorScaleDlg &&
+        m_pModelView->m_pColorScaleDlg->GetSafeWidget() && pSplitter)
+        m_pModelView->m_pColorScaleDlg->ShowWindow(pSplitter->GetPane(0).collapsed ? SW_HIDE : SW_SHOW);
+    if (m_pPatView && m_pPatView->seamChartMode && m_pPatView->seamChartDlg && m_pPatView->seamChartDlg->GetSafeWidget())
+        m_pPatView->seamChartDlg->ShowWindow(SW_SHOW);
     if (m_pPatView) {
         m_pPatView->ZoomAll();
         m_pPatView->Render();
     }
+    if (m_pModelView) m_pModelView->ZoomToModel();
     if (m_pLayoutView) m_pLayoutView->ZoomAll();
 }

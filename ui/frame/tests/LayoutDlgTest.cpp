@@ -9,6 +9,7 @@
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/CloseDlg.h"
 #include "ui/frame/LayoutDlg.h"
+#include "ui/frame/SetColorDlg.h"
 #include "platform/ui/GLSurface.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/SeamChartRows.h"
@@ -409,4 +410,22 @@ TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
             .save(QString::fromUtf8(dir) + "/layout-counts.png");
     }
     pat->layoutMode = false;
+}
+
+TEST_F(Layout, FoldingTheModelPaneHidesTheColourScaleAndShowsTheFinishWindow) {
+    FourPieces();
+    CModelView* view = d.frame->m_pModelView;
+    view->m_bShowDeform = true;
+    view->ShowColorScaleDlg();
+    ASSERT_NE(view->m_pColorScaleDlg, nullptr);
+    QWidget* scale = view->m_pColorScaleDlg->GetSafeWidget();
+    pat->CreateSeamChart();
+    QWidget* finish = pat->seamChartDlg->GetSafeWidget();
+    finish->hide();
+    CX3DTriSplitter* outer = d.frame->GetTriSplitterWnd();
+    outer->ToggleCollapse(0);
+    EXPECT_FALSE(scale->isVisible());
+    EXPECT_TRUE(finish->isVisible());
+    outer->ToggleCollapse(0);
+    EXPECT_TRUE(scale->isVisible());
 }
