@@ -190,6 +190,8 @@ BEGIN_MESSAGE_MAP(CWyFrame, CBarChildFrame)
     ON_UPDATE_COMMAND_UI(32961, OnUpdateToPattern)
     ON_COMMAND(32974, OnLayout)
     ON_UPDATE_COMMAND_UI(32974, OnUpdateLayout)
+    ON_COMMAND(33013, OnEditNewpattern)
+    ON_UPDATE_COMMAND_UI(33013, OnUpdateEditNewpattern)
 END_MESSAGE_MAP()
 
 namespace {

@@ -240,6 +240,8 @@ public:
     void OnUpdateToPattern(CCmdUI* pCmdUI);
     void OnLayout();                                  // 32974
     void OnUpdateLayout(CCmdUI* pCmdUI);
+    void OnEditNewpattern();                          // 33013, when the 2D view does not take it
+    void OnUpdateEditNewpattern(CCmdUI* pCmdUI);
     // ---- texture commands (WyFrameTextureCommands.cpp) ----
     void OnTexDlg();                                  // 32823
     void OnUpdateTexDlg(CCmdUI* pCmdUI);

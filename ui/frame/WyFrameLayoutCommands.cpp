@@ -1,5 +1,6 @@
-// The design window's layout and seam-chart commands. They act whichever pane is active: the seam
-// charts on the 2D view, sending pieces and the layout calculation through the layout view.
+// The design window's layout, seam-chart and new-piece commands. They act whichever pane is active:
+// the seam charts and new pieces on the 2D view, sending pieces and the layout calculation through
+// the layout view.
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/CloseDlg.h"
@@ -69,4 +70,12 @@ void CWyFrame::OnUpdateLayout(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     const bool blocked = m_pPatView && m_pPatView->IsBlocked();
     pCmdUI->Enable(model && !blocked && model->GetPatternCount() > 0);
+}
+
+void CWyFrame::OnEditNewpattern() {
+    if (m_pPatView) m_pPatView->NewPattern();
+}
+
+void CWyFrame::OnUpdateEditNewpattern(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pDoc && m_pDoc->GetModel() && m_pPatView && !m_pPatView->IsBlocked());
 }

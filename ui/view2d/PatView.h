@@ -314,6 +314,15 @@ public:
     // The layout or the seam chart is shown: the view's editing is off.
     bool IsBlocked() const { return layoutMode || seamChartMode; }
 
+    // ---- new pieces (PatViewNewPiece.cpp) ----
+    // Command 33013: a rectangle of the entered size becomes a new piece, current, right of the
+    // others and alone on the edit list; one undo step.
+    void OnEditNewpattern();
+    void NewPattern();
+    // Moves the current piece i so that its box starts 10 right of the other pieces' box, centred
+    // beside it, and fits the view.
+    void SetUnwrappedMeshRightPosition(int i);
+
     // ---- the frame's own overlays (PatViewOverlays.cpp), called by Render in its order ----
     // The seam chart's patterns with their numbers when the document numbers them.
     void ShowSeamChart();

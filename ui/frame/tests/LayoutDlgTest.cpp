@@ -17,7 +17,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -428,4 +431,62 @@ TEST_F(Layout, FoldingTheModelPaneHidesTheColourScaleAndShowsTheFinishWindow) {
     EXPECT_TRUE(finish->isVisible());
     outer->ToggleCollapse(0);
     EXPECT_TRUE(scale->isVisible());
+}
+
+TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
+    qorb::ZModel* model = FourPieces();
+    d.doc->BindViewsToDesign();
+    d.doc->unit = 0;  // centimetres
+    d.doc->State().m_EditPieces.push_back(3);
+    model->m_bHasSmctPatterns = true;
+    const int before = model->GetUnwrappedMeshSize();
+    // Cancel: nothing is made, the 2D pane is active all the same.
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Text(Control(w, 499)), "50.00");
+        w->reject();
+    });
+    d.frame->ActivateModelPane();
+    pat->NewPattern();
+    EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
+    EXPECT_TRUE(pat->IsActive());
+    EXPECT_FALSE(pat->dialogStepRunning);
+
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        auto* a = qobject_cast<QLineEdit*>(Control(w, 499));
+        auto* b = qobject_cast<QLineEdit*>(Control(w, 213));
+        ASSERT_TRUE(a && b);
+        a->setText("20");
+        b->setText("10");
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    d.frame->OnCmdMsg(33013, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(model->GetUnwrappedMeshSize(), before + 1);
+    const int i = before - 1;
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+    ASSERT_EQ(piece->m_SplineVarray.size(), 4u);
+    EXPECT_EQ(piece->m_LineArr.size(), 4u);
+    EXPECT_EQ(piece->m_Type, 2);
+    EXPECT_EQ(piece->m_MeshId, 5);
+    EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), i);
+    EXPECT_TRUE(model->GetSelUnwrappedMeshIdxArr().empty());
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], 5);
+    EXPECT_FALSE(model->m_bHasSmctPatterns);
+    ASSERT_NE(model->GetPatternFromMeshID(5), nullptr);
+    // 200 x 100: the left side runs down; the piece starts 10 right of the others' box.
+    const qorb::CSpline& left = piece->m_SplineVarray[0];
+    const SeamChartBox box = SeamChartBoxOf(piece->m_SplineVarray);
+    EXPECT_NEAR(box.right - box.left, 200, 1e-9);
+    EXPECT_NEAR(box.top - box.bottom, 100, 1e-9);
+    EXPECT_NEAR(left.GetCtrlPt(0).x, left.GetCtrlPt(1).x, 1e-12);
+    EXPECT_GT(left.GetCtrlPt(0).y, left.GetCtrlPt(1).y);
+    const CRect others = model->GetOtherMeshBoxRect(i);
+    EXPECT_NEAR(box.left, others.right + 10.0, 1.0);
+    // One undo takes the piece out again.
+    d.frame->m_pModelView->GetEditEngine().UnDo();
+    EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
 }
