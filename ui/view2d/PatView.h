@@ -323,6 +323,14 @@ public:
     // beside it, and fits the view.
     void SetUnwrappedMeshRightPosition(int i);
 
+    // ---- a piece's outline (PatViewPieceOutline.cpp) ----
+    // The current piece's outline becomes a chosen ".ptn" template's, centred on the piece; its
+    // notches go. One step; nothing for a wrong extension or an unreadable template.
+    void ImportPatternTemplate();
+    // The piece's outline scaled about its line box's centre, lines, marks and notches following;
+    // one step. Always true.
+    bool AdjustPtnByScale(qorb::CToyMesh* piece, float factor);
+
     // ---- the frame's own overlays (PatViewOverlays.cpp), called by Render in its order ----
     // The seam chart's patterns with their numbers when the document numbers them.
     void ShowSeamChart();

@@ -1,0 +1,140 @@
+// A piece's outline replaced by a pattern template our writer made, and scaled about its centre: the
+// moves, the notches, the refusals and the one undo step each.
+#include "DesignWindow.h"
+
+#include "platform/Prompt.h"
+#include "qorb/Stream.h"
+#include "testsupport/TestHome.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace frametest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PieceOutline : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(d.ok);
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        pat = d.frame->m_pPatView;
+        model = d.Model({Square(1, 0, 0, 50), Square(2, 100, 50, 40)});
+        for (int i = 0; i < 2; ++i) {
+            model->GetUnwrappedMesh(i)->m_SplineVarray = model->GetPattern(i).m_SplineVarray;
+            model->GetUnwrappedMesh(i)->m_LineArr = model->GetPattern(i).m_LineArr;
+        }
+        d.doc->BindViewsToDesign();
+        dir = home.path() / "templates";
+        fs::create_directories(dir);
+    }
+    // The template of the piece of id 2 (centred at (100, 50)) as our writer makes it.
+    fs::path WriteTemplate(const char* name) {
+        d.doc->State().m_EditPieces.clear();
+        d.doc->State().m_EditPieces.push_back(1);  // the writer takes the list's first entry as an index
+        const fs::path path = dir / name;
+        qorb::CStreamFile out;
+        EXPECT_TRUE(out.open(path.string().c_str(), qorb::CStreamFile::modeWrite));
+        EXPECT_TRUE(d.doc->SavePatternTemplate(out));
+        EXPECT_TRUE(out.close());
+        return path;
+    }
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d{mw};
+    CPatView* pat = nullptr;
+    qorb::ZModel* model = nullptr;
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(PieceOutline, ATemplateReplacesTheOutlineCentredOnThePieceAndTakesItsNotches) {
+    const fs::path ptn = WriteTemplate("square.ptn");
+    qorb::CToyMesh* target = model->GetUnwrappedMesh(0);
+    target->m_Notch2D.resize(2);
+    target->m_Notch3D.resize(1);
+    const auto splinesBefore = target->m_SplineVarray;
+    model->SetSelUnwrappedMeshIdx(0);
+    prompts.AnswerFiles({ptn.string()});
+    pat->ImportPatternTemplate();
+    // A piece without flattened vertices has the box of zeros: the template comes to the origin.
+    ASSERT_EQ(target->m_SplineVarray.size(), 1u);
+    const qorb::CSpline& s = target->m_SplineVarray[0];
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int i = 0; i < s.GetCtrlPtCount(); ++i)
+        x0 = std::min(x0, s.GetCtrlPt(i).x), x1 = std::max(x1, s.GetCtrlPt(i).x), y0 = std::min(y0, s.GetCtrlPt(i).y),
+        y1 = std::max(y1, s.GetCtrlPt(i).y);
+    EXPECT_NEAR((x0 + x1) / 2, 0, 1e-9);
+    EXPECT_NEAR((y0 + y1) / 2, 0, 1e-9);
+    EXPECT_NEAR(x1 - x0, 40, 1e-9);
+    ASSERT_EQ(target->m_LineArr.size(), 1u);
+    EXPECT_NEAR(target->m_LineArr[0].segments[0].x, -20, 1e-9);
+    EXPECT_TRUE(target->m_Notch2D.empty());
+    EXPECT_TRUE(target->m_Notch3D.empty());
+    EXPECT_NEAR(model->GetPattern(0).m_SplineVarray[0].GetCtrlPt(0).x - model->GetPattern(0).m_SplineVarray[0].GetCtrlPt(1).x,
+                -40, 1e-9);
+    // One undo gives the outline and both notch lists back.
+    d.frame->m_pModelView->GetEditEngine().UnDo();
+    ASSERT_EQ(target->m_SplineVarray.size(), 1u);
+    EXPECT_EQ(target->m_SplineVarray[0].GetCtrlPt(1).x, splinesBefore[0].GetCtrlPt(1).x);
+    EXPECT_EQ(target->m_Notch2D.size(), 2u);
+    EXPECT_EQ(target->m_Notch3D.size(), 1u);
+}
+
+TEST_F(PieceOutline, WrongExtensionsMissingFilesAndNoPieceChangeNothing) {
+    const fs::path ptn = WriteTemplate("square.ptn");
+    const fs::path upper = dir / "SQUARE.PTN";
+    fs::copy_file(ptn, upper);
+    const fs::path empty = dir / "empty.ptn";
+    std::ofstream(empty.string()).close();
+    qorb::CToyMesh* target = model->GetUnwrappedMesh(0);
+    const double before = target->m_SplineVarray[0].GetCtrlPt(1).x;
+    model->SetSelUnwrappedMeshIdx(0);
+    prompts.AnswerFiles({upper.string(), empty.string(), (dir / "none.ptn").string(), std::nullopt});
+    for (int i = 0; i < 4; ++i) pat->ImportPatternTemplate();
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"无法打开该文件!", "无法打开该文件!"}));
+    EXPECT_EQ(target->m_SplineVarray[0].GetCtrlPt(1).x, before);
+    EXPECT_FALSE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    // Without a current piece there is not even a file dialog.
+    model->SetSelUnwrappedMeshIdx(-1);
+    const size_t dialogs = prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).size();
+    pat->ImportPatternTemplate();
+    EXPECT_EQ(prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).size(), dialogs);
+}
+
+TEST_F(PieceOutline, ScalingMovesEveryControlPointAboutTheLineBoxCentre) {
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(0);
+    // A line box from (0, 0) to (10, 20).
+    qorb::CSpline s;
+    s.AddCtrlPt(qorb::Pnt3(0, 0, 3));
+    s.AddCtrlPt(qorb::Pnt3(10, 20, 3));
+    piece->m_SplineVarray.clear();
+    piece->m_SplineVarray.push_back(s);
+    piece->m_LineArr.clear();
+    qorb::CLineArray2D line;
+    piece->ConvertSpl2Lines(s, line);
+    piece->m_LineArr.push_back(line);
+    EXPECT_TRUE(pat->AdjustPtnByScale(piece, 2.0f));
+    const qorb::CSpline& after = piece->m_SplineVarray[0];
+    EXPECT_EQ(after.GetCtrlPt(0).x, -5);
+    EXPECT_EQ(after.GetCtrlPt(0).y, -10);
+    EXPECT_EQ(after.GetCtrlPt(1).x, 15);
+    EXPECT_EQ(after.GetCtrlPt(1).y, 30);
+    EXPECT_EQ(after.GetCtrlPt(1).z, 3);
+    EXPECT_NEAR(piece->m_LineArr[0].segments.back().w, 30, 1e-9);
+    // Factor 1 moves nothing and is still a step; undo goes back to the doubled outline.
+    CModelEditEngine& engine = d.frame->m_pModelView->GetEditEngine();
+    EXPECT_TRUE(pat->AdjustPtnByScale(piece, 1.0f));
+    EXPECT_EQ(piece->m_SplineVarray[0].GetCtrlPt(1).x, 15);
+    engine.UnDo();
+    engine.UnDo();
+    EXPECT_EQ(piece->m_SplineVarray[0].GetCtrlPt(1).x, 10);
+    EXPECT_EQ(piece->m_SplineVarray[0].GetCtrlPt(1).y, 20);
+}
