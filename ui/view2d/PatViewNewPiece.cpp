@@ -37,6 +37,8 @@ void CPatView::NewPattern() {
     doc->SetPatViewActive();
     if (answer != IDOK) return;
     const double w = dlg.m_fValue1, h = dlg.m_fValue2;
+    // A rectangle without width or height is no piece.
+    if (!(w > 0) || !(h > 0)) return;
     const int i = doc->GetUnwrappedMeshSize() - 1;
     qorb::CToyMesh* piece = doc->GetUnwrappedMesh(i);
     if (!piece) return;

@@ -1,5 +1,6 @@
 // A piece's outline replaced by a pattern template's, or scaled about its centre; each one
 // compound undo step over the piece's lines, splines and notches.
+#include <cctype>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view2d/PatEditStep.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -43,10 +45,16 @@ void CPatView::ImportPatternTemplate() {
         AfxMessageBox("无法打开该文件!");
         return;
     }
-    if (chosen->size() < 4 || chosen->compare(chosen->size() - 4, 4, ".ptn") != 0) return;
+    // The extension in any case: a template saved as ".PTN" is still one.
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".ptn") return;
     qorb::CToyMesh templ;
     int unusedInt = 0;
-    if (!doc->LoadPatternTemplate(templ, CString(chosen->c_str()), &m_Node, unusedInt, m_dViewSize, 1.0f)) return;
+    if (!doc->LoadPatternTemplate(templ, CString(chosen->c_str()), &m_Node, unusedInt, m_dViewSize, 1.0f)) {
+        AfxMessageBox("无法打开该文件!");
+        return;
+    }
 
     constexpr double kBig = std::numeric_limits<float>::max();
     double x0 = kBig, y0 = kBig, x1 = -kBig, y1 = -kBig;
@@ -90,13 +98,15 @@ void CPatView::ImportPatternTemplate() {
 bool CPatView::AdjustPtnByScale(qorb::CToyMesh* piece, float factor) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
-    if (!doc || !model || !piece) return true;
+    if (!doc || !model || !piece || !modelView) return true;
+    qorb::cvector<int> ids;
+    ids.push_back(piece->m_MeshId);
+    // The step clears the notch flags first: a flag an earlier edit left must not add its lists here.
+    CPatEditStep step;
+    if (!step.Begin(doc, &modelView->GetEditEngine(), ids, &patternRefresh)) return true;
+    step.StageNotches();
+    step.Stage(CPatEditStep::kLines, 45);
     DocState& s = doc->State();
-    _PendingUndo& pending = s.m_Pending;
-    pending.lines2D.push_back(piece->m_LineArr);
-    pending.splines2D.push_back(piece->m_SplineVarray);
-    pending.notches3D.push_back(piece->m_Notch3D);
-    pending.notches2D.push_back(piece->m_Notch2D);
     const qorb::Pnt4 box = piece->ComputeBoundingBox2D(false, true);
     const double cx = (box.x + box.z) / 2, cy = (box.y + box.w) / 2;
     // One line array per spline: a piece that holds fewer gets the missing ones.
@@ -115,24 +125,7 @@ bool CPatView::AdjustPtnByScale(qorb::CToyMesh* piece, float factor) {
         if (piece->UpdateMarkOnMoveLine(int(i))) s.m_bMarksChanged = true;
         if (piece->Update2DNotchOnMoveLine(int(i), k)) s.m_bNotchesChanged = true;
     }
-    pending.lines2D.push_back(piece->m_LineArr);
-    pending.splines2D.push_back(piece->m_SplineVarray);
-    qorb::cvector<int> ids, codes;
-    ids.push_back(piece->m_MeshId);
-    if (s.m_bMarksChanged) {
-        pending.notches3D.push_back(piece->m_Notch3D);
-        codes.push_back(8);
-    } else {
-        pending.notches3D.clear();
-    }
-    if (s.m_bNotchesChanged) {
-        codes.push_back(52);
-        pending.notches2D.push_back(piece->m_Notch2D);
-    } else {
-        pending.notches2D.clear();
-    }
-    codes.push_back(45);
-    if (modelView) modelView->GetEditEngine().RecordUndo(-1, &ids, &codes);
+    step.Commit();
     RebuildPatternOf(*model, *piece);
     return true;
 }

@@ -489,4 +489,14 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
     // One undo takes the piece out again.
     d.frame->m_pModelView->GetEditEngine().UnDo();
     EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
+
+    // A side of 0 passes the dialog's range but makes no piece.
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        qobject_cast<QLineEdit*>(Control(w, 499))->setText("0");
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    pat->NewPattern();
+    EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
 }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace frametest;
 namespace fs = std::filesystem;
@@ -88,20 +89,34 @@ TEST_F(PieceOutline, ATemplateReplacesTheOutlineCentredOnThePieceAndTakesItsNotc
     EXPECT_EQ(target->m_Notch3D.size(), 1u);
 }
 
-TEST_F(PieceOutline, WrongExtensionsMissingFilesAndNoPieceChangeNothing) {
+TEST_F(PieceOutline, OtherFilesAreRefusedAndAnUpperCaseExtensionIsATemplate) {
     const fs::path ptn = WriteTemplate("square.ptn");
-    const fs::path upper = dir / "SQUARE.PTN";
-    fs::copy_file(ptn, upper);
+    const fs::path text = dir / "square.txt";
+    fs::copy_file(ptn, text);
     const fs::path empty = dir / "empty.ptn";
     std::ofstream(empty.string()).close();
+    // A template cut short before its "FEND".
+    const fs::path cut = dir / "cut.ptn";
+    {
+        std::ifstream in(ptn.string(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut.string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
     qorb::CToyMesh* target = model->GetUnwrappedMesh(0);
     const double before = target->m_SplineVarray[0].GetCtrlPt(1).x;
     model->SetSelUnwrappedMeshIdx(0);
-    prompts.AnswerFiles({upper.string(), empty.string(), (dir / "none.ptn").string(), std::nullopt});
-    for (int i = 0; i < 4; ++i) pat->ImportPatternTemplate();
-    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"无法打开该文件!", "无法打开该文件!"}));
+    prompts.AnswerFiles({text.string(), empty.string(), (dir / "none.ptn").string(), cut.string(), std::nullopt});
+    for (int i = 0; i < 5; ++i) pat->ImportPatternTemplate();
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"无法打开该文件!", "无法打开该文件!", "无法打开该文件!"}));
     EXPECT_EQ(target->m_SplineVarray[0].GetCtrlPt(1).x, before);
     EXPECT_FALSE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    // ".PTN" is a template too.
+    const fs::path upper = dir / "SQUARE.PTN";
+    fs::copy_file(ptn, upper);
+    prompts.AnswerFiles({upper.string()});
+    pat->ImportPatternTemplate();
+    EXPECT_NE(target->m_SplineVarray[0].GetCtrlPt(1).x, before);
+    EXPECT_TRUE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
     // Without a current piece there is not even a file dialog.
     model->SetSelUnwrappedMeshIdx(-1);
     const size_t dialogs = prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).size();
