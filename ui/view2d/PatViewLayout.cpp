@@ -161,7 +161,7 @@ void CPatView::CreateSeamChart() {
     for (const qorb::CPattern& p : chart)
         if (!p.m_bLaidOut) model->m_bHasSmctPatterns = false;
     // A chart of other pieces than the design has now is arranged anew.
-    if (chart.size() != size_t(model->GetPatternCount())) model->m_bHasSmctPatterns = false;
+    if (chart.size() != size_t(n) || chart.size() != size_t(model->GetPatternCount())) model->m_bHasSmctPatterns = false;
     if (model->m_bHasSmctPatterns) {
         for (size_t i = 0; i < chart.size(); ++i) {
             CopyDrawingData(model->GetPattern(int(i)), chart[i]);

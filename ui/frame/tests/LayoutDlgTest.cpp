@@ -216,6 +216,12 @@ TEST_F(Layout, TheSeamChartArrangesRowsKeepsThemAndArrangesAnewOnRequest) {
     EXPECT_NEAR(SeamChartBoxOf(model->m_SmctPatterns[1].m_SplineVarray).left, 558, 1e-9);
     QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), CCloseDlg::kRearrange), Qt::LeftButton);
     EXPECT_NEAR(SeamChartBoxOf(model->m_SmctPatterns[1].m_SplineVarray).left, 58, 1e-9);
+    // A chart of fewer records than pieces is arranged anew, whatever its flag says.
+    model->m_SmctPatterns[1].Translate(qorb::Pnt3(500, 0, 0));
+    model->m_SmctPatterns.pop_back();
+    pat->CreateSeamChart();
+    ASSERT_EQ(model->m_SmctPatterns.size(), 4u);
+    EXPECT_NEAR(SeamChartBoxOf(model->m_SmctPatterns[1].m_SplineVarray).left, 58, 1e-9);
 
     // "完成" ends the chart and gives the pieces on the edit list back to the view.
     d.doc->State().m_EditPieces.clear();
