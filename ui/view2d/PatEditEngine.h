@@ -55,6 +55,43 @@ public:
     // Off: every pick draws every face (the measure of what the cull saves).
     bool m_bPickCull = true;
 
+    // ---- measuring (PatEditEngineMeasure.cpp); values in the document's unit and precision ----
+    // The distance of the first two points; false unless both are valid. The view's label goes to
+    // the second point.
+    bool ComputeDisOf2Points(const qorb::Pnt3 points[3], const bool valid[3], CString& text);
+    // The angle at the second point in degrees; false unless all three are valid. Label at the third.
+    bool ComputeAngleOf3Points(const qorb::Pnt3 points[3], const bool valid[3], CString& text);
+    // The angle of the two picked lines of the current piece at the ends they share (within 0.001),
+    // arms 150 pixels long: points become arm, vertex, arm. Lines that do not touch leave the second
+    // as the only pick, to start from. False with fewer than two picks, no current piece or a bad index.
+    bool ComputeAngleOf2Lines(CString& text, qorb::Pnt3 points[3], bool& shown, bool linePointSet[2],
+                              const qorb::Pnt3 clicks[3], qorb::cvector<int>& picks);
+    // The angle of two segments turned to start at their nearest ends; out: first arm's end, vertex
+    // (where the lines cross; the meeting end when they are parallel), second arm's end.
+    bool ComputeAngleOf2Segments(const qorb::Pnt3 a[2], const qorb::Pnt3 b[2], CString& text, qorb::Pnt3 out[3]);
+    // The length along the line between two window points put on it (with the rest of the loop for a
+    // closed line). Ends not snapped move onto the line; the label goes beside the second.
+    bool MeasurePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, bool snapped[2],
+                              qorb::Pnt3 ends[2], CString& text, qorb::cvector<qorb::Pnt4>& segments);
+    // The part of the line between the two window points: the points on the line and the segments.
+    bool ComputePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, qorb::Pnt3 onLine[2],
+                              qorb::cvector<qorb::Pnt4>& segments, double& length, double& rest);
+    // The length records of a clicked line and of the lines sewn to it on other pieces (or on its own
+    // piece): partners whose 3D run lies elsewhere or differs in length are left out.
+    bool CollectSeamLengthInfos(int pieceIndex, int line, qorb::Pnt3 click, qorb::cvector<_LineLengthInfo>& records);
+    // The groups of lines that run along the clicked line's cut line, the clicked piece's first.
+    bool FindSewnPartnerLines(int pieceIndex, int line, qorb::cvector<int>& pieces,
+                              qorb::cvector<qorb::cvector<int>>& groups);
+    bool MakeLineLengthInfo(qorb::CToyMesh* piece, const qorb::cvector<int>& lines,
+                            qorb::cvector<qorb::Pnt4>& segments, CString& text, qorb::Pnt3& position);
+    // As MakeLineLengthInfo with the text "first/last" of the group's first and last line.
+    bool MakeGroupLengthInfo(qorb::CToyMesh* piece, const qorb::cvector<int>& lines,
+                             qorb::cvector<qorb::Pnt4>& segments, CString& text, qorb::Pnt3& position);
+    // Appends the segments of the lines; false on a bad index or when none results.
+    bool CollectLineSegments(qorb::CToyMesh* piece, const qorb::cvector<int>& lines, qorb::cvector<qorb::Pnt4>& segments);
+    // The model mesh's average edge length (computed when not yet known); 0 without a design.
+    double ModelAverageEdge();
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -293,6 +293,38 @@ public:
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
 
+    // ---- measuring tools, modes 8 to 13 and 30 (PatViewMeasureTools.cpp, PatViewMeasureLines.cpp) ----
+    // They only read the design and record no undo step; the result stays in the measurement state
+    // and ShowMeasureMessage draws it.
+    bool Measure2PntDisOnLBDown(CPoint point);
+    bool Measure2PntDisOnMouseMove(CPoint point);
+    bool Measure3PntsAngleOnLBDown(CPoint point);
+    bool Measure3PntsAngleOnMouseMove(CPoint point);
+    bool Measure2LnsAngleOnLBDown(CPoint point);
+    bool MeasureAreaOnLBDown(CPoint point);
+    bool MeasureRulerOnLBDown(unsigned nFlags, CPoint point);
+    bool MeasureRulerOnMouseMove(CPoint point);
+    bool MeasurePartialLenOnLBDown(CPoint point);
+    bool MeasureSplLenOnLBDown(CPoint point);
+    void MeasureOnRButtonDown(unsigned nFlags, CPoint point);
+    // The snap of a measuring move onto the line of the current piece under the cursor; true when a
+    // snap point was found.
+    bool PickForMeasure(CPoint point);
+    // Length, |dx|, |dy| of the ruler over the mesh scale, and its direction in [0, pi].
+    void SetRulerMeasureValue(qorb::cvector<double>& values);
+    // The summed length of the lines of the measure selection as the text.
+    bool SetSplLenMeasureValue(qorb::CToyMesh* piece);
+    // The dispatch of a measuring mode's left click and move (handlers, PatViewInput.cpp).
+    void MeasureStepOnLBDown(unsigned nFlags, CPoint point);
+    void MeasureStepOnMouseMove(CPoint point);
+    // ---- measurement display (PatViewMeasureDisplay.cpp), drawn by Render ----
+    void ShowMeasureMessage();
+    void ShowRuler();
+    void ShowPtnBoundaryLength();
+    void ShowEndpointTextForSelSeamLine();
+    // The most ticks one ruler draws in a frame, whatever the zoom and scale.
+    static constexpr int kMaxRulerTicks = 2000;
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

@@ -147,6 +147,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         // The rotation of the selected pieces starts here in every mode.
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        if (IsOnMeasurement()) MeasureStepOnLBDown(nFlags, point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -188,6 +189,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    if (IsOnMeasurement()) MeasureStepOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -313,6 +315,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         drawPoints.clear();
         drawSpline.ClearCtrlPt();
         break;
+    case 8: case 9: case 10: case 11: case 12: case 13: case 30: MeasureOnRButtonDown(nFlags, point); break;
     case 58:
         toolMode = -1;
         curvePickSpline = curvePickPiece = curvePickVertex = -1;

@@ -88,6 +88,7 @@ void CPatView::Render() {
     glDepthFunc(GL_LEQUAL);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     RotAxis();
+    if (showRuler) ShowRuler();
     if (showGrid) ShowBackGoundGrid();
     if (showPaperGrid) ShowPaperGrid();
     // The seam chart and the layout sheet replace the pieces while they are shown; their drawing
@@ -95,6 +96,10 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        // The measurement overlays.
+        if (toolMode == 42) ShowEndpointTextForSelSeamLine();
+        ShowMeasureMessage();
+        if (showAllBoundaryLengths) ShowPtnBoundaryLength();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {
             const double x0 = std::trunc(selRect[0].x), y0 = std::trunc(selRect[0].y);

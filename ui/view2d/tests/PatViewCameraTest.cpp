@@ -288,8 +288,8 @@ TEST_F(PatCamera, TheStatusReadOutByPrecisionUnitAndScale) {
     // The two-point tool with its first point: the differences, at the design's scale too.
     v.toolMode = 8;
     v.measurePointSet[0] = true;
-    const double pts[6] = {10, 20, 0, 40, -10, 0};
-    std::copy(pts, pts + 6, v.measureValues);
+    v.measure.points[0] = qorb::Pnt3(10, 20, 0);
+    v.measure.points[1] = qorb::Pnt3(40, -10, 0);
     w.doc.unit = 1;
     w.doc.precision = 2;
     w.doc.State().m_MeshScale = 2;

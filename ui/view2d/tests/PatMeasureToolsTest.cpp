@@ -1,0 +1,432 @@
+// The 2D view's measuring tools driven by real Qt clicks and moves on the sample's pieces: distance,
+// angles, area and the ruler, with their right clicks, in centimetre, millimetre and inch at the mesh
+// scales 1 and 2. Expected values come from numpy and shapely (GEOS) on the same points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PatViewFrame.h"
+#include "PatViewWindow.h"
+#include "core/geometry/tests/Shapely.h"
+#include "model/ZModel.h"
+#include "ui/view2d/PatMeasureUnits.h"
+
+using view2dtest::PatViewWindow;
+using view2dtest::WindowOf;
+
+namespace {
+
+std::vector<std::string> Oracle(const std::string& script, const std::string& input) {
+    std::string out;
+    EXPECT_TRUE(geomtest::RunShapely(script, input, out)) << "python oracle failed";
+    std::vector<std::string> lines;
+    std::istringstream is(out);
+    for (std::string l; std::getline(is, l);) lines.push_back(l);
+    return lines;
+}
+
+std::string Text(const CString& s) { return std::string(s.GetString()); }
+
+void SetUnit(CWyDoc& doc, int unit) {
+    doc.unit = unit;
+    doc.State().m_UnitFactor = UnitFactorOf(unit);
+}
+
+struct PatMeasureTools : ::testing::Test {
+    PatViewWindow w;
+    CPatView& v = *w.view;
+    void SetUp() override {
+        if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
+        ASSERT_TRUE(w.Open());
+        for (int i = 0; i < w.Model()->GetUnwrappedMeshSize() - 1; ++i) w.doc.State().m_EditPieces.push_back(i);
+        v.ZoomAll();
+        w.doc.precision = 2;
+        w.doc.State().m_bSnap = false;
+    }
+    void Move(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, p, Qt::NoButton, mods);
+    }
+    void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Move(p, mods);
+        w.Mouse(QEvent::MouseButtonPress, b, p, b, mods);
+        w.Mouse(QEvent::MouseButtonRelease, b, p, Qt::NoButton, mods);
+    }
+    qorb::Pnt3 ModelOf(QPoint p) {
+        Cgl& gl = v.GetGL();
+        gl.BeginScene();
+        v.SetProjection();
+        qorb::Pnt3 m = gl.Conv2Dto3D(p.x(), p.y(), qorb::Pnt3(0, 0, 0));
+        gl.EndScene();
+        m.z = 0;
+        return m;
+    }
+    double Factor() const {
+        return w.doc.State().m_LengthFactor * w.doc.State().m_UnitFactor / w.doc.GetMeshScale();
+    }
+};
+
+// numpy's distance and angle of the points, written as the view writes them at precision 2.
+constexpr const char* kNumpyPoints = R"(
+import sys, numpy as np
+out = []
+for line in open(sys.argv[1]):
+    f = line.split()
+    if not f: continue
+    kind, v = f[0], np.array([float(x) for x in f[1:]])
+    if kind == 'dist':
+        out.append('%.2f ' % (np.linalg.norm(v[2:4] - v[0:2]) * v[4]))
+    elif kind == 'angle':
+        a, b, c = v[0:2], v[2:4], v[4:6]
+        u, w = a - b, c - b
+        cos = np.dot(u, w) / np.linalg.norm(u) / np.linalg.norm(w)
+        out.append('%.2f ' % np.degrees(np.arccos(np.clip(cos, -1, 1))))
+    elif kind == 'ruler':
+        d = v[2:4] - v[0:2]
+        ang = np.arctan2(d[1], d[0]) % np.pi
+        out.append('%.9f %.9f %.9f %.9f' % (np.hypot(*d) / v[4], abs(d[0]) / v[4], abs(d[1]) / v[4], ang))
+        out.append('%.2f ' % (np.hypot(*d) / v[4] / v[5]))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)";
+
+TEST_F(PatMeasureTools, TwoPointDistanceInEachUnitAtMeshScalesOneAndTwo) {
+    const QPoint a(90, 140), b(330, 275);
+    std::ostringstream in;
+    std::vector<std::string> got;
+    for (double scale : {1.0, 2.0})
+        for (int unit : {0, 1, 2}) {
+            w.doc.State().SetMeshScale(scale);
+            SetUnit(w.doc, unit);
+            v.Freeze2DMeasurement();
+            v.toolMode = 8;
+            Click(a);
+            Move(b);  // the distance follows the cursor
+            const std::string live = Text(v.measureText);
+            Click(b);
+            EXPECT_TRUE(v.measurePointSet[0] && v.measurePointSet[1]);
+            EXPECT_EQ(Text(v.measureText), live) << "the click keeps the distance the move showed";
+            const qorb::Pnt3 pa = ModelOf(a), pb = ModelOf(b);
+            EXPECT_NEAR((v.measure.points[0] - pa).GetLength(), 0, 1e-9);
+            EXPECT_NEAR((v.measure.points[1] - pb).GetLength(), 0, 1e-9);
+            in.precision(17);
+            in << "dist " << pa.x << " " << pa.y << " " << pb.x << " " << pb.y << " " << Factor() << "\n";
+            got.push_back(Text(v.measureText));
+            // The label stands at the second point.
+            EXPECT_NEAR(v.measureTextLabel.GetPosition().x, pb.x, 1e-9);
+            EXPECT_NEAR(v.measureTextLabel.GetPosition().y, pb.y, 1e-9);
+        }
+    const std::vector<std::string> want = Oracle(kNumpyPoints, in.str());
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+    // A third click starts a new measurement from its point.
+    Click(QPoint(200, 200));
+    EXPECT_TRUE(v.measurePointSet[0]);
+    EXPECT_FALSE(v.measurePointSet[1]);
+    EXPECT_NEAR((v.measure.points[0] - ModelOf(QPoint(200, 200))).GetLength(), 0, 1e-9);
+}
+
+TEST_F(PatMeasureTools, ThreeClicksAtOnePointShowNoDistance) {
+    v.toolMode = 8;
+    const QPoint p(200, 220);
+    for (int i = 0; i < 3; ++i) {
+        Click(p);
+        EXPECT_TRUE(v.measurePointSet[0]) << i;
+        EXPECT_FALSE(v.measurePointSet[1] || v.measure.pointValid[1]) << i;
+        EXPECT_TRUE(v.measureText.IsEmpty()) << i;
+    }
+    EXPECT_FALSE(w.view->GetEditEngine().ComputeDisOf2Points(v.measure.points, v.measure.pointValid, v.measureText));
+}
+
+TEST_F(PatMeasureTools, AngleOfThreePointsInDegrees) {
+    v.toolMode = 10;
+    const QPoint a(80, 300), b(240, 320), c(300, 120);
+    Click(a);
+    Click(b);
+    Move(c);
+    const std::string live = Text(v.measureText);
+    Click(c);
+    EXPECT_TRUE(v.measurePointSet[0] && v.measurePointSet[1] && v.measurePointSet[2]);
+    std::ostringstream in;
+    in.precision(17);
+    const qorb::Pnt3 pa = ModelOf(a), pb = ModelOf(b), pc = ModelOf(c);
+    in << "angle " << pa.x << " " << pa.y << " " << pb.x << " " << pb.y << " " << pc.x << " " << pc.y << "\n";
+    const std::vector<std::string> want = Oracle(kNumpyPoints, in.str());
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(live, want[0]);
+    EXPECT_EQ(Text(v.measureText), want[0]);
+    EXPECT_NEAR(v.measureTextLabel.GetPosition().x, pc.x, 1e-9);
+    EXPECT_NEAR(v.measureTextLabel.GetPosition().y, pc.y, 1e-9);
+    // A point on the one before is refused.
+    v.Freeze2DMeasurement();
+    Click(a);
+    Click(a);
+    EXPECT_FALSE(v.measurePointSet[1]);
+}
+
+TEST_F(PatMeasureTools, RightClicksStepBackOrEndTheTool) {
+    const QPoint a(100, 100), b(300, 300);
+    // Two points: one right click goes back to the first, the next to none, the next ends the tool.
+    v.toolMode = 8;
+    Click(a);
+    Click(b);
+    Click(QPoint(250, 250), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, 8);
+    EXPECT_TRUE(v.measurePointSet[0] && !v.measurePointSet[1]);
+    EXPECT_NEAR((v.measure.points[1] - v.measure.points[0]).GetLength(), 0, 1e-12);
+    EXPECT_TRUE(v.measureText.IsEmpty());
+    Click(QPoint(250, 250), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, 8);
+    EXPECT_FALSE(v.measurePointSet[0] || v.measurePointSet[1]);
+    EXPECT_NEAR((v.measure.points[0] - ModelOf(QPoint(250, 250))).GetLength(), 0, 1e-9);
+    Click(QPoint(250, 250), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, -1);
+
+    // Three points: the right click ends the tool and the measurement.
+    v.toolMode = 10;
+    Click(a);
+    Click(b);
+    Click(QPoint(120, 300));
+    Click(a, Qt::RightButton);
+    EXPECT_EQ(v.toolMode, -1);
+    EXPECT_FALSE(v.measurePointSet[0] || v.measureShown);
+    // Two points: back to the first, the cursor as the moving second.
+    v.toolMode = 10;
+    Click(a);
+    Click(b);
+    Click(QPoint(50, 60), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, 10);
+    EXPECT_TRUE(v.measurePointSet[0] && !v.measurePointSet[1] && v.measure.pointValid[1]);
+    EXPECT_NEAR((v.measure.points[1] - ModelOf(QPoint(50, 60))).GetLength(), 0, 1e-9);
+    // One point: the measurement goes, the tool stays.
+    Click(QPoint(50, 60), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, 10);
+    EXPECT_FALSE(v.measurePointSet[0]);
+
+    // Line lengths and area end at once.
+    for (int mode : {12, 13}) {
+        v.toolMode = mode;
+        v.measureShown = true;
+        Click(a, Qt::RightButton);
+        EXPECT_EQ(v.toolMode, -1) << mode;
+        EXPECT_FALSE(v.measureShown) << mode;
+    }
+}
+
+TEST_F(PatMeasureTools, AngleOfTwoSegmentsAtTheirVertex) {
+    CPatEditEngine& e = v.GetEditEngine();
+    using P = qorb::Pnt3;
+    const struct {
+        P a[2], b[2];
+        const char* text;
+        P vertex;
+    } rows[] = {
+        // A corner: the arms meet at their first ends.
+        {{P(0, 0, 0), P(10, 0, 0)}, {P(0, 0, 0), P(0, 5, 0)}, "90.00 ", P(0, 0, 0)},
+        // Turned the other way round: still the nearest ends, the vertex where the lines cross.
+        {{P(10, 0, 0), P(1, 0, 0)}, {P(0, 7, 0), P(0, 1, 0)}, "90.00 ", P(0, 0, 0)},
+        // 60 degrees with arms that do not quite touch.
+        {{P(0, 0, 0), P(4, 0, 0)}, {P(0.5, 0.5 * std::sqrt(3.0), 0), P(2, 2 * std::sqrt(3.0), 0)}, "60.00 ", P(0, 0, 0)},
+        // A straight joint: parallel arms; the vertex is where they meet, not an arm's far end.
+        {{P(-5, 2, 0), P(0, 2, 0)}, {P(0, 2, 0), P(7, 2, 0)}, "180.00 ", P(0, 2, 0)},
+        // Folded back onto itself.
+        {{P(3, 3, 0), P(0, 0, 0)}, {P(0, 0, 0), P(6, 6, 0)}, "0.00 ", P(0, 0, 0)},
+    };
+    for (const auto& r : rows) {
+        CString text;
+        P out[3];
+        EXPECT_TRUE(e.ComputeAngleOf2Segments(r.a, r.b, text, out));
+        EXPECT_EQ(Text(text), r.text);
+        EXPECT_NEAR((out[1] - r.vertex).GetLength(), 0, 1e-9) << r.text;
+        const P mean = (r.a[0] + r.a[1] + r.b[0] + r.b[1]) / 4.0;
+        EXPECT_NEAR((v.measureTextLabel.GetPosition() - mean).GetLength(), 0, 1e-12);
+    }
+    // The vertex of two crossing lines, against numpy's solve.
+    const P a[2] = {P(1, 1, 0), P(9, 3, 0)}, b[2] = {P(2, 0.2, 0), P(4, 8, 0)};
+    CString text;
+    P out[3];
+    e.ComputeAngleOf2Segments(a, b, text, out);
+    const std::vector<std::string> x = Oracle(R"(
+import sys, numpy as np
+A = np.array([[8, -2], [2, -7.8]]); r = np.linalg.solve(A, [1, -0.8])
+p = np.array([1, 1]) + r[0] * np.array([8, 2])
+open(sys.argv[2], 'w').write('%.12f %.12f\n' % tuple(p))
+)",
+                                              "");
+    ASSERT_EQ(x.size(), 1u);
+    double px = 0, py = 0;
+    std::istringstream(x[0]) >> px >> py;
+    EXPECT_NEAR(out[1].x, px, 1e-9);
+    EXPECT_NEAR(out[1].y, py, 1e-9);
+    EXPECT_NEAR((out[0] - a[1]).GetLength() + (out[2] - b[1]).GetLength(), 0, 1e-12) << "the far ends";
+}
+
+// The union of the piece's flattened triangles, by shapely, in the square of the display unit.
+constexpr const char* kShapelyArea = R"(
+import sys
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+out = []
+for line in open(sys.argv[1]):
+    f = [float(x) for x in line.split()]
+    k = f[0]; t = f[1:]
+    tris = [Polygon([(t[i], t[i+1]), (t[i+2], t[i+3]), (t[i+4], t[i+5])]) for i in range(0, len(t), 6)]
+    out.append('%.2f ' % (unary_union([p for p in tris if p.area > 0]).area * k * k))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)";
+
+TEST_F(PatMeasureTools, AreaOfEachPieceByAClickInsideIt) {
+    qorb::ZModel& m = *w.Model();
+    const int count = m.GetUnwrappedMeshSize() - 1;
+    ASSERT_GT(count, 1);
+    std::ostringstream in;
+    in.precision(17);
+    std::vector<std::string> got;
+    const struct {
+        int unit;
+        double scale;
+    } cases[] = {{0, 1.0}, {1, 2.0}, {2, 1.0}};
+    for (const auto& c : cases) {
+        SetUnit(w.doc, c.unit);
+        w.doc.State().SetMeshScale(c.scale);
+        v.toolMode = 13;
+        for (int i = 0; i < count; ++i) {
+            const qorb::CToyMesh& p = *m.GetUnwrappedMesh(i);
+            // A face centroid that picks this piece.
+            QPoint at(-1, -1);
+            for (int f = 0; f < p.GetFSize() && at.x() < 0; f += 5) {
+                qorb::Pnt3 cen(0, 0, 0);
+                for (int k = 0; k < 3; ++k) cen = cen + p.GetV(p.GetF(f).GetIndex(k)).Co2d() * (1.0 / 3);
+                const qorb::Pnt3 s = WindowOf(v, qorb::Pnt3(cen.x, cen.y, 0));
+                const QPoint q(int(std::floor(s.x)), int(std::floor(s.y)));
+                if (v.GetEditEngine().PickPiece(CPoint(q.x(), q.y()), false) == i) at = q;
+            }
+            ASSERT_GE(at.x(), 0) << "no pixel picks piece " << i;
+            Click(at);
+            EXPECT_EQ(m.GetSelUnwrappedMeshIdx(), i);
+            ASSERT_EQ(m.GetSelUnwrappedMeshIdxArr().size(), 1u);
+            EXPECT_TRUE(v.measureShown);
+            EXPECT_NEAR((v.measure.linePoints[0] - ModelOf(at)).GetLength(), 0, 1e-9);
+            got.push_back(Text(v.measureText));
+            in << Factor();
+            for (int f = 0; f < p.GetFSize(); ++f)
+                for (int k = 0; k < 3; ++k) {
+                    const qorb::Pnt3& q = p.GetV(p.GetF(f).GetIndex(k)).Co2d();
+                    in << " " << q.x << " " << q.y;
+                }
+            in << "\n";
+        }
+    }
+    const std::vector<std::string> want = Oracle(kShapelyArea, in.str());
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+    // A click beside every piece: no piece, nothing shown.
+    Click(QPoint(2, 2));
+    EXPECT_FALSE(v.measureShown);
+    EXPECT_EQ(m.GetSelUnwrappedMeshIdx(), -1);
+    EXPECT_TRUE(m.GetSelUnwrappedMeshIdxArr().empty());
+}
+
+TEST_F(PatMeasureTools, APieceOfTenThousandSquareMillimetresShowsOneHundredSquareCentimetres) {
+    SetUnit(w.doc, 0);
+    qorb::CToyMesh& p = *w.Model()->GetUnwrappedMesh(0);
+    const double s = std::sqrt(10000.0 / p.Get2DArea());
+    for (int k = 0; k < p.GetVSize(); ++k) p.GetV(k).Co2d() = p.GetV(k).Co2d() * s;
+    v.ZoomAll();
+    v.toolMode = 13;
+    qorb::Pnt3 cen(0, 0, 0);
+    for (int k = 0; k < 3; ++k) cen = cen + p.GetV(p.GetF(0).GetIndex(k)).Co2d() * (1.0 / 3);
+    const qorb::Pnt3 at = WindowOf(v, cen);
+    Click(QPoint(int(at.x), int(at.y)));
+    ASSERT_EQ(w.Model()->GetSelUnwrappedMeshIdx(), 0);
+    EXPECT_EQ(Text(v.measureText), "100.00 ");
+}
+
+TEST_F(PatMeasureTools, RulerValuesRightClicksAndAlt) {
+    const QPoint a(120, 380), b(360, 150);
+    std::ostringstream in;
+    in.precision(17);
+    std::vector<std::vector<double>> gotValues;
+    std::vector<std::string> gotText;
+    for (double scale : {1.0, 2.0})
+        for (int unit : {0, 1, 2}) {
+            w.doc.State().SetMeshScale(scale);
+            SetUnit(w.doc, unit);
+            v.Freeze2DMeasurement();
+            v.toolMode = 30;
+            Click(a);
+            EXPECT_EQ(v.rulerState, 1);
+            Move(b);
+            EXPECT_TRUE(v.measure.linePointSet[1]) << "the second end follows the cursor";
+            EXPECT_TRUE(v.measureText.IsEmpty());
+            Click(b);
+            EXPECT_EQ(v.rulerState, 2);
+            EXPECT_TRUE(v.measure.rulerComplete && v.measureShown);
+            qorb::cvector<double> values;
+            v.SetRulerMeasureValue(values);
+            ASSERT_EQ(values.size(), 4u);
+            gotValues.push_back(std::vector<double>(values.begin(), values.end()));
+            gotText.push_back(Text(v.measureText));
+            const qorb::Pnt3 p0 = v.measure.linePoints[0], p1 = v.measure.linePoints[1];
+            EXPECT_NEAR(p0.x, ModelOf(a).x, 1e-6);
+            EXPECT_NEAR(p1.y, ModelOf(b).y, 1e-6);
+            in << "ruler " << p0.x << " " << p0.y << " " << p1.x << " " << p1.y << " " << scale << " "
+               << w.doc.GetUnitScale() << "\n";
+        }
+    const std::vector<std::string> want = Oracle(kNumpyPoints, in.str());
+    ASSERT_EQ(want.size(), 2 * gotText.size());
+    for (size_t i = 0; i < gotText.size(); ++i) {
+        std::istringstream is(want[2 * i]);
+        for (int k = 0; k < 4; ++k) {
+            double x = 0;
+            is >> x;
+            EXPECT_NEAR(gotValues[i][size_t(k)], x, 1e-7) << i << " value " << k;
+        }
+        EXPECT_EQ(gotText[i], want[2 * i + 1]) << i;
+    }
+    // Right clicks: back to one point, to none, then the tool ends.
+    Click(a, Qt::RightButton);
+    EXPECT_EQ(v.rulerState, 1);
+    EXPECT_TRUE(v.measure.linePointSet[0] && !v.measure.linePointSet[1]);
+    Click(a, Qt::RightButton);
+    EXPECT_EQ(v.rulerState, 0);
+    EXPECT_FALSE(v.measure.linePointSet[0] || v.measure.linePointSet[1]);
+    Click(a, Qt::RightButton);
+    EXPECT_EQ(v.toolMode, -1);
+    // Alt on a move starts the ruler again from no point.
+    v.toolMode = 30;
+    Click(a);
+    w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    Move(b, Qt::AltModifier);
+    w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+    EXPECT_EQ(v.rulerState, 0);
+    EXPECT_FALSE(v.measure.linePointSet[0] || v.measure.linePointSet[1]);
+}
+
+TEST_F(PatMeasureTools, RulerDirectionStaysInZeroToPi) {
+    using P = qorb::Pnt3;
+    const struct {
+        P a, b;
+        double angle;
+    } rows[] = {
+        {P(0, 0, 0), P(10, 0, 0), 0},
+        {P(0, 0, 0), P(0, 10, 0), M_PI / 2},
+        {P(0, 0, 0), P(0, -10, 0), M_PI / 2},
+        {P(0, 0, 0), P(-10, -10, 0), M_PI / 4},
+        {P(0, 0, 0), P(10, -10, 0), 3 * M_PI / 4},
+    };
+    for (const auto& r : rows) {
+        v.measure.linePoints[0] = r.a;
+        v.measure.linePoints[1] = r.b;
+        qorb::cvector<double> values;
+        v.SetRulerMeasureValue(values);
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_NEAR(values[3], r.angle, 1e-9) << r.b.x << "," << r.b.y;
+        EXPECT_GE(values[3], 0.0);
+        EXPECT_LE(values[3], M_PI);
+    }
+}
+
+} // namespace
