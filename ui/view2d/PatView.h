@@ -293,6 +293,12 @@ public:
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
 
+    // ---- notches (PatNotchDraw.cpp) ----
+    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
+    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
+    void Show2DNotch();
+    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
