@@ -91,6 +91,12 @@ public:
     bool CollectLineSegments(qorb::CToyMesh* piece, const qorb::cvector<int>& lines, qorb::cvector<qorb::Pnt4>& segments);
     // The model mesh's average edge length (computed when not yet known); 0 without a design.
     double ModelAverageEdge();
+    // ---- notches (PatEditEngineNotch.cpp) ----
+    // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
+    // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
+    // piece (such a record is neither drawn nor picked).
+    int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
+    int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;

@@ -324,6 +324,11 @@ public:
     void ShowEndpointTextForSelSeamLine();
     // The most ticks one ruler draws in a frame, whatever the zoom and scale.
     static constexpr int kMaxRulerTicks = 2000;
+    // ---- notches (PatNotchDraw.cpp) ----
+    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
+    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
+    void Show2DNotch();
+    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
