@@ -147,6 +147,16 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         // The rotation of the selected pieces starts here in every mode.
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        switch (toolMode) {
+        case 1: DrawSplineOnLBDown(point); break;
+        case 2: DrawLineOnLBDown(point); break;
+        case 45: DrawFreeSplineOnLBDown(point); break;
+        case 46: DrawRectOnLBDown(point); break;
+        case 47: DrawCircleOnLBDown(point); break;
+        case 48: DrawArcOnLBDown(point); break;
+        case 58: AlignCurveOnLButtonDown(point); break;
+        default: break;
+        }
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -188,6 +198,16 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    switch (toolMode) {
+    case 1: DrawSplineOnMouseMove(point); break;
+    case 2:
+    case 15: DrawLineOnMouseMove(point); break;
+    case 45: DrawFreeSplineOnMouseMove(point); break;
+    case 46: DrawRectOnMouseMove(point); break;
+    case 47: DrawCircleOnMouseMove(point); break;
+    case 48: DrawArcOnMouseMove(point); break;
+    default: break;
+    }
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -240,6 +260,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
+    } else if (toolMode == 45) {
+        DrawFreeSplineOnLBUp(point);
+        UpdateLaidOutPatterns();
     }
     if (dragStep.IsOpen()) dragStep.Commit();
     dragged = leftDown = false;
@@ -291,6 +314,10 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         RedrawModelView();
         break;
     case 1: Render(); break;
+    case 2: DrawLineOnRBDown(point); break;
+    case 45: DrawFreeSplineOnRBDown(point); break;
+    case 47: DrawCircleOnRBDown(point); break;
+    case 48: DrawArcOnRBDown(point); break;
     case 7:
         toolMode = -1;
         freehandExtended = false;
@@ -344,6 +371,7 @@ void CPatView::OnRButtonUp(UINT nFlags, CPoint point) {
     }
     piecesMovedByRight = false;
     rightDown = false;
+    if (toolMode == 1) DrawSplineOnRBUp();
     Render();
     SetCurCursor();
     CGLView::OnRButtonUp(nFlags, point);
