@@ -3,6 +3,7 @@
 // scales 1 and 2. Expected values come from numpy and shapely (GEOS) on the same points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -430,3 +431,187 @@ TEST_F(PatMeasureTools, RulerDirectionStaysInZeroToPi) {
 }
 
 } // namespace
+
+namespace {
+
+// The outline vertices of the piece that lie on line l's polyline (within tol), in their order
+// along it.
+std::vector<int> ChainOf(qorb::CToyMesh& p, int l, double tol) {
+    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
+    std::vector<std::pair<double, int>> on;
+    p.SetBoundaryFlag(0, 0, 0);
+    for (int v = 0; v < p.GetVSize(); ++v) {
+        if (!p.GetV(v).IsOnBoundary()) continue;
+        const qorb::Pnt3& c = p.GetV(v).Co2d();
+        double best = tol, at = 0, run = 0;
+        bool found = false;
+        for (const qorb::Pnt4& s : seg) {
+            const double dx = s.z - s.x, dy = s.w - s.y, L = std::hypot(dx, dy);
+            const double t = L > 0 ? std::clamp(((c.x - s.x) * dx + (c.y - s.y) * dy) / (L * L), 0.0, 1.0) : 0;
+            const double d = std::hypot(s.x + t * dx - c.x, s.y + t * dy - c.y);
+            if (d < best) best = d, at = run + t * L, found = true;
+            run += L;
+        }
+        if (found) on.push_back({at, v});
+    }
+    std::sort(on.begin(), on.end());
+    std::vector<int> chain;
+    for (auto& e : on) chain.push_back(e.second);
+    return chain;
+}
+
+} // namespace
+
+// The ear pieces' outlines (pieces 4 and 5, 6 and 7) are sewn to each other; the sample's lines carry
+// no cut line, so each outline gets the trace of its piece's outline vertices (the 3D points the
+// flattening keeps) under one cut-line id per pair.
+struct SeamFixture {
+    qorb::ZModel& m;
+    explicit SeamFixture(qorb::ZModel& model) : m(model) {
+        for (int i = 4; i <= 7; ++i) Sew(i, i < 6 ? 100 : 101);
+    }
+    void Sew(int i, int clineId) {
+        qorb::CToyMesh& p = *m.GetUnwrappedMesh(i);
+        qorb::_clineInformIn2D t;
+        for (int vtx : ChainOf(p, 0, 50.0)) t.vertexIds.push_back(vtx);
+        t.clineId = clineId;
+        t.type = 0;
+        p.m_ClineInfo2D.clear();
+        p.m_ClineInfo2D.push_back(t);
+        qorb::CLineArray2D& r = p.GetLine(0);
+        r.clineId = clineId;
+        r.innerId = 0;
+        r.type = 0;
+        r.lineType = 0;
+    }
+};
+
+// shapely's length of each polyline times the factor, at precision 2.
+constexpr const char* kShapelyLength = R"(
+import sys
+from shapely.geometry import LineString
+out = []
+for line in open(sys.argv[1]):
+    f = [float(x) for x in line.split()]
+    k, t = f[0], f[1:]
+    out.append('%.2f ' % (LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)]).length * k))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)";
+
+void PutLine(std::ostream& os, const qorb::CToyMesh& p, int l, double factor) {
+    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
+    os << factor << " " << seg[0].x << " " << seg[0].y;
+    for (const qorb::Pnt4& s : seg) os << " " << s.z << " " << s.w;
+    os << "\n";
+}
+
+TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
+    qorb::ZModel& m = *w.Model();
+    SeamFixture sewn(m);
+    CPatEditEngine& e = v.GetEditEngine();
+    const qorb::Pnt3 click(1, 2, 0);
+    const int partner[8] = {-1, -1, -1, -1, 5, 4, 7, 6};
+    for (int unit : {0, 1, 2}) {
+        SetUnit(w.doc, unit);
+        std::ostringstream in;
+        in.precision(17);
+        std::vector<std::string> got;
+        for (int i = 4; i <= 7; ++i) {
+            qorb::cvector<_LineLengthInfo> records;
+            ASSERT_TRUE(e.CollectSeamLengthInfos(i, 0, click, records)) << i;
+            ASSERT_EQ(records.size(), 2u) << "piece " << i << " with its partner";
+            EXPECT_EQ(records[0].pieceIndex, i);
+            EXPECT_EQ(records[1].pieceIndex, partner[i]);
+            EXPECT_NEAR((records[0].position - click).GetLength(), 0, 1e-12) << "the clicked line's label at the click";
+            EXPECT_EQ(records[1].segments.size(), m.GetUnwrappedMesh(partner[i])->GetLine(0).segments.size());
+            for (const _LineLengthInfo& r : records) {
+                got.push_back(Text(r.text));
+                PutLine(in, *m.GetUnwrappedMesh(r.pieceIndex), 0, Factor());
+            }
+        }
+        const std::vector<std::string> want = Oracle(kShapelyLength, in.str());
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << "unit " << unit << " record " << k;
+    }
+    // A line elsewhere on the model under the same cut line is no partner.
+    sewn.Sew(6, 100);
+    qorb::cvector<_LineLengthInfo> records;
+    ASSERT_TRUE(e.CollectSeamLengthInfos(4, 0, click, records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].pieceIndex, 5);
+    // A line that follows no cut line has no partner search.
+    m.GetUnwrappedMesh(0)->GetLine(0).clineId = -1;
+    EXPECT_FALSE(e.CollectSeamLengthInfos(0, 0, click, records));
+    EXPECT_TRUE(records.empty());
+    // Bad indices.
+    EXPECT_FALSE(e.CollectSeamLengthInfos(m.GetUnwrappedMeshSize() - 1, 0, click, records));
+    EXPECT_FALSE(e.CollectSeamLengthInfos(4, 7, click, records));
+    EXPECT_FALSE(e.CollectSeamLengthInfos(-1, 0, click, records));
+}
+
+TEST_F(PatMeasureTools, APartnerShorterByATenthOfTheAverageEdgeShowsOnlyItsOwnLength) {
+    qorb::ZModel& m = *w.Model();
+    SeamFixture sewn(m);
+    CPatEditEngine& e = v.GetEditEngine();
+    const double edge = e.ModelAverageEdge();
+    ASSERT_GT(edge, 0);
+    // The partner's run shortened at its last vertex, towards the one before.
+    qorb::CToyMesh& p5 = *m.GetUnwrappedMesh(5);
+    const qorb::cvector<int>& chain = p5.m_ClineInfo2D[0].vertexIds;
+    qorb::Pnt3& last = p5.GetV(chain[chain.size() - 1]).Co3d();
+    const qorb::Pnt3 before = p5.GetV(chain[chain.size() - 2]).Co3d(), original = last;
+    const double seg = (last - before).GetLength();
+    for (double cut : {0.09, 0.11}) {
+        ASSERT_LT(cut * edge, seg);
+        last = original + (before - original) * (cut * edge / seg);
+        qorb::cvector<_LineLengthInfo> records;
+        ASSERT_TRUE(e.CollectSeamLengthInfos(4, 0, qorb::Pnt3(0, 0, 0), records));
+        EXPECT_EQ(records.size(), cut < 0.1 ? 2u : 1u) << cut;
+        EXPECT_EQ(records[0].pieceIndex, 4);
+    }
+    last = original;
+    // With Shift held, no partners are searched.
+    v.shiftDown = true;
+    qorb::cvector<_LineLengthInfo> records;
+    EXPECT_FALSE(e.CollectSeamLengthInfos(4, 0, qorb::Pnt3(0, 0, 0), records));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_F(PatMeasureTools, LengthRecordsOfLinesAndOfAGroup) {
+    qorb::ZModel& m = *w.Model();
+    CPatEditEngine& e = v.GetEditEngine();
+    qorb::CToyMesh* p = m.GetUnwrappedMesh(0);
+    qorb::cvector<int> lines;
+    lines.push_back(0);
+    lines.push_back(2);
+    qorb::cvector<qorb::Pnt4> segs;
+    CString text;
+    qorb::Pnt3 at;
+    ASSERT_TRUE(e.MakeLineLengthInfo(p, lines, segs, text, at));
+    EXPECT_EQ(segs.size(), p->GetLine(0).segments.size() + p->GetLine(2).segments.size());
+    const std::string sum = Text(text);
+    segs.clear();
+    ASSERT_TRUE(e.MakeGroupLengthInfo(p, lines, segs, text, at));
+    const std::string pair = Text(text);
+    std::ostringstream in;
+    in.precision(17);
+    PutLine(in, *p, 0, Factor());
+    PutLine(in, *p, 2, Factor());
+    const std::vector<std::string> want = Oracle(kShapelyLength, in.str());
+    ASSERT_EQ(want.size(), 2u);
+    // The group shows its first and last line's lengths, "a/b ".
+    EXPECT_EQ(pair, want[0].substr(0, want[0].size() - 1) + "/" + want[1]);
+    EXPECT_NEAR(std::stod(sum), std::stod(want[0]) + std::stod(want[1]), 0.011);
+    // The label lies at the run's mean height, a tenth of the average edge to the right of it.
+    EXPECT_EQ(at.z, 0.0);
+    // A bad index refuses and leaves the text as it was.
+    lines.push_back(99);
+    text = "kept";
+    EXPECT_FALSE(e.MakeLineLengthInfo(p, lines, segs, text, at));
+    EXPECT_FALSE(e.MakeGroupLengthInfo(p, lines, segs, text, at));
+    EXPECT_FALSE(e.CollectLineSegments(p, lines, segs));
+    EXPECT_EQ(Text(text), "kept");
+    qorb::cvector<int> none;
+    qorb::cvector<qorb::Pnt4> out;
+    EXPECT_FALSE(e.CollectLineSegments(p, none, out));
+}
