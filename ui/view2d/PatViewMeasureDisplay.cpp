@@ -181,10 +181,12 @@ void CPatView::ShowRuler() {
     const double meshScale = doc ? doc->GetMeshScale() : 1.0;
     if (!doc || w <= 0 || h <= 0 || !(meshScale > 0) || !std::isfinite(meshScale)) return;
     SavedDrawState saved;
-    const double u = GetViewSize() / 400.0;
-    const double tickLength[3] = {5 * u, 10 * u, 15 * u};
     const qorb::Pnt3 origin(0, 0, 0);
     const qorb::Pnt3 tl = m_gl.Conv2Dto3D(0, 0, origin), br = m_gl.Conv2Dto3D(w, h, origin);
+    // The base unit is a 400th of the model height the window shows, so the ruler keeps its size.
+    const double u = (tl.y - br.y) / 400.0;
+    if (!(u > 0) || !std::isfinite(u)) return;
+    const double tickLength[3] = {5 * u, 10 * u, 15 * u};
     glDisable(GL_LINE_SMOOTH);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);

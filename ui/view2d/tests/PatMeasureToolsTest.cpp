@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PatMeasureFixture.h"
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
 #include "core/geometry/tests/Shapely.h"
@@ -432,60 +433,6 @@ TEST_F(PatMeasureTools, RulerDirectionStaysInZeroToPi) {
 
 } // namespace
 
-namespace {
-
-// The outline vertices of the piece that lie on line l's polyline (within tol), in their order
-// along it.
-std::vector<int> ChainOf(qorb::CToyMesh& p, int l, double tol) {
-    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
-    std::vector<std::pair<double, int>> on;
-    p.SetBoundaryFlag(0, 0, 0);
-    for (int v = 0; v < p.GetVSize(); ++v) {
-        if (!p.GetV(v).IsOnBoundary()) continue;
-        const qorb::Pnt3& c = p.GetV(v).Co2d();
-        double best = tol, at = 0, run = 0;
-        bool found = false;
-        for (const qorb::Pnt4& s : seg) {
-            const double dx = s.z - s.x, dy = s.w - s.y, L = std::hypot(dx, dy);
-            const double t = L > 0 ? std::clamp(((c.x - s.x) * dx + (c.y - s.y) * dy) / (L * L), 0.0, 1.0) : 0;
-            const double d = std::hypot(s.x + t * dx - c.x, s.y + t * dy - c.y);
-            if (d < best) best = d, at = run + t * L, found = true;
-            run += L;
-        }
-        if (found) on.push_back({at, v});
-    }
-    std::sort(on.begin(), on.end());
-    std::vector<int> chain;
-    for (auto& e : on) chain.push_back(e.second);
-    return chain;
-}
-
-} // namespace
-
-// The ear pieces' outlines (pieces 4 and 5, 6 and 7) are sewn to each other; the sample's lines carry
-// no cut line, so each outline gets the trace of its piece's outline vertices (the 3D points the
-// flattening keeps) under one cut-line id per pair.
-struct SeamFixture {
-    qorb::ZModel& m;
-    explicit SeamFixture(qorb::ZModel& model) : m(model) {
-        for (int i = 4; i <= 7; ++i) Sew(i, i < 6 ? 100 : 101);
-    }
-    void Sew(int i, int clineId) {
-        qorb::CToyMesh& p = *m.GetUnwrappedMesh(i);
-        qorb::_clineInformIn2D t;
-        for (int vtx : ChainOf(p, 0, 50.0)) t.vertexIds.push_back(vtx);
-        t.clineId = clineId;
-        t.type = 0;
-        p.m_ClineInfo2D.clear();
-        p.m_ClineInfo2D.push_back(t);
-        qorb::CLineArray2D& r = p.GetLine(0);
-        r.clineId = clineId;
-        r.innerId = 0;
-        r.type = 0;
-        r.lineType = 0;
-    }
-};
-
 // shapely's length of each polyline times the factor, at precision 2.
 constexpr const char* kShapelyLength = R"(
 import sys
@@ -507,7 +454,7 @@ void PutLine(std::ostream& os, const qorb::CToyMesh& p, int l, double factor) {
 
 TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
     qorb::ZModel& m = *w.Model();
-    SeamFixture sewn(m);
+    view2dtest::SeamFixture sewn(m);
     CPatEditEngine& e = v.GetEditEngine();
     const qorb::Pnt3 click(1, 2, 0);
     const int partner[8] = {-1, -1, -1, -1, 5, 4, 7, 6};
@@ -551,7 +498,7 @@ TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
 
 TEST_F(PatMeasureTools, APartnerShorterByATenthOfTheAverageEdgeShowsOnlyItsOwnLength) {
     qorb::ZModel& m = *w.Model();
-    SeamFixture sewn(m);
+    view2dtest::SeamFixture sewn(m);
     CPatEditEngine& e = v.GetEditEngine();
     const double edge = e.ModelAverageEdge();
     ASSERT_GT(edge, 0);
