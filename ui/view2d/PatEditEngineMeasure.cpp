@@ -10,6 +10,7 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatEditEngine.h"
+#include "ui/view2d/PatLinePart.h"
 #include "ui/view2d/PatMeasureUnits.h"
 #include "ui/view2d/PatView.h"
 
@@ -140,6 +141,49 @@ bool CPatEditEngine::ComputeAngleOf2Lines(CString& text, qorb::Pnt3 points[3], b
     picks.clear();
     m_pView->measureObjects.clear();
     linePointSet[0] = linePointSet[1] = true;
+    return true;
+}
+
+// ---- the length between two points of a line ----
+
+bool CPatEditEngine::ComputePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, qorb::Pnt3 onLine[2],
+                                          qorb::cvector<qorb::Pnt4>& segments, double& length, double& rest) {
+    if (!piece || line < 0 || line >= piece->GetLineSize()) return false;
+    int seg[2] = {-1, -1};
+    const CPoint at[2] = {a, b};
+    for (int k = 0; k < 2; ++k)
+        if (!SnapToSplineLine(at[k], piece, line, onLine[k], seg[k], true) || seg[k] < 0) return false;
+    onLine[0].z = onLine[1].z = 0;
+    length = GetLinePartBetween(piece, line, onLine[0], onLine[1], seg[0], seg[1], segments);
+    rest = 0;
+    if (piece->GetLine(line).type == 4) rest = piece->ObtainLengthOfSelLine(line) - length;
+    return true;
+}
+
+bool CPatEditEngine::MeasurePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, bool snapped[2],
+                                          qorb::Pnt3 ends[2], CString& text, qorb::cvector<qorb::Pnt4>& segments) {
+    if (!m_pDoc || !m_pView || !piece || line < 0 || line >= piece->GetLineSize()) return false;
+    qorb::Pnt3 on[2];
+    qorb::cvector<qorb::Pnt4> part;
+    double length = 0, rest = 0;
+    if (!ComputePartialLength(piece, line, a, b, on, part, length, rest)) return false;
+    segments = part;
+    for (int k = 0; k < 2; ++k)
+        if (!snapped[k]) ends[k] = on[k];
+    const CPatMeasureUnits units(*m_pDoc);
+    text = piece->GetLine(line).type == 4 ? units.FormatWithParen(units.Length(length), units.Length(rest))
+                                          : units.Format(units.Length(length));
+    // The value stands six pixels right of the second end.
+    Cgl& gl = m_pView->GetGL();
+    double shift = 0;
+    if (gl.Initialized()) {
+        gl.BeginScene();
+        m_pView->SetProjection();
+        const qorb::Pnt3 origin(0, 0, 0);
+        shift = gl.Conv2Dto3D(6, 0, origin).x - gl.Conv2Dto3D(0, 0, origin).x;
+        gl.EndScene();
+    }
+    m_pView->measureTextLabel.SetPosition(qorb::Pnt3(on[1].x + shift, on[1].y, 0));
     return true;
 }
 

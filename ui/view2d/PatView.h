@@ -315,6 +315,8 @@ public:
     void SetRulerMeasureValue(qorb::cvector<double>& values);
     // The summed length of the lines of the measure selection as the text.
     bool SetSplLenMeasureValue(qorb::CToyMesh* piece);
+    // A real piece of the design (not the trailing work slot), or null.
+    qorb::CToyMesh* MeasuredPiece(int index);
     // The dispatch of a measuring mode's left click and move (handlers, PatViewInput.cpp).
     void MeasureStepOnLBDown(unsigned nFlags, CPoint point);
     void MeasureStepOnMouseMove(CPoint point);

@@ -28,6 +28,7 @@ protected:
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
         ASSERT_TRUE(w.Open());
         for (int i = 0; i < Count(); ++i) w.doc.State().m_EditPieces.push_back(i);
+        w.view->showRuler = false;  // its bands cover the window's top and right edges
     }
     int Count() { return w.Model()->GetUnwrappedMeshSize() - 1; }
     qorb::CToyMesh& Piece(int i) { return *w.Model()->GetUnwrappedMesh(i); }
