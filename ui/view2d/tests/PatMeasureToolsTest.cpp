@@ -562,3 +562,228 @@ TEST_F(PatMeasureTools, LengthRecordsOfLinesAndOfAGroup) {
     qorb::cvector<qorb::Pnt4> out;
     EXPECT_FALSE(e.CollectLineSegments(p, none, out));
 }
+
+namespace {
+
+// The window pixel of a model point.
+QPoint PixelOf(CPatView& v, const qorb::Pnt3& p) {
+    const qorb::Pnt3 s = WindowOf(v, qorb::Pnt3(p.x, p.y, 0));
+    return QPoint(int(std::lround(s.x)), int(std::lround(s.y)));
+}
+
+// The middle of segment k of a line.
+qorb::Pnt3 SegmentMiddle(const qorb::CToyMesh& p, int line, int k) {
+    const qorb::Pnt4& s = p.GetLine(line).segments[k];
+    return qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0);
+}
+
+} // namespace
+
+TEST_F(PatMeasureTools, LineLengthsWithPartnersAndShiftGathering) {
+    qorb::ZModel& m = *w.Model();
+    view2dtest::SeamFixture sewn(m);
+    v.toolMode = 12;
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(4), 0, 10)));
+    EXPECT_EQ(m.GetSelUnwrappedMeshIdx(), 4);
+    ASSERT_EQ(v.selLines.size(), 1u);
+    EXPECT_EQ(v.selLines[0], 0);
+    ASSERT_EQ(v.lengthRecords.size(), 2u) << "the ear with its sewn partner";
+    EXPECT_EQ(v.lengthRecords[1].pieceIndex, 5);
+    EXPECT_TRUE(v.measureShown);
+    const std::string own = Text(v.measureText);
+    // Shift gathers the other ear's outline: the sum, and the partners' labels go.
+    v.shiftDown = true;
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(5), 0, 10)));
+    ASSERT_EQ(v.sel2DInfo.lineIndices.size(), 2u);
+    EXPECT_EQ(v.sel2DInfo.pieceIndices[1], 5);
+    EXPECT_TRUE(v.lengthRecords.empty());
+    const std::string both = Text(v.measureText);
+    // The same line again stays once.
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(5), 0, 30)));
+    EXPECT_EQ(v.sel2DInfo.lineIndices.size(), 2u);
+    EXPECT_EQ(Text(v.measureText), both);
+    EXPECT_EQ(v.measure.segments.size(),
+              m.GetUnwrappedMesh(4)->GetLine(0).segments.size() + m.GetUnwrappedMesh(5)->GetLine(0).segments.size());
+    std::ostringstream in;
+    in.precision(17);
+    PutLine(in, *m.GetUnwrappedMesh(4), 0, Factor());
+    PutLine(in, *m.GetUnwrappedMesh(5), 0, Factor());
+    const std::vector<std::string> want = Oracle(kShapelyLength, in.str());
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_EQ(own, want[0]);
+    EXPECT_NEAR(std::stod(both), std::stod(want[0]) + std::stod(want[1]), 0.011);
+    // Nothing under the cursor: no piece, nothing measured.
+    v.shiftDown = false;
+    EXPECT_FALSE(v.MeasureSplLenOnLBDown(CPoint(2, 498)));
+}
+
+constexpr const char* kShapelyPart = R"(
+import sys
+from shapely.geometry import LineString, Point
+from shapely.ops import substring
+f = [float(x) for x in open(sys.argv[1]).read().split()]
+k, a, b, t = f[0], f[1:3], f[3:5], f[5:]
+line = LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)])
+pa, pb = line.project(Point(a)), line.project(Point(b))
+part = substring(line, min(pa, pb), max(pa, pb)).length
+open(sys.argv[2], 'w').write('%.2f (%.2f)\n%.9f %.9f\n' % (part * k, (line.length - part) * k, part, line.length))
+)";
+
+TEST_F(PatMeasureTools, PartialLengthOfAClosedLineAndItsRest) {
+    qorb::ZModel& m = *w.Model();
+    qorb::CToyMesh& ear = *m.GetUnwrappedMesh(4);
+    ear.GetLine(0).type = 4;  // a closed line
+    m.SetSelUnwrappedMeshIdx(4);
+    m.AddSelUnwrappedMeshIdx(4);
+    v.toolMode = 11;
+    // The ear fills the window.
+    const qorb::Pnt4 box = ear.ComputeBoundingBox2D(true, true);
+    v.ZoomInRegion(qorb::Pnt3(box.x, box.y, 0), qorb::Pnt3(box.z, box.w, 0));
+    // Points of the line well away from its control points (a click near one takes the control point).
+    auto awayFromCtrl = [&](int from) {
+        const qorb::CSpline& s = ear.GetSpline(0);
+        for (int k = from; k < int(ear.GetLine(0).segments.size()); ++k) {
+            const QPoint q = PixelOf(v, SegmentMiddle(ear, 0, k));
+            bool far = true;
+            for (int c = 0; c < s.size(); ++c) {
+                const QPoint d = PixelOf(v, s.p(c)) - q;
+                far = far && d.manhattanLength() > 20;
+            }
+            if (far) return k;
+        }
+        return -1;
+    };
+    const int ka = awayFromCtrl(0), kb = awayFromCtrl(ka + 40);
+    ASSERT_TRUE(ka >= 0 && kb >= 0);
+    const QPoint a = PixelOf(v, SegmentMiddle(ear, 0, ka)), b = PixelOf(v, SegmentMiddle(ear, 0, kb));
+    Click(a);
+    EXPECT_TRUE(v.measure.linePointSet[0]);
+    // A second end on the first is refused.
+    Click(a);
+    EXPECT_FALSE(v.measure.linePointSet[1]);
+    Click(b);
+    ASSERT_TRUE(v.measure.linePointSet[0] && v.measure.linePointSet[1]);
+    ASSERT_TRUE(v.measureShown);
+    std::ostringstream in;
+    in.precision(17);
+    in << Factor() << " " << v.measure.linePoints[0].x << " " << v.measure.linePoints[0].y << " "
+       << v.measure.linePoints[1].x << " " << v.measure.linePoints[1].y;
+    const qorb::cvector<qorb::Pnt4>& seg = ear.GetLine(0).segments;
+    in << " " << seg[0].x << " " << seg[0].y;
+    for (const qorb::Pnt4& s : seg) in << " " << s.z << " " << s.w;
+    const std::vector<std::string> want = Oracle(kShapelyPart, in.str());
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_EQ(Text(v.measureText), want[0]);
+    double part = 0, total = 0;
+    std::istringstream(want[1]) >> part >> total;
+    double measured = 0;
+    for (const qorb::Pnt4& s : v.measure.segments) measured += std::hypot(s.z - s.x, s.w - s.y);
+    EXPECT_NEAR(measured, part, 1e-6) << "the highlighted part";
+    // The ends lie on the line.
+    for (int k = 0; k < 2; ++k) {
+        double best = 1e9;
+        for (const qorb::Pnt4& s : seg) {
+            const double dx = s.z - s.x, dy = s.w - s.y, L2 = dx * dx + dy * dy;
+            const double t = std::clamp(((v.measure.linePoints[k].x - s.x) * dx + (v.measure.linePoints[k].y - s.y) * dy) / L2, 0.0, 1.0);
+            best = std::min(best, std::hypot(s.x + t * dx - v.measure.linePoints[k].x, s.y + t * dy - v.measure.linePoints[k].y));
+        }
+        EXPECT_LT(best, 1e-6) << k;
+    }
+    // An open line shows one value.
+    ear.GetLine(0).type = 0;
+    Click(a);
+    Click(b);
+    EXPECT_EQ(Text(v.measureText), want[0].substr(0, want[0].find(' ') + 1));
+    // A click on another piece makes it current and starts afresh.
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(5), 0, 8)));
+    EXPECT_EQ(m.GetSelUnwrappedMeshIdx(), 5);
+    EXPECT_FALSE(v.measure.linePointSet[0] || v.measureShown);
+}
+
+TEST_F(PatMeasureTools, AngleOfTwoLinesAtTheirSharedEnd) {
+    qorb::ZModel& m = *w.Model();
+    qorb::CToyMesh& p = *m.GetUnwrappedMesh(0);
+    const qorb::CSpline &s0 = p.GetSpline(0), &s1 = p.GetSpline(1);
+    // The end the two lines share.
+    qorb::Pnt3 shared;
+    for (const qorb::Pnt3& e0 : {s0.p(0), s0.pBack()})
+        for (const qorb::Pnt3& e1 : {s1.p(0), s1.pBack()})
+            if ((e0 - e1).GetLength() < 0.001) shared = e0;
+    v.toolMode = 9;
+    // The first click makes the piece current.
+    Click(PixelOf(v, SegmentMiddle(p, 0, 5)));
+    ASSERT_EQ(m.GetSelUnwrappedMeshIdx(), 0);
+    Click(PixelOf(v, SegmentMiddle(p, 0, 5)));
+    ASSERT_EQ(v.selLines.size(), 1u);
+    EXPECT_TRUE(v.measure.linePointSet[0] && !v.measure.linePointSet[1]);
+    Click(PixelOf(v, SegmentMiddle(p, 1, 5)));
+    ASSERT_TRUE(v.measureShown);
+    EXPECT_TRUE(v.measure.linePointSet[0] && v.measure.linePointSet[1]);
+    EXPECT_TRUE(v.selLines.empty());
+    EXPECT_NEAR((v.measure.points[1] - shared).GetLength(), 0, 1e-6) << "the vertex at the shared end";
+    // Arms of 150 pixels.
+    const double arm = (ModelOf(QPoint(150, 0)) - ModelOf(QPoint(0, 0))).GetLength();
+    EXPECT_NEAR((v.measure.points[0] - shared).GetLength(), arm, 1e-6);
+    EXPECT_NEAR((v.measure.points[2] - shared).GetLength(), arm, 1e-6);
+    std::ostringstream in;
+    in.precision(17);
+    in << "angle " << v.measure.points[0].x << " " << v.measure.points[0].y << " " << v.measure.points[1].x << " "
+       << v.measure.points[1].y << " " << v.measure.points[2].x << " " << v.measure.points[2].y << "\n";
+    const std::vector<std::string> want = Oracle(kNumpyPoints, in.str());
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(Text(v.measureText), want[0]);
+
+    // Two lines that do not touch: no angle, the second is the first of the next.
+    for (int i = 0; i < p.GetSpline(1).size(); ++i) p.GetSpline(1).p(i).x += 5;
+    v.Freeze2DMeasurement();
+    v.selLines.clear();
+    v.selLines.push_back(0);
+    v.selLines.push_back(1);
+    ASSERT_TRUE(v.GetEditEngine().ComputeAngleOf2Lines(v.measureText, v.measure.points, v.measureShown,
+                                                       v.measure.linePointSet, v.measure.angleClicks, v.selLines));
+    EXPECT_FALSE(v.measureShown);
+    EXPECT_TRUE(v.measureText.IsEmpty());
+    ASSERT_EQ(v.selLines.size(), 1u);
+    EXPECT_EQ(v.selLines[0], 1);
+    EXPECT_EQ(v.measure.points[0].x, p.GetSpline(1).p(0).x);
+    EXPECT_TRUE(v.measure.linePointSet[0] && !v.measure.linePointSet[1]);
+    // Fewer than two lines or a bad one: false.
+    v.selLines.push_back(99);
+    EXPECT_FALSE(v.GetEditEngine().ComputeAngleOf2Lines(v.measureText, v.measure.points, v.measureShown,
+                                                        v.measure.linePointSet, v.measure.angleClicks, v.selLines));
+    // The right click ends the tool once the angle is complete or nothing is picked.
+    v.toolMode = 9;
+    v.measure.linePointSet[0] = false;
+    Click(QPoint(5, 5), Qt::RightButton);
+    EXPECT_EQ(v.toolMode, -1);
+}
+
+TEST_F(PatMeasureTools, MovesSnapToControlPointsAndLines) {
+    qorb::ZModel& m = *w.Model();
+    qorb::CToyMesh& p = *m.GetUnwrappedMesh(0);
+    m.SetSelUnwrappedMeshIdx(0);
+    w.doc.State().m_bSnap = true;
+    v.toolMode = 8;
+    const qorb::Pnt3 ctrl = p.GetSpline(1).p(p.GetSpline(1).size() / 2);
+    Move(PixelOf(v, ctrl) + QPoint(2, 1));
+    EXPECT_TRUE(v.snapFlag && v.snapCtlPntFlag);
+    EXPECT_NEAR((v.snapPoint - ctrl).GetLength(), 0, 1e-9);
+    // A click takes the snap point.
+    Click(PixelOf(v, ctrl) + QPoint(2, 1));
+    EXPECT_NEAR((v.measure.points[0] - ctrl).GetLength(), 0, 1e-9);
+    // Off the control points, onto the line.
+    v.Freeze2DMeasurement();
+    v.toolMode = 30;
+    const qorb::Pnt3 mid = SegmentMiddle(p, 1, 3);
+    Move(PixelOf(v, mid));
+    EXPECT_TRUE(v.snapFlag);
+    EXPECT_LT((v.snapPoint - mid).GetLength(), 2 * (ModelOf(QPoint(1, 0)) - ModelOf(QPoint(0, 0))).GetLength());
+    // Without the snap setting, or in mode 9, nothing snaps; the line is still picked.
+    w.doc.State().m_bSnap = false;
+    Move(PixelOf(v, ctrl));
+    EXPECT_FALSE(v.snapFlag);
+    EXPECT_EQ(v.selLines.size(), 1u);
+    w.doc.State().m_bSnap = true;
+    v.toolMode = 9;
+    EXPECT_FALSE(v.PickForMeasure(CPoint(PixelOf(v, ctrl).x(), PixelOf(v, ctrl).y())));
+}
