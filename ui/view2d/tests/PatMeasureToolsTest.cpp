@@ -102,8 +102,12 @@ TEST_F(PatMeasureTools, TwoPointDistanceInEachUnitAtMeshScalesOneAndTwo) {
         for (int unit : {0, 1, 2}) {
             w.doc.State().SetMeshScale(scale);
             SetUnit(w.doc, unit);
-            v.Freeze2DMeasurement();
-            v.toolMode = 8;
+            // The tool's command: pressed while it runs it ends the tool, pressed again it starts afresh.
+            if (v.toolMode == 8) v.InitMeasure2PntDistance();
+            ASSERT_EQ(v.toolMode, -1);
+            v.InitMeasure2PntDistance();
+            ASSERT_EQ(v.toolMode, 8);
+            ASSERT_FALSE(v.measurePointSet[0]);
             Click(a);
             Move(b);  // the distance follows the cursor
             const std::string live = Text(v.measureText);
@@ -356,8 +360,10 @@ TEST_F(PatMeasureTools, RulerValuesRightClicksAndAlt) {
         for (int unit : {0, 1, 2}) {
             w.doc.State().SetMeshScale(scale);
             SetUnit(w.doc, unit);
-            v.Freeze2DMeasurement();
-            v.toolMode = 30;
+            if (v.toolMode == 30) v.InitMeasureRuler();
+            v.InitMeasureRuler();
+            ASSERT_EQ(v.toolMode, 30);
+            ASSERT_EQ(v.rulerState, 0);
             Click(a);
             EXPECT_EQ(v.rulerState, 1);
             Move(b);
