@@ -217,4 +217,40 @@ TEST_F(PatMeasureDisplay, AMeasuredSeamWithItsPartner) {
     EXPECT_TRUE(Differs(after, before, 0, 0, after.w - 1, after.h - 1));
 }
 
+TEST_F(PatMeasureDisplay, RulerCrossesComeOneByOneAndItsValueAfterTheSecondClick) {
+    v.showRuler = false;
+    auto move = [&](QPoint p) { w.Mouse(QEvent::MouseMove, Qt::NoButton, p); };
+    auto click = [&](QPoint p) {
+        move(p);
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, p, Qt::LeftButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, p, Qt::NoButton);
+    };
+    // Blue (the cross colour) near a pixel; black (the value) in a box right of it.
+    auto blueNear = [](const Frame& f, QPoint p) {
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const std::uint32_t c = f.At(p.x() + dx, p.y() + dy);
+                if ((c & 0xFF) > 180 && ((c >> 16) & 0xFF) < 90) return true;
+            }
+        return false;
+    };
+    auto textRightOf = [](const Frame& f, const Frame& base, QPoint p) {
+        return Differs(f, base, p.x() + 6, p.y() - 25, p.x() + 80, p.y() + 25);
+    };
+    const QPoint a(60, 470), b(460, 470);
+    const Frame base = RenderAndRead(v);
+    v.InitMeasureRuler();
+    click(a);
+    const Frame one = RenderAndRead(v);
+    EXPECT_TRUE(blueNear(one, a));
+    move(b);
+    const Frame moving = RenderAndRead(v);
+    EXPECT_FALSE(blueNear(moving, b)) << "no second cross before the second click";
+    EXPECT_FALSE(textRightOf(moving, base, b)) << "no value before the second click";
+    click(b);
+    const Frame two = RenderAndRead(v, "measure_ruler_value");
+    EXPECT_TRUE(blueNear(two, a) && blueNear(two, b));
+    EXPECT_TRUE(textRightOf(two, base, b));
+}
+
 } // namespace
