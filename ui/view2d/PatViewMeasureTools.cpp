@@ -136,6 +136,9 @@ bool CPatView::MeasureAreaOnLBDown(CPoint point) {
     CWyDoc* doc = GetDocument();
     if (!model || !doc) return false;
     const qorb::Pnt3 p = ModelPoint(point);
+    // The piece on top under the cursor, the current one not preferred: the click sets the current
+    // piece anew either way.
+    model->SetSelUnwrappedMeshIdx(-1);
     const int hit = editEngine.PickPiece(point, false);
     Freeze2DMeasurement();
     model->ClearSelUnwrappedMeshIdxArr();
