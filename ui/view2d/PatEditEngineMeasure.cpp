@@ -40,7 +40,8 @@ double CPatEditEngine::ModelAverageEdge() {
 
 bool CPatEditEngine::ComputeDisOf2Points(const qorb::Pnt3 points[3], const bool valid[3], CString& text) {
     if (!valid[0] || !valid[1] || !m_pDoc) return false;
-    text = CPatMeasureUnits(*m_pDoc).Format(CPatMeasureUnits(*m_pDoc).Length(Dist(points[0], points[1])));
+    const CPatMeasureUnits units(*m_pDoc);
+    text = units.Format(units.Length(Dist(points[0], points[1])));
     if (m_pView) m_pView->measureTextLabel.SetPosition(points[1]);
     return true;
 }
