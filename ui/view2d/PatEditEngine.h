@@ -6,6 +6,7 @@
 
 #include "platform/WinTypes.h"
 #include "qorb/Pnt.h"
+#include "qorb/Spline.h"
 #include "qorb/cvector.h"
 #include "ui/view2d/PatViewRecords.h"
 #include "ui/view2d/PiecePickIndex.h"
@@ -14,6 +15,7 @@ class CWyDoc;
 class CPatView;
 namespace qorb {
 class CToyMesh;
+class CSpline;
 }
 
 // A vertex pattern position or a 2D line end of piece lies in the rectangle spanned by a and b,
@@ -73,6 +75,114 @@ public:
     // lines, the first kind with a hit winning; false for none.
     bool PickAlignPoint(CPoint point, qorb::Pnt3* out);
 
+    // ---- measuring (PatEditEngineMeasure.cpp); values in the document's unit and precision ----
+    // The distance of the first two points; false unless both are valid. The view's label goes to
+    // the second point.
+    bool ComputeDisOf2Points(const qorb::Pnt3 points[3], const bool valid[3], CString& text);
+    // The angle at the second point in degrees; false unless all three are valid. Label at the third.
+    bool ComputeAngleOf3Points(const qorb::Pnt3 points[3], const bool valid[3], CString& text);
+    // The angle of the two picked lines of the current piece at the ends they share (within 0.001),
+    // arms 150 pixels long: points become arm, vertex, arm. Lines that do not touch leave the second
+    // as the only pick, to start from. False with fewer than two picks, no current piece or a bad index.
+    bool ComputeAngleOf2Lines(CString& text, qorb::Pnt3 points[3], bool& shown, bool linePointSet[2],
+                              const qorb::Pnt3 clicks[3], qorb::cvector<int>& picks);
+    // The angle of two segments turned to start at their nearest ends; out: first arm's end, vertex
+    // (where the lines cross; the meeting end when they are parallel), second arm's end.
+    bool ComputeAngleOf2Segments(const qorb::Pnt3 a[2], const qorb::Pnt3 b[2], CString& text, qorb::Pnt3 out[3]);
+    // The length along the line between two window points put on it (with the rest of the loop for a
+    // closed line). Ends not snapped move onto the line; the label goes beside the second.
+    bool MeasurePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, bool snapped[2],
+                              qorb::Pnt3 ends[2], CString& text, qorb::cvector<qorb::Pnt4>& segments);
+    // The part of the line between the two window points: the points on the line and the segments.
+    bool ComputePartialLength(qorb::CToyMesh* piece, int line, CPoint a, CPoint b, qorb::Pnt3 onLine[2],
+                              qorb::cvector<qorb::Pnt4>& segments, double& length, double& rest);
+    // The length records of a clicked line and of the lines sewn to it on other pieces (or on its own
+    // piece): partners whose 3D run lies elsewhere or differs in length are left out.
+    bool CollectSeamLengthInfos(int pieceIndex, int line, qorb::Pnt3 click, qorb::cvector<_LineLengthInfo>& records);
+    // The groups of lines that run along the clicked line's cut line, the clicked piece's first.
+    bool FindSewnPartnerLines(int pieceIndex, int line, qorb::cvector<int>& pieces,
+                              qorb::cvector<qorb::cvector<int>>& groups);
+    bool MakeLineLengthInfo(qorb::CToyMesh* piece, const qorb::cvector<int>& lines,
+                            qorb::cvector<qorb::Pnt4>& segments, CString& text, qorb::Pnt3& position);
+    // As MakeLineLengthInfo with the text "first/last" of the group's first and last line.
+    bool MakeGroupLengthInfo(qorb::CToyMesh* piece, const qorb::cvector<int>& lines,
+                             qorb::cvector<qorb::Pnt4>& segments, CString& text, qorb::Pnt3& position);
+    // Appends the segments of the lines; false on a bad index or when none results.
+    bool CollectLineSegments(qorb::CToyMesh* piece, const qorb::cvector<int>& lines, qorb::cvector<qorb::Pnt4>& segments);
+    // The model mesh's average edge length (computed when not yet known); 0 without a design.
+    double ModelAverageEdge();
+    // ---- notches (PatEditEngineNotch.cpp) ----
+    // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
+    // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
+    // piece (such a record is neither drawn nor picked).
+    int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
+    int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+    // ---- free-hand strokes (PatEditEngineFit.cpp) ----
+    // The curve through a stroke's points (closed when its ends lie closer than 0.1), thinned: an inner
+    // control point closer than 1.0 to the one before it, or nearly in line with its neighbours (an
+    // angle above 0.7 pi between the directions to them), goes. False for an empty stroke.
+    static bool FitFreeSpline(const qorb::cvector<qorb::Pnt3>& points, qorb::CSpline& out);
+
+    // ---- hit tests and snaps of the drawing tools (PatEditEngineSnap.cpp) ----
+    // Selection passes on one piece; each fails (-1, false) without a piece or with its layer
+    // hidden, and draws only what the pick index finds under the pick square.
+    // The spline under the cursor (drawn as wide as the pick size); several hits go to the nearest
+    // by GetDistToSpline, the earlier one on a tie. Seam-allowance splines only when withSeam.
+    int PickSpline(CPoint point, bool withSeam, qorb::CToyMesh* piece);
+    // The cursor's distance to the infinite line through the spline's two control points, or through
+    // the polyline segment under the cursor; kNoDistance when there is none.
+    double GetDistToSpline(CPoint point, qorb::CToyMesh* piece, int spline);
+    static constexpr double kNoDistance = 100000000.0;
+    // The control point of the piece's spline (or of a spline not in the piece, of two control points
+    // or more) under the cursor; the polyline division point of the line under it.
+    int PickSplineCtrlPoint(CPoint point, qorb::CToyMesh* piece, int spline);
+    int PickCtrlPointOfSpline(CPoint point, qorb::CToyMesh* piece, qorb::CSpline spline);
+    int PickLinePoint(CPoint point, qorb::CToyMesh* piece, int spline);
+    // The cursor projected onto the nearest polyline segment under it (clamped to the segment);
+    // preferCtrlPoints: a control point under the cursor wins, and a vertex within 0.001 is taken.
+    bool SnapToSplineLine(CPoint point, qorb::CToyMesh* piece, int spline, qorb::Pnt3& out, int& segment,
+                          bool preferCtrlPoints);
+    // The splines whose control points are under the cursor (the current spline first unless
+    // skipCurrent) and, when wantCtrlPoints, the control point of each, the two lists paired by
+    // position; true when a control point was found. With none found and shift held in the view the
+    // spline list is given back as it came.
+    bool PickSplinesByCtrlPoint(CPoint point, qorb::CToyMesh* piece, bool wantCtrlPoints, qorb::cvector<int>& splines,
+                                qorb::cvector<int>& ctrlPoints, bool withSeam, bool skipCurrent);
+    // The feature-line segment under the cursor, and which end (0, 1; 2 the body) with its point.
+    bool PickFeatureLineEnd(CPoint point, qorb::CToyMesh* piece, int& segment, int& endKind, qorb::Pnt3& out);
+    // The arrow under the cursor; end kind 1 with its second point when one of its first two points
+    // is under the cursor, else 2.
+    bool Pick3DGrainLineEnd(CPoint point, qorb::CToyMesh* piece, int& arrow, int& endKind, qorb::Pnt3& out);
+    // The 2D grain line's start (0), end (1) or body (2) under the cursor, picked with the document's
+    // pick range; an end wins over the body; part -1 when both ends answer.
+    bool Pick2DGrainLineEnd(CPoint point, qorb::CToyMesh* piece, int& part, qorb::Pnt3& out);
+    // The cursor aligned horizontally or vertically with the reference point (its window position):
+    // the aligned model point with the reference's exact x or y, and the model vector of one pixel
+    // along the axis. False within 15 pixels, off the axis by half the tolerance or more, or turned
+    // by more than 0.35 radians.
+    bool SnapToAxisOfPoint(qorb::Pnt3 ref, CPoint point, double tolerance, qorb::Pnt3& aligned, qorb::Pnt3& step);
+    // The polyline's length before and after the point (at its nearest polyline segment), in floats.
+    void GetSplitLengths(qorb::CToyMesh* piece, int spline, qorb::Pnt3 point, float& before, float& after);
+    // Whether the point equals a neighbour of a listed control point (lists paired by position).
+    bool IsOnNeighbourCtrlPoint(qorb::Pnt3 point, qorb::CToyMesh* piece, const qorb::cvector<int>& splines,
+                                const qorb::cvector<int>& ctrlPoints);
+
+private:
+    bool LayerShown(const qorb::CToyMesh* piece) const;
+    // The square a pass of size pixels drawing lines or points of reach pixels can hit; false when
+    // culling without a view context (nothing can be hit then).
+    bool SnapSquare(CPoint point, double size, double reach, CPiecePickIndex::Box& square) const;
+    // Draws the segments of line (named by index when named) that the square can reach, at z.
+    void DrawSegmentsForPick(const qorb::CToyMesh& piece, int line, const CPiecePickIndex::Box& square, double z);
+    // Draws points, each named by its index, that the square holds.
+    void DrawPointsForPick(const qorb::cvector<qorb::Pnt3>& points, const CPiecePickIndex::Box& square, int name);
+    // The window pixel of a model point and the model point (z 0) of a window pixel.
+    bool WindowOf(const qorb::Pnt3& p, CPoint& out) const;
+    qorb::Pnt3 ModelOf(CPoint point) const;
+    std::vector<int> m_SnapItems;
+    std::vector<std::pair<int, int>> m_CurveItems;
+
+public:
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -198,8 +198,8 @@ void CPatView::ShowStatusCoordinateInfo(const qorb::Pnt3& p) {
     double v[2] = {p.x / scale, p.y / scale};
     const char* labels[2] = {"x:", "y:"};
     if (toolMode == 8 && measurePointSet[0]) {
-        v[0] = (measureValues[3] - measureValues[0]) / scale;
-        v[1] = (measureValues[4] - measureValues[1]) / scale;
+        v[0] = (measure.points[1].x - measure.points[0].x) / scale;
+        v[1] = (measure.points[1].y - measure.points[0].y) / scale;
         labels[0] = "DX:", labels[1] = "DY:";
     }
     const int precision = doc->precision;

@@ -149,10 +149,18 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         RotateMeshOnLBDown(point);
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        if (IsOnMeasurement()) MeasureStepOnLBDown(nFlags, point);
         switch (toolMode) {
         case 0: case 28: TransMeshOnLBDown(point); break;
         case 27: RotateMeshOnLBDown(point); break;
         case 34: case 35: AlignMeshOnLBDown(point); break;
+        case 1: DrawSplineOnLBDown(point); break;
+        case 2: DrawLineOnLBDown(point); break;
+        case 45: DrawFreeSplineOnLBDown(point); break;
+        case 46: DrawRectOnLBDown(point); break;
+        case 47: DrawCircleOnLBDown(point); break;
+        case 48: DrawArcOnLBDown(point); break;
+        case 58: AlignCurveOnLButtonDown(point); break;
         default: break;
         }
         const unsigned marks = LeftDownMarks(toolMode);
@@ -204,6 +212,17 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
         return;
     }
     if (toolMode == 34 || toolMode == 35) AlignMeshOnMouseMove(point);
+    if (IsOnMeasurement()) MeasureStepOnMouseMove(point);
+    switch (toolMode) {
+    case 1: DrawSplineOnMouseMove(point); break;
+    case 2:
+    case 15: DrawLineOnMouseMove(point); break;
+    case 45: DrawFreeSplineOnMouseMove(point); break;
+    case 46: DrawRectOnMouseMove(point); break;
+    case 47: DrawCircleOnMouseMove(point); break;
+    case 48: DrawArcOnMouseMove(point); break;
+    default: break;
+    }
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -252,6 +271,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
+    } else if (toolMode == 45) {
+        DrawFreeSplineOnLBUp(point);
+        UpdateLaidOutPatterns();
     }
     if (dragStep.IsOpen()) dragStep.Commit();
     dragged = leftDown = false;
@@ -303,6 +325,10 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         RedrawModelView();
         break;
     case 1: Render(); break;
+    case 2: DrawLineOnRBDown(point); break;
+    case 45: DrawFreeSplineOnRBDown(point); break;
+    case 47: DrawCircleOnRBDown(point); break;
+    case 48: DrawArcOnRBDown(point); break;
     case 7:
         toolMode = -1;
         freehandExtended = false;
@@ -327,6 +353,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         drawPoints.clear();
         drawSpline.ClearCtrlPt();
         break;
+    case 8: case 9: case 10: case 11: case 12: case 13: case 30: MeasureOnRButtonDown(nFlags, point); break;
     case 58:
         toolMode = -1;
         curvePickSpline = curvePickPiece = curvePickVertex = -1;
@@ -352,6 +379,7 @@ void CPatView::OnRButtonUp(UINT nFlags, CPoint point) {
     dragStarted = false;
     piecesMovedByRight = false;
     rightDown = false;
+    if (toolMode == 1) DrawSplineOnRBUp();
     Render();
     SetCurCursor();
     CGLView::OnRButtonUp(nFlags, point);

@@ -101,6 +101,8 @@ void CPatView::ShowLayoutSheet() {
 
 void CPatView::ShowSnapMarker() {
     if (!snapFlag) return;
+    const bool guided = toolMode == 1 || toolMode == 2 || toolMode == 38 || toolMode == 55 || (leftDown && dragged);
+    if (GetAsyncKeyState(VK_SHIFT) >= 0 && showAidLines && guided && aidLinesValid) ShowAidedLine();
     if (snapCtlPntFlag) ShowRectAroundPoint(snapPoint, editEngine.m_dTolerance * 0.5, kMagenta);
     else ShowCross(snapPoint, 8.0, kMagenta);
 }

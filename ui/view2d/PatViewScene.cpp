@@ -89,8 +89,10 @@ void CPatView::Render() {
     glDepthFunc(GL_LEQUAL);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     RotAxis();
+    if (showRuler) ShowRuler();
     if (showGrid) ShowBackGoundGrid();
     if (showPaperGrid) ShowPaperGrid();
+    if (GetModel() && toolMode == 42) ShowEndpointTextForSelSeamLine();
     // The seam chart and the layout sheet replace the pieces while they are shown.
     if (GetModel() && seamChartMode) ShowSeamChart();
     else if (GetModel() && layoutMode) ShowLayoutSheet();
@@ -98,6 +100,8 @@ void CPatView::Render() {
         ShowBGImage();
         ShowAllMeshData();
         if (toolMode == 54) ShowControlPointForAlign2Points();
+        ShowMeasureMessage();
+        if (showAllBoundaryLengths) ShowPtnBoundaryLength();
         ShowSnapMarker();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {

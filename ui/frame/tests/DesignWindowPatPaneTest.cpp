@@ -55,6 +55,7 @@ TEST(DesignWindowPatPane, TheSampleShowsNoPieceUntilItsPiecesAreOnTheEditList) {
     ASSERT_GT(model->GetUnwrappedMeshSize(), 2);
     EXPECT_TRUE(d.doc->State().m_EditPieces.empty());
     pat->showGrid = false;
+    pat->showRuler = false;  // its bands cover the pane's top and right edges
     pat->ZoomAll();
     EXPECT_EQ(NotBackground(*pat, "design-pat-pane-open"), 0);
     for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)

@@ -28,6 +28,7 @@ protected:
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
         ASSERT_TRUE(w.Open());
         for (int i = 0; i < Count(); ++i) w.doc.State().m_EditPieces.push_back(i);
+        w.view->showRuler = false;  // its bands cover the window's top and right edges
     }
     int Count() { return w.Model()->GetUnwrappedMeshSize() - 1; }
     qorb::CToyMesh& Piece(int i) { return *w.Model()->GetUnwrappedMesh(i); }
@@ -288,8 +289,8 @@ TEST_F(PatCamera, TheStatusReadOutByPrecisionUnitAndScale) {
     // The two-point tool with its first point: the differences, at the design's scale too.
     v.toolMode = 8;
     v.measurePointSet[0] = true;
-    const double pts[6] = {10, 20, 0, 40, -10, 0};
-    std::copy(pts, pts + 6, v.measureValues);
+    v.measure.points[0] = qorb::Pnt3(10, 20, 0);
+    v.measure.points[1] = qorb::Pnt3(40, -10, 0);
     w.doc.unit = 1;
     w.doc.precision = 2;
     w.doc.State().m_MeshScale = 2;

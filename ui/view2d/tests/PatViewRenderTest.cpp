@@ -60,6 +60,7 @@ TEST(PatViewRender, WithoutADesignOnlyTheConfiguredBackgroundAndTheGridAreDrawn)
     CPatView& v = *w.view;
     _WYConfigure.SetValue("Background", "3366CC", "PatViewColor");
     v.ReadSettings();
+    v.showRuler = false;  // its bands cover the window's top and right edges
     // Overlays that would show with a design stay away without one.
     v.snapFlag = true;
     v.snapPoint = ModelOf(v, 250, 250);
@@ -106,6 +107,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
         ASSERT_TRUE(w.Open());
+        w.view->showRuler = false;  // its bands cover the window's top and right edges
         for (int i = 0; i < Pieces(); ++i) w.doc.State().m_EditPieces.push_back(w.Model()->GetUnwrappedMesh(i)->m_MeshId);
         w.view->ZoomAll();
     }

@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
         ASSERT_TRUE(w.Open());
+        w.view->showRuler = false;  // its bands cover the window's top and right edges
         // The edit list the pattern tree fills: every piece of the design.
         for (int i = 0; i < w.Model()->GetUnwrappedMeshSize() - 1; ++i) w.doc.State().m_EditPieces.push_back(i);
         w.view->ZoomAll();
