@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -611,6 +612,122 @@ TEST_F(PatDrawTools, DrawnShapesAreSeenOnThePiece) {
     for (const QPoint& q : marks) EXPECT_TRUE(changedNear(q)) << q.x() << "," << q.y();
     // Away from the shapes nothing changed.
     EXPECT_EQ(after.At(c.x() + 10, c.y() - 1 + 15), before.At(c.x() + 10, c.y() - 1 + 15));
+}
+
+TEST_F(PatDrawTools, WithoutACurrentPieceNothingIsDrawn) {
+    CPatView& v = *w.view;
+    const std::vector<std::string> before = Records(Piece());
+    const int depth = w.History().GetUndoDepth();
+    w.Model()->SetSelUnwrappedMeshIdx(-1);
+    w.Model()->ClearSelUnwrappedMeshIdxArr();
+    const QPoint A = Centre(), B = A + QPoint(40, 30);
+    // The circle and the arc refuse the click; the rectangle takes a first corner and drops it.
+    v.OnTool2dDrawCircle();
+    Left(A);
+    EXPECT_FALSE(v.circleStep);
+    EXPECT_EQ(v.drawStep, 0);
+    v.toolMode = -1;
+    v.OnTool2dDrawArc();
+    Left(A);
+    EXPECT_FALSE(v.arcFirstSet);
+    v.toolMode = -1;
+    v.OnTool2dDrawRectangle();
+    Left(A);
+    EXPECT_TRUE(v.rectStarted);
+    Left(B);
+    EXPECT_FALSE(v.rectStarted);
+    EXPECT_EQ(v.GetToolMode(), 46);
+    // The line tool takes no point; the spline tool takes points and keeps them.
+    v.toolMode = 2;
+    Left(A);
+    EXPECT_EQ(v.drawSpline.size(), 0);
+    v.toolMode = 1;
+    Left(A);
+    Left(B);
+    Right(B);
+    EXPECT_EQ(v.drawSpline.size(), 2);
+    EXPECT_EQ(Records(Piece()), before);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+}
+
+TEST_F(PatDrawTools, CurveLibraryLaysTheChosenCurveBetweenTwoBoundaryEnds) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& piece = Piece();
+    // Two ends of the piece's lines far apart, and an inner control point of a line of three or more.
+    int far = -1, inner = -1;
+    const qorb::Pnt3 first = piece.GetSpline(0).p(0);
+    double best = 0;
+    for (int k = 0; k < piece.GetSplineSize(); ++k) {
+        const qorb::CSpline& s = piece.GetSpline(k);
+        if (piece.IsSeamBoundarySpl(k)) continue;
+        if ((s.pBack() - first).GetLength() > best) best = (s.pBack() - first).GetLength(), far = k;
+        if (s.size() >= 3 && inner < 0) inner = k;
+    }
+    ASSERT_GE(far, 0);
+    ASSERT_GE(inner, 0);
+    auto pixelOf = [&](const qorb::Pnt3& p) {
+        const qorb::Pnt3 q = WindowOf(v, p);
+        return QPoint(int(std::lround(q.x)), int(std::lround(q.y)));
+    };
+    const QPoint A = pixelOf(first), B = pixelOf(piece.GetSpline(far).pBack());
+    const QPoint I = pixelOf(piece.GetSpline(inner).p(1));
+    const int n = piece.GetSplineSize(), depth = w.History().GetUndoDepth();
+    auto reset = [&] {
+        v.toolMode = 58;
+        v.curvePickSpline = v.curvePickPiece = v.curvePickVertex = -1;
+        Select(drawPiece);
+    };
+    // Without a chosen curve two ends lay nothing.
+    reset();
+    Left(A);
+    EXPECT_EQ(v.curvePickPiece, drawPiece);
+    Left(B);
+    EXPECT_EQ(piece.GetSplineSize(), n);
+    // An inner control point is no end.
+    reset();
+    Left(I);
+    EXPECT_EQ(v.curvePickPiece, -1);
+    // The library curve: an S of five points, 40 long from end to end.
+    auto chosen = std::make_unique<qorb::CSpline>();
+    chosen->ChangeMode(1);
+    for (int k = 0; k <= 4; ++k) chosen->AddCtrlPt(qorb::Pnt3(10.0 * k, k % 2 ? 5.0 : 0.0, 0));
+    v.alignCurveSource = std::move(chosen);
+    // The same end twice is too short a span.
+    reset();
+    Left(A);
+    Left(A);
+    EXPECT_EQ(piece.GetSplineSize(), n);
+    EXPECT_EQ(v.GetToolMode(), 58);
+    // An end on another piece replaces the first end.
+    reset();
+    Left(A);
+    Select(drawPiece + 1);
+    const qorb::CSpline& other = Piece(drawPiece + 1).GetSpline(0);
+    Left(pixelOf(other.p(0)));
+    EXPECT_EQ(v.curvePickPiece, drawPiece + 1);
+    EXPECT_TRUE(Same(v.arcPoint1, other.p(0), 1e-9));
+    EXPECT_EQ(piece.GetSplineSize(), n);
+    // A curve whose ends meet has no chord to fit: nothing is laid.
+    v.alignCurveSource->AddCtrlPt(v.alignCurveSource->p(0));
+    reset();
+    Left(A);
+    Left(B);
+    EXPECT_EQ(piece.GetSplineSize(), n);
+    v.alignCurveSource->DelCtrlPt(v.alignCurveSource->size() - 1);
+    // Two ends of the one piece: the curve is fitted between them as one step.
+    reset();
+    Left(A);
+    Left(B);
+    ASSERT_EQ(piece.GetSplineSize(), n + 1);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(v.curvePickPiece, -1);
+    const qorb::CSpline& laid = piece.GetSpline(n);
+    ASSERT_EQ(laid.size(), 5);
+    const qorb::Pnt3 a = first, b = piece.GetSpline(far).pBack();
+    EXPECT_TRUE((Same(laid.p(0), a, 1e-4) && Same(laid.pBack(), b, 1e-4)) ||
+                (Same(laid.p(0), b, 1e-4) && Same(laid.pBack(), a, 1e-4)));
 }
 
 } // namespace
