@@ -76,6 +76,9 @@ struct Scene {
         model->AddSelUnwrappedMeshIdx(0);
         view.ZoomAll();
         view.toolMode = 2;
+        // The first point placed: the hover also tries the axes through it and the lines it lies on.
+        view.drawSpline.ChangeMode(0);
+        view.drawSpline.AddCtrlPt(model->GetUnwrappedMesh(0)->GetSpline(20).p(125));
         // Cursors over the piece, most of them within reach of a line.
         unsigned s = 12345;
         for (int k = 0; k < kCursors; ++k) {

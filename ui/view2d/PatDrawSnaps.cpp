@@ -19,17 +19,16 @@ qorb::CToyMesh* SnapPiece(CPatView& v) {
     return model ? doc->GetUnwrappedMesh(model->GetSelUnwrappedMeshIdx()) : nullptr;
 }
 
-// The window point where a model point is drawn.
+// The window pixel where a model point is drawn (rounded, as the picks take it).
 CPoint WindowPoint(CPatView& v, const qorb::Pnt3& p) {
     Cgl& gl = v.GetGL();
     if (!gl.Initialized()) return CPoint(0, 0);
     gl.BeginScene();
     v.SetProjection();
-    int x = 0, y = 0;
-    double depth = 0;
-    gl.Conv3Dto2D(&x, &y, &depth, &p);
+    qorb::Pnt3 win;
+    gl.Conv3Dto2D(&win, &p);
     gl.EndScene();
-    return CPoint(x, y);
+    return CPoint(int(std::lround(win.x)), int(std::lround(win.y)));
 }
 
 // On spline s of the piece: its control point, else a vertex of its line record, else the nearest

@@ -650,6 +650,99 @@ TEST_F(PatDrawTools, WithoutACurrentPieceNothingIsDrawn) {
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
 }
 
+TEST_F(PatDrawTools, PreviewsSnapWhereTheUserAims) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& piece = Piece();
+    w.doc.State().m_bSnap = true;
+    auto pixelOf = [&](const qorb::Pnt3& p) {
+        const qorb::Pnt3 q = WindowOf(v, p);
+        return QPoint(int(std::lround(q.x)), int(std::lround(q.y)));
+    };
+    // A control point of the outline, aimed at from two pixels off, is taken exactly.
+    int k = 0;
+    while (k < piece.GetSplineSize() && piece.IsSeamBoundarySpl(k)) ++k;
+    ASSERT_LT(k, piece.GetSplineSize());
+    const qorb::Pnt3 corner = piece.GetSpline(k).p(0);
+    const QPoint near = pixelOf(corner) + QPoint(2, 1);
+    v.toolMode = 2;
+    Move(near);
+    EXPECT_TRUE(v.snapFlag && v.snapCtlPntFlag);
+    EXPECT_TRUE(Same(v.snapPoint, corner, 0));
+    EXPECT_GE(v.snapLineIndex, 0);
+    // With Shift and other lines selected the outline there gives no snap; selected, it does.
+    v.shiftDown = true;
+    v.selLines.clear();
+    v.selLines.push_back(v.snapLineIndex == 0 ? 1 : 0);
+    const int hovered = v.snapLineIndex;
+    Move(near);
+    EXPECT_FALSE(v.snapFlag);
+    v.selLines.clear();
+    v.selLines.push_back(hovered);
+    Move(near);
+    EXPECT_TRUE(v.snapFlag);
+    v.shiftDown = false;
+    v.selLines.clear();
+    // With the document's snap off the click lands under the cursor.
+    w.doc.State().m_bSnap = false;
+    Move(near);
+    EXPECT_FALSE(v.snapFlag);
+    w.doc.State().m_bSnap = true;
+    // Snapped, the line starts on the control point.
+    const int n = piece.GetSplineSize();
+    Left(near);
+    ASSERT_EQ(v.drawSpline.size(), 1);
+    EXPECT_TRUE(Same(v.drawSpline.p(0), corner, 0));
+    v.toolMode = -1;
+    v.drawSpline.ClearCtrlPt();
+
+    // Off the lines, the second point aligns with the first on its horizontal: 20 pixels along and 4
+    // off is taken, 6 off is not. (The grain arrow at the piece's centre would take the snap over.)
+    v.show3DGrainLines = false;
+    const QPoint A = Centre();
+    v.toolMode = 2;
+    Move(A);
+    ASSERT_EQ(v.snapLineIndex, -1) << "the centre of the piece lies on a line";
+    Left(A);
+    const qorb::Pnt3 a = v.drawSpline.p(0);
+    const QPoint R = pixelOf(a);
+    Move(R + QPoint(20, -4));
+    EXPECT_TRUE(v.axisSnapped && v.snapFlag);
+    EXPECT_EQ(v.snapPoint.y, a.y);
+    Move(R + QPoint(20, -6));
+    EXPECT_FALSE(v.axisSnapped);
+    Move(R + QPoint(4, 30));
+    EXPECT_TRUE(v.axisSnapped);
+    EXPECT_EQ(v.snapPoint.x, a.x);
+    Move(R + QPoint(4, 30));
+    Left(R + QPoint(4, 30));
+    ASSERT_EQ(piece.GetSplineSize(), n + 1);
+    EXPECT_EQ(piece.GetSpline(n).p(1).x, a.x);
+    Right(A);
+    Right(A);
+
+    // The spline closes onto its first point aimed at from off it; its last point gives no snap.
+    v.toolMode = 1;
+    const QPoint B = A + QPoint(0, 40), C = A + QPoint(35, 20);
+    Left(A);
+    Left(B);
+    Left(C);
+    Move(C + QPoint(1, 1));
+    EXPECT_FALSE(v.snapFlag && Same(v.snapPoint, v.drawSpline.pBack(), 0));
+    Move(A + QPoint(2, 2));
+    ASSERT_TRUE(v.snapFlag && v.snapCtlPntFlag);
+    EXPECT_TRUE(Same(v.snapPoint, v.drawSpline.p(0), 0));
+    Left(A + QPoint(2, 2));
+    ASSERT_EQ(piece.GetSplineSize(), n + 2);
+    EXPECT_EQ(piece.GetSpline(n + 1).GetMode(), 4u);
+    EXPECT_EQ(piece.GetSpline(n + 1).size(), 3);
+    Right(A);
+
+    // A rectangle's corner snaps too.
+    v.OnTool2dDrawRectangle();
+    Left(near);
+    EXPECT_TRUE(Same(v.rectCorner1, corner, 0));
+}
+
 TEST_F(PatDrawTools, CurveLibraryLaysTheChosenCurveBetweenTwoBoundaryEnds) {
     CPatView& v = *w.view;
     qorb::CToyMesh& piece = Piece();
