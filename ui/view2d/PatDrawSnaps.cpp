@@ -31,8 +31,8 @@ CPoint WindowPoint(CPatView& v, const qorb::Pnt3& p) {
     return CPoint(int(std::lround(win.x)), int(std::lround(win.y)));
 }
 
-// On spline s of the piece: its control point, else a vertex of its line record, else the nearest
-// point of that line. Returns whether a control point was taken.
+// On spline s of the piece: its control point (controlPoint tells), else a vertex of its line record,
+// else the nearest point of that line.
 void SnapOnSpline(CPatView& v, CPoint cursor, qorb::CToyMesh* piece, int s, bool& controlPoint) {
     CPatEditEngine& e = v.editEngine;
     controlPoint = false;
@@ -43,9 +43,8 @@ void SnapOnSpline(CPatView& v, CPoint cursor, qorb::CToyMesh* piece, int s, bool
         return;
     }
     const int k = e.PickLinePoint(cursor, piece, s);
-    const qorb::cvector<qorb::Pnt3>& samples = piece->GetLine(s).divPoints;
-    if (k >= 0 && k < int(samples.size())) {
-        v.snapPoint = samples[size_t(k)];
+    if (k >= 0 && k < int(piece->GetLine(s).divPoints.size())) {
+        v.snapPoint = piece->GetLine(s).divPoints[size_t(k)];
         v.snapFlag = v.snapCtlPntFlag = true;
         return;
     }
