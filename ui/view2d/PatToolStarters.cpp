@@ -160,10 +160,9 @@ void CPatView::AlignCurveOnLButtonDown(CPoint point) {
     const int pieceIndex = model->GetSelUnwrappedMeshIdxArr()[0];
     qorb::CToyMesh* piece = doc->GetUnwrappedMesh(pieceIndex);
     if (!piece) return;
-    const int spline = -1;  // MERGE-PICK
-    (void)point;
+    const int spline = editEngine.PickSpline(point, false, piece);
     if (spline < 0 || spline >= piece->GetSplineSize()) return;
-    const int vertex = -1;  // MERGE-PICK
+    const int vertex = editEngine.PickSplineCtrlPoint(point, piece, spline);
     const int last = piece->GetSpline(spline).size() - 1;
     if (vertex < 0 || (vertex != 0 && vertex != last)) return;
     const qorb::Pnt3 p = piece->GetSpline(spline).p(vertex);

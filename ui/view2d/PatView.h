@@ -475,6 +475,7 @@ public:
     // Mode 58: two ends of boundary lines of the selected piece take the chosen library curve between
     // them. Nothing without a chosen curve.
     void AlignCurveOnLButtonDown(CPoint point);
+
     // ---- snapping aids (PatViewSnapAids.cpp) ----
     // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
     // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
