@@ -147,6 +147,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         // The rotation of the selected pieces starts here in every mode.
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        if (toolMode == 3) InsertSplCtrlPntOnLBDown(point);
+        if (toolMode == 5) BreakSplOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -188,6 +190,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    if (toolMode == 3) InsertSplCtrlPntOnMouseMove(point);
+    if (toolMode == 4) DelSplCtrlPntOnMouseMove(point);
+    if (toolMode == 5) BreakSplOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
