@@ -137,11 +137,11 @@ bool CPatView::AdjustSplineOnMouseMove(CPoint point) {
     if (!piece || !doc || point.x < 0 || point.y < 0) return false;
     snapFlag = snapCtlPntFlag = false;
     snapLineIndex = -1;
+    axisSnapped = false;
     if (!doc->State().m_bSnap) return false;
     CPatEditEngine& e = editEngine;
-    int s = e.PickSpline(point, false, piece);
+    const int s = e.PickSpline(point, false, piece);
     // A two-point line's dragged end aligns with its other end.
-    axisSnapped = false;
     if (selLines.size() == 1 && selCtrlIndices.size() == 1 && !shiftDown && axisSnapOn && leftDown &&
         selLines[0] >= 0 && selLines[0] < piece->GetSplineSize() && piece->GetSpline(selLines[0]).size() == 2) {
         const qorb::CSpline& line = piece->GetSpline(selLines[0]);
