@@ -161,6 +161,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 47: DrawCircleOnLBDown(point); break;
         case 48: DrawArcOnLBDown(point); break;
         case 58: AlignCurveOnLButtonDown(point); break;
+        case 3: InsertSplCtrlPntOnLBDown(point); break;
+        case 5: BreakSplOnLBDown(point); break;
         default: break;
         }
         const unsigned marks = LeftDownMarks(toolMode);
@@ -221,6 +223,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     case 46: DrawRectOnMouseMove(point); break;
     case 47: DrawCircleOnMouseMove(point); break;
     case 48: DrawArcOnMouseMove(point); break;
+    case 3: InsertSplCtrlPntOnMouseMove(point); break;
+    case 4: DelSplCtrlPntOnMouseMove(point); break;
+    case 5: BreakSplOnMouseMove(point); break;
     default: break;
     }
     const unsigned marks = MoveMarks(toolMode);
