@@ -95,6 +95,13 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        // The rotation aid while a centre is chosen or an Alt drag turns; the ends mode 54 can take.
+        qorb::ZModel* model = GetModel();
+        const int cur = model->GetSelUnwrappedMeshIdx();
+        if (cur >= 0 && cur < model->GetUnwrappedMeshSize() &&
+            ((toolMode == 27 && rotateActive) || (GetAsyncKeyState(VK_MENU) < 0 && leftDown)))
+            ShowRotateAidLine(model->GetUnwrappedMesh(cur));
+        if (toolMode == 54) ShowControlPointForAlign2Points();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {
             const double x0 = std::trunc(selRect[0].x), y0 = std::trunc(selRect[0].y);
