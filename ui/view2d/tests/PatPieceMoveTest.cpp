@@ -544,3 +544,96 @@ TEST_F(PatPieceMove, TheRotationAidIsDrawnAroundTheCentre) {
 }
 
 } // namespace
+
+// ---- axis alignment ----
+
+namespace {
+
+class PatAxisAlign : public PatPieceMove {
+protected:
+    // Two control points of piece 1 that lie far apart on the screen: the first control points of
+    // its first spline and of a spline far from it.
+    void TwoKeyPoints(qorb::Pnt3& a, qorb::Pnt3& b) {
+        const qorb::cvector<qorb::CSpline>& s = m->GetUnwrappedMesh(1)->GetSplineVarray();
+        ASSERT_GE(s.size(), 2u);
+        a = s[0].GetCtrlPointArr()[0];
+        b = a;
+        for (const qorb::CSpline& sp : s)
+            for (const qorb::Pnt3& q : sp.GetCtrlPointArr())
+                if ((q - a).GetLength() > (b - a).GetLength()) b = q;
+    }
+    qorb::Pnt3 Key(const qorb::Pnt3& p) {
+        qorb::Pnt3 k;
+        const QPoint at = WindowPoint(v(), p);
+        EXPECT_TRUE(v().GetEditEngine().PickAlignPoint(CPoint(at.x(), at.y()), &k));
+        return k;
+    }
+    void ClickAt(const qorb::Pnt3& p) { Drag(WindowPoint(v(), p), {}); }
+};
+
+TEST_F(PatAxisAlign, TheSecondKeyPointTurnsOntoTheAxisThroughTheFirst) {
+    qorb::Pnt3 p, q;
+    TwoKeyPoints(p, q);
+    // Each axis, with the second point taken on either side of the first.
+    for (int mode : {34, 35})
+        for (bool swap : {false, true}) {
+            SCOPED_TRACE(testing::Message() << mode << (swap ? " swapped" : ""));
+            Select({1});
+            v().alignXShown = v().alignYShown = false;
+            v().toolMode = mode;
+            v().ZoomAll();
+            const qorb::Pnt3 a = Key(swap ? q : p), b = Key(swap ? p : q);
+            const std::vector<Points> before = AllPoints(*m);
+            const int depth = w.History().GetUndoDepth();
+            ClickAt(a);
+            EXPECT_TRUE(v().alignXShown);
+            EXPECT_EQ(MaxDiff(AllPoints(*m), before), 0);
+            ClickAt(b);
+            const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
+            const qorb::Pnt3 target = mode == 34 ? qorb::Pnt3(a.x + (dx <= -0.005 ? -d : d), a.y, 0)
+                                                 : qorb::Pnt3(a.x, a.y + (dy <= -0.005 ? -d : d), 0);
+            std::vector<Points> expected = before;
+            expected[1] = Apply(TurnAbout(a, b, target), before[1]);
+            EXPECT_LT(MaxDiff(AllPoints(*m), expected), 1e-9);
+            EXPECT_NEAR((v().alignAnchor2 - target).GetLength(), 0, 1e-12);
+            ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+            EXPECT_EQ(LastCodes(), std::vector<int>{33});
+            EXPECT_EQ(v().GetToolMode(), mode);
+            RoundTrip(before, expected);
+            // Level already: a new pair on the turned piece leaves it as it is and records nothing.
+            Select({1});
+            v().alignXShown = v().alignYShown = false;
+            v().ZoomAll();
+            const qorb::Pnt3 a2 = Key(a), b2 = Key(target);
+            ASSERT_LT((b2 - target).GetLength(), 1e-9);
+            const std::vector<Points> level = AllPoints(*m);
+            ClickAt(a2);
+            ClickAt(b2);
+            EXPECT_EQ(MaxDiff(AllPoints(*m), level), 0);
+            EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+            v().UnDo();
+        }
+}
+
+TEST_F(PatAxisAlign, ARightClickForgetsALoneFirstPointThenEndsTheTool) {
+    qorb::Pnt3 p, q;
+    TwoKeyPoints(p, q);
+    Select({1});
+    v().toolMode = 35;
+    ClickAt(Key(p));
+    ASSERT_TRUE(v().alignXShown);
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5), Qt::RightButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(5, 5), Qt::NoButton);
+    EXPECT_FALSE(v().alignXShown);
+    EXPECT_EQ(v().GetToolMode(), 35);
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5), Qt::RightButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(v().GetToolMode(), -1);
+    // A click on no key point chooses nothing.
+    Select({1});
+    v().toolMode = 34;
+    Drag(OffPieces(), {});
+    EXPECT_FALSE(v().alignXShown);
+}
+
+} // namespace
