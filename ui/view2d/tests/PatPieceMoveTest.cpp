@@ -27,9 +27,10 @@ namespace {
 
 using Points = std::vector<qorb::Pnt3>;
 
-// What moves with a piece: vertex pattern positions, spline control points, 2D line ends.
+// What moves with a piece: vertex pattern positions, spline control points, 2D line ends, texts.
 Points PointsOf(const qorb::CToyMesh& p) {
     Points out;
+    for (const qorb::C2DText& t : p.m_Texts) out.push_back(const_cast<qorb::C2DText&>(t).GetPos());
     for (int i = 0; i < p.GetVSize(); ++i) out.push_back(p.GetV(i).Co2d());
     for (const qorb::CSpline& s : p.GetSplineVarray())
         for (const qorb::Pnt3& q : s.GetCtrlPointArr()) out.push_back(q);
@@ -106,6 +107,12 @@ protected:
         m = w.Model();
         ASSERT_GT(m->GetUnwrappedMeshSize(), 3);
         for (int i = 0; i < m->GetUnwrappedMeshSize() - 1; ++i) w.doc.State().m_EditPieces.push_back(i);
+        // A label on two pieces: it moves and turns with them, and comes back with the undo.
+        for (int i : {1, 2}) {
+            qorb::C2DText label;
+            label.GetPos() = m->GetUnwrappedMesh(i)->GetCenterPt() + qorb::Pnt3(7, 3, 0);
+            m->GetUnwrappedMesh(i)->m_Texts.push_back(label);
+        }
         v().ZoomAll();
     }
     CPatView& v() { return *w.view; }
