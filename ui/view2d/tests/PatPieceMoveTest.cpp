@@ -644,3 +644,82 @@ TEST_F(PatAxisAlign, ARightClickForgetsALoneFirstPointThenEndsTheTool) {
 }
 
 } // namespace
+
+// ---- the seam chart and the layout ----
+
+namespace {
+
+Points PatternPoints(qorb::CPattern& p) {
+    Points out;
+    for (int i = 0; i < p.GetSplineSize(); ++i)
+        for (const qorb::Pnt3& q : p.GetSpline(i).GetCtrlPointArr()) out.push_back(q);
+    for (const qorb::CLineArray2D& l : p.m_LineArr)
+        for (const qorb::Pnt4& s : l.segments) out.push_back(qorb::Pnt3(s.x, s.y, 0)), out.push_back(qorb::Pnt3(s.z, s.w, 0));
+    for (qorb::C2DText& t : p.m_Texts) out.push_back(t.GetPos());
+    return out;
+}
+
+std::vector<Points> AllPatterns(qorb::cvector<qorb::CPattern>& list) {
+    std::vector<Points> all;
+    for (qorb::CPattern& p : list) all.push_back(PatternPoints(p));
+    return all;
+}
+
+TEST_F(PatPieceMove, TheSeamChartAndTheLayoutMoveAndTurnTheirSelectedPatterns) {
+    for (bool chart : {true, false}) {
+        SCOPED_TRACE(chart ? "seam chart" : "layout");
+        qorb::cvector<qorb::CPattern>& list = chart ? m->m_SmctPatterns : m->m_LayoutPatterns;
+        list.clear();
+        for (int i = 0; i < 3; ++i) {
+            qorb::CPattern p;
+            p.GetPatternFromZMesh(m->GetUnwrappedMesh(i));
+            p.m_MeshId = Id(i);
+            p.SetSelectionStatus(i != 1);
+            list.push_back(p);
+        }
+        v().seamChartMode = chart;
+        v().layoutMode = !chart;
+        const std::vector<Points> pieces = AllPoints(*m);
+        // A drag of the move tool moves the selected patterns, not the pieces.
+        v().toolMode = 0;
+        const QPoint at = OnPiece(1);
+        std::vector<Points> before = AllPatterns(list);
+        Drag(at, {at + QPoint(9, 9), at + QPoint(30, -12)});
+        const qorb::Pnt3 d = ModelAt(v(), at + QPoint(30, -12)) - ModelAt(v(), at);
+        std::vector<Points> expected = before;
+        for (int i : {0, 2}) expected[size_t(i)] = Apply(Eigen::Affine2d(Eigen::Translation2d(d.x, d.y)), before[size_t(i)]);
+        EXPECT_LT(MaxDiff(AllPatterns(list), expected), 1e-9);
+        EXPECT_EQ(MaxDiff(AllPoints(*m), pieces), 0);
+        EXPECT_EQ(LastCodes(), std::vector<int>{chart ? 37 : 40});
+        v().UnDo();
+        EXPECT_LT(MaxDiff(AllPatterns(list), before), 1e-9);
+        v().ReDo();
+        EXPECT_LT(MaxDiff(AllPatterns(list), expected), 1e-9);
+        // An Alt drag turns them about the middle of the box of their control points.
+        for (int i : {0, 2}) list[size_t(i)].SetSelectionStatus(true);
+        v().toolMode = -1;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i : {0, 2})
+            for (int k = 0; k < list[size_t(i)].GetSplineSize(); ++k)
+                for (const qorb::Pnt3& q : list[size_t(i)].GetSpline(k).GetCtrlPointArr())
+                    x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        const qorb::Pnt3 centre((x0 + x1) / 2, (y0 + y1) / 2, 0);
+        before = AllPatterns(list);
+        const QPoint p1(100, 100), p2(104, 102), p3(60, 200);
+        w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        Drag(p1, {p2, p3});
+        w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+        expected = before;
+        for (int i : {0, 2}) expected[size_t(i)] = Apply(TurnAbout(centre, ModelAt(v(), p2), ModelAt(v(), p3)), before[size_t(i)]);
+        EXPECT_LT(MaxDiff(AllPatterns(list), expected), 1e-9);
+        EXPECT_EQ(LastCodes(), std::vector<int>{chart ? 36 : 39});
+        v().UnDo();
+        EXPECT_LT(MaxDiff(AllPatterns(list), before), 1e-9);
+        v().ReDo();
+        EXPECT_LT(MaxDiff(AllPatterns(list), expected), 1e-9);
+        EXPECT_EQ(MaxDiff(AllPoints(*m), pieces), 0);
+        v().seamChartMode = v().layoutMode = false;
+    }
+}
+
+} // namespace
