@@ -153,6 +153,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 0: case 28: TransMeshOnLBDown(point); break;
         case 27: RotateMeshOnLBDown(point); break;
         case 34: case 35: AlignMeshOnLBDown(point); break;
+        case 54: Align2PointOnLButtonDown(point); break;
         default: break;
         }
         const unsigned marks = LeftDownMarks(toolMode);
