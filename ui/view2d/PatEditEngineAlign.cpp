@@ -35,7 +35,7 @@ bool CPatEditEngine::PickAlignPoint(CPoint point, qorb::Pnt3* out) {
     for (const qorb::Pnt3& p : piece->m_FeaLinePts.pts2D)
         if (hit(p)) return true;
     qorb::cvector<int> splines, ctrl;
-    if (PickSplinesByCtrlPoint(point, piece, true, splines, ctrl, false, false) && !splines.empty()) {
+    if (PickSplinesByCtrlPoint(point, piece, true, splines, ctrl, true, false) && !splines.empty()) {
         const qorb::cvector<qorb::Pnt3>& pts = piece->GetSplineVarray()[size_t(splines[0])].GetCtrlPointArr();
         if (ctrl[0] >= 0 && ctrl[0] < int(pts.size())) {
             if (out) *out = pts[size_t(ctrl[0])];
