@@ -8,6 +8,7 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "platform/Prompt.h"
 
 using view2dtest::PatViewWindow;
 
@@ -720,6 +722,169 @@ TEST_F(PatPieceMove, TheSeamChartAndTheLayoutMoveAndTurnTheirSelectedPatterns) {
         EXPECT_EQ(MaxDiff(AllPoints(*m), pieces), 0);
         v().seamChartMode = v().layoutMode = false;
     }
+}
+
+} // namespace
+
+// ---- alignment by two points ----
+
+namespace {
+
+struct End {
+    int spline = -1, ctrl = -1;
+    qorb::Pnt3 at;
+};
+
+// An end control point of a spline of the piece where another spline starts or ends too.
+End JunctionEnd(const qorb::CToyMesh& p) {
+    const qorb::cvector<qorb::CSpline>& s = p.GetSplineVarray();
+    for (int i = 0; i < int(s.size()); ++i) {
+        const qorb::cvector<qorb::Pnt3>& c = s[size_t(i)].GetCtrlPointArr();
+        if (c.size() < 2 || p.IsSeamBoundarySpl(i) || int(p.GetLineArr().size()) <= i) continue;
+        for (int j = 0; j < int(s.size()); ++j) {
+            const qorb::cvector<qorb::Pnt3>& d = s[size_t(j)].GetCtrlPointArr();
+            if (j == i || d.empty() || p.IsSeamBoundarySpl(j)) continue;
+            if ((d.front() - c.front()).GetLength() <= 0.01 || (d.back() - c.front()).GetLength() <= 0.01)
+                return End{i, 0, c.front()};
+        }
+    }
+    return End{};
+}
+
+// The unit directions away from the point along the polylines of the piece that end there.
+std::vector<Eigen::Vector2d> DirectionsAt(const qorb::CToyMesh& p, const qorb::Pnt3& at) {
+    std::vector<Eigen::Vector2d> out;
+    for (const qorb::CLineArray2D& l : p.GetLineArr()) {
+        if (l.segments.empty()) continue;
+        const qorb::Pnt4 &f = l.segments.front(), &b = l.segments.back();
+        if (std::hypot(f.x - at.x, f.y - at.y) < 0.01) out.push_back(Eigen::Vector2d(f.z - f.x, f.w - f.y).normalized());
+        else if (std::hypot(b.z - at.x, b.w - at.y) < 0.01) out.push_back(Eigen::Vector2d(b.x - b.z, b.y - b.w).normalized());
+    }
+    return out;
+}
+
+class PatAlign2Points : public PatPieceMove {
+protected:
+    void SetUp() override {
+        PatPieceMove::SetUp();
+        if (IsSkipped()) return;
+        anchor = JunctionEnd(*m->GetUnwrappedMesh(1));
+        moved = JunctionEnd(*m->GetUnwrappedMesh(2));
+        ASSERT_GE(anchor.spline, 0);
+        ASSERT_GE(moved.spline, 0);
+        Start();
+    }
+    // What the command leaves: the anchor and mode 54.
+    void Start() {
+        v().alignPiece = 1;
+        v().alignLine = anchor.spline;
+        v().alignPoint = anchor.ctrl;
+        v().toolMode = 54;
+    }
+    void ClickEnd() {
+        const QPoint at = WindowPoint(v(), m->GetUnwrappedMesh(2)->GetSplineVarray()[size_t(moved.spline)].GetCtrlPointArr()[size_t(moved.ctrl)]);
+        Drag(at, {});
+    }
+    End anchor, moved;
+};
+
+TEST_F(PatAlign2Points, NoMovesThePieceSoThatThePointsMeet) {
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDNO});
+    const std::vector<Points> before = AllPoints(*m);
+    ClickEnd();
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], "合并调整时自动旋转纸样到合适的角度吗？");
+    const qorb::Pnt3 d = anchor.at - moved.at;
+    std::vector<Points> expected = before;
+    expected[2] = Apply(Eigen::Affine2d(Eigen::Translation2d(d.x, d.y)), before[2]);
+    EXPECT_LT(MaxDiff(AllPoints(*m), expected), 1e-9);
+    EXPECT_EQ(LastCodes(), std::vector<int>{34});
+    EXPECT_EQ(v().GetToolMode(), -1);
+    RoundTrip(before, expected);
+}
+
+TEST_F(PatAlign2Points, YesTurnsTheNearestPairOfLinesTogetherAsOneStep) {
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDYES});
+    const std::vector<Points> before = AllPoints(*m);
+    const int depth = w.History().GetUndoDepth();
+    ClickEnd();
+    const qorb::CToyMesh& piece = *m->GetUnwrappedMesh(2);
+    const qorb::Pnt3 now = piece.GetSplineVarray()[size_t(moved.spline)].GetCtrlPointArr()[size_t(moved.ctrl)];
+    EXPECT_NEAR((now - anchor.at).GetLength(), 0, 1e-9);
+    // A rigid motion: the turn and shift Eigen finds from two points carries every other point.
+    const Points after = PointsOf(piece), was = before[2];
+    ASSERT_GE(was.size(), 2u);
+    const double a0 = std::atan2(was.back().y - was.front().y, was.back().x - was.front().x);
+    const double a1 = std::atan2(after.back().y - after.front().y, after.back().x - after.front().x);
+    const Eigen::Affine2d t = Eigen::Translation2d(after.front().x, after.front().y) * Eigen::Rotation2Dd(a1 - a0) *
+                              Eigen::Translation2d(-was.front().x, -was.front().y);
+    EXPECT_LT(MaxDiff(after, Apply(t, was)), 1e-9);
+    // The pair of lines that made the smallest angle now runs the same way.
+    double best = 10;
+    for (const Eigen::Vector2d& u : DirectionsAt(*m->GetUnwrappedMesh(1), anchor.at))
+        for (const Eigen::Vector2d& w2 : DirectionsAt(piece, now)) best = std::min(best, std::acos(std::clamp(u.dot(w2), -1.0, 1.0)));
+    EXPECT_LT(best, 1e-6);
+    ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{33, 34}));
+    const std::vector<Points> done = AllPoints(*m);
+    EXPECT_EQ(MaxDiff(done[1], before[1]), 0);
+    RoundTrip(before, done);
+}
+
+TEST_F(PatAlign2Points, UnsuitableClicksLeaveEverythingAndTheToolRunning) {
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDYES, IDYES});
+    const std::vector<Points> before = AllPoints(*m);
+    const int depth = w.History().GetUndoDepth();
+    // An inner control point.
+    qorb::CToyMesh& piece = *m->GetUnwrappedMesh(2);
+    int inner = -1;
+    for (int i = 0; i < int(piece.GetSplineVarray().size()) && inner < 0; ++i)
+        if (piece.GetSplineVarray()[size_t(i)].size() > 2 && !piece.IsSeamBoundarySpl(i)) inner = i;
+    ASSERT_GE(inner, 0);
+    Drag(WindowPoint(v(), piece.GetSplineVarray()[size_t(inner)].GetCtrlPointArr()[1]), {});
+    EXPECT_TRUE(prompts.Messages().empty());
+    // Yes on an end where no second line meets: a line of its own inside the piece.
+    qorb::CSpline lone;
+    const qorb::Pnt3 c = piece.GetCenterPt();
+    lone.AddCtrlPt(c);
+    lone.AddCtrlPt(c + qorb::Pnt3(20, 5, 0));
+    lone.ChangeMode(0);
+    piece.GetSplineVarray().push_back(lone);
+    qorb::CLineArray2D line;
+    line.segments.push_back(qorb::Pnt4(c.x, c.y, c.x + 20, c.y + 5));
+    piece.GetLineArr().push_back(line);
+    const std::vector<Points> withLine = AllPoints(*m);
+    Drag(WindowPoint(v(), c), {});
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(MaxDiff(AllPoints(*m), withLine), 0);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    EXPECT_EQ(v().GetToolMode(), 54);
+    // The anchor piece itself, and a click on no piece.
+    Drag(WindowPoint(v(), anchor.at), {});
+    Drag(OffPieces(), {});
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(v().GetToolMode(), 54);
+    (void)before;
+}
+
+TEST_F(PatAlign2Points, TheAnchorPieceShowsNoEndSquares) {
+    // The dark pixels around an end of a line of piece 1, with piece 1 as the anchor and without.
+    const qorb::Pnt3 e = view2dtest::WindowOf(v(), anchor.at);
+    auto dark = [&](const view2dtest::Frame& f) {
+        int n = 0;
+        for (int y = int(e.y) - 6; y <= int(e.y) + 6; ++y)
+            for (int x = int(e.x) - 6; x <= int(e.x) + 6; ++x) n += (f.At(x, y) & 0xFF) < 60;
+        return n;
+    };
+    const int asAnchor = dark(view2dtest::RenderAndRead(v(), "align2_anchor"));
+    v().alignPiece = 2;
+    const int other = dark(view2dtest::RenderAndRead(v(), "align2_other"));
+    EXPECT_GT(other, asAnchor + 4);
+    v().toolMode = -1;
+    EXPECT_EQ(dark(view2dtest::RenderAndRead(v())), asAnchor);
 }
 
 } // namespace
