@@ -245,6 +245,11 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     if (toolMode == 0 || toolMode == 28) {
         TransMeshOnLBUp(point);
         translating = false;
+        // An Alt turn in the move tools is a step of its own too.
+        if (rotated) {
+            rotateCentreAtRelease = rotateCentre;
+            RotateMeshOnLBUp(point);
+        }
     } else if (rotated) {
         rotateCentreAtRelease = rotateCentre;
         RotateMeshOnLBUp(point);

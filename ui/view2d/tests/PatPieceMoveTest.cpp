@@ -511,6 +511,21 @@ TEST_F(PatPieceMove, RotationEdgeCases) {
     w.Press(Qt::Key_Right);
     EXPECT_GT(MaxDiff(AllPoints(*m), turned), 0);
     EXPECT_EQ(LastCodes(), std::vector<int>{34});
+    // An Alt turn in the move tools is recorded as well, and undone.
+    for (int mode : {0, 28}) {
+        Select({1});
+        v().toolMode = mode;
+        const std::vector<Points> was = AllPoints(*m);
+        const int d0 = w.History().GetUndoDepth();
+        w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        Drag(c + QPoint(40, 0), {c + QPoint(40, 1), c + QPoint(30, 30)});
+        w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+        EXPECT_EQ(w.History().GetUndoDepth(), d0 + 1) << mode;
+        EXPECT_EQ(LastCodes(), std::vector<int>{33}) << mode;
+        EXPECT_FALSE(v().rotated);
+        v().UnDo();
+        EXPECT_LT(MaxDiff(AllPoints(*m), was), 1e-9) << mode;
+    }
 }
 
 TEST_F(PatPieceMove, TheRotationAidIsDrawnAroundTheCentre) {
