@@ -903,3 +903,44 @@ TEST_F(PatAlign2Points, TheAnchorPieceShowsNoEndSquares) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatPieceMove, SnapsChooseTheClickedPointsAndTheCentreFollowsMoves) {
+    Select({1});
+    const qorb::CToyMesh& piece = *m->GetUnwrappedMesh(1);
+    // The first control point of the piece's first non-allowance line, a few pixels off.
+    int s = 0;
+    while (piece.IsSeamBoundarySpl(s)) ++s;
+    const qorb::Pnt3 key = piece.GetSplineVarray()[size_t(s)].GetCtrlPointArr()[0];
+    const QPoint near = WindowPoint(v(), key) + QPoint(2, -1);
+    // Mode 27 before a centre: a move over a line of the piece snaps; the click takes the snap point.
+    v().toolMode = 27;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, near, Qt::NoButton);
+    ASSERT_TRUE(v().snapFlag);
+    EXPECT_TRUE(v().snapCtlPntFlag);
+    const qorb::Pnt3 snapped = v().snapPoint;
+    EXPECT_GT((snapped - ModelAt(v(), near)).GetLength(), 1e-6);
+    Drag(near, {});
+    EXPECT_NEAR((v().rotateCentre - snapped).GetLength(), 0, 1e-12);
+    // An Alt and right-button drag carries the centre along; so does an arrow key.
+    const qorb::Pnt3 c0 = v().rotateCentre;
+    w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    Drag(QPoint(200, 200), {QPoint(201, 200), QPoint(231, 180)}, Qt::RightButton);
+    w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+    const qorb::Pnt3 d = ModelAt(v(), QPoint(231, 180)) - ModelAt(v(), QPoint(201, 200));
+    EXPECT_NEAR((v().rotateCentre - (c0 + d)).GetLength(), 0, 1e-9);
+    w.Press(Qt::Key_Left);
+    const qorb::Pnt3 px = ModelAt(v(), QPoint(1, 0)) - ModelAt(v(), QPoint(0, 0));
+    EXPECT_NEAR((v().rotateCentre - (c0 + d - px)).GetLength(), 0, 1e-9);
+    // The axis tools snap to a key point under the cursor while the document's snap is on.
+    const qorb::Pnt3 key2 = piece.GetSplineVarray()[size_t(s)].GetCtrlPointArr()[0];
+    v().toolMode = 34;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, WindowPoint(v(), key2) + QPoint(1, 1), Qt::NoButton);
+    EXPECT_TRUE(v().snapFlag && v().snapCtlPntFlag);
+    w.doc.State().m_bSnap = false;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, WindowPoint(v(), key2) + QPoint(1, 1), Qt::NoButton);
+    EXPECT_FALSE(v().snapFlag);
+}
+
+} // namespace
