@@ -67,6 +67,12 @@ void ForPatternsWithIds(cvector<CPattern>& list, const cvector<int>& ids, F f) {
     }
 }
 
+// The turns of the pieces and patterns leave their texts where they are (only a drag turns those),
+// so an undone or repeated turn takes the texts along itself.
+void TurnTexts(cvector<qorb::C2DText>& texts, double angle, const Pnt3& c) {
+    for (qorb::C2DText& t : texts) t.Rotate(c + Pnt3(1, 0, 0), c + Pnt3(std::cos(angle), std::sin(angle), 0), c);
+}
+
 bool Near(const Pnt3& a, const Pnt3& b) { return (a - b).GetLength() < kTolerance; }
 
 // The texture coordinates of a piece as points (s, t, 0), transformed about their mean.
@@ -422,7 +428,10 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
         const undo::RotationSlot& r = ch.pieceRotation.slots[slot];
         const PieceFinder finder(model);
         for (int id : ch.pieceRotation.ids[slot])
-            if (CToyMesh* p = finder.Find(id)) p->Rotate(undo ? -r.angle : r.angle, r.centre);
+            if (CToyMesh* p = finder.Find(id)) {
+                p->Rotate(undo ? -r.angle : r.angle, r.centre);
+                TurnTexts(p->m_Texts, undo ? -r.angle : r.angle, r.centre);
+            }
         break;
     }
     case Channel::chartMove:
@@ -439,7 +448,10 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
     case Channel::chartRotation: {
         const undo::RotationSlot& r = ch.chartRotation.slots[slot];
         ForPatternsWithIds(model.m_SmctPatterns, ch.chartRotation.ids[slot],
-                           [&](CPattern& p) { p.Rotate(undo ? -r.angle : r.angle, r.centre); });
+                           [&](CPattern& p) {
+                               p.Rotate(undo ? -r.angle : r.angle, r.centre);
+                               TurnTexts(p.m_Texts, undo ? -r.angle : r.angle, r.centre);
+                           });
         break;
     }
     case Channel::layoutRotation: {
@@ -448,8 +460,10 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
             if (undo) {
                 p.Translate(Pnt3() - r.move);
                 p.Rotate(-r.angle, r.centre);
+                TurnTexts(p.m_Texts, -r.angle, r.centre);
             } else {
                 p.Rotate(r.angle, r.centre);
+                TurnTexts(p.m_Texts, r.angle, r.centre);
                 p.Translate(r.move);
             }
         });

@@ -82,8 +82,8 @@ void SnapOnLineEnds(CPatView& v, CPoint cursor, qorb::CToyMesh* piece) {
 void AlignToAxis(CPatView& v, CPoint& cursor) {
     v.axisRefPoint = v.drawSpline.p(0);
     qorb::Pnt3 aligned, step;
-    v.axisSnapped = v.editEngine.SnapToAxisOfPoint(v.axisRefPoint, cursor, v.editEngine.m_dPickSize, aligned, step);
-    if (!v.axisSnapped) return;
+    v.aidLinesValid = v.editEngine.SnapToAxisOfPoint(v.axisRefPoint, cursor, v.editEngine.m_dPickSize, aligned, step);
+    if (!v.aidLinesValid) return;
     v.axisStep = step;
     v.snapPoint = aligned;
     v.snapFlag = true;
@@ -108,7 +108,7 @@ enum class Tool { kLine, kSpline };
 // start-on-this-line flag.
 bool DrawingSnap(CPatView& v, CPoint point, Tool tool) {
     v.snapFlag = v.snapCtlPntFlag = false;
-    v.axisSnapped = false;
+    v.aidLinesValid = false;
     v.snapLineIndex = -1;
     qorb::CToyMesh* piece = SnapPiece(v);
     if (!piece || point.x < 0 || point.y < 0) return false;

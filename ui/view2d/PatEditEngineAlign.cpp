@@ -1,6 +1,7 @@
-// The key points of the current piece that the axis alignment turns it by. A point is hit as a GL
-// point of a selection pass is: when it lies in the pick square (the tolerance in pixels) around the
-// cursor; within a kind the first point in name order wins.
+// The key points of the current piece that the axis alignment turns it by. A grain-line end or a
+// feature point is hit as a GL point of a selection pass is: when it lies in the pick square (the
+// tolerance in pixels) around the cursor; within a kind the first point in name order wins. Control
+// points come from the engine's control-point pick.
 #include <cmath>
 
 #include "core/piece/CToyMesh.h"
@@ -33,9 +34,14 @@ bool CPatEditEngine::PickAlignPoint(CPoint point, qorb::Pnt3* out) {
         if (g.seg2D.size() >= 2 && (hit(g.seg2D[0]) || hit(g.seg2D[1]))) return true;
     for (const qorb::Pnt3& p : piece->m_FeaLinePts.pts2D)
         if (hit(p)) return true;
-    for (const qorb::CSpline& s : piece->GetSplineVarray())
-        for (const qorb::Pnt3& p : s.GetCtrlPointArr())
-            if (hit(p)) return true;
+    qorb::cvector<int> splines, ctrl;
+    if (PickSplinesByCtrlPoint(point, piece, true, splines, ctrl, true, false) && !splines.empty()) {
+        const qorb::cvector<qorb::Pnt3>& pts = piece->GetSplineVarray()[size_t(splines[0])].GetCtrlPointArr();
+        if (ctrl[0] >= 0 && ctrl[0] < int(pts.size())) {
+            if (out) *out = pts[size_t(ctrl[0])];
+            return true;
+        }
+    }
     if (!piece->m_GLines2D.empty() && (hit(piece->m_GLines2D.front().cpt[0]) || hit(piece->m_GLines2D.back().cpt[1])))
         return true;
     return false;

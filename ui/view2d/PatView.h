@@ -600,7 +600,7 @@ public:
     qorb::CSpline drawSpline;
     qorb::cvector<qorb::Pnt3> drawPoints;
     bool showAidLines = true;
-    bool aidLinesValid = true;
+    bool aidLinesValid = false;  // the latest move snapped onto an axis guide
     qorb::Pnt3 aidLines[2];
     bool ctrlPointsMoving = false;
     int keyMoveWindowPoint[2] = {0, 0};
@@ -691,10 +691,9 @@ public:
     int alignLine = -1, alignPiece = -1, alignPoint = -1;
     bool alignStepSet[2] = {false, false};  // the base points of the align tools (34, 35)
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
-    // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
-    // aligned, the model vector of one pixel along the axis and the point aligned with.
+    // Snapping to the axes of a reference point (aidLinesValid says whether the preview is aligned):
+    // the switch (never turned off), the model vector of one pixel along the axis and the point aligned with.
     bool axisSnapOn = true;
-    bool axisSnapped = false;
     qorb::Pnt3 axisStep;
     qorb::Pnt3 axisRefPoint;
     // The adjusted control point of a drag and whether it is set; the drag's length read-outs shown.

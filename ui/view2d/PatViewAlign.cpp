@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "core/mesh/GeoAngles.h"
 #include "model/ZModel.h"
+#include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -104,6 +106,105 @@ bool CPatView::AlignMeshOnRBDown(CPoint) {
     alignXShown = alignYShown = false;
     toolMode = -1;
     return true;
+}
+
+namespace {
+
+// The unit direction away from the end ctrl of spline s along its polyline (first segment from its
+// start, last segment back from its end); false without a segment.
+bool EndDirection(const qorb::CToyMesh& piece, int s, bool atStart, qorb::Pnt2& dir) {
+    const qorb::cvector<qorb::CLineArray2D>& lines = piece.GetLineArr();
+    if (s < 0 || s >= int(lines.size()) || lines[size_t(s)].segments.empty()) return false;
+    const qorb::Pnt4& g = atStart ? lines[size_t(s)].segments.front() : lines[size_t(s)].segments.back();
+    const double x = atStart ? g.z - g.x : g.x - g.z, y = atStart ? g.w - g.y : g.y - g.w;
+    const double l = std::hypot(x, y);
+    if (!(l > 0)) return false;
+    dir = qorb::Pnt2(x / l, y / l);
+    return true;
+}
+
+// The directions of the piece's own spline at the point and of the first other spline that starts
+// (else ends) within 0.01 of it.
+bool TwoDirections(const qorb::CToyMesh& piece, int s, int ctrl, const qorb::Pnt3& p, qorb::Pnt2& own, qorb::Pnt2& other) {
+    if (!EndDirection(piece, s, ctrl == 0, own)) return false;
+    const qorb::cvector<qorb::CSpline>& splines = piece.GetSplineVarray();
+    for (int j = 0; j < int(splines.size()); ++j) {
+        const qorb::cvector<qorb::Pnt3>& c = splines[size_t(j)].GetCtrlPointArr();
+        if (j == s || c.empty()) continue;
+        if ((c.front() - p).GetLength() <= 0.01) return EndDirection(piece, j, true, other);
+        if ((c.back() - p).GetLength() <= 0.01) return EndDirection(piece, j, false, other);
+    }
+    return false;
+}
+
+} // namespace
+
+void CPatView::Align2PointOnLButtonDown(CPoint point) {
+    CWyDoc* doc = GetDocument();
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model || !modelView) return;
+    const int n = model->GetUnwrappedMeshSize() - 1;
+    const int hit = editEngine.PickPiece(point, true);
+    if (hit < 0 || hit >= n || hit == alignPiece || alignPiece < 0 || alignPiece >= n) return;
+    qorb::CToyMesh* anchor = model->GetUnwrappedMesh(alignPiece);
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(hit);
+    if (!anchor || !piece) return;
+    // The anchor was stored by the command; a stale or missing one takes nothing.
+    if (alignLine < 0 || alignLine >= int(anchor->GetSplineVarray().size())) return;
+    const qorb::cvector<qorb::Pnt3>& anchorCtrl = anchor->GetSplineVarray()[size_t(alignLine)].GetCtrlPointArr();
+    if (alignPoint < 0 || alignPoint >= int(anchorCtrl.size())) return;
+    const int s = editEngine.PickSpline(point, false, piece);
+    if (s < 0 || s >= int(piece->GetSplineVarray().size())) return;
+    const int c = editEngine.PickSplineCtrlPoint(point, piece, s);
+    const int count = int(piece->GetSplineVarray()[size_t(s)].GetCtrlPointArr().size());
+    if (c < 0 || (c != 0 && c != count - 1)) return;
+    const qorb::Pnt3 p1 = anchorCtrl[size_t(alignPoint)];
+    const qorb::Pnt3 p2 = piece->GetSplineVarray()[size_t(s)].GetCtrlPointArr()[size_t(c)];
+    _PendingUndo& pending = doc->State().m_Pending;
+    CModelEditEngine& engine = modelView->GetEditEngine();
+    qorb::cvector<int> ids;
+    ids.push_back(piece->m_MeshId);
+    if (AfxMessageBox("合并调整时自动旋转纸样到合适的角度吗？", MB_YESNO) != IDYES) {
+        piece->Translate(p1 - p2);
+        pending.pieceMove = p1 - p2;
+        engine.RecordUndo(34, &ids);
+    } else {
+        qorb::Pnt2 a1, b1, a2, b2;
+        if (alignPoint != 0 && alignPoint != int(anchorCtrl.size()) - 1) return;
+        if (!TwoDirections(*anchor, alignLine, alignPoint, p1, a1, b1) || !TwoDirections(*piece, s, c, p2, a2, b2)) return;
+        const qorb::Pnt2 first[4] = {a1, a1, b1, b1}, second[4] = {a2, b2, a2, b2};
+        float angles[4];
+        for (int k = 0; k < 4; ++k) angles[k] = float(GetAngle2D(first[k], second[k], false));
+        int pick = 3;
+        for (int k = 0; k < 4 && pick == 3; ++k) {
+            bool smallest = true;
+            for (int o = 0; o < 4; ++o)
+                if (o != k && !(angles[k] < angles[o])) smallest = false;
+            if (smallest) pick = k;
+        }
+        double angle = GetAngle2D(first[pick], second[pick], false);
+        if (first[pick].x * second[pick].y - first[pick].y * second[pick].x >= 0) angle = -angle;
+        const qorb::Pnt3 centre = piece->GetCenterPt();
+        // The labels turn along, as in a drag, so that the undo's turn takes them back.
+        piece->Rotate(angle, centre);
+        for (qorb::C2DText& t : piece->m_Texts)
+            t.Rotate(centre + qorb::Pnt3(1, 0, 0), centre + qorb::Pnt3(std::cos(angle), std::sin(angle), 0), centre);
+        const qorb::Pnt3 moved = piece->GetSplineVarray()[size_t(s)].GetCtrlPointArr()[size_t(c)];
+        piece->Translate(p1 - moved);
+        pending.pieceCentre = centre;
+        pending.pieceAngle = angle;
+        pending.pieceMove = p1 - moved;
+        qorb::cvector<int> codes;
+        codes.push_back(33);
+        codes.push_back(34);
+        engine.RecordUndo(-1, &ids, &codes);
+    }
+    patternRefresh.MarkChanged(ids);
+    UpdateLaidOutPatterns();
+    doc->modifyCount += 1;
+    toolMode = -1;
+    leftDown = false;
+    Render();
 }
 
 void CPatView::ShowControlPointForAlign2Points() {

@@ -137,7 +137,7 @@ bool CPatView::AdjustSplineOnMouseMove(CPoint point) {
     if (!piece || !doc || point.x < 0 || point.y < 0) return false;
     snapFlag = snapCtlPntFlag = false;
     snapLineIndex = -1;
-    axisSnapped = false;
+    aidLinesValid = false;
     if (!doc->State().m_bSnap) return false;
     CPatEditEngine& e = editEngine;
     const int s = e.PickSpline(point, false, piece);
@@ -148,7 +148,7 @@ bool CPatView::AdjustSplineOnMouseMove(CPoint point) {
         const qorb::Pnt3 ref = line.p(selCtrlIndices[0] == 1 ? 0 : 1);
         qorb::Pnt3 aligned, step;
         if (e.SnapToAxisOfPoint(ref, point, e.m_dPickSize, aligned, step)) {
-            axisSnapped = true;
+            aidLinesValid = true;
             axisRefPoint = ref;
             axisStep = step;
             snapPoint = mousePoint = aligned;

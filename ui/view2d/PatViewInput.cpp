@@ -163,6 +163,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 58: AlignCurveOnLButtonDown(point); break;
         case 3: InsertSplCtrlPntOnLBDown(point); break;
         case 5: BreakSplOnLBDown(point); break;
+        case 54: Align2PointOnLButtonDown(point); break;
         default: break;
         }
         const unsigned marks = LeftDownMarks(toolMode);
@@ -268,6 +269,11 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     if (toolMode == 0 || toolMode == 28) {
         TransMeshOnLBUp(point);
         translating = false;
+        // An Alt turn in the move tools is a step of its own too.
+        if (rotated) {
+            rotateCentreAtRelease = rotateCentre;
+            RotateMeshOnLBUp(point);
+        }
     } else if (rotated) {
         rotateCentreAtRelease = rotateCentre;
         RotateMeshOnLBUp(point);

@@ -81,6 +81,26 @@ bool CPatView::RotateMeshOnMouseMove(CPoint point) {
     if (toolMode == 27 && !rotateActive) {
         // Before the centre is chosen the cursor only shows where a click would snap.
         snapFlag = snapCtlPntFlag = false;
+        CWyDoc* doc = GetDocument();
+        const int cur = model->GetSelUnwrappedMeshIdx();
+        qorb::CToyMesh* piece = cur >= 0 && cur < model->GetUnwrappedMeshSize() ? model->GetUnwrappedMesh(cur) : nullptr;
+        if (doc && doc->State().m_bSnap && piece && piece->m_bShow) {
+            const int s = editEngine.PickSpline(point, false, piece);
+            if (s >= 0) {
+                const int c = showSplines && showCtrlPoints ? editEngine.PickSplineCtrlPoint(point, piece, s) : -1;
+                const int d = c < 0 ? editEngine.PickLinePoint(point, piece, s) : -1;
+                int segment = -1;
+                if (c >= 0) {
+                    snapPoint = piece->GetSplineVarray()[size_t(s)].GetCtrlPointArr()[size_t(c)];
+                    snapFlag = snapCtlPntFlag = true;
+                } else if (d >= 0) {
+                    snapPoint = piece->GetLine(s).divPoints[size_t(d)];
+                    snapFlag = snapCtlPntFlag = true;
+                } else if (editEngine.SnapToSplineLine(point, piece, s, snapPoint, segment, false)) {
+                    snapFlag = true;
+                }
+            }
+        }
         Render();
         return true;
     }

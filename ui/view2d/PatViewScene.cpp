@@ -102,6 +102,16 @@ void CPatView::Render() {
         if (toolMode == 54) ShowControlPointForAlign2Points();
         ShowMeasureMessage();
         if (showAllBoundaryLengths) ShowPtnBoundaryLength();
+        // The dragged control points and the lines they move.
+        if (toolMode != 1 && toolMode != 2 && showCtrlPoints && ctrlPointsMoving) {
+            HighlightCtrlP(dragStartPoint, qorb::Pnt3(0, 0, 50));
+            if (leftDown && dragged) {
+                HighlightCtrlP(mousePoint, qorb::Pnt3(0, 0, 50));
+                ShowMovingSplines();
+            }
+        }
+        if ((toolMode == 34 || toolMode == 35) && showCtrlPoints) ShowFGCtrlPnt();
+        if (toolMode == 58 && curvePickPiece != -1 && curvePickVertex != -1) HighlightCtrlP(arcPoint1, qorb::Pnt3(0, 0, 50));
         ShowSnapMarker();
         // The rubber band of the select tool (or of a Space drag) while the left button holds it.
         if ((toolMode == -1 || spaceDown) && selRectShown && selRectStarted && leftDown) {

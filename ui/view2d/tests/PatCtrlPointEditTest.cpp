@@ -368,11 +368,11 @@ TEST_F(PatCtrlPoints, ACoveredLineAndTheDragSnap) {
     w.view->AdjustSplineOnMouseMove(CPoint(ref.x + 20, ref.y - 4));
     EXPECT_TRUE(w.view->snapFlag);
     EXPECT_FALSE(w.view->snapCtlPntFlag);
-    EXPECT_TRUE(w.view->axisSnapped);
+    EXPECT_TRUE(w.view->aidLinesValid);
     EXPECT_EQ(w.view->snapPoint.y, c.y);
     EXPECT_EQ(A(w.view->mousePoint), A(w.view->snapPoint));
     w.view->AdjustSplineOnMouseMove(CPoint(ref.x + 20, ref.y - 6));
-    EXPECT_FALSE(w.view->axisSnapped);
+    EXPECT_FALSE(w.view->aidLinesValid);
     w.view->leftDown = false;
     // Snap off: nothing.
     w.doc.State().m_bSnap = false;

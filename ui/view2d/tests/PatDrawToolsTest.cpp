@@ -706,12 +706,12 @@ TEST_F(PatDrawTools, PreviewsSnapWhereTheUserAims) {
     const qorb::Pnt3 a = v.drawSpline.p(0);
     const QPoint R = pixelOf(a);
     Move(R + QPoint(20, -4));
-    EXPECT_TRUE(v.axisSnapped && v.snapFlag);
+    EXPECT_TRUE(v.aidLinesValid && v.snapFlag);
     EXPECT_EQ(v.snapPoint.y, a.y);
     Move(R + QPoint(20, -6));
-    EXPECT_FALSE(v.axisSnapped);
+    EXPECT_FALSE(v.aidLinesValid);
     Move(R + QPoint(4, 30));
-    EXPECT_TRUE(v.axisSnapped);
+    EXPECT_TRUE(v.aidLinesValid);
     EXPECT_EQ(v.snapPoint.x, a.x);
     Move(R + QPoint(4, 30));
     Left(R + QPoint(4, 30));
