@@ -13,6 +13,7 @@ class CWyDoc;
 class CPatView;
 namespace qorb {
 class CToyMesh;
+class CPattern;
 }
 
 class CPatEditEngine {
@@ -32,8 +33,6 @@ public:
     CPatView* GetView() const { return m_pView; }
     bool IsEnabled() const { return m_bEnabled; }
 
-    // Clears the selected flag of every text of every piece of the document's design.
-    void DeselectAllTexts();
     // Empties the text list of every piece on the layer (a deleted layer takes its labels along).
     void DeleteTextsOfLayer(int layer);
 
@@ -54,6 +53,17 @@ public:
     CPiecePickIndex& GetPickIndex() { return m_PickIndex; }
     // Off: every pick draws every face (the measure of what the cull saves).
     bool m_bPickCull = true;
+
+    // ---- the default tool's picks (PatEditEngineSelect.cpp) ----
+    // Clears the selected flag of every text of every piece of the document's design.
+    void ClearSelTexts();
+    // Whether the point (in the pattern's plane) lies on the pattern: inside its box, and, when its
+    // reference face is one of its piece's, on its piece there (so a piece on a hidden layer is missed).
+    bool IsPatternPicked(qorb::Pnt3 point, qorb::CPattern pattern);
+    // The knife pleat of piece under the window point, -1 for none or when its layer is hidden.
+    int PickWrinkle(CPoint point, qorb::CToyMesh* piece);
+    // The drawn button-hole row of piece under the window point, -1 for none.
+    int PickBtnHole(CPoint point, qorb::CToyMesh* piece);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;

@@ -293,6 +293,32 @@ public:
     CDrawListCache drawLists;
     float bgImageHalfWidth = 1.0f, bgImageInitHalfWidth = 1.0f;
 
+    // ---- default selection (PatViewSelect.cpp) ----
+    // Mode -1: the press selects the piece and then the first item of it the cursor is on; the drag
+    // moves that item (or draws the selection rectangle) and the release records the move as one step.
+    // LBDown's answer is not used; MouseMove's is whether the 3D view must be redrawn; LBUp's is false
+    // only for a selection rectangle too small to take.
+    bool DefaultSelOnLBDown(CPoint point);
+    bool DefaultSelOnMouseMove(CPoint point);
+    bool DefaultSelOnLBUp(CPoint point);
+    // Drops one level of selection; false only without a design.
+    bool DefaultSelOnRBDown(CPoint point);
+    // Command 32870: every piece of the document's edit list is selected, the last one current.
+    void SeleteAllPattern();
+    void OnEdit2DSeleteAllPattern();
+    // The model's current selected piece, null when its index names no piece.
+    qorb::CToyMesh* CurrentSelectedPiece() const;
+    // Opens the drag's undo step (on the current selected piece, or on ids) and stages the channel,
+    // before the drag's first change; false when no step can be opened.
+    bool BeginDragStage(CPatEditStep::Channel channel, int code);
+    bool BeginDragStage(CPatEditStep::Channel channel, int code, const qorb::cvector<int>& ids);
+    // The item picks of a press on piece, in their order: -1 when none took the press, else the
+    // press's answer. DragItemOnPiece likewise forwards a drag to the move step of the picked item.
+    int SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMesh& piece);
+    int DragItemOnPiece(CPoint point, qorb::CToyMesh& piece);
+    // The lines of the current selected piece that the selection rectangle takes, or the zoom to it.
+    bool SelectInRect();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

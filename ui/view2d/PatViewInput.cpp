@@ -147,6 +147,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         // The rotation of the selected pieces starts here in every mode.
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        if (toolMode == -1) DefaultSelOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -188,6 +189,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    if (toolMode == -1 && DefaultSelOnMouseMove(point)) RedrawModelView();
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -240,6 +242,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
+    } else if (toolMode == -1) {
+        DefaultSelOnLBUp(point);
+        Render();
     }
     if (dragStep.IsOpen()) dragStep.Commit();
     dragged = leftDown = false;
@@ -287,6 +292,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     }
     switch (toolMode) {
     case -1:
+        DefaultSelOnRBDown(point);
         Render();
         RedrawModelView();
         break;
