@@ -65,6 +65,13 @@ public:
     // The drawn button-hole row of piece under the window point, -1 for none.
     int PickBtnHole(CPoint point, qorb::CToyMesh* piece);
 
+    // ---- notches (PatEditEngineNotch.cpp) ----
+    // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
+    // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
+    // piece (such a record is neither drawn nor picked).
+    int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
+    int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -319,6 +319,12 @@ public:
     // The lines of the current selected piece that the selection rectangle takes, or the zoom to it.
     bool SelectInRect();
 
+    // ---- notches (PatNotchDraw.cpp) ----
+    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
+    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
+    void Show2DNotch();
+    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
