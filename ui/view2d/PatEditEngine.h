@@ -55,6 +55,13 @@ public:
     // Off: every pick draws every face (the measure of what the cull saves).
     bool m_bPickCull = true;
 
+    // ---- points, pencil lines and feature lines (PatEditEnginePoints.cpp) ----
+    // The model point of a window point on the pattern plane (z 0); false without a view context.
+    bool CursorModelPoint(CPoint point, qorb::Pnt3& p) const;
+    // The point of piece whose disc (radius its size) lies under the exact cursor: of several the
+    // one nearest the cursor; -1 without a piece, on a hidden layer or without points.
+    int PickPoint(CPoint point, qorb::CToyMesh* piece);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;
