@@ -62,6 +62,11 @@ public:
     // one nearest the cursor; -1 without a piece, on a hidden layer or without points.
     int PickPoint(CPoint point, qorb::CToyMesh* piece);
 
+    // ---- texts on pieces (PatEditEngineTexts.cpp) ----
+    // Tests the cursor against every label of every piece on a shown layer (each label's selected
+    // flag follows); the first hit becomes the view's text drag point. False for no hit.
+    bool PickTextAtCursor(CPoint point);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;
