@@ -72,6 +72,18 @@ public:
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
 
+    // ---- points, pencil lines and feature lines (PatEditEnginePoints.cpp) ----
+    // The model point of a window point on the pattern plane (z 0); false without a view context.
+    bool CursorModelPoint(CPoint point, qorb::Pnt3& p) const;
+    // The point of piece whose disc (radius its size) lies under the exact cursor: of several the
+    // one nearest the cursor; -1 without a piece, on a hidden layer or without points.
+    int PickPoint(CPoint point, qorb::CToyMesh* piece);
+
+    // ---- texts on pieces (PatEditEngineTexts.cpp) ----
+    // Tests the cursor against every label of every piece on a shown layer (each label's selected
+    // flag follows); the first hit becomes the view's text drag point. False for no hit.
+    bool PickTextAtCursor(CPoint point);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

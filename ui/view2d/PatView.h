@@ -512,6 +512,8 @@ public:
     int alignLine = -1, alignPiece = -1, alignPoint = -1;
     bool alignStepSet[2] = {false, false};  // the base points of the align tools (34, 35)
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
+    // Items on pieces: the model point of the last label drag position.
+    qorb::Pnt3 textDragPoint;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.
