@@ -315,6 +315,8 @@ public:
     // The item picks of a press on piece, in their order: -1 when none took the press, else the
     // press's answer. DragItemOnPiece likewise forwards a drag to the move step of the picked item.
     int SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMesh& piece);
+    // The two part lengths of line shown beside a picked notch at ratio along it.
+    void ShowNotchPartLengths(qorb::CToyMesh& piece, int line, double ratio);
     int DragItemOnPiece(CPoint point, qorb::CToyMesh& piece);
     // The lines of the current selected piece that the selection rectangle takes, or the zoom to it.
     bool SelectInRect();

@@ -175,7 +175,47 @@ bool CPatView::DefaultSelOnLBDown(CPoint point) {
     return true;
 }
 
-int CPatView::SelectItemOnPiece(CPoint, const qorb::Pnt3&, qorb::CToyMesh&) {
+void CPatView::ShowNotchPartLengths(qorb::CToyMesh& piece, int line, double ratio) {
+    const double L = piece.ObtainLengthOfSelLine(line);
+    segmentLength1 = float(ratio * L);
+    segmentLength2 = float(L - segmentLength1);
+    segmentLengthPos[0] = piece.ObtainPosOfSelLineByLength(segmentLength1 * 0.5, line);
+    segmentLengthPos[1] = piece.ObtainPosOfSelLineByLength(segmentLength1 + segmentLength2 * 0.5, line);
+}
+
+int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3&, qorb::CToyMesh& piece) {
+    CWyDoc* doc = GetDocument();
+    const int lineCount = int(piece.GetLineArr().size());
+    if (!piece.m_Notch3D.empty()) {
+        selNotch = editEngine.PickNotch3D(point, &piece);
+        if (selNotch >= 0) {
+            piece.MakeDirOfLines();
+            const qorb::CNotch3D& n = piece.m_Notch3D[unsigned(selNotch)];
+            if (modelView) modelView->m_nSelNotch = n.groupId;
+            if (n.id2D < 0 || n.id2D >= lineCount) return 0;
+            ShowNotchPartLengths(piece, n.id2D, n.ratio);
+            SetCurCursor();
+            return 1;
+        }
+    }
+    if (!piece.m_Notch2D.empty()) {
+        sel2DNotch = editEngine.PickNotch2D(point, &piece);
+        if (sel2DNotch >= 0) {
+            const qorb::CNotch2D& n = piece.m_Notch2D[unsigned(sel2DNotch)];
+            if (n.lineIndex >= 0 && n.lineIndex < lineCount) ShowNotchPartLengths(piece, n.lineIndex, n.lineParam);
+            SetCurCursor();
+            return 1;
+        }
+    }
+    if (!piece.m_MarkPts.empty()) {
+        doc->State().m_nSelMark = editEngine.PickPoint(point, &piece);
+        if (doc->State().m_nSelMark >= 0) {
+            keyMoveRestart = true;
+            SetCurCursor();
+            return 1;
+        }
+    }
+    if (!piece.m_Texts.empty() && editEngine.PickTextAtCursor(point)) return 1;
     return -1;
 }
 
