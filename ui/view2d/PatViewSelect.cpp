@@ -135,6 +135,9 @@ bool CPatView::DefaultSelOnLBDown(CPoint point) {
 
     const int previous = model->GetSelUnwrappedMeshIdx();
     currentMeshId = editEngine.PickPiece(point, true);
+    // The piece pick tests the texts and marks the one under the cursor selected; only the text stage
+    // below may select a text, or a drag of the notch over a text would move the text too.
+    editEngine.ClearSelTexts();
     selRectStarted = false;
     if (currentMeshId == -1) {
         if (previous >= 0) {
