@@ -78,6 +78,22 @@ public:
     // The point of piece whose disc (radius its size) lies under the exact cursor: of several the
     // one nearest the cursor; -1 without a piece, on a hidden layer or without points.
     int PickPoint(CPoint point, qorb::CToyMesh* piece);
+    // Appends a point of this type and size at the cursor (or at position when given) shown in 2D
+    // only; false without a piece or a view context.
+    bool AddPointAtCursor(qorb::CToyMesh* piece, CPoint point, int type, double size,
+                         const qorb::Pnt3* position = nullptr);
+    // Removes the document's selected point of piece as one undo step (code 16) and clears the
+    // selection; false when there is none.
+    bool DeleteSelectedPoint(qorb::CToyMesh* piece);
+    // Puts point index of piece at the cursor; false without points or for an index out of range.
+    bool MovePointToCursor(qorb::CToyMesh* piece, CPoint point, int index);
+    // Moves both ends of feature-line segment by the model step from previous to point (end kind 2
+    // only); false for another kind or a segment out of range.
+    bool MoveFeatureLineSegment(CPoint point, qorb::CToyMesh* piece, int endKind, int segment, CPoint previous);
+    // The pencil line of piece under the pick square (the first of the nearest); -1 for none, with
+    // pencil lines hidden or on a hidden layer.
+    int PickFreehandLine(CPoint point, qorb::CToyMesh* piece);
+    static bool IsSameScreenPoint(CPoint p, int x, int y) { return p.x == x && p.y == y; }
 
     // ---- texts on pieces (PatEditEngineTexts.cpp) ----
     // Tests the cursor against every label of every piece on a shown layer (each label's selected

@@ -9,12 +9,19 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatEditEngine.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
 
 namespace {
 
 // A point pick looks at the exact cursor position only.
 constexpr double kExactPickSize = 0.001;
 constexpr double kQuarterPi = 0.78539816339744830962;
+
+qorb::cvector<int> OneId(int id) {
+    qorb::cvector<int> ids;
+    ids.push_back(id);
+    return ids;
+}
 
 } // namespace
 
@@ -68,4 +75,79 @@ int CPatEditEngine::PickPoint(CPoint point, qorb::CToyMesh* piece) {
         }
     }
     return best;
+}
+
+bool CPatEditEngine::AddPointAtCursor(qorb::CToyMesh* piece, CPoint point, int type, double size,
+                                      const qorb::Pnt3* position) {
+    if (!piece) return false;
+    qorb::Pnt3 c;
+    if (position) {
+        c = qorb::Pnt3(position->x, position->y, 0);
+    } else if (!CursorModelPoint(point, c)) {
+        return false;
+    }
+    qorb::CMarkPoint m;
+    m.kind = type;
+    m.size = size;
+    m.basePt2D = c;
+    m.face = -1;
+    m.bary = qorb::Pnt3(1, 0, 0);
+    m.show2D = true;
+    m.show3D = false;
+    piece->m_MarkPts.push_back(m);
+    return true;
+}
+
+bool CPatEditEngine::DeleteSelectedPoint(qorb::CToyMesh* piece) {
+    CWyDoc* doc = m_pDoc;
+    if (!piece || !doc || !m_pView || !m_pView->GetModelView()) return false;
+    int& sel = doc->State().m_nSelMark;
+    if (sel < 0 || sel >= int(piece->m_MarkPts.size())) return false;
+    CPatEditStep step;
+    if (!step.Begin(doc, &m_pView->GetModelView()->GetEditEngine(), OneId(piece->m_MeshId), &m_pView->GetPatternRefresh()))
+        return false;
+    step.Stage(CPatEditStep::kMarks, 16);
+    piece->m_MarkPts.erase(piece->m_MarkPts.begin() + sel);
+    sel = -1;
+    return step.Commit();
+}
+
+bool CPatEditEngine::MovePointToCursor(qorb::CToyMesh* piece, CPoint point, int index) {
+    if (!piece || index < 0 || index >= int(piece->m_MarkPts.size())) return false;
+    qorb::Pnt3 c;
+    if (!CursorModelPoint(point, c)) return false;
+    piece->m_MarkPts[index].basePt2D = c;
+    return true;
+}
+
+bool CPatEditEngine::MoveFeatureLineSegment(CPoint point, qorb::CToyMesh* piece, int endKind, int segment,
+                                            CPoint previous) {
+    if (!piece || endKind != 2 || segment < 0) return false;
+    qorb::cvector<qorb::Pnt3>& pts = piece->m_FeaLinePts.pts2D;
+    if (2 * segment + 1 >= int(pts.size())) return false;
+    qorb::Pnt3 a, b;
+    if (!CursorModelPoint(previous, a) || !CursorModelPoint(point, b)) return false;
+    const qorb::Pnt3 d(b.x - a.x, b.y - a.y, 0);
+    pts[2 * segment] = pts[2 * segment] + d;
+    pts[2 * segment + 1] = pts[2 * segment + 1] + d;
+    return true;
+}
+
+int CPatEditEngine::PickFreehandLine(CPoint point, qorb::CToyMesh* piece) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!piece || !model || !m_pView || !m_pView->showFreehandLines) return -1;
+    if (!model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || piece->m_PencilLines.empty()) return -1;
+    m_pView->BeginPicking(point, m_dPickSize);
+    glLineWidth(GLfloat(m_dPickSize));
+    for (int i = 0; i < int(piece->m_PencilLines.size()); ++i) {
+        const qorb::cvector<qorb::Pnt3>& pts = piece->m_PencilLines[i].pts2D;
+        if (pts.size() < 2) continue;
+        glLoadName(GLuint(i));
+        glBegin(GL_LINE_STRIP);
+        for (const qorb::Pnt3& p : pts) glVertex3d(p.x, p.y, 0);
+        glEnd();
+    }
+    glLineWidth(1.0f);
+    const int hit = m_pView->EndPicking_Plane();
+    return hit >= 0 && hit < int(piece->m_PencilLines.size()) ? hit : -1;
 }

@@ -327,6 +327,26 @@ public:
     void Show2DNotch();
     void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
 
+    // ---- points, pencil lines and feature lines (PatPointTool.cpp) ----
+    // Mode 15: a point at the click (the snap point when the preview snapped) on the current piece,
+    // one undo step (code 15).
+    bool DrawExPointOnLBDown(CPoint point);
+    // Drags the document's selected point (after 4 pixels with the left button); the drag or the key
+    // run is one undo step (code 17).
+    bool MoveExPointOnMouseMove(CPoint point);
+    // The arrow keys move the selected point by the arrow-key step from where the run began.
+    bool MoveEXPointOnKeyDown(UINT nChar);
+    // Rubber (mode 20): deletes the point under the cursor.
+    bool DeleteEXPointByRubber(CPoint point);
+    // Drags the held feature-line segment with the left button.
+    bool AdjustFLineOnMouseMove(CPoint point);
+    bool AdjustFLineOnRBDown(CPoint point);
+    bool MoveFreeHandLineOnLBUp(CPoint) { return false; }
+    void ShowZPoint();
+    void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
+    void ShowFreehandLine();
+    void ShowFeatureLine();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

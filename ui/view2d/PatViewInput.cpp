@@ -148,6 +148,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
         if (toolMode == -1) DefaultSelOnLBDown(point);
+        if (toolMode == 15) DrawExPointOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -418,6 +419,7 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default:
         break;
     }
+    if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
     ShowCursor(toolMode == 8 || toolMode == 10 ? kMeasureCursor : 0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

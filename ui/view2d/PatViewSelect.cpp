@@ -218,6 +218,14 @@ int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3&, qorb::CToyMesh&
             return 1;
         }
     }
+    if (!piece.m_PencilLines.empty() && doc->State().m_bShowPencil) {
+        piece.m_CurrPencilLine = editEngine.PickFreehandLine(point, &piece);
+        doc->State().m_nSelPencilLine = piece.m_CurrPencilLine;
+        if (piece.m_CurrPencilLine >= 0) {
+            SetCurCursor();
+            return 1;
+        }
+    }
     if (!piece.m_Texts.empty() && editEngine.PickTextAtCursor(point)) return 1;
     return -1;
 }
@@ -242,7 +250,19 @@ bool CPatView::DefaultSelOnMouseMove(CPoint point) {
     return true;
 }
 
-int CPatView::DragItemOnPiece(CPoint, qorb::CToyMesh&) {
+int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
+    CWyDoc* doc = GetDocument();
+    const bool hasFeatureLines = !piece.m_FeaLinePts.faceIds.empty() || !piece.m_FeaLinePts.pts2D.empty();
+    if (showFeatureLines && hasFeatureLines && selFeatureLine[0] >= 0 && selFeatureLine[1] >= 0) {
+        AdjustFLineOnMouseMove(point);
+        return 1;
+    }
+    if (!piece.m_MarkPts.empty() && doc->State().m_nSelMark >= 0) {
+        // The point's drag stages the marks itself before its first change.
+        if (leftDown) MoveExPointOnMouseMove(point);
+        return 1;
+    }
+    if (doc->State().m_nSelPencilLine >= 0 && leftDown) return 0;
     return -1;
 }
 

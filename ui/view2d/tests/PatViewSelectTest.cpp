@@ -462,3 +462,43 @@ TEST_F(PatSelect, SelectionRectangle) {
 }
 
 } // namespace
+
+namespace {
+
+// Each drag of the default tool is one step of the shared history when its button comes up, undone
+// and redone there; a press without a drag records nothing.
+TEST_F(PatSelect, ADraggedItemIsOneUndoStepOnRelease) {
+    CUndoHistory& h = w.History();
+    qorb::CToyMesh& p = Piece(0);
+    const QPoint at = Inside(0);
+    qorb::CMarkPoint mark;
+    mark.basePt2D = ModelOf(at);
+    mark.size = 3.0;
+    mark.show2D = true;
+    p.m_MarkPts.push_back(mark);
+    const int depth = h.GetUndoDepth();
+    Click(at);
+    ASSERT_EQ(w.doc.State().m_nSelMark, 0);
+    EXPECT_EQ(h.GetUndoDepth(), depth);  // picked, not moved
+    Press(at);
+    for (int k = 1; k <= 3; ++k) {
+        Move(at + QPoint(10 * k, 5 * k));
+        EXPECT_TRUE(w.StagingEmpty());
+    }
+    Release(at + QPoint(30, 15));
+    EXPECT_TRUE(w.StagingEmpty());
+    ASSERT_EQ(h.GetUndoDepth(), depth + 1);
+    const qorb::cvector<int> codes = h.GetStepCodes(h.GetCurrentStep());
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{17});
+    const qorb::Pnt3 moved = Piece(0).m_MarkPts[0].basePt2D, target = ModelOf(at + QPoint(30, 15));
+    EXPECT_NEAR(moved.x, target.x, 1.5);
+    EXPECT_NEAR(moved.y, target.y, 1.5);
+    V().UnDo();
+    EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.x, mark.basePt2D.x, 1e-9);
+    EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.y, mark.basePt2D.y, 1e-9);
+    V().ReDo();
+    EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.x, moved.x, 1e-9);
+    EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.y, moved.y, 1e-9);
+}
+
+} // namespace
