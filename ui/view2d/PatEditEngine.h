@@ -13,6 +13,7 @@ class CWyDoc;
 class CPatView;
 namespace qorb {
 class CToyMesh;
+class C2DText;
 }
 
 class CPatEditEngine {
@@ -82,6 +83,10 @@ public:
     // Tests the cursor against every label of every piece on a shown layer (each label's selected
     // flag follows); the first hit becomes the view's text drag point. False for no hit.
     bool PickTextAtCursor(CPoint point);
+    // The number of labels over all pieces.
+    int GetTextCount() const;
+    // Appends a copy of label to list (its storage at least doubles, to 2 at least).
+    static void AddText(qorb::cvector<qorb::C2DText>& list, const qorb::C2DText& label);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;

@@ -313,6 +313,15 @@ public:
     void ShowFreehandLine();
     void ShowFeatureLine();
 
+    // ---- texts on pieces (PatTextTool.cpp) ----
+    // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
+    bool DrawTextsOnLBDown(CPoint point, UINT nFlags);
+    // A double click on a label of the current piece edits it through the text dialog.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // Drags the selected labels of the selected piece (after 4 pixels with the left button).
+    bool MoveTexts(CPoint point);
+    void ShowText();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -502,6 +511,10 @@ public:
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
     // Items on pieces: the model point of the last label drag position.
     qorb::Pnt3 textDragPoint;
+    // The text dialog's starting colour and styles.
+    COLORREF textColour = RGB(255, 0, 0);
+    bool textItalic = false;
+    unsigned char textUnderline = 0;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.

@@ -148,6 +148,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
         if (toolMode == 15) DrawExPointOnLBDown(point);
+        if (toolMode == 14) DrawTextsOnLBDown(point, nFlags);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
