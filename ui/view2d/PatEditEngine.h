@@ -88,6 +88,13 @@ public:
     // Appends a copy of label to list (its storage at least doubles, to 2 at least).
     static void AddText(qorb::cvector<qorb::C2DText>& list, const qorb::C2DText& label);
 
+    // ---- notches (PatEditEngineNotch.cpp) ----
+    // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
+    // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
+    // piece (such a record is neither drawn nor picked).
+    int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
+    int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

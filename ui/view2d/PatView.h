@@ -322,6 +322,12 @@ public:
     bool MoveTexts(CPoint point);
     void ShowText();
 
+    // ---- notches (PatNotchDraw.cpp) ----
+    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
+    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
+    void Show2DNotch();
+    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
