@@ -14,6 +14,8 @@ class CPatView;
 namespace qorb {
 class CToyMesh;
 class C2DText;
+
+class CSpline;
 }
 
 class CPatEditEngine {
@@ -94,6 +96,12 @@ public:
     // piece (such a record is neither drawn nor picked).
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+
+    // ---- free-hand strokes (PatEditEngineFit.cpp) ----
+    // The curve through a stroke's points (closed when its ends lie closer than 0.1), thinned: an inner
+    // control point closer than 1.0 to the one before it, or nearly in line with its neighbours (an
+    // angle above 0.7 pi between the directions to them), goes. False for an empty stroke.
+    static bool FitFreeSpline(const qorb::cvector<qorb::Pnt3>& points, qorb::CSpline& out);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
