@@ -14,6 +14,10 @@ class CPatView;
 namespace qorb {
 class CToyMesh;
 class CPattern;
+
+class C2DText;
+
+class CSpline;
 }
 
 class CPatEditEngine {
@@ -72,6 +76,7 @@ public:
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
 
+
     // ---- points, pencil lines and feature lines (PatEditEnginePoints.cpp) ----
     // The model point of a window point on the pattern plane (z 0); false without a view context.
     bool CursorModelPoint(CPoint point, qorb::Pnt3& p) const;
@@ -99,6 +104,24 @@ public:
     // Tests the cursor against every label of every piece on a shown layer (each label's selected
     // flag follows); the first hit becomes the view's text drag point. False for no hit.
     bool PickTextAtCursor(CPoint point);
+
+    // The number of labels over all pieces.
+    int GetTextCount() const;
+    // Appends a copy of label to list (its storage at least doubles, to 2 at least).
+    static void AddText(qorb::cvector<qorb::C2DText>& list, const qorb::C2DText& label);
+
+    // ---- notches (PatEditEngineNotch.cpp) ----
+    // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
+    // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
+    // piece (such a record is neither drawn nor picked).
+    int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
+    int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+
+    // ---- free-hand strokes (PatEditEngineFit.cpp) ----
+    // The curve through a stroke's points (closed when its ends lie closer than 0.1), thinned: an inner
+    // control point closer than 1.0 to the one before it, or nearly in line with its neighbours (an
+    // angle above 0.7 pi between the directions to them), goes. False for an empty stroke.
+    static bool FitFreeSpline(const qorb::cvector<qorb::Pnt3>& points, qorb::CSpline& out);
 
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;

@@ -22,3 +22,14 @@ bool CPatEditEngine::PickTextAtCursor(CPoint point) {
     }
     return hit;
 }
+
+int CPatEditEngine::GetTextCount() const {
+    const qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model) return 0;
+    int n = 0;
+    for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i)
+        if (const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) n += int(piece->m_Texts.size());
+    return n;
+}
+
+void CPatEditEngine::AddText(qorb::cvector<qorb::C2DText>& list, const qorb::C2DText& label) { list.push_back(label); }

@@ -91,6 +91,7 @@ void CPatView::FreezePatEditing(bool clearPickedObjects, bool) {
     if (!model) return;
     const int sel = model->GetSelUnwrappedMeshIdx();
     if (dialogStepRunning || (toolMode >= 46 && toolMode <= 49) || toolMode == 58) return;
+    DrawSplineOnRBUp();
     // A key move that has not been released yet still becomes its step.
     if (keyMoveStep.IsOpen()) keyMoveStep.Commit();
     if (dragStep.IsOpen()) dragStep.Commit();

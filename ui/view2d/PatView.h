@@ -5,6 +5,7 @@
 // Its undo steps go into the one history of the 3D view's engine, each through one CPatEditStep.
 // It works on its own frame's document, so two design windows edit two designs.
 #include <cstdint>
+#include <memory>
 
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CWrinkle.h"
@@ -327,6 +328,7 @@ public:
     void Show2DNotch();
     void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
 
+
     // ---- points, pencil lines and feature lines (PatPointTool.cpp) ----
     // Mode 15: a point at the click (the snap point when the preview snapped) on the current piece,
     // one undo step (code 15).
@@ -346,6 +348,86 @@ public:
     void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
     void ShowFreehandLine();
     void ShowFeatureLine();
+
+
+    // ---- texts on pieces (PatTextTool.cpp) ----
+    // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
+    bool DrawTextsOnLBDown(CPoint point, UINT nFlags);
+    // A double click on a label of the current piece edits it through the text dialog.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // Drags the selected labels of the selected piece (after 4 pixels with the left button).
+    bool MoveTexts(CPoint point);
+    void ShowText();
+
+    // ---- notches (PatNotchDraw.cpp) ----
+    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
+    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
+    void Show2DNotch();
+    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
+
+    // ---- drawing lines, splines and shapes on the current piece (PatLineTools.cpp, PatShapeTools.cpp) ----
+    // Each finished line or shape is one undo step (code 44) of the piece it was drawn on. A click uses
+    // the snap point the last mouse move found, else the cursor's point on the pattern plane.
+    // Line tool (2): every second click is a straight segment, the next one starting at its end.
+    bool DrawLineOnLBDown(CPoint point);
+    // Snap of the line tool's next point (also the point tool's, mode 15); false without a piece or
+    // for a cursor off the window.
+    bool DrawLineOnMouseMove(CPoint point);
+    // Drops the pending start point, or ends the tool when there is none; nothing with Alt held.
+    bool DrawLineOnRBDown(CPoint point);
+    // Spline tool (1): a click adds a control point; a click on the first point closes and commits.
+    bool DrawSplineOnLBDown(CPoint point);
+    bool DrawSplineOnMouseMove(CPoint point);
+    // Commits the spline being drawn (two points or more; closed when its ends meet) to the current
+    // piece, or ends the tool when none was begun. False, keeping it, with Alt held or in modes 47 to
+    // 49.
+    bool DrawSplineOnRBUp();
+    // Free-hand spline (45): the stroke between press and release becomes one fitted curve.
+    bool DrawFreeSplineOnLBDown(CPoint point);
+    bool DrawFreeSplineOnMouseMove(CPoint point);
+    bool DrawFreeSplineOnLBUp(CPoint point);
+    bool DrawFreeSplineOnRBDown(CPoint point);
+    void OnTool2dDrawFreehandSpline();
+    // Rectangle (46) from two corners, circle (47) from its centre and a point on it, arc (48) through
+    // three points; the flounce tool (49) has a mode only. Each ends after its shape.
+    bool DrawRectOnLBDown(CPoint point);
+    bool DrawRectOnMouseMove(CPoint point);
+    bool DrawRectOnRBDown(CPoint point);
+    bool DrawCircleOnLBDown(CPoint point);
+    bool DrawCircleOnMouseMove(CPoint point);
+    bool DrawCircleOnRBDown(CPoint point);
+    bool DrawArcOnLBDown(CPoint point);
+    bool DrawArcOnMouseMove(CPoint point);
+    bool DrawArcOnRBDown(CPoint point);
+    void OnTool2dDrawRectangle();
+    void OnTool2dDrawCircle();
+    void OnTool2dDrawArc();
+    void OnTool2dDrawFlounce();
+    // The point a shape preview works with: the snap on the current piece's lines (when snapping is
+    // on), else the cursor's point on the pattern plane.
+    qorb::Pnt3 ShapePoint(CPoint point);
+    // Adds the splines to piece with their line records as one undo step (code 44): generate mode 2
+    // on a piece with seam allowances when setGenerateMode, else as given; selectNew makes the last
+    // one the only picked line. False, with the piece unchanged, when the step cannot be recorded.
+    bool CommitDrawnSplines(qorb::CToyMesh* piece, qorb::cvector<qorb::CSpline>& splines, bool setGenerateMode,
+                            bool selectNew);
+    bool CommitDrawnSpline(qorb::CToyMesh* piece, const qorb::CSpline& spline, bool setGenerateMode, bool selectNew);
+
+    // ---- measuring, text and align starters, the curve-library step (PatToolStarters.cpp) ----
+    // Each toggles its mode: on again it ends the tool, else it ends the running tool and starts its own.
+    void InitMeasureLengthOfLine();
+    void InitMeasure2PntDistance();
+    void InitMeasureLenPartialSpl();
+    void InitMeasureArea();
+    void InitMeasureAngleOf2Lns();
+    void InitMeasureAngleOf3Pnts();
+    void InitMeasureRuler();
+    void OnTool2DText();
+    void OnTool2DRotateX();
+    void OnTool2DRotateY();
+    // Mode 58: two ends of boundary lines of the selected piece take the chosen library curve between
+    // them. Nothing without a chosen curve.
+    void AlignCurveOnLButtonDown(CPoint point);
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -536,6 +618,15 @@ public:
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
     // Items on pieces: the model point of the last label drag position.
     qorb::Pnt3 textDragPoint;
+    // The text dialog's starting colour and styles.
+    COLORREF textColour = RGB(255, 0, 0);
+    bool textItalic = false;
+    unsigned char textUnderline = 0;
+
+    // Drawing tools: the ruler shown by the ruler tool, the library curve of the curve-library tool
+    // (none until a curve is chosen).
+    bool rulerVisible = false;
+    std::unique_ptr<qorb::CSpline> alignCurveSource;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.

@@ -149,6 +149,18 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
     } else {
         if (toolMode == -1) DefaultSelOnLBDown(point);
         if (toolMode == 15) DrawExPointOnLBDown(point);
+        if (toolMode == 14) DrawTextsOnLBDown(point, nFlags);
+
+        switch (toolMode) {
+        case 1: DrawSplineOnLBDown(point); break;
+        case 2: DrawLineOnLBDown(point); break;
+        case 45: DrawFreeSplineOnLBDown(point); break;
+        case 46: DrawRectOnLBDown(point); break;
+        case 47: DrawCircleOnLBDown(point); break;
+        case 48: DrawArcOnLBDown(point); break;
+        case 58: AlignCurveOnLButtonDown(point); break;
+        default: break;
+        }
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -191,6 +203,16 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
     if (toolMode == -1 && DefaultSelOnMouseMove(point)) RedrawModelView();
+    switch (toolMode) {
+    case 1: DrawSplineOnMouseMove(point); break;
+    case 2:
+    case 15: DrawLineOnMouseMove(point); break;
+    case 45: DrawFreeSplineOnMouseMove(point); break;
+    case 46: DrawRectOnMouseMove(point); break;
+    case 47: DrawCircleOnMouseMove(point); break;
+    case 48: DrawArcOnMouseMove(point); break;
+    default: break;
+    }
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -246,6 +268,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     } else if (toolMode == -1) {
         DefaultSelOnLBUp(point);
         Render();
+    } else if (toolMode == 45) {
+        DrawFreeSplineOnLBUp(point);
+        UpdateLaidOutPatterns();
     }
     if (dragStep.IsOpen()) dragStep.Commit();
     dragged = leftDown = false;
@@ -298,6 +323,10 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         RedrawModelView();
         break;
     case 1: Render(); break;
+    case 2: DrawLineOnRBDown(point); break;
+    case 45: DrawFreeSplineOnRBDown(point); break;
+    case 47: DrawCircleOnRBDown(point); break;
+    case 48: DrawArcOnRBDown(point); break;
     case 7:
         toolMode = -1;
         freehandExtended = false;
@@ -351,6 +380,7 @@ void CPatView::OnRButtonUp(UINT nFlags, CPoint point) {
     }
     piecesMovedByRight = false;
     rightDown = false;
+    if (toolMode == 1) DrawSplineOnRBUp();
     Render();
     SetCurCursor();
     CGLView::OnRButtonUp(nFlags, point);

@@ -109,13 +109,14 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
         EXPECT_TRUE(v.rotInitFlag);
     }
     // Right clicks: after a copy any mode goes to the paste step and keeps the tool; modes 0 and 28
-    // drop the piece selection; the tools that end on a right click end.
+    // drop the piece selection; the tools that end on a right click end (the spline tool on its
+    // release when no curve was begun).
     const struct {
         int mode;
         bool clipboard;
         int after;
     } rows[] = {{2, true, 2}, {3, true, 3}, {3, false, -1}, {6, false, -1}, {29, false, -1},
-                {0, false, -1}, {28, true, -1}, {46, false, -1}, {1, false, 1}, {42, false, 42}};
+                {0, false, -1}, {28, true, -1}, {46, false, -1}, {1, false, -1}, {42, false, 42}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.mode << (r.clipboard ? " after a copy" : ""));
         v.toolMode = r.mode;
