@@ -322,13 +322,6 @@ public:
     // The lines of the current selected piece that the selection rectangle takes, or the zoom to it.
     bool SelectInRect();
 
-    // ---- notches (PatNotchDraw.cpp) ----
-    // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
-    // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
-    void Show2DNotch();
-    void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
-
-
     // ---- points, pencil lines and feature lines (PatPointTool.cpp) ----
     // Mode 15: a point at the click (the snap point when the preview snapped) on the current piece,
     // one undo step (code 15).
@@ -348,7 +341,6 @@ public:
     void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
     void ShowFreehandLine();
     void ShowFeatureLine();
-
 
     // ---- texts on pieces (PatTextTool.cpp) ----
     // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
@@ -428,6 +420,11 @@ public:
     // Mode 58: two ends of boundary lines of the selected piece take the chosen library curve between
     // them. Nothing without a chosen curve.
     void AlignCurveOnLButtonDown(CPoint point);
+
+    // ---- snapping aids (PatViewSnapAids.cpp) ----
+    // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
+    // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
+    void ShowAidedLine();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -627,6 +624,13 @@ public:
     // (none until a curve is chosen).
     bool rulerVisible = false;
     std::unique_ptr<qorb::CSpline> alignCurveSource;
+
+    // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
+    // aligned, the model vector of one pixel along the axis and the point aligned with.
+    bool axisSnapOn = true;
+    bool axisSnapped = false;
+    qorb::Pnt3 axisStep;
+    qorb::Pnt3 axisRefPoint;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.
