@@ -186,9 +186,74 @@ void CPatView::ShowNotchPartLengths(qorb::CToyMesh& piece, int line, double rati
     segmentLengthPos[1] = piece.ObtainPosOfSelLineByLength(segmentLength1 + segmentLength2 * 0.5, line);
 }
 
-int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3&, qorb::CToyMesh& piece) {
+int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMesh& piece) {
     CWyDoc* doc = GetDocument();
     const int lineCount = int(piece.GetLineArr().size());
+    if (showCtrlPoints && showSplines && lineCount > 0) {
+        if (editEngine.PickSplinesByCtrlPoint(point, &piece, true, selLines, selCtrlIndices, showGeneratedLines, false)) {
+            if (!selCtrlIndices.empty()) {
+                ctrlPointsMoving = true;
+                drawSpline.ClearCtrlPt();
+                drawPoints.clear();
+                selCtrlPoints.clear();
+                for (unsigned k = 0; k < selCtrlIndices.size() && k < selLines.size(); ++k) {
+                    const int line = selLines[k], ctrl = selCtrlIndices[k];
+                    if (line < 0 || line >= int(piece.m_SplineVarray.size())) continue;
+                    const auto& pts = piece.m_SplineVarray[unsigned(line)].GetCtrlPointArr();
+                    if (ctrl >= 0 && ctrl < int(pts.size())) selCtrlPoints.push_back(pts[unsigned(ctrl)]);
+                }
+                if (!selCtrlPoints.empty()) dragStartPoint = selCtrlPoints.back();
+                keyMoveRestart = true;
+            }
+        } else {
+            ctrlPointsMoving = false;
+            const int s = editEngine.PickSpline(point, showGeneratedLines, &piece);
+            if (s >= 0) {
+                if (std::find(selLines.begin(), selLines.end(), s) == selLines.end()) {
+                    if (!shiftDown) selLines.clear();
+                    selLines.push_back(s);
+                }
+                editEngine.m_nCurIndex = s;
+            }
+        }
+    }
+    const bool hasFeatureLines = !piece.m_FeaLinePts.faceIds.empty() || !piece.m_FeaLinePts.pts2D.empty();
+    if (showFeatureLines && hasFeatureLines) {
+        qorb::Pnt3 end;
+        if (editEngine.PickFeatureLineEnd(point, &piece, selFeatureLine[1], selFeatureLine[0], end)) {
+            selFeatureLine[2] = currentMeshId;
+            featureLineDragStart = point;
+            return 1;
+        }
+    }
+    if (show3DGrainLines && !piece.m_Arrows.empty()) {
+        qorb::Pnt3 end;
+        if (editEngine.Pick3DGrainLineEnd(point, &piece, sel3DGrainLine[2], sel3DGrainLine[1], end)) {
+            sel3DGrainLine[0] = currentMeshId;
+            const auto& pts = piece.m_Arrows[unsigned(sel3DGrainLine[2])].seg2D;
+            if (sel3DGrainLine[1] == 2 && pts.size() >= 2) {
+                const double ab = (pts[1] - pts[0]).GetLength();
+                arrowGrabParam = ab > 0 ? (qorb::Pnt3(p.x, p.y, 0) - pts[0]).GetLength() / ab : 0.0;
+            }
+            if (modelView) {
+                modelView->m_nArrowIndex = sel3DGrainLine[2];
+                modelView->m_nArrowPiece = currentMeshId;
+                modelView->m_pArrowMesh = &piece;
+            }
+            keyMoveRestart = true;
+            return 1;
+        }
+    }
+    if (!piece.m_GLines2D.empty()) {
+        qorb::Pnt3 end;
+        if (editEngine.Pick2DGrainLineEnd(point, &piece, sel2DGrainLine, end) && sel2DGrainLine >= 0) {
+            grainPiece = currentMeshId;
+            if (modelView) modelView->m_nArrowPiece = currentMeshId;
+            grainDragPoint = qorb::Pnt3(p.x, p.y, 0);
+            keyMoveRestart = true;
+            return 1;
+        }
+    }
     if (!piece.m_Notch3D.empty()) {
         selNotch = editEngine.PickNotch3D(point, &piece);
         if (selNotch >= 0) {
@@ -252,6 +317,8 @@ bool CPatView::DefaultSelOnMouseMove(CPoint point) {
 
 int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
     CWyDoc* doc = GetDocument();
+    // The control-point drag (AdjustSplineOnMouseMove) takes this place once it is there.
+    if (showCtrlPoints && showSplines && !selLines.empty() && !selCtrlIndices.empty()) return 1;
     const bool hasFeatureLines = !piece.m_FeaLinePts.faceIds.empty() || !piece.m_FeaLinePts.pts2D.empty();
     if (showFeatureLines && hasFeatureLines && selFeatureLine[0] >= 0 && selFeatureLine[1] >= 0) {
         AdjustFLineOnMouseMove(point);
@@ -263,6 +330,8 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
         return 1;
     }
     if (doc->State().m_nSelPencilLine >= 0 && leftDown) return 0;
+    // The selected labels of the piece follow the drag; the label drag stages them itself.
+    if (!piece.m_Texts.empty()) MoveTexts(point);
     return -1;
 }
 

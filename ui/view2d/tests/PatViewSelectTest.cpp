@@ -54,19 +54,32 @@ protected:
         m.z = 0;
         return m;
     }
-    // A point well inside piece i: the centroid of the face nearest its box centre.
+    // A point inside piece i where a press finds no item: the face centroid nearest its box centre
+    // that no line, arrow, notch or label answers.
     QPoint Inside(int i) {
-        const qorb::CToyMesh& p = Piece(i);
+        qorb::CToyMesh& p = Piece(i);
         const qorb::Pnt4 b = p.ComputeBoundingBox2D(true, false);
-        qorb::Pnt3 best;
-        double bestD = 1e300;
+        std::vector<std::pair<double, qorb::Pnt3>> faces;
         for (int f = 0; f < p.GetFSize(); ++f) {
             qorb::Pnt3 c(0, 0, 0);
             for (int k = 0; k < 3; ++k) c = c + p.GetV(p.GetF(f).GetIndex(k)).Co2d() * (1.0 / 3);
-            const double d = std::hypot(c.x - (b.x + b.z) / 2, c.y - (b.y + b.w) / 2);
-            if (d < bestD) bestD = d, best = c;
+            faces.push_back({std::hypot(c.x - (b.x + b.z) / 2, c.y - (b.y + b.w) / 2), c});
         }
-        return At(best);
+        std::sort(faces.begin(), faces.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+        for (const auto& [d, c] : faces) {
+            const QPoint q = At(c);
+            const CPoint cp = C(q);
+            int seg, kind;
+            qorb::Pnt3 out;
+            qorb::cvector<int> lines, ctrl;
+            if (E().PickPiece(cp, true) != i || E().PickSpline(cp, true, &p) >= 0 ||
+                E().PickSplinesByCtrlPoint(cp, &p, true, lines, ctrl, true, false) ||
+                E().Pick3DGrainLineEnd(cp, &p, seg, kind, out) || E().PickNotch2D(cp, &p) >= 0 ||
+                E().PickNotch3D(cp, &p) >= 0 || E().PickTextAtCursor(cp))
+                continue;
+            return q;
+        }
+        return QPoint(-1, -1);
     }
     // A window point on no piece: the sample has none right of its pieces at this height.
     QPoint Empty() {
