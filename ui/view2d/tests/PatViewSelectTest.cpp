@@ -512,6 +512,29 @@ TEST_F(PatSelect, ADraggedItemIsOneUndoStepOnRelease) {
     V().ReDo();
     EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.x, moved.x, 1e-9);
     EXPECT_NEAR(Piece(0).m_MarkPts[0].basePt2D.y, moved.y, 1e-9);
+
+    // A label of piece 1 dragged: code 54.
+    V().showTexts = true;
+    view2dtest::RenderAndRead(V());
+    qorb::C2DText& t = Piece(1).m_Texts[0];
+    ASSERT_GT(t.GetScale(), 0);
+    // The label placed so that a window point lies in its box.
+    const QPoint on = At(t.GetPos());
+    t.SetPos(ModelOf(on) - qorb::Pnt3(t.GetScale() * t.GetWidth() * 0.5, t.GetScale() * t.GetHeight() * 0.3, 0));
+    const qorb::Pnt3 from = t.GetPos();
+    Click(Inside(1));
+    Press(on);
+    ASSERT_TRUE(t.GetSelected());
+    for (int k = 1; k <= 4; ++k) Move(on + QPoint(0, 8 * k));
+    Release(on + QPoint(0, 32));
+    EXPECT_TRUE(w.StagingEmpty());
+    ASSERT_EQ(h.GetUndoDepth(), depth + 2);
+    const qorb::cvector<int> textCodes = h.GetStepCodes(h.GetCurrentStep());
+    EXPECT_EQ(std::vector<int>(textCodes.begin(), textCodes.end()), std::vector<int>{54});
+    EXPECT_GT(std::fabs(Piece(1).m_Texts[0].GetPos().y - from.y), 10 * (ModelOf(QPoint(0, 0)).y - ModelOf(QPoint(0, 1)).y));
+    V().UnDo();
+    EXPECT_NEAR(Piece(1).m_Texts[0].GetPos().x, from.x, 1e-9);
+    EXPECT_NEAR(Piece(1).m_Texts[0].GetPos().y, from.y, 1e-9);
 }
 
 } // namespace
