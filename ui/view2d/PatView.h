@@ -299,6 +299,24 @@ public:
     void Show2DNotch();
     void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
 
+    // ---- button holes (PatBtnHoleTool.cpp) ----
+    // Mode 51: the hover keeps the line tool's snap point; a click on the current piece opens the
+    // button-hole dialog on a live preview and stores the row it confirms (undo code 57); the right
+    // button ends the tool.
+    bool DrawBtnHoleOnMouseMove(CPoint point);
+    bool DrawBtnHoleOnLBDown(CPoint point);
+    bool DrawBtnHoleOnRBDown(CPoint point);
+    // Every kind-1 row of the shown pieces, and the preview with its cross while the dialog is open.
+    void ShowBtnHole();
+    // count holes at equal spacing along the piece's line from a (on segment segA) to b (segB), or
+    // around a closed line from a when a and b coincide: each record's position, its step field (the
+    // segment's direction turned by angle radians) and its ratio along the line. False, with holes
+    // empty, without a piece, for a line out of range or a count below 1.
+    bool CreateBtnHole(qorb::CToyMesh* piece, int line, qorb::Pnt3 a, int segA, qorb::Pnt3 b, int segB,
+                       qorb::cvector<qorb::_ButtonHole>& holes, int count, float angle);
+    // Kept for its callers' form: changes nothing.
+    bool CreateBtnHole(qorb::CToyMesh* piece, qorb::_ButtonHole& hole, qorb::Pnt3 a, float f, int i, qorb::Pnt3 b);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -486,6 +504,10 @@ public:
     int alignLine = -1, alignPiece = -1, alignPoint = -1;
     bool alignStepSet[2] = {false, false};  // the base points of the align tools (34, 35)
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
+    // Button holes: the row the dialog previews, its flags and the cross at the click.
+    qorb::_ButtonHole btnHolePreview;
+    bool btnHolePreviewShown = false, btnHoleDlgOpen = false;
+    qorb::Pnt3 btnHoleCross;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.
