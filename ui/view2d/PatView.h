@@ -316,6 +316,10 @@ public:
                        qorb::cvector<qorb::_ButtonHole>& holes, int count, float angle);
     // Kept for its callers' form: changes nothing.
     bool CreateBtnHole(qorb::CToyMesh* piece, qorb::_ButtonHole& hole, qorb::Pnt3 a, float f, int i, qorb::Pnt3 b);
+    // ---- snapping aids (PatViewSnapAids.cpp) ----
+    // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
+    // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
+    void ShowAidedLine();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -508,6 +512,12 @@ public:
     qorb::_ButtonHole btnHolePreview;
     bool btnHolePreviewShown = false, btnHoleDlgOpen = false;
     qorb::Pnt3 btnHoleCross;
+    // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
+    // aligned, the model vector of one pixel along the axis and the point aligned with.
+    bool axisSnapOn = true;
+    bool axisSnapped = false;
+    qorb::Pnt3 axisStep;
+    qorb::Pnt3 axisRefPoint;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.
