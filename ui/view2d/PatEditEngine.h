@@ -15,6 +15,7 @@ class CWyDoc;
 class CPatView;
 namespace qorb {
 class CToyMesh;
+class CNotch3D;
 }
 
 class CPatEditEngine {
@@ -63,6 +64,18 @@ public:
     // piece (such a record is neither drawn nor picked).
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+    // Deletes the notch selected in the 3D view from every piece (undo code 6); false when none is
+    // selected or none was found.
+    bool DeleteSelectedNotch3D();
+    // The boundary line, segment and point for a notch on a cut line dragged to the window point:
+    // a control point within a third of tolerance at a segment end first, else the nearest
+    // perpendicular foot inside a segment within tolerance (model units). False without a piece or
+    // for a negative index; line and segment -1 when nothing is found.
+    bool PickNotchPosOnLines(CPoint point, qorb::CToyMesh* piece, int& line, int& segment, qorb::Pnt3& out, int index,
+                             double tolerance, int unused);
+    // Carries the piece's notch on a cut line, moved along its boundary line, back to the model
+    // (through the 3D engine's notch mapping); false when it cannot be placed.
+    bool MapMovedNotchTo3D(int pieceIndex, int line, qorb::CNotch3D& notch, int unused);
 
     // ---- hit tests and snaps of the drawing tools (PatEditEngineSnap.cpp) ----
     // Selection passes on one piece; each fails (-1, false) without a piece or with its layer

@@ -147,6 +147,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         // The rotation of the selected pieces starts here in every mode.
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
+        if (toolMode == 50) Draw2DNotchOnLBDown(point);
+        if (toolMode == 51) DrawBtnHoleOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -188,6 +190,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (alt && leftDown && !rightDown && !middle && toolMode != 33) return;
     if (alt && ((leftDown && rightDown) || middle)) return;
     if (toolMode == 29 && !alt && leftDown && !rightDown && !middle) return;
+    if (toolMode == 50) Draw2DNotchOnMouseMove(point);
+    if (toolMode == 51) DrawBtnHoleOnMouseMove(point);
+    if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -317,6 +322,9 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         toolMode = -1;
         curvePickSpline = curvePickPiece = curvePickVertex = -1;
         break;
+    case 50: Draw2DNotchOnRBDown(point); break;
+    case 51: DrawBtnHoleOnRBDown(point); break;
+    case 55: EditWrinkleDzOnRBDown(point); break;
     default:
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;
