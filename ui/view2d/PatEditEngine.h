@@ -20,6 +20,8 @@ class CPattern;
 class C2DText;
 
 class CSpline;
+
+class CNotch3D;
 }
 
 class CPatEditEngine {
@@ -110,6 +112,18 @@ public:
     // piece (such a record is neither drawn nor picked).
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+    // Deletes the notch selected in the 3D view from every piece (undo code 6); false when none is
+    // selected or none was found.
+    bool DeleteSelectedNotch3D();
+    // The boundary line, segment and point for a notch on a cut line dragged to the window point:
+    // a control point within a third of tolerance at a segment end first, else the nearest
+    // perpendicular foot inside a segment within tolerance (model units). False without a piece or
+    // for a negative index; line and segment -1 when nothing is found.
+    bool PickNotchPosOnLines(CPoint point, qorb::CToyMesh* piece, int& line, int& segment, qorb::Pnt3& out, int index,
+                             double tolerance, int unused);
+    // Carries the piece's notch on a cut line, moved along its boundary line, back to the model
+    // (through the 3D engine's notch mapping); false when it cannot be placed.
+    bool MapMovedNotchTo3D(int pieceIndex, int line, qorb::CNotch3D& notch, int unused);
 
     // ---- free-hand strokes (PatEditEngineFit.cpp) ----
     // The curve through a stroke's points (closed when its ends lie closer than 0.1), thinned: an inner

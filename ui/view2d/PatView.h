@@ -421,6 +421,55 @@ public:
     // them. Nothing without a chosen curve.
     void AlignCurveOnLButtonDown(CPoint point);
 
+    // ---- the notch tools (PatNotchTool.cpp) ----
+    // Mode 50: the hover snaps to the boundary line under the cursor (control point, division point or
+    // projection) with its two part lengths; a click puts a new 2D notch there (undo code 51); the
+    // right button ends the tool.
+    bool Draw2DNotchOnMouseMove(CPoint point);
+    bool Draw2DNotchOnLBDown(CPoint point);
+    bool Draw2DNotchOnRBDown(CPoint point);
+    // The select tool's drag of the current piece's 2D notch index along a boundary line of its kind
+    // (a V notch only onto a seam-allowance outline, a slit onto any other); the drag step records it
+    // (code 53) when the button goes up.
+    bool Move2DNotchOnMouseMove(CPoint point, int index);
+    // The rubber (mode 20, left button held, notches shown): the 2D notch under the cursor (code 52),
+    // else the notch on a cut line selected in the 3D view; or the notch on a cut line under it.
+    bool Delete2DNotchByRubber(CPoint point);
+    bool DeleteNotchByRubber(CPoint point);
+
+    // ---- button holes (PatBtnHoleTool.cpp) ----
+    // Mode 51: the hover keeps the line tool's snap point; a click on the current piece opens the
+    // button-hole dialog on a live preview and stores the row it confirms (undo code 57); the right
+    // button ends the tool.
+    bool DrawBtnHoleOnMouseMove(CPoint point);
+    bool DrawBtnHoleOnLBDown(CPoint point);
+    bool DrawBtnHoleOnRBDown(CPoint point);
+    // Every kind-1 row of the shown pieces, and the preview with its cross while the dialog is open.
+    void ShowBtnHole();
+    // count holes at equal spacing along the piece's line from a (on segment segA) to b (segB), or
+    // around a closed line from a when a and b coincide: each record's position, its step field (the
+    // segment's direction turned by angle radians) and its ratio along the line. False, with holes
+    // empty, without a piece, for a line out of range or a count below 1.
+    bool CreateBtnHole(qorb::CToyMesh* piece, int line, qorb::Pnt3 a, int segA, qorb::Pnt3 b, int segB,
+                       qorb::cvector<qorb::_ButtonHole>& holes, int count, float angle);
+    // Kept for its callers' form: changes nothing.
+    bool CreateBtnHole(qorb::CToyMesh* piece, qorb::_ButtonHole& hole, qorb::Pnt3 a, float f, int i, qorb::Pnt3 b);
+
+    // ---- darts and knife pleats (PatDartTool.cpp) ----
+    // Spaces count darts along the picked line of the current piece, opens a gap of width at each and
+    // bends the line so that its end-to-end distance stays: the line pieces and one outline per dart
+    // (dartInsertShapes, dartInsertOutline) for the dart kind (dartInsertParam: 1, 3 darts, 2 pleats;
+    // kind 3 also the simplified line). False with the line cut but unbent when it cannot be done;
+    // false at once without exactly one picked line, for a count below 1, a length of 0 or less or a
+    // width above twice the length.
+    bool CreateDartsOnLines(int line, int count, float width, float length);
+    void ShowDartBeingInserted();
+    void ShowDartSideText();
+    // The knife-pleat tool (mode 55): the fold line's second point follows the cursor and snaps to a
+    // boundary line; the right button cancels the fold line, or leaves the tool (not with Alt).
+    bool EditWrinkleDzOnMouseMove(CPoint point);
+    bool EditWrinkleDzOnRBDown(CPoint point);
+    bool AdjustDart(CPoint point);
     // ---- snapping aids (PatViewSnapAids.cpp) ----
     // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
     // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
@@ -538,7 +587,7 @@ public:
     int selNotch = -1;
     bool notchMoving = false;
     double seamNotchDepth = 3.0;
-    bool seamNotchFlag = true;
+    int seamNotchFlag = 1;  // the direction flag of a new 2D notch
     bool grainFirstPending = true;
     int grainPiece = -1;
     qorb::Pnt3 grainStart;
@@ -625,6 +674,15 @@ public:
     bool rulerVisible = false;
     std::unique_ptr<qorb::CSpline> alignCurveSource;
 
+    // Button holes: the row the dialog previews, its flags and the cross at the click.
+    qorb::_ButtonHole btnHolePreview;
+    bool btnHolePreviewShown = false, btnHoleDlgOpen = false;
+    qorb::Pnt3 btnHoleCross;
+    // Darts: the side labels' switch, the simplified line of kind 3 and the line snap of the fold line.
+    bool dartSideTextShown = false;
+    qorb::CSpline dartSimplifiedSpline;
+    qorb::CLineArray2D dartSimplifiedLine;
+    bool lineSnapOn = true;
     // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
     // aligned, the model vector of one pixel along the axis and the point aligned with.
     bool axisSnapOn = true;

@@ -161,6 +161,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 58: AlignCurveOnLButtonDown(point); break;
         default: break;
         }
+        if (toolMode == 50) Draw2DNotchOnLBDown(point);
+        if (toolMode == 51) DrawBtnHoleOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -213,6 +215,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     case 48: DrawArcOnMouseMove(point); break;
     default: break;
     }
+    if (toolMode == 50) Draw2DNotchOnMouseMove(point);
+    if (toolMode == 51) DrawBtnHoleOnMouseMove(point);
+    if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -353,6 +358,9 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         toolMode = -1;
         curvePickSpline = curvePickPiece = curvePickVertex = -1;
         break;
+    case 50: Draw2DNotchOnRBDown(point); break;
+    case 51: DrawBtnHoleOnRBDown(point); break;
+    case 55: EditWrinkleDzOnRBDown(point); break;
     default:
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;
