@@ -22,6 +22,8 @@ class C2DText;
 class CSpline;
 
 class CNotch3D;
+
+class CLineArray2D;
 }
 
 class CPatEditEngine {
@@ -174,6 +176,26 @@ public:
     // Whether the point equals a neighbour of a listed control point (lists paired by position).
     bool IsOnNeighbourCtrlPoint(qorb::Pnt3 point, qorb::CToyMesh* piece, const qorb::cvector<int>& splines,
                                 const qorb::cvector<int>& ctrlPoints);
+
+    // ---- control-point edits (PatEditEngineCtrlPoints.cpp) ----
+    // Inserts a control point on the span of the spline under the cursor, near the insertion point;
+    // a straight line is split into two. False on a control point, off every span, or for an index
+    // that names no spline and polyline. One undo step (46, or a list with 8 and 53).
+    bool InsertCtrlPoint(qorb::CToyMesh* piece, CPoint point, qorb::Pnt3 insertion, int spline);
+    // Breaks the spline at its control point nearest the point (the piece refuses an open end); one
+    // undo step; nothing staged or recorded when refused.
+    bool BreakSplineAtCtrlPoint(qorb::CToyMesh* piece, qorb::Pnt3 ctrlPoint, int spline);
+    // Moves the picked control point of each selected spline (lists paired by position) to pos: an
+    // open end onto the other end closes the curve, a corner of a closed four-point curve onto the
+    // opposite one opens it into three points; refused when a two-point line would get shorter than
+    // 1.0. The picked indices follow. True when a spline changed.
+    bool MoveCtrlPointsTo(qorb::CToyMesh* piece, qorb::Pnt3 pos, const qorb::cvector<int>& splines,
+                          qorb::cvector<int>& ctrlPoints);
+    // Whether another straight line of the piece lies along the spline's polyline (both ends of its
+    // first segment on it).
+    bool IsSplineCoveredByLine(int spline, qorb::CToyMesh* piece);
+    // Whether the polyline passes within the tolerance (pixels) of the model point.
+    bool IsPointOnLine(double x, double y, const qorb::CLineArray2D& line, double tolerance);
 
 private:
     bool LayerShown(const qorb::CToyMesh* piece) const;

@@ -133,8 +133,7 @@ int CPatEditEngine::PickSpline(CPoint point, bool withSeam, qorb::CToyMesh* piec
         PassState pass(m_dPickSize);
         if (m_bPickCull) {
             m_CurveItems.clear();
-            m_PickIndex.CurvePiecesIn(*piece, sq, m_CurveItems);
-            const CPiecePickIndex::Curves& curves = m_PickIndex.CurvesOf(*piece);
+            const CPiecePickIndex::Curves& curves = m_PickIndex.CurvePiecesIn(*piece, sq, m_CurveItems);
             for (size_t k = 0; k < m_CurveItems.size();) {
                 const int s = m_CurveItems[k].first;
                 const bool skip = !withSeam && piece->IsSeamBoundarySpl(s);

@@ -475,6 +475,29 @@ public:
     // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
     void ShowAidedLine();
 
+    // ---- control-point editing (PatViewCtrlPoints.cpp) ----
+    // Modes 3, 4 and 5 on mouse move: the snap onto the one selected spline's polyline (3) or its
+    // control point under the cursor (4, 5).
+    bool InsertSplCtrlPntOnMouseMove(CPoint point);
+    bool DelSplCtrlPntOnMouseMove(CPoint point);
+    bool BreakSplOnMouseMove(CPoint point);
+    // Mode 3: the first click selects a spline, each further click on it inserts a control point.
+    bool InsertSplCtrlPntOnLBDown(CPoint point);
+    // Mode 5: breaks the one selected spline at its control point under the cursor.
+    bool BreakSplOnLBDown(CPoint point);
+    // The snap of a dragged control point: the axis of a two-point line's other end, then a control
+    // point, division point or the polyline of the spline under the cursor (only selected splines
+    // with shift held, never them without); true for a control-point snap.
+    bool AdjustSplineOnMouseMove(CPoint point);
+    // The one selected spline's first (0) or last control point becomes the snap point.
+    void SetAdjustCtrlPnt(int index);
+    // The selected splines as the drag moves them, with their length read-outs.
+    void ShowMovingSplines();
+    // A black point 1.2 times the point size at point + offset.
+    void HighlightCtrlP(qorb::Pnt3 point, qorb::Pnt3 offset);
+    // The align tools' points: feature-line points and grain-line ends of the current piece.
+    void ShowFGCtrlPnt();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -689,6 +712,10 @@ public:
     bool axisSnapped = false;
     qorb::Pnt3 axisStep;
     qorb::Pnt3 axisRefPoint;
+    // The adjusted control point of a drag and whether it is set; the drag's length read-outs shown.
+    qorb::Pnt3 adjustCtrlPoint;
+    bool adjustCtrlPointSet = false;
+    bool movingLengthsShown = false;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.

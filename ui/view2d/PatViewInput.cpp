@@ -163,6 +163,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         }
         if (toolMode == 50) Draw2DNotchOnLBDown(point);
         if (toolMode == 51) DrawBtnHoleOnLBDown(point);
+        if (toolMode == 3) InsertSplCtrlPntOnLBDown(point);
+        if (toolMode == 5) BreakSplOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -218,6 +220,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (toolMode == 50) Draw2DNotchOnMouseMove(point);
     if (toolMode == 51) DrawBtnHoleOnMouseMove(point);
     if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
+    if (toolMode == 3) InsertSplCtrlPntOnMouseMove(point);
+    if (toolMode == 4) DelSplCtrlPntOnMouseMove(point);
+    if (toolMode == 5) BreakSplOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();

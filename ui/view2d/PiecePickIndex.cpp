@@ -234,9 +234,7 @@ CPiecePickIndex::CurveEntry& CPiecePickIndex::UpdateCurves(const qorb::CToyMesh&
     return e;
 }
 
-const CPiecePickIndex::Curves& CPiecePickIndex::CurvesOf(const qorb::CToyMesh& piece) { return UpdateCurves(piece).curves; }
-
-void CPiecePickIndex::CurvePiecesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<std::pair<int, int>>& out) {
+const CPiecePickIndex::Curves& CPiecePickIndex::CurvePiecesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<std::pair<int, int>>& out) {
     CurveEntry& e = UpdateCurves(piece);
     m_Items.clear();
     Query(e.grid, square, m_Items);
@@ -244,6 +242,7 @@ void CPiecePickIndex::CurvePiecesIn(const qorb::CToyMesh& piece, const Box& squa
         const int s = e.owner[size_t(item)];
         out.emplace_back(s, item - e.pieceFirst[size_t(s)]);
     }
+    return e.curves;
 }
 
 CPiecePickIndex::Entry* CPiecePickIndex::UpdateLine(const qorb::CToyMesh& piece, int line) {

@@ -37,10 +37,9 @@ public:
         std::vector<qorb::Pnt3> points;
         std::vector<int> first;  // spline count + 1 offsets
     };
-    const Curves& CurvesOf(const qorb::CToyMesh& piece);
     // Appends, ordered by spline and then by piece, (spline, piece) for the drawn pieces whose boxes
-    // meet the square.
-    void CurvePiecesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<std::pair<int, int>>& out);
+    // meet the square; the curves they are pieces of.
+    const Curves& CurvePiecesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<std::pair<int, int>>& out);
     // Appends, in order, the segments of line (an index of the piece's lines) whose boxes meet the
     // square; nothing for an index out of range.
     void SegmentsIn(const qorb::CToyMesh& piece, int line, const Box& square, std::vector<int>& out);
