@@ -313,6 +313,9 @@ public:
     void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
     void ShowFreehandLine();
     void ShowFeatureLine();
+    // The marks (the notches on cut lines) of every shown piece, the 3D view's selected one
+    // highlighted, with its two part lengths while this view is active.
+    void ShowMark();
 
     // ---- texts on pieces (PatTextTool.cpp) ----
     // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
