@@ -78,6 +78,22 @@ struct CtrlPolygon {
 
 } // namespace
 
+namespace {
+
+// The points DrawSpline joins, in order: control point 0, then every sample of every segment.
+template <class F>
+void ForEachDrawnPoint(const CSpline& spl, F f) {
+    CtrlPolygon poly(spl);
+    f(spl.p(0));
+    for (int i = 0; i < poly.segs; ++i) {
+        const int m = poly.Samples(i, 100, 2);
+        const double tension = poly.Tension(i);
+        for (int j = 1; j <= m; ++j) f(spl.GetPoint(i, double(j) / m, tension));
+    }
+}
+
+} // namespace
+
 void DrawSpline(const CSpline& spl, Pnt3 offset) {
     const int n = spl.size();
     if (n <= 1) return;
@@ -85,22 +101,32 @@ void DrawSpline(const CSpline& spl, Pnt3 offset) {
         DrawLine(spl.p(0) + offset, spl.p(1) + offset);
         return;
     }
-    CtrlPolygon poly(spl);
-    Pnt3 prev = spl.p(0);
     // One GL_LINES block for the whole curve: the same line pieces as one block per piece.
     glBegin(GL_LINES);
-    for (int i = 0; i < poly.segs; ++i) {
-        const int m = poly.Samples(i, 100, 2);
-        const double tension = poly.Tension(i);
-        for (int j = 1; j <= m; ++j) {
-            Pnt3 q = spl.GetPoint(i, double(j) / m, tension);
-            Pnt3 a = prev + offset, b = q + offset;
+    bool first = true;
+    Pnt3 prev;
+    ForEachDrawnPoint(spl, [&](const Pnt3& q) {
+        if (!first) {
+            const Pnt3 a = prev + offset, b = q + offset;
             glVertex3d(a.x, a.y, a.z);
             glVertex3d(b.x, b.y, b.z);
-            prev = q;
         }
-    }
+        first = false;
+        prev = q;
+    });
     glEnd();
+}
+
+void SampleDrawnSpline(const CSpline& spl, cvector<Pnt3>& pts) {
+    pts.clear();
+    const int n = spl.size();
+    if (n <= 1) return;
+    if (n == 2) {
+        pts.push_back(spl.p(0));
+        pts.push_back(spl.p(1));
+        return;
+    }
+    ForEachDrawnPoint(spl, [&](const Pnt3& q) { pts.push_back(q); });
 }
 
 void ConvertSplineToPolyLines(const CSpline& spl, cvector<cvector<Pnt3>>& lines) {

@@ -11,6 +11,9 @@
 // points give one straight line, fewer give nothing. Every segment gets a number of pieces that
 // grows with its share of the control polygon's length.
 void DrawSpline(const qorb::CSpline& spl, qorb::Pnt3 offset);
+// The points whose consecutive pairs DrawSpline draws without offset (the pick passes that draw only
+// part of a curve draw these pieces).
+void SampleDrawnSpline(const qorb::CSpline& spl, qorb::cvector<qorb::Pnt3>& pts);
 
 // One polyline per segment, running from its first control point to its second (consecutive
 // polylines share their joint point); two control points give the one polyline [P0, P1].

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "qorb/Pnt.h"
+#include "qorb/Spline.h"
 #include "qorb/cvector.h"
 #include "ui/view2d/PatViewRecords.h"
 #include "ui/view2d/PiecePickIndex.h"
@@ -103,6 +105,66 @@ public:
     // angle above 0.7 pi between the directions to them), goes. False for an empty stroke.
     static bool FitFreeSpline(const qorb::cvector<qorb::Pnt3>& points, qorb::CSpline& out);
 
+    // ---- hit tests and snaps of the drawing tools (PatEditEngineSnap.cpp) ----
+    // Selection passes on one piece; each fails (-1, false) without a piece or with its layer
+    // hidden, and draws only what the pick index finds under the pick square.
+    // The spline under the cursor (drawn as wide as the pick size); several hits go to the nearest
+    // by GetDistToSpline, the earlier one on a tie. Seam-allowance splines only when withSeam.
+    int PickSpline(CPoint point, bool withSeam, qorb::CToyMesh* piece);
+    // The cursor's distance to the infinite line through the spline's two control points, or through
+    // the polyline segment under the cursor; kNoDistance when there is none.
+    double GetDistToSpline(CPoint point, qorb::CToyMesh* piece, int spline);
+    static constexpr double kNoDistance = 100000000.0;
+    // The control point of the piece's spline (or of a spline not in the piece, of two control points
+    // or more) under the cursor; the polyline division point of the line under it.
+    int PickSplineCtrlPoint(CPoint point, qorb::CToyMesh* piece, int spline);
+    int PickCtrlPointOfSpline(CPoint point, qorb::CToyMesh* piece, qorb::CSpline spline);
+    int PickLinePoint(CPoint point, qorb::CToyMesh* piece, int spline);
+    // The cursor projected onto the nearest polyline segment under it (clamped to the segment);
+    // preferCtrlPoints: a control point under the cursor wins, and a vertex within 0.001 is taken.
+    bool SnapToSplineLine(CPoint point, qorb::CToyMesh* piece, int spline, qorb::Pnt3& out, int& segment,
+                          bool preferCtrlPoints);
+    // The splines whose control points are under the cursor (the current spline first unless
+    // skipCurrent) and, when wantCtrlPoints, the control point of each, the two lists paired by
+    // position; true when a control point was found. With none found and shift held in the view the
+    // spline list is given back as it came.
+    bool PickSplinesByCtrlPoint(CPoint point, qorb::CToyMesh* piece, bool wantCtrlPoints, qorb::cvector<int>& splines,
+                                qorb::cvector<int>& ctrlPoints, bool withSeam, bool skipCurrent);
+    // The feature-line segment under the cursor, and which end (0, 1; 2 the body) with its point.
+    bool PickFeatureLineEnd(CPoint point, qorb::CToyMesh* piece, int& segment, int& endKind, qorb::Pnt3& out);
+    // The arrow under the cursor; end kind 1 with its second point when one of its first two points
+    // is under the cursor, else 2.
+    bool Pick3DGrainLineEnd(CPoint point, qorb::CToyMesh* piece, int& arrow, int& endKind, qorb::Pnt3& out);
+    // The 2D grain line's start (0), end (1) or body (2) under the cursor, picked with the document's
+    // pick range; an end wins over the body; part -1 when both ends answer.
+    bool Pick2DGrainLineEnd(CPoint point, qorb::CToyMesh* piece, int& part, qorb::Pnt3& out);
+    // The cursor aligned horizontally or vertically with the reference point (its window position):
+    // the aligned model point with the reference's exact x or y, and the model vector of one pixel
+    // along the axis. False within 15 pixels, off the axis by half the tolerance or more, or turned
+    // by more than 0.35 radians.
+    bool SnapToAxisOfPoint(qorb::Pnt3 ref, CPoint point, double tolerance, qorb::Pnt3& aligned, qorb::Pnt3& step);
+    // The polyline's length before and after the point (at its nearest polyline segment), in floats.
+    void GetSplitLengths(qorb::CToyMesh* piece, int spline, qorb::Pnt3 point, float& before, float& after);
+    // Whether the point equals a neighbour of a listed control point (lists paired by position).
+    bool IsOnNeighbourCtrlPoint(qorb::Pnt3 point, qorb::CToyMesh* piece, const qorb::cvector<int>& splines,
+                                const qorb::cvector<int>& ctrlPoints);
+
+private:
+    bool LayerShown(const qorb::CToyMesh* piece) const;
+    // The square a pass of size pixels drawing lines or points of reach pixels can hit; false when
+    // culling without a view context (nothing can be hit then).
+    bool SnapSquare(CPoint point, double size, double reach, CPiecePickIndex::Box& square) const;
+    // Draws the segments of line (named by index when named) that the square can reach, at z.
+    void DrawSegmentsForPick(const qorb::CToyMesh& piece, int line, const CPiecePickIndex::Box& square, double z);
+    // Draws points, each named by its index, that the square holds.
+    void DrawPointsForPick(const qorb::cvector<qorb::Pnt3>& points, const CPiecePickIndex::Box& square, int name);
+    // The window pixel of a model point and the model point (z 0) of a window pixel.
+    bool WindowOf(const qorb::Pnt3& p, CPoint& out) const;
+    qorb::Pnt3 ModelOf(CPoint point) const;
+    std::vector<int> m_SnapItems;
+    std::vector<std::pair<int, int>> m_CurveItems;
+
+public:
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -396,6 +396,11 @@ public:
     // them. Nothing without a chosen curve.
     void AlignCurveOnLButtonDown(CPoint point);
 
+    // ---- snapping aids (PatViewSnapAids.cpp) ----
+    // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
+    // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
+    void ShowAidedLine();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -594,6 +599,13 @@ public:
     // (none until a curve is chosen).
     bool rulerVisible = false;
     std::unique_ptr<qorb::CSpline> alignCurveSource;
+
+    // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
+    // aligned, the model vector of one pixel along the axis and the point aligned with.
+    bool axisSnapOn = true;
+    bool axisSnapped = false;
+    qorb::Pnt3 axisStep;
+    qorb::Pnt3 axisRefPoint;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.

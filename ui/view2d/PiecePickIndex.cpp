@@ -4,13 +4,14 @@
 #include <bit>
 #include <cmath>
 
+#include "core/draw/SplineDraw.h"
 #include "core/piece/CToyMesh.h"
 #include "ui/view3d/PieceBuffers.h"
 
 namespace {
 
-// A few faces per cell on average; a piece of one face gets one cell.
-constexpr double kFacesPerCell = 4.0;
+// A few items per cell on average; a grid of one item gets one cell.
+constexpr double kItemsPerCell = 4.0;
 constexpr int kMaxCellsPerSide = 512;
 // A design keeps a few hundred pieces; stale entries only cost memory.
 constexpr size_t kMaxEntries = 4096;
@@ -61,6 +62,84 @@ std::uint64_t CPiecePickIndex::Fingerprint(const qorb::CToyMesh& piece) {
     return mix.Value();
 }
 
+CPiecePickIndex::Box CPiecePickIndex::Box::Of(double ax, double ay, double bx, double by) {
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return Box{};
+    return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+void CPiecePickIndex::Grid::Build(std::vector<Box> itemBoxes) {
+    *this = Grid{};
+    boxes = std::move(itemBoxes);
+    const int n = int(boxes.size());
+    int valid = 0;
+    for (const Box& b : boxes) {
+        if (b.Empty()) continue;
+        if (valid++ == 0) box = b;
+        box.x0 = std::min(box.x0, b.x0), box.y0 = std::min(box.y0, b.y0);
+        box.x1 = std::max(box.x1, b.x1), box.y1 = std::max(box.y1, b.y1);
+    }
+    if (valid == 0) return;
+    const double w = std::max(box.x1 - box.x0, 1e-9), h = std::max(box.y1 - box.y0, 1e-9);
+    const double cells = std::max(1.0, valid / kItemsPerCell);
+    const double side = std::sqrt(w * h / cells);
+    nx = std::clamp(int(std::ceil(w / side)), 1, kMaxCellsPerSide);
+    ny = std::clamp(int(std::ceil(h / side)), 1, kMaxCellsPerSide);
+    cellW = w / nx, cellH = h / ny;
+    auto cellRange = [&](const Box& b, int& cx0, int& cy0, int& cx1, int& cy1) {
+        cx0 = std::clamp(int(std::floor((b.x0 - box.x0) / cellW)), 0, nx - 1);
+        cx1 = std::clamp(int(std::floor((b.x1 - box.x0) / cellW)), 0, nx - 1);
+        cy0 = std::clamp(int(std::floor((b.y0 - box.y0) / cellH)), 0, ny - 1);
+        cy1 = std::clamp(int(std::floor((b.y1 - box.y0) / cellH)), 0, ny - 1);
+    };
+    // Two passes: count per cell, then fill (items in order within each cell).
+    std::vector<int> count(size_t(nx) * size_t(ny) + 1, 0);
+    for (int f = 0; f < n; ++f) {
+        const Box& b = boxes[size_t(f)];
+        if (b.Empty()) continue;
+        int cx0, cy0, cx1, cy1;
+        cellRange(b, cx0, cy0, cx1, cy1);
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x) ++count[size_t(y) * size_t(nx) + size_t(x) + 1];
+    }
+    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    cellStart = count;
+    items.resize(size_t(count.back()));
+    std::vector<int> at(count.begin(), count.end() - 1);
+    for (int f = 0; f < n; ++f) {
+        const Box& b = boxes[size_t(f)];
+        if (b.Empty()) continue;
+        int cx0, cy0, cx1, cy1;
+        cellRange(b, cx0, cy0, cx1, cy1);
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x) items[size_t(at[size_t(y) * size_t(nx) + size_t(x)]++)] = f;
+    }
+}
+
+void CPiecePickIndex::Query(const Grid& g, const Box& square, std::vector<int>& out) {
+    if (!g.box.Meets(square) || g.nx == 0) return;
+    const int cx0 = std::clamp(int(std::floor((square.x0 - g.box.x0) / g.cellW)), 0, g.nx - 1);
+    const int cx1 = std::clamp(int(std::floor((square.x1 - g.box.x0) / g.cellW)), 0, g.nx - 1);
+    const int cy0 = std::clamp(int(std::floor((square.y0 - g.box.y0) / g.cellH)), 0, g.ny - 1);
+    const int cy1 = std::clamp(int(std::floor((square.y1 - g.box.y0) / g.cellH)), 0, g.ny - 1);
+    if (m_Mark.size() < g.boxes.size()) m_Mark.resize(g.boxes.size(), -1);
+    if (++m_nQuery == 0x7FFFFFFF) {
+        std::fill(m_Mark.begin(), m_Mark.end(), -1);
+        m_nQuery = 1;
+    }
+    const size_t first = out.size();
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) {
+            const size_t c = size_t(y) * size_t(g.nx) + size_t(x);
+            for (int i = g.cellStart[c]; i < g.cellStart[c + 1]; ++i) {
+                const int f = g.items[size_t(i)];
+                if (m_Mark[size_t(f)] == m_nQuery || !g.boxes[size_t(f)].Meets(square)) continue;
+                m_Mark[size_t(f)] = m_nQuery;
+                out.push_back(f);
+            }
+        }
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
 CPiecePickIndex::Entry& CPiecePickIndex::Update(const qorb::CToyMesh& piece) {
     auto it = m_Entries.find(&piece);
     const std::uint64_t key = Fingerprint(piece);
@@ -70,83 +149,125 @@ CPiecePickIndex::Entry& CPiecePickIndex::Update(const qorb::CToyMesh& piece) {
         it = m_Entries.emplace(&piece, Entry{}).first;
     }
     Entry& e = it->second;
-    e = Entry{};
     e.key = key;
     e.built = true;
     ++m_nBuilds;
-    const int n = piece.GetFSize();
-    e.faceBoxes.resize(size_t(n));
-    int valid = 0;
-    for (int f = 0; f < n; ++f) {
-        Box b;
-        if (!FaceBox(piece, f, b)) continue;
-        e.faceBoxes[size_t(f)] = b;
-        if (valid++ == 0) e.box = b;
-        e.box.x0 = std::min(e.box.x0, b.x0), e.box.y0 = std::min(e.box.y0, b.y0);
-        e.box.x1 = std::max(e.box.x1, b.x1), e.box.y1 = std::max(e.box.y1, b.y1);
-    }
-    if (valid == 0) return e;
-    const double w = std::max(e.box.x1 - e.box.x0, 1e-9), h = std::max(e.box.y1 - e.box.y0, 1e-9);
-    const double cells = std::max(1.0, valid / kFacesPerCell);
-    const double side = std::sqrt(w * h / cells);
-    e.nx = std::clamp(int(std::ceil(w / side)), 1, kMaxCellsPerSide);
-    e.ny = std::clamp(int(std::ceil(h / side)), 1, kMaxCellsPerSide);
-    e.cellW = w / e.nx, e.cellH = h / e.ny;
-    auto cellRange = [&](const Box& b, int& cx0, int& cy0, int& cx1, int& cy1) {
-        cx0 = std::clamp(int(std::floor((b.x0 - e.box.x0) / e.cellW)), 0, e.nx - 1);
-        cx1 = std::clamp(int(std::floor((b.x1 - e.box.x0) / e.cellW)), 0, e.nx - 1);
-        cy0 = std::clamp(int(std::floor((b.y0 - e.box.y0) / e.cellH)), 0, e.ny - 1);
-        cy1 = std::clamp(int(std::floor((b.y1 - e.box.y0) / e.cellH)), 0, e.ny - 1);
-    };
-    // Two passes: count per cell, then fill (faces in order within each cell).
-    std::vector<int> count(size_t(e.nx) * size_t(e.ny) + 1, 0);
-    for (int f = 0; f < n; ++f) {
-        const Box& b = e.faceBoxes[size_t(f)];
-        if (b.Empty()) continue;
-        int cx0, cy0, cx1, cy1;
-        cellRange(b, cx0, cy0, cx1, cy1);
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x) ++count[size_t(y) * size_t(e.nx) + size_t(x) + 1];
-    }
-    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-    e.cellStart = count;
-    e.faces.resize(size_t(count.back()));
-    std::vector<int> at(count.begin(), count.end() - 1);
-    for (int f = 0; f < n; ++f) {
-        const Box& b = e.faceBoxes[size_t(f)];
-        if (b.Empty()) continue;
-        int cx0, cy0, cx1, cy1;
-        cellRange(b, cx0, cy0, cx1, cy1);
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x) e.faces[size_t(at[size_t(y) * size_t(e.nx) + size_t(x)]++)] = f;
-    }
+    std::vector<Box> boxes(size_t(piece.GetFSize()));
+    for (int f = 0; f < piece.GetFSize(); ++f) FaceBox(piece, f, boxes[size_t(f)]);
+    e.grid.Build(std::move(boxes));
     return e;
 }
 
-const CPiecePickIndex::Box& CPiecePickIndex::BoxOf(const qorb::CToyMesh& piece) { return Update(piece).box; }
+const CPiecePickIndex::Box& CPiecePickIndex::BoxOf(const qorb::CToyMesh& piece) { return Update(piece).grid.box; }
 
 void CPiecePickIndex::FacesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<int>& out) {
-    Entry& e = Update(piece);
-    if (!e.box.Meets(square) || e.nx == 0) return;
-    const int cx0 = std::clamp(int(std::floor((square.x0 - e.box.x0) / e.cellW)), 0, e.nx - 1);
-    const int cx1 = std::clamp(int(std::floor((square.x1 - e.box.x0) / e.cellW)), 0, e.nx - 1);
-    const int cy0 = std::clamp(int(std::floor((square.y0 - e.box.y0) / e.cellH)), 0, e.ny - 1);
-    const int cy1 = std::clamp(int(std::floor((square.y1 - e.box.y0) / e.cellH)), 0, e.ny - 1);
-    if (m_Mark.size() < e.faceBoxes.size()) m_Mark.resize(e.faceBoxes.size(), -1);
-    if (++m_nQuery == 0x7FFFFFFF) {
-        std::fill(m_Mark.begin(), m_Mark.end(), -1);
-        m_nQuery = 1;
-    }
-    const size_t first = out.size();
-    for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x) {
-            const size_t c = size_t(y) * size_t(e.nx) + size_t(x);
-            for (int i = e.cellStart[c]; i < e.cellStart[c + 1]; ++i) {
-                const int f = e.faces[size_t(i)];
-                if (m_Mark[size_t(f)] == m_nQuery || !e.faceBoxes[size_t(f)].Meets(square)) continue;
-                m_Mark[size_t(f)] = m_nQuery;
-                out.push_back(f);
+    Query(Update(piece).grid, square, out);
+}
+
+namespace {
+
+// What a drawn spline depends on: its mode, control points and tangents.
+std::uint64_t SplinesKey(const qorb::CToyMesh& piece) {
+    CFingerprint f;
+    f.Add(std::uint64_t(piece.GetSplineSize()));
+    for (const qorb::CSpline& s : piece.GetSplineVarray()) {
+        f.Add(std::uint64_t(s.GetMode()) << 32 | std::uint32_t(s.size()));
+        for (int i = 0; i < s.size(); ++i) {
+            f.Add(s.p(i).x), f.Add(s.p(i).y), f.Add(s.p(i).z);
+            if (i < s.GetTangentCount()) {
+                f.Add(s.GetTangentOfCtrlPnt(i));
+                f.Add(s.GetMagnitudeOfTangent(i, 0)), f.Add(s.GetMagnitudeOfTangent(i, 1));
             }
         }
-    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+    }
+    return f.Value();
+}
+
+// The segments of one polyline, by a weighted sum as in the face fingerprint (it runs on every pick).
+std::uint64_t SegmentsKey(const qorb::cvector<qorb::Pnt4>& segments) {
+    constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0, w = 1;
+    for (const qorb::Pnt4& s : segments) {
+        h += std::bit_cast<std::uint64_t>(s.x) * w + std::bit_cast<std::uint64_t>(s.y) * (w + kStep) +
+             std::bit_cast<std::uint64_t>(s.z) * (w + 2 * kStep) + std::bit_cast<std::uint64_t>(s.w) * (w + 3 * kStep);
+        w += 4 * kStep;
+    }
+    CFingerprint mix;
+    mix.Add(h);
+    mix.Add(std::uint64_t(segments.size()));
+    return mix.Value();
+}
+
+} // namespace
+
+CPiecePickIndex::CurveEntry& CPiecePickIndex::UpdateCurves(const qorb::CToyMesh& piece) {
+    auto it = m_Curves.find(&piece);
+    const std::uint64_t key = SplinesKey(piece);
+    if (it != m_Curves.end() && it->second.built && it->second.key == key) return it->second;
+    if (it == m_Curves.end()) {
+        if (m_Curves.size() >= kMaxEntries) m_Curves.clear();
+        it = m_Curves.emplace(&piece, CurveEntry{}).first;
+    }
+    CurveEntry& e = it->second;
+    e.key = key;
+    e.built = true;
+    ++m_nBuilds;
+    e.curves.points.clear();
+    e.curves.first.assign(1, 0);
+    e.owner.clear();
+    e.pieceFirst.clear();
+    std::vector<Box> boxes;
+    qorb::cvector<qorb::Pnt3> pts;
+    for (int s = 0; s < piece.GetSplineSize(); ++s) {
+        SampleDrawnSpline(piece.GetSpline(s), pts);
+        e.pieceFirst.push_back(int(e.owner.size()));
+        for (int k = 0; k < int(pts.size()); ++k) {
+            e.curves.points.push_back(pts[k]);
+            if (k + 1 < int(pts.size())) {
+                boxes.push_back(Box::Of(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y));
+                e.owner.push_back(s);
+            }
+        }
+        e.curves.first.push_back(int(e.curves.points.size()));
+    }
+    e.grid.Build(std::move(boxes));
+    return e;
+}
+
+const CPiecePickIndex::Curves& CPiecePickIndex::CurvesOf(const qorb::CToyMesh& piece) { return UpdateCurves(piece).curves; }
+
+void CPiecePickIndex::CurvePiecesIn(const qorb::CToyMesh& piece, const Box& square, std::vector<std::pair<int, int>>& out) {
+    CurveEntry& e = UpdateCurves(piece);
+    m_Items.clear();
+    Query(e.grid, square, m_Items);
+    for (int item : m_Items) {
+        const int s = e.owner[size_t(item)];
+        out.emplace_back(s, item - e.pieceFirst[size_t(s)]);
+    }
+}
+
+CPiecePickIndex::Entry* CPiecePickIndex::UpdateLine(const qorb::CToyMesh& piece, int line) {
+    if (line < 0 || line >= piece.GetLineSize()) return nullptr;
+    const qorb::cvector<qorb::Pnt4>& segs = piece.GetLine(line).segments;
+    const std::pair<const qorb::CToyMesh*, int> k(&piece, line);
+    auto it = m_Lines.find(k);
+    const std::uint64_t key = SegmentsKey(segs);
+    if (it != m_Lines.end() && it->second.built && it->second.key == key) return &it->second;
+    if (it == m_Lines.end()) {
+        if (m_Lines.size() >= kMaxEntries * 8) m_Lines.clear();
+        it = m_Lines.emplace(k, Entry{}).first;
+    }
+    Entry& e = it->second;
+    e.key = key;
+    e.built = true;
+    ++m_nBuilds;
+    std::vector<Box> boxes;
+    boxes.reserve(segs.size());
+    for (const qorb::Pnt4& s : segs) boxes.push_back(Box::Of(s.x, s.y, s.z, s.w));
+    e.grid.Build(std::move(boxes));
+    return &e;
+}
+
+void CPiecePickIndex::SegmentsIn(const qorb::CToyMesh& piece, int line, const Box& square, std::vector<int>& out) {
+    if (Entry* e = UpdateLine(piece, line)) Query(e->grid, square, out);
 }
