@@ -401,6 +401,15 @@ public:
     // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
     void ShowAidedLine();
 
+    // ---- grain lines (PatGrainLines.cpp) ----
+    // Grabs an arrow of the current piece (left button) and lets it go (right button).
+    bool Adjust3DGLnOnLBDown(CPoint point);
+    bool Adjust3DGLnOnRBDown(CPoint point);
+    // The arrows from the 3D model on every visible piece (the argument is not used).
+    void Show3DGrainLine(qorb::CToyMesh* piece);
+    // The piece's own 2D grain line, on pieces that have exactly one.
+    void Show2DGrainLine();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
