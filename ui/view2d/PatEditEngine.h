@@ -18,7 +18,7 @@ class CToyMesh;
 class CPattern;
 
 class C2DText;
-
+class CGline;
 class CSpline;
 
 class CNotch3D;
@@ -213,6 +213,14 @@ private:
     std::vector<std::pair<int, int>> m_CurveItems;
 
 public:
+    // ---- grain lines (PatEditEngineGrain.cpp) ----
+    // The arrow of the model's current piece under the cursor (on a shown layer): its piece, arrow,
+    // part (2 the shaft) and point; the outputs are -1 on a miss.
+    bool PickGrainLineOfCurrentPiece(CPoint point, int& piece, int& arrow, int& part, qorb::Pnt3& out);
+    // Slides arrow (of piece) so that the point grabbed at ratio of its length lands on the cursor,
+    // keeping its direction and length; the piece's arrows are staged (code 11) in the view's open
+    // drag or key step. False without a piece, arrows, or an arrow of no length.
+    bool MoveGrainLine(CPoint point, qorb::CToyMesh* piece, qorb::CGline& arrow, double ratio);
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

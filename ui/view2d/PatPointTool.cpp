@@ -91,6 +91,8 @@ bool CPatView::MoveExPointOnMouseMove(CPoint point) {
     if (!step.IsOpen() && !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh))
         return false;
     step.Stage(CPatEditStep::kMarks, 17);
+    // The point snaps to the lines as a line end would.
+    DrawLineOnMouseMove(point);
     if (snapFlag) {
         piece->m_MarkPts[sel].basePt2D = qorb::Pnt3(snapPoint.x, snapPoint.y, 0);
     } else if (!editEngine.MovePointToCursor(piece, point, sel)) {
@@ -280,4 +282,32 @@ void CPatView::ShowFeatureLine() {
     }
     glColor4fv(saved);
     glLineWidth(width);
+}
+
+void CPatView::ShowMark() {
+    CWyDoc* doc = GetDocument();
+    qorb::ZModel* model = GetModel();
+    if (!doc || !model || !modelView || !modelView->m_bShowNotches || doc->GetCurLayerId() == -1) return;
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    const int sel = modelView->m_nSelNotch;
+    const bool byGroup = modelView->m_bNotchGroupSelected;
+    bool selectedShown = false;
+    for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i) {
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || !Drawn(*model, *piece)) continue;
+        for (qorb::CNotch3D& n : piece->m_Notch3D) {
+            const bool selected = sel != -1 && sel == (byGroup ? n.groupId : n.markId);
+            selectedShown = selectedShown || selected;
+            SetColour(selected ? patColors[6] : std::uint32_t(modelView->m_Colors.crNotch));
+            ShowOneNotch(n, piece);
+        }
+    }
+    if (selectedShown && IsActive()) {
+        const double scale = doc->GetUnitScale() * doc->GetMeshScale();
+        const double f = scale > 0 && std::isfinite(scale) ? scale : 1.0;
+        ShowValueText(segmentLengthPos[0], float(segmentLength1 / f));
+        ShowValueText(segmentLengthPos[1], float(segmentLength2 / f));
+    }
+    glColor4fv(saved);
 }

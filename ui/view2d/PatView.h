@@ -341,6 +341,9 @@ public:
     void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
     void ShowFreehandLine();
     void ShowFeatureLine();
+    // The marks (the notches on cut lines) of every shown piece, the 3D view's selected one
+    // highlighted, with its two part lengths while this view is active.
+    void ShowMark();
 
     // ---- texts on pieces (PatTextTool.cpp) ----
     // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
@@ -497,6 +500,15 @@ public:
     void HighlightCtrlP(qorb::Pnt3 point, qorb::Pnt3 offset);
     // The align tools' points: feature-line points and grain-line ends of the current piece.
     void ShowFGCtrlPnt();
+
+    // ---- grain lines (PatGrainLines.cpp) ----
+    // Grabs an arrow of the current piece (left button) and lets it go (right button).
+    bool Adjust3DGLnOnLBDown(CPoint point);
+    bool Adjust3DGLnOnRBDown(CPoint point);
+    // The arrows from the 3D model on every visible piece (the argument is not used).
+    void Show3DGrainLine(qorb::CToyMesh* piece);
+    // The piece's own 2D grain line, on pieces that have exactly one.
+    void Show2DGrainLine();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;

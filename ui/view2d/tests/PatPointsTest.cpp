@@ -336,3 +336,59 @@ TEST_F(PatPoints, ThePencilLinePickAndTheFeatureLineSegmentDrag) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatPoints, MarksAreDrawnWithTheSelectedOneHighlighted) {
+    CPatView& v = *w.view;
+    // Two marks on the first piece's faces, 60 pixels apart, with their own ids.
+    qorb::CToyMesh& p = Piece(0);
+    const qorb::Pnt3 c = Middle(0);
+    p.m_Notch3D.clear();
+    for (int k = 0; k < 2; ++k) {
+        qorb::CNotch3D n;
+        n.faces[0] = n.faces[1] = n.faces[2] = 0;
+        n.shape = 0;
+        const qorb::Pnt3 a = c + qorb::Pnt3(60 * k * PerPixel(), 0, 0);
+        n.pts2D[0] = a;
+        n.pts2D[1] = a + qorb::Pnt3(-3, 6, 0);
+        n.pts2D[2] = a + qorb::Pnt3(3, 6, 0);
+        n.markId = 70 + k;
+        n.groupId = 5;
+        p.m_Notch3D.push_back(n);
+    }
+    w.modelView->m_bShowNotches = true;
+    w.modelView->m_bNotchGroupSelected = false;
+    w.modelView->m_nSelNotch = p.m_Notch3D[0].markId;
+    w.modelView->m_Colors.crNotch = RGB(255, 0, 0);
+    v.patColors[6] = 0x00C800;  // green
+    const view2dtest::Frame f = DrawOnly([&] { v.ShowMark(); });
+    auto greenNear = [&](const qorb::Pnt3& at) {
+        const CPoint s = At(at);
+        int n = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                if (s.x + dx < 0 || s.y + dy < 0 || s.x + dx >= f.w || s.y + dy >= f.h) continue;
+                const std::uint32_t c = f.At(s.x + dx, s.y + dy);
+                n += ((c >> 8) & 0xFF) > 120 && ((c >> 16) & 0xFF) < 100 && (c & 0xFF) < 100;
+            }
+        return n;
+    };
+    EXPECT_GT(greenNear(p.m_Notch3D[0].pts2D[0]), 0);
+    // Another mark not in the same spot keeps the mark colour.
+    for (size_t k = 1; k < p.m_Notch3D.size(); ++k) {
+        const qorb::Pnt3 d = p.m_Notch3D[k].pts2D[0] - p.m_Notch3D[0].pts2D[0];
+        if (std::hypot(d.x, d.y) < 30 * PerPixel()) continue;
+        EXPECT_EQ(greenNear(p.m_Notch3D[k].pts2D[0]), 0) << k;
+        break;
+    }
+    // Marks hidden in the 3D view: none drawn.
+    w.modelView->m_bShowNotches = false;
+    const view2dtest::Frame g = DrawOnly([&] { v.ShowMark(); });
+    int coloured = 0;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) coloured += g.At(x, y) != 0xFFFFFFu;
+    EXPECT_EQ(coloured, 0);
+}
+
+} // namespace
