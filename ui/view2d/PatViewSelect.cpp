@@ -317,11 +317,22 @@ bool CPatView::DefaultSelOnMouseMove(CPoint point) {
 
 int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
     CWyDoc* doc = GetDocument();
-    // The control-point drag (AdjustSplineOnMouseMove) takes this place once it is there.
-    if (showCtrlPoints && showSplines && !selLines.empty() && !selCtrlIndices.empty()) return 1;
+    if (showCtrlPoints && showSplines && !selLines.empty() && !selCtrlIndices.empty()) {
+        AdjustSplineOnMouseMove(point);
+        return 1;
+    }
     const bool hasFeatureLines = !piece.m_FeaLinePts.faceIds.empty() || !piece.m_FeaLinePts.pts2D.empty();
     if (showFeatureLines && hasFeatureLines && selFeatureLine[0] >= 0 && selFeatureLine[1] >= 0) {
         AdjustFLineOnMouseMove(point);
+        return 1;
+    }
+    // The arrow, 2D grain-line and cut-line notch drags join these places when they are there.
+    if (show3DGrainLines && !piece.m_Arrows.empty() && sel3DGrainLine[2] >= 0 && sel3DGrainLine[1] >= 0) return 1;
+    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
+    if (!piece.m_Notch3D.empty() && selNotch >= 0) return 1;
+    if (!piece.m_Notch2D.empty() && sel2DNotch >= 0) {
+        // The notch's drag stages the piece's 2D notches itself before its first change.
+        Move2DNotchOnMouseMove(point, sel2DNotch);
         return 1;
     }
     if (!piece.m_MarkPts.empty() && doc->State().m_nSelMark >= 0) {
@@ -350,9 +361,15 @@ bool CPatView::DefaultSelOnLBUp(CPoint) {
     if (notch2DMoved) st.m_bNotchesChanged = true;
     exPointMoved = grain3DMoved = grainLineMoved = notchMoving = notch2DMoved = textsMoved = false;
     if (dragStep.IsOpen()) {
-        if (anyMoved) dragStep.Commit();
-        else dragStep.Rollback();
-        UpdateLaidOutPatterns();
+        // A step of another drag (control points, lines) is the handler's to commit.
+        const bool others = dragStep.IsStaged(CPatEditStep::kLines) || dragStep.IsStaged(CPatEditStep::kPencilLines) ||
+                            dragStep.IsStaged(CPatEditStep::kButtonHoles) || dragStep.IsStaged(CPatEditStep::kWrinkles);
+        if (anyMoved) {
+            dragStep.Commit();
+            UpdateLaidOutPatterns();
+        } else if (!others) {
+            dragStep.Rollback();
+        }
     }
     if (!st.m_Pending.notchPieces.empty()) {
         st.m_Pending.notchPieces.clear();
