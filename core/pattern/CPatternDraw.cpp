@@ -217,14 +217,9 @@ void CPattern::ShowBtnHole() {
     glLineWidth(2);
     for (const _ButtonHole& h : m_ButtonHoles) {
         if (h.kind != 1) continue;
-        const Pnt3& C = h.position;
-        const double len = h.holeLength, off = h.holeOffset, bw = h.holeWidth;
-        Pnt3 P[6] = {Pnt3(C.x - off, C.y, C.z),          Pnt3(C.x + len - off, C.y, C.z),
-                     Pnt3(C.x - off, C.y + bw / 2, C.z), Pnt3(C.x - off, C.y - bw / 2, C.z),
-                     Pnt3(C.x + len - off, C.y + bw / 2, C.z), Pnt3(C.x + len - off, C.y - bw / 2, C.z)};
-        const double a = h.angle * M_PI / 180.0;
-        for (Pnt3& p : P) p = C + Turned(p - C, a);
-        for (int k = 0; k < h.count; ++k) {
+        Pnt3 P[6];
+        h.FirstHolePoints(P);
+        for (int k = 0; k < h.DrawnCount(); ++k) {
             glBegin(GL_LINES);
             Vertex(P[0]);
             Vertex(P[1]);

@@ -311,3 +311,23 @@ bool CNotch3D::CheckMeshIds(const ZBaseMesh& mesh) const {
 }
 
 }  // namespace qorb
+
+namespace qorb {
+
+void _ButtonHole::FirstHolePoints(Pnt3 P[6]) const {
+    const Pnt3& C = position;
+    const double len = holeLength, off = holeOffset, half = holeWidth / 2.0;
+    P[0] = Pnt3(C.x - off, C.y, C.z);
+    P[1] = Pnt3(C.x + len - off, C.y, C.z);
+    P[2] = Pnt3(C.x - off, C.y + half, C.z);
+    P[3] = Pnt3(C.x - off, C.y - half, C.z);
+    P[4] = Pnt3(C.x + len - off, C.y + half, C.z);
+    P[5] = Pnt3(C.x + len - off, C.y - half, C.z);
+    const double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    for (int k = 0; k < 6; ++k) {
+        const double x = P[k].x - C.x, y = P[k].y - C.y;
+        P[k] = Pnt3(C.x + c * x - s * y, C.y + s * x + c * y, C.z);
+    }
+}
+
+}  // namespace qorb

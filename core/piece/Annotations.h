@@ -62,6 +62,13 @@ struct _ButtonHole {
     // "HOLE " ... "END!" "\n". The reader never fails: unknown tags are passed over.
     bool SaveV100(CStreamBaseO& os) const;
     bool LoadWY(CStreamBaseI& is, float version, CString name, bool withSeparators);
+    // The first hole's three segments as six points (the hole, the bar across its start, the bar
+    // across its end), turned about the position by the angle; each further hole lies one step on.
+    void FirstHolePoints(Pnt3 pts[6]) const;
+    // How many holes a drawing shows: the count, none below 1 and at most kMaxDrawnHoles (a count
+    // read from a file is not bounded by the dialog's range).
+    int DrawnCount() const { return count < 1 ? 0 : count > kMaxDrawnHoles ? kMaxDrawnHoles : count; }
+    static constexpr int kMaxDrawnHoles = 10000;
 
     int kind = 0;
     int count = 0;

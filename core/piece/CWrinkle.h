@@ -61,6 +61,8 @@ public:
     bool inserted = false;
     int insertionValue = 0;
     cvector<CSpline> splines;
+    // Picked in the 2D view; not stored.
+    bool selected = false;
 };
 
 }  // namespace qorb

@@ -4,14 +4,6 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 
-void CPatEditEngine::DeselectAllTexts() {
-    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
-    if (!model) return;
-    for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i)
-        if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i))
-            for (qorb::C2DText& t : piece->m_Texts) t.SetSelected(false);
-}
-
 void CPatEditEngine::DeleteTextsOfLayer(int layer) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     if (!model) return;

@@ -16,6 +16,12 @@ class CPatView;
 namespace qorb {
 class CToyMesh;
 class CSpline;
+class CPattern;
+class C2DText;
+class CGline;
+
+class CNotch3D;
+
 class CLineArray2D;
 }
 
@@ -40,8 +46,6 @@ public:
     CPatView* GetView() const { return m_pView; }
     bool IsEnabled() const { return m_bEnabled; }
 
-    // Clears the selected flag of every text of every piece of the document's design.
-    void DeselectAllTexts();
     // Empties the text list of every piece on the layer (a deleted layer takes its labels along).
     void DeleteTextsOfLayer(int layer);
 
@@ -112,12 +116,69 @@ public:
     bool CollectLineSegments(qorb::CToyMesh* piece, const qorb::cvector<int>& lines, qorb::cvector<qorb::Pnt4>& segments);
     // The model mesh's average edge length (computed when not yet known); 0 without a design.
     double ModelAverageEdge();
+    // ---- the default tool's picks (PatEditEngineSelect.cpp) ----
+    // Clears the selected flag of every text of every piece of the document's design.
+    void ClearSelTexts();
+    // Whether the point (in the pattern's plane) lies on the pattern: inside its box, and, when its
+    // reference face is one of its piece's, on its piece there (so a piece on a hidden layer is missed).
+    bool IsPatternPicked(qorb::Pnt3 point, qorb::CPattern pattern);
+    // The knife pleat of piece under the window point, -1 for none or when its layer is hidden.
+    int PickWrinkle(CPoint point, qorb::CToyMesh* piece);
+    // The drawn button-hole row of piece under the window point, -1 for none.
+    int PickBtnHole(CPoint point, qorb::CToyMesh* piece);
+
+    // ---- points, pencil lines and feature lines (PatEditEnginePoints.cpp) ----
+    // The model point of a window point on the pattern plane (z 0); false without a view context.
+    bool CursorModelPoint(CPoint point, qorb::Pnt3& p) const;
+    // The point of piece whose disc (radius its size) lies under the exact cursor: of several the
+    // one nearest the cursor; -1 without a piece, on a hidden layer or without points.
+    int PickPoint(CPoint point, qorb::CToyMesh* piece);
+    // Appends a point of this type and size at the cursor (or at position when given) shown in 2D
+    // only; false without a piece or a view context.
+    bool AddPointAtCursor(qorb::CToyMesh* piece, CPoint point, int type, double size,
+                         const qorb::Pnt3* position = nullptr);
+    // Removes the document's selected point of piece as one undo step (code 16) and clears the
+    // selection; false when there is none.
+    bool DeleteSelectedPoint(qorb::CToyMesh* piece);
+    // Puts point index of piece at the cursor; false without points or for an index out of range.
+    bool MovePointToCursor(qorb::CToyMesh* piece, CPoint point, int index);
+    // Moves both ends of feature-line segment by the model step from previous to point (end kind 2
+    // only); false for another kind or a segment out of range.
+    bool MoveFeatureLineSegment(CPoint point, qorb::CToyMesh* piece, int endKind, int segment, CPoint previous);
+    // The pencil line of piece under the pick square (the first of the nearest); -1 for none, with
+    // pencil lines hidden or on a hidden layer.
+    int PickFreehandLine(CPoint point, qorb::CToyMesh* piece);
+    static bool IsSameScreenPoint(CPoint p, int x, int y) { return p.x == x && p.y == y; }
+
+    // ---- texts on pieces (PatEditEngineTexts.cpp) ----
+    // Tests the cursor against every label of every piece on a shown layer (each label's selected
+    // flag follows); the first hit becomes the view's text drag point. False for no hit.
+    bool PickTextAtCursor(CPoint point);
+
+    // The number of labels over all pieces.
+    int GetTextCount() const;
+    // Appends a copy of label to list (its storage at least doubles, to 2 at least).
+    static void AddText(qorb::cvector<qorb::C2DText>& list, const qorb::C2DText& label);
+
     // ---- notches (PatEditEngineNotch.cpp) ----
     // The notch on a cut line, or the 2D notch, of piece under the window point: its index, -1 for
     // none, without a piece, on a hidden layer, or for a record that names faces or a line outside the
     // piece (such a record is neither drawn nor picked).
     int PickNotch3D(CPoint point, qorb::CToyMesh* piece);
     int PickNotch2D(CPoint point, qorb::CToyMesh* piece);
+    // Deletes the notch selected in the 3D view from every piece (undo code 6); false when none is
+    // selected or none was found.
+    bool DeleteSelectedNotch3D();
+    // The boundary line, segment and point for a notch on a cut line dragged to the window point:
+    // a control point within a third of tolerance at a segment end first, else the nearest
+    // perpendicular foot inside a segment within tolerance (model units). False without a piece or
+    // for a negative index; line and segment -1 when nothing is found.
+    bool PickNotchPosOnLines(CPoint point, qorb::CToyMesh* piece, int& line, int& segment, qorb::Pnt3& out, int index,
+                             double tolerance, int unused);
+    // Carries the piece's notch on a cut line, moved along its boundary line, back to the model
+    // (through the 3D engine's notch mapping); false when it cannot be placed.
+    bool MapMovedNotchTo3D(int pieceIndex, int line, qorb::CNotch3D& notch, int unused);
+
     // ---- free-hand strokes (PatEditEngineFit.cpp) ----
     // The curve through a stroke's points (closed when its ends lie closer than 0.1), thinned: an inner
     // control point closer than 1.0 to the one before it, or nearly in line with its neighbours (an
@@ -204,6 +265,14 @@ private:
     std::vector<std::pair<int, int>> m_CurveItems;
 
 public:
+    // ---- grain lines (PatEditEngineGrain.cpp) ----
+    // The arrow of the model's current piece under the cursor (on a shown layer): its piece, arrow,
+    // part (2 the shaft) and point; the outputs are -1 on a miss.
+    bool PickGrainLineOfCurrentPiece(CPoint point, int& piece, int& arrow, int& part, qorb::Pnt3& out);
+    // Slides arrow (of piece) so that the point grabbed at ratio of its length lands on the cursor,
+    // keeping its direction and length; the piece's arrows are staged (code 11) in the view's open
+    // drag or key step. False without a piece, arrows, or an arrow of no length.
+    bool MoveGrainLine(CPoint point, qorb::CToyMesh* piece, qorb::CGline& arrow, double ratio);
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -9,7 +9,9 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatEditEngine.h"
 #include "ui/view2d/PatNotchShape.h"
+#include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
 
 namespace {
 
@@ -77,4 +79,19 @@ int CPatEditEngine::PickNotch2D(CPoint point, qorb::CToyMesh* piece) {
     const int hit = m_pView->EndPicking_Plane();
     glLineWidth(width);
     return hit >= 0 && hit < int(piece->m_Notch2D.size()) ? hit : -1;
+}
+
+bool CPatEditEngine::DeleteSelectedNotch3D() {
+    CModelView* mv = m_pView ? m_pView->GetModelView() : nullptr;
+    if (!mv || mv->m_nSelNotch == -1) return false;
+    CModelEditEngine& engine = mv->GetEditEngine();
+    const bool removed = engine.RemoveNotchesByKey(mv->m_nSelNotch, mv->m_bNotchGroupSelected);
+    // The selection named what is gone.
+    mv->m_nSelNotch = -1;
+    if (!removed) return false;
+    const qorb::cvector<int> ids = m_pDoc->State().m_Pending.notchPieces;
+    engine.RecordNotchStep(6);
+    m_pView->GetPatternRefresh().MarkChanged(ids);
+    m_pView->UpdateLaidOutPatterns();
+    return true;
 }

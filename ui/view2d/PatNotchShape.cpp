@@ -5,6 +5,14 @@
 #include <cmath>
 
 #include "core/piece/CToyMesh.h"
+#include "model/ZModel.h"
+
+qorb::CToyMesh* EditedPiece(qorb::ZModel* model, int* index) {
+    const int i = model ? model->GetSelUnwrappedMeshIdx() : -1;
+    qorb::CToyMesh* piece = i >= 0 && i + 1 < model->GetUnwrappedMeshSize() ? model->GetUnwrappedMesh(i) : nullptr;
+    if (index) *index = piece ? i : -1;
+    return piece;
+}
 
 bool IsNotch2DOnPiece(const qorb::CNotch2D& notch, const qorb::CToyMesh& piece) {
     return notch.lineIndex >= 0 && notch.lineIndex < int(piece.GetLineArr().size());

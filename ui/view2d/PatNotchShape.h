@@ -6,7 +6,12 @@
 
 namespace qorb {
 class CToyMesh;
+class ZModel;
 }
+
+// The current piece of the design, which the notch, button-hole and dart tools edit: null without
+// one or when it is the trailing work slot; index (when given) gets its place in the list.
+qorb::CToyMesh* EditedPiece(qorb::ZModel* model, int* index = nullptr);
 
 // The 2D notch sits on one of the piece's boundary lines.
 bool IsNotch2DOnPiece(const qorb::CNotch2D& notch, const qorb::CToyMesh& piece);

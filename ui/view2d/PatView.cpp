@@ -116,7 +116,7 @@ void CPatView::FreezePatEditing(bool clearPickedObjects, bool) {
     }
     notch2DMoved = false;
     doc->State().m_nSelMark = -1;
-    editEngine.DeselectAllTexts();
+    editEngine.ClearSelTexts();
     sel2DInfo.Clear();
     Freeze2DMeasurement();
     toolMode = -1;

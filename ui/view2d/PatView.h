@@ -407,11 +407,72 @@ public:
     void ShowEndpointTextForSelSeamLine();
     // The most ticks one ruler draws in a frame, whatever the zoom and scale.
     static constexpr int kMaxRulerTicks = 2000;
+    // ---- default selection (PatViewSelect.cpp) ----
+    // Mode -1: the press selects the piece and then the first item of it the cursor is on; the drag
+    // moves that item (or draws the selection rectangle) and the release records the move as one step.
+    // LBDown's answer is not used; MouseMove's is whether the 3D view must be redrawn; LBUp's is false
+    // only for a selection rectangle too small to take.
+    bool DefaultSelOnLBDown(CPoint point);
+    bool DefaultSelOnMouseMove(CPoint point);
+    bool DefaultSelOnLBUp(CPoint point);
+    // Drops one level of selection; false only without a design.
+    bool DefaultSelOnRBDown(CPoint point);
+    // Command 32870: every piece of the document's edit list is selected, the last one current.
+    void SeleteAllPattern();
+    void OnEdit2DSeleteAllPattern();
+    // The model's current selected piece, null when its index names no piece.
+    qorb::CToyMesh* CurrentSelectedPiece() const;
+    // Opens the drag's undo step (on the current selected piece, or on ids) and stages the channel,
+    // before the drag's first change; false when no step can be opened.
+    bool BeginDragStage(CPatEditStep::Channel channel, int code);
+    bool BeginDragStage(CPatEditStep::Channel channel, int code, const qorb::cvector<int>& ids);
+    // The item picks of a press on piece, in their order: -1 when none took the press, else the
+    // press's answer. DragItemOnPiece likewise forwards a drag to the move step of the picked item.
+    int SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMesh& piece);
+    // The two part lengths of line shown beside a picked notch at ratio along it.
+    void ShowNotchPartLengths(qorb::CToyMesh& piece, int line, double ratio);
+    int DragItemOnPiece(CPoint point, qorb::CToyMesh& piece);
+    // The lines of the current selected piece that the selection rectangle takes, or the zoom to it.
+    bool SelectInRect();
+
+    // ---- points, pencil lines and feature lines (PatPointTool.cpp) ----
+    // Mode 15: a point at the click (the snap point when the preview snapped) on the current piece,
+    // one undo step (code 15).
+    bool DrawExPointOnLBDown(CPoint point);
+    // Drags the document's selected point (after 4 pixels with the left button); the drag or the key
+    // run is one undo step (code 17).
+    bool MoveExPointOnMouseMove(CPoint point);
+    // The arrow keys move the selected point by the arrow-key step from where the run began.
+    bool MoveEXPointOnKeyDown(UINT nChar);
+    // Rubber (mode 20): deletes the point under the cursor.
+    bool DeleteEXPointByRubber(CPoint point);
+    // Drags the held feature-line segment with the left button.
+    bool AdjustFLineOnMouseMove(CPoint point);
+    bool AdjustFLineOnRBDown(CPoint point);
+    bool MoveFreeHandLineOnLBUp(CPoint) { return false; }
+    void ShowZPoint();
+    void ShowZPoint(const qorb::CMarkPoint& point, const qorb::CToyMesh& piece);
+    void ShowFreehandLine();
+    void ShowFeatureLine();
+    // The marks (the notches on cut lines) of every shown piece, the 3D view's selected one
+    // highlighted, with its two part lengths while this view is active.
+    void ShowMark();
+
+    // ---- texts on pieces (PatTextTool.cpp) ----
+    // Mode 14: a new label at the click through the text dialog; its font becomes every label's.
+    bool DrawTextsOnLBDown(CPoint point, UINT nFlags);
+    // A double click on a label of the current piece edits it through the text dialog.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // Drags the selected labels of the selected piece (after 4 pixels with the left button).
+    bool MoveTexts(CPoint point);
+    void ShowText();
+
     // ---- notches (PatNotchDraw.cpp) ----
     // The 2D notches of every shown piece, with the picked one's two part lengths; ShowOneNotch draws
     // one notch on a cut line of a piece (the marks' drawing and the notch pick call it).
     void Show2DNotch();
     void ShowOneNotch(qorb::CNotch3D& notch, qorb::CToyMesh* piece);
+
     // ---- drawing lines, splines and shapes on the current piece (PatLineTools.cpp, PatShapeTools.cpp) ----
     // Each finished line or shape is one undo step (code 44) of the piece it was drawn on. A click uses
     // the snap point the last mouse move found, else the cursor's point on the pattern plane.
@@ -476,6 +537,55 @@ public:
     // them. Nothing without a chosen curve.
     void AlignCurveOnLButtonDown(CPoint point);
 
+    // ---- the notch tools (PatNotchTool.cpp) ----
+    // Mode 50: the hover snaps to the boundary line under the cursor (control point, division point or
+    // projection) with its two part lengths; a click puts a new 2D notch there (undo code 51); the
+    // right button ends the tool.
+    bool Draw2DNotchOnMouseMove(CPoint point);
+    bool Draw2DNotchOnLBDown(CPoint point);
+    bool Draw2DNotchOnRBDown(CPoint point);
+    // The select tool's drag of the current piece's 2D notch index along a boundary line of its kind
+    // (a V notch only onto a seam-allowance outline, a slit onto any other); the drag step records it
+    // (code 53) when the button goes up.
+    bool Move2DNotchOnMouseMove(CPoint point, int index);
+    // The rubber (mode 20, left button held, notches shown): the 2D notch under the cursor (code 52),
+    // else the notch on a cut line selected in the 3D view; or the notch on a cut line under it.
+    bool Delete2DNotchByRubber(CPoint point);
+    bool DeleteNotchByRubber(CPoint point);
+
+    // ---- button holes (PatBtnHoleTool.cpp) ----
+    // Mode 51: the hover keeps the line tool's snap point; a click on the current piece opens the
+    // button-hole dialog on a live preview and stores the row it confirms (undo code 57); the right
+    // button ends the tool.
+    bool DrawBtnHoleOnMouseMove(CPoint point);
+    bool DrawBtnHoleOnLBDown(CPoint point);
+    bool DrawBtnHoleOnRBDown(CPoint point);
+    // Every kind-1 row of the shown pieces, and the preview with its cross while the dialog is open.
+    void ShowBtnHole();
+    // count holes at equal spacing along the piece's line from a (on segment segA) to b (segB), or
+    // around a closed line from a when a and b coincide: each record's position, its step field (the
+    // segment's direction turned by angle radians) and its ratio along the line. False, with holes
+    // empty, without a piece, for a line out of range or a count below 1.
+    bool CreateBtnHole(qorb::CToyMesh* piece, int line, qorb::Pnt3 a, int segA, qorb::Pnt3 b, int segB,
+                       qorb::cvector<qorb::_ButtonHole>& holes, int count, float angle);
+    // Kept for its callers' form: changes nothing.
+    bool CreateBtnHole(qorb::CToyMesh* piece, qorb::_ButtonHole& hole, qorb::Pnt3 a, float f, int i, qorb::Pnt3 b);
+
+    // ---- darts and knife pleats (PatDartTool.cpp) ----
+    // Spaces count darts along the picked line of the current piece, opens a gap of width at each and
+    // bends the line so that its end-to-end distance stays: the line pieces and one outline per dart
+    // (dartInsertShapes, dartInsertOutline) for the dart kind (dartInsertParam: 1, 3 darts, 2 pleats;
+    // kind 3 also the simplified line). False with the line cut but unbent when it cannot be done;
+    // false at once without exactly one picked line, for a count below 1, a length of 0 or less or a
+    // width above twice the length.
+    bool CreateDartsOnLines(int line, int count, float width, float length);
+    void ShowDartBeingInserted();
+    void ShowDartSideText();
+    // The knife-pleat tool (mode 55): the fold line's second point follows the cursor and snaps to a
+    // boundary line; the right button cancels the fold line, or leaves the tool (not with Alt).
+    bool EditWrinkleDzOnMouseMove(CPoint point);
+    bool EditWrinkleDzOnRBDown(CPoint point);
+    bool AdjustDart(CPoint point);
     // ---- snapping aids (PatViewSnapAids.cpp) ----
     // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
     // step, 108 dashes of 9 steps with gaps of 3, black and one pixel wide; colour and width stay.
@@ -503,6 +613,15 @@ public:
     void HighlightCtrlP(qorb::Pnt3 point, qorb::Pnt3 offset);
     // The align tools' points: feature-line points and grain-line ends of the current piece.
     void ShowFGCtrlPnt();
+
+    // ---- grain lines (PatGrainLines.cpp) ----
+    // Grabs an arrow of the current piece (left button) and lets it go (right button).
+    bool Adjust3DGLnOnLBDown(CPoint point);
+    bool Adjust3DGLnOnRBDown(CPoint point);
+    // The arrows from the 3D model on every visible piece (the argument is not used).
+    void Show3DGrainLine(qorb::CToyMesh* piece);
+    // The piece's own 2D grain line, on pieces that have exactly one.
+    void Show2DGrainLine();
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -616,7 +735,7 @@ public:
     int selNotch = -1;
     bool notchMoving = false;
     double seamNotchDepth = 3.0;
-    bool seamNotchFlag = true;
+    int seamNotchFlag = 1;  // the direction flag of a new 2D notch
     bool grainFirstPending = true;
     int grainPiece = -1;
     qorb::Pnt3 grainStart;
@@ -693,6 +812,29 @@ public:
     int curvePickSpline = -1, curvePickPiece = -1, curvePickVertex = -1;
     // Snapping to the axes of a reference point (aidLinesValid says whether the preview is aligned):
     // the switch (never turned off), the model vector of one pixel along the axis and the point aligned with.
+    // Items on pieces: the model point of the last label drag position.
+    qorb::Pnt3 textDragPoint;
+    // The text dialog's starting colour and styles.
+    COLORREF textColour = RGB(255, 0, 0);
+    bool textItalic = false;
+    unsigned char textUnderline = 0;
+
+    // Drawing tools: the ruler shown by the ruler tool, the library curve of the curve-library tool
+    // (none until a curve is chosen).
+    bool rulerVisible = false;
+    std::unique_ptr<qorb::CSpline> alignCurveSource;
+
+    // Button holes: the row the dialog previews, its flags and the cross at the click.
+    qorb::_ButtonHole btnHolePreview;
+    bool btnHolePreviewShown = false, btnHoleDlgOpen = false;
+    qorb::Pnt3 btnHoleCross;
+    // Darts: the side labels' switch, the simplified line of kind 3 and the line snap of the fold line.
+    bool dartSideTextShown = false;
+    qorb::CSpline dartSimplifiedSpline;
+    qorb::CLineArray2D dartSimplifiedLine;
+    bool lineSnapOn = true;
+    // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
+    // aligned, the model vector of one pixel along the axis and the point aligned with.
     bool axisSnapOn = true;
     qorb::Pnt3 axisStep;
     qorb::Pnt3 axisRefPoint;
@@ -700,11 +842,6 @@ public:
     qorb::Pnt3 adjustCtrlPoint;
     bool adjustCtrlPointSet = false;
     bool movingLengthsShown = false;
-
-    // Drawing tools: the ruler shown by the ruler tool, the library curve of the curve-library tool
-    // (none until a curve is chosen).
-    bool rulerVisible = false;
-    std::unique_ptr<qorb::CSpline> alignCurveSource;
 
     // The open undo steps of an arrow-key move and of a left-button drag: each records when its key or
     // button is released, so a run of auto-repeated keys or a whole drag is one step.

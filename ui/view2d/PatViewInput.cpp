@@ -150,6 +150,9 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         if (toolMode != 27 && rotateActive) rotateActive = false;
     } else {
         if (IsOnMeasurement()) MeasureStepOnLBDown(nFlags, point);
+        if (toolMode == -1) DefaultSelOnLBDown(point);
+        if (toolMode == 15) DrawExPointOnLBDown(point);
+        if (toolMode == 14) DrawTextsOnLBDown(point, nFlags);
         switch (toolMode) {
         case 0: case 28: TransMeshOnLBDown(point); break;
         case 27: RotateMeshOnLBDown(point); break;
@@ -166,6 +169,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 54: Align2PointOnLButtonDown(point); break;
         default: break;
         }
+        if (toolMode == 50) Draw2DNotchOnLBDown(point);
+        if (toolMode == 51) DrawBtnHoleOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -216,6 +221,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     }
     if (toolMode == 34 || toolMode == 35) AlignMeshOnMouseMove(point);
     if (IsOnMeasurement()) MeasureStepOnMouseMove(point);
+    if (toolMode == -1 && DefaultSelOnMouseMove(point)) RedrawModelView();
     switch (toolMode) {
     case 1: DrawSplineOnMouseMove(point); break;
     case 2:
@@ -229,6 +235,9 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     case 5: BreakSplOnMouseMove(point); break;
     default: break;
     }
+    if (toolMode == 50) Draw2DNotchOnMouseMove(point);
+    if (toolMode == 51) DrawBtnHoleOnMouseMove(point);
+    if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -282,6 +291,9 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
+    } else if (toolMode == -1) {
+        DefaultSelOnLBUp(point);
+        Render();
     } else if (toolMode == 45) {
         DrawFreeSplineOnLBUp(point);
         UpdateLaidOutPatterns();
@@ -332,6 +344,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     }
     switch (toolMode) {
     case -1:
+        DefaultSelOnRBDown(point);
         Render();
         RedrawModelView();
         break;
@@ -369,6 +382,9 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
         toolMode = -1;
         curvePickSpline = curvePickPiece = curvePickVertex = -1;
         break;
+    case 50: Draw2DNotchOnRBDown(point); break;
+    case 51: DrawBtnHoleOnRBDown(point); break;
+    case 55: EditWrinkleDzOnRBDown(point); break;
     default:
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;
@@ -459,6 +475,7 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default:
         break;
     }
+    if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
     ShowCursor(toolMode == 8 || toolMode == 10 ? kMeasureCursor : 0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -1,0 +1,123 @@
+// The grain lines in the 2D view: grabbing an arrow from the 3D model on the current piece and
+// letting it go, and drawing both kinds of arrow (shaft and barbs 15 degrees off it).
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/piece/CToyMesh.h"
+#include "model/ZModel.h"
+#include "platform/KeyState.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
+
+namespace {
+
+constexpr double kBarbAngle = 0.2617993877991494;  // 15 degrees
+// The arrow style with heads at both ends.
+constexpr int kBothHeads = 2;
+
+void SetColour(std::uint32_t c) {
+    glColor3f(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f);
+}
+
+// Two barbs at tip along the unit direction dir turned by plus and minus 15 degrees.
+void Barbs(const qorb::Pnt3& tip, double dx, double dy, double len) {
+    for (double a : {kBarbAngle, -kBarbAngle}) {
+        const double c = std::cos(a), s = std::sin(a);
+        glVertex3d(tip.x, tip.y, tip.z);
+        glVertex3d(tip.x + len * (dx * c - dy * s), tip.y + len * (dx * s + dy * c), tip.z);
+    }
+}
+
+// The shaft from a to b with barbs at b (and at a for both heads).
+void Arrow(const qorb::Pnt3& a, const qorb::Pnt3& b, double headLength, bool bothHeads) {
+    const double len = std::hypot(a.x - b.x, a.y - b.y);
+    glBegin(GL_LINES);
+    glVertex3d(a.x, a.y, a.z);
+    glVertex3d(b.x, b.y, b.z);
+    if (len > 0) {
+        const double dx = (a.x - b.x) / len, dy = (a.y - b.y) / len;
+        Barbs(b, dx, dy, headLength);
+        if (bothHeads) Barbs(a, -dx, -dy, headLength);
+    }
+    glEnd();
+}
+
+} // namespace
+
+bool CPatView::Adjust3DGLnOnLBDown(CPoint point) {
+    qorb::ZModel* model = GetModel();
+    if (!model || !show3DGrainLines || !model->IsCurLayerShow() || GetAsyncKeyState(VK_MENU) < 0) return false;
+    int piece = -1, arrow = -1, part = -1;
+    qorb::Pnt3 hit;
+    editEngine.PickGrainLineOfCurrentPiece(point, piece, arrow, part, hit);
+    sel3DGrainLine[1] = part;
+    if (piece < 0 || arrow < 0) return false;
+    const qorb::CToyMesh* p = model->GetUnwrappedMesh(piece);
+    if (!p || arrow >= int(p->m_Arrows.size())) return false;
+    if (part == 2 && p->m_Arrows[arrow].seg2D.size() >= 2) {
+        const qorb::Pnt3 a = p->m_Arrows[arrow].seg2D[0], b = p->m_Arrows[arrow].seg2D[1];
+        const qorb::Pnt3 c = ModelPoint(point);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len > 0) arrowGrabParam = std::hypot(c.x - a.x, c.y - a.y) / len;
+    }
+    sel3DGrainLine[2] = arrow;
+    sel3DGrainLine[0] = piece;
+    return true;
+}
+
+bool CPatView::Adjust3DGLnOnRBDown(CPoint) {
+    sel3DGrainLine[0] = sel3DGrainLine[1] = sel3DGrainLine[2] = -1;
+    grain3DMoved = false;
+    return true;
+}
+
+void CPatView::Show3DGrainLine(qorb::CToyMesh*) {
+    qorb::ZModel* model = GetModel();
+    if (!model) return;
+    GLfloat saved[4], width = 1.0f;
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glLineWidth(GLfloat(grainLineWidth));
+    const bool grabbed = sel3DGrainLine[0] >= 0 && sel3DGrainLine[1] >= 0 && sel3DGrainLine[2] >= 0;
+    for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i) {
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || !piece->m_bVisible || !piece->IsAdjDirExist()) continue;
+        if (grabbed || !modelView)
+            SetColour(patColors[10]);
+        else
+            SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
+        for (const qorb::CGline& arrow : piece->m_Arrows)
+            if (arrow.seg2D.size() >= 2)
+                Arrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
+    }
+    glLineWidth(width);
+    glColor4fv(saved);
+}
+
+void CPatView::Show2DGrainLine() {
+    qorb::ZModel* model = GetModel();
+    CWyDoc* doc = GetDocument();
+    if (!model || !doc || doc->GetCurLayerId() == -1) return;
+    GLfloat saved[4], width = 1.0f;
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glLineWidth(GLfloat(grainLineWidth));
+    for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i) {
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || !model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || !piece->m_bShow || !piece->m_bVisible)
+            continue;
+        // Two or more 2D grain lines on one piece leave it without one.
+        if (piece->m_GLines2D.size() != 1) continue;
+        const bool picked = sel2DGrainLine >= 0 && !grainLineMoved && i == model->GetSelUnwrappedMeshIdx();
+        if (picked || !modelView)
+            SetColour(patColors[10]);
+        else
+            SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
+        const qorb::C3DLine& line = piece->m_GLines2D[0];
+        Arrow(line.cpt[0], line.cpt[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
+    }
+    glLineWidth(width);
+    glColor4fv(saved);
+}

@@ -1,0 +1,169 @@
+// Grain lines on the pieces of the sample design in a real offscreen 2D view: an arrow grabbed at its
+// middle follows the cursor with both ends by the same step as one undo step (code 11); refusals;
+// the arrows drawn with barbs 15 degrees off the shaft at one or both ends; a piece with two 2D grain
+// lines and the trailing work slot show none.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "PatItemsFixture.h"
+#include "ui/edit3d/ModelEditEngine.h"
+
+using view2dtest::PatItems;
+
+namespace {
+
+class PatGrain : public PatItems {
+protected:
+    // An arrow on piece i from a to b as the piece builds arrows.
+    qorb::CGline& AddArrow(int i, const qorb::Pnt3& a, const qorb::Pnt3& b) {
+        qorb::CToyMesh& p = Piece(i);
+        qorb::CGline g;
+        g.headPlacement = 0;
+        p.CreateOneArrow2D(a, b, 0, g.seg2D);
+        p.m_Arrows.push_back(g);
+        return p.m_Arrows[p.m_Arrows.size() - 1];
+    }
+    template <class F>
+    view2dtest::Frame DrawOnly(F f) {
+        Cgl& gl = w.view->GetGL();
+        gl.BeginScene();
+        w.view->SetProjection();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        f();
+        glFinish();
+        view2dtest::Frame fr{gl.Width(), gl.Height(), gl.GetSurface()->ReadPixels()};
+        gl.EndScene();
+        return fr;
+    }
+    // Whether a pixel within one of the window point of p is not white.
+    static bool Inked(const view2dtest::Frame& f, CPoint s) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (f.At(s.x + dx, s.y + dy) != 0xFFFFFFu) return true;
+        return false;
+    }
+};
+
+TEST_F(PatGrain, AnArrowGrabbedAtItsMiddleFollowsTheCursorWithBothEndsAsOneStep) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 c = Middle(0);
+    Piece(0).m_Arrows.clear();
+    AddArrow(0, c, c + qorb::Pnt3(100 * px, 40 * px, 0));
+    M().SetSelUnwrappedMeshIdx(0);
+    const qorb::Pnt3 mid = c + qorb::Pnt3(50 * px, 20 * px, 0);
+    const CPoint at = At(mid);
+    // Hidden grain lines or Alt: no grab.
+    v.show3DGrainLines = false;
+    EXPECT_FALSE(v.Adjust3DGLnOnLBDown(at));
+    v.show3DGrainLines = true;
+    EXPECT_FALSE(v.Adjust3DGLnOnLBDown(At(c + qorb::Pnt3(0, 60 * px, 0)))) << "beside the arrow";
+    ASSERT_TRUE(v.Adjust3DGLnOnLBDown(at));
+    EXPECT_EQ(v.sel3DGrainLine[0], 0);
+    EXPECT_EQ(v.sel3DGrainLine[1], 2);
+    EXPECT_EQ(v.sel3DGrainLine[2], 0);
+    EXPECT_NEAR(v.arrowGrabParam, 0.5, 0.02);
+    const int depth = w.History().GetUndoDepth();
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(at.x, at.y), Qt::LeftButton);
+    qorb::CGline& g = Piece(0).m_Arrows[0];
+    const qorb::Pnt3 a0 = g.seg2D[0], b0 = g.seg2D[1];
+    ASSERT_TRUE(E().MoveGrainLine(at, &Piece(0), g, 0.5));
+    const qorb::Pnt3 a1 = g.seg2D[0], b1 = g.seg2D[1];
+    // The middle lands on the cursor: length and direction kept.
+    const qorb::Pnt3 cur = ModelOf(at);
+    EXPECT_NEAR((a1.x + b1.x) / 2, cur.x, 1e-9);
+    EXPECT_NEAR((a1.y + b1.y) / 2, cur.y, 1e-9);
+    EXPECT_NEAR(std::hypot(b1.x - a1.x, b1.y - a1.y), std::hypot(b0.x - a0.x, b0.y - a0.y), 1e-9);
+    // Ten pixels to the right: both ends move by the same step.
+    const CPoint to(at.x + 10, at.y);
+    ASSERT_TRUE(E().MoveGrainLine(to, &Piece(0), g, 0.5));
+    const qorb::Pnt3 d = ModelOf(to) - ModelOf(at);
+    EXPECT_NEAR(g.seg2D[0].x - a1.x, d.x, 1e-9);
+    EXPECT_NEAR(g.seg2D[1].x - b1.x, d.x, 1e-9);
+    EXPECT_NEAR(g.seg2D[0].y, a1.y, 1e-9);
+    EXPECT_NEAR(g.seg2D[1].y, b1.y, 1e-9);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(to.x, to.y));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0], 11);
+    EXPECT_TRUE(w.StagingEmpty());
+    w.modelView->GetEditEngine().UnDo();
+    EXPECT_EQ(Piece(0).m_Arrows[0].seg2D[0].x, a0.x);
+    EXPECT_EQ(Piece(0).m_Arrows[0].seg2D[1].y, b0.y);
+    // The right button lets go.
+    v.Adjust3DGLnOnRBDown(to);
+    EXPECT_EQ(v.sel3DGrainLine[2], -1);
+    // Refusals: no piece, no arrows, an arrow of no length.
+    EXPECT_FALSE(E().MoveGrainLine(to, nullptr, g, 0.5));
+    qorb::CGline flat;
+    flat.seg2D.push_back(c);
+    flat.seg2D.push_back(c);
+    EXPECT_FALSE(E().MoveGrainLine(to, &Piece(0), flat, 0.5));
+    Piece(1).m_Arrows.clear();
+    EXPECT_FALSE(E().MoveGrainLine(to, &Piece(1), g, 0.5));
+}
+
+TEST_F(PatGrain, ArrowsHaveBarbsFifteenDegreesOffAtOneOrBothEnds) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 c = Middle(0);
+    for (int i = 0; i < M().GetUnwrappedMeshSize(); ++i) {
+        Piece(i).m_GLines2D.clear();
+        Piece(i).m_Arrows.clear();
+    }
+    qorb::CToyMesh& p = Piece(0);
+    p.m_ArrowLen = 20 * px;
+    qorb::C3DLine line;
+    line.cpt[0] = c;
+    line.cpt[1] = c + qorb::Pnt3(120 * px, 0, 0);
+    p.m_GLines2D.push_back(line);
+    // At the end: barbs back toward the start at +-15 degrees; a point 15 px along one.
+    const double k = 15 * px;
+    const qorb::Pnt3 end = line.cpt[1];
+    const qorb::Pnt3 barb = end + qorb::Pnt3(-k * std::cos(0.2617993877991494), k * std::sin(0.2617993877991494), 0);
+    const qorb::Pnt3 startBarb = c + qorb::Pnt3(k * std::cos(0.2617993877991494), k * std::sin(0.2617993877991494), 0);
+    const qorb::Pnt3 offBarb = end + qorb::Pnt3(-k * std::cos(0.6), k * std::sin(0.6), 0);
+    p.m_GrainMode = 1;
+    view2dtest::Frame f = DrawOnly([&] { v.Show2DGrainLine(); });
+    EXPECT_TRUE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0)))) << "the shaft";
+    EXPECT_TRUE(Inked(f, At(barb)));
+    EXPECT_FALSE(Inked(f, At(offBarb))) << "34 degrees off is beside the barbs";
+    EXPECT_FALSE(Inked(f, At(startBarb))) << "one head only";
+    p.m_GrainMode = 2;
+    f = DrawOnly([&] { v.Show2DGrainLine(); });
+    EXPECT_TRUE(Inked(f, At(startBarb))) << "both heads";
+    // Two 2D grain lines: neither shows.
+    p.m_GLines2D.push_back(line);
+    f = DrawOnly([&] { v.Show2DGrainLine(); });
+    EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0))));
+    p.m_GLines2D.clear();
+    // The arrows from the 3D model show on visible pieces, never on the last entry of the list.
+    AddArrow(0, c, c + qorb::Pnt3(120 * px, 0, 0));
+    f = DrawOnly([&] { v.Show3DGrainLine(nullptr); });
+    EXPECT_TRUE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0))));
+    EXPECT_TRUE(Inked(f, At(startBarb))) << "style 2";
+    p.m_bVisible = false;
+    f = DrawOnly([&] { v.Show3DGrainLine(nullptr); });
+    EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0)))) << "a hidden piece";
+    p.m_bVisible = true;
+    p.m_Arrows.clear();
+    qorb::CToyMesh& slot = *M().GetUnwrappedMesh(M().GetUnwrappedMeshSize() - 1);
+    slot.m_bVisible = slot.m_bShow = true;
+    slot.m_ArrowLen = p.m_ArrowLen;
+    qorb::CGline g;
+    slot.CreateOneArrow2D(c, c + qorb::Pnt3(120 * px, 0, 0), 0, g.seg2D);
+    slot.m_Arrows.push_back(g);
+    slot.m_GLines2D.push_back(line);
+    f = DrawOnly([&] {
+        v.Show3DGrainLine(nullptr);
+        v.Show2DGrainLine();
+    });
+    EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0)))) << "the work slot";
+}
+
+} // namespace
