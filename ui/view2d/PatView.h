@@ -410,6 +410,13 @@ public:
     // The piece's own 2D grain line, on pieces that have exactly one.
     void Show2DGrainLine();
 
+    // ---- textures and materials (PatTextureDraw.cpp) ----
+    // The piece's faces with its texture; nothing for a piece without a texture file or whose
+    // texture index names no texture (it is then drawn untextured).
+    void ShowTextureIn2D(qorb::CToyMesh* piece);
+    // "Material: name" near the lower left corner for the one selected piece with a material.
+    void ShowMaterialName();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
