@@ -131,3 +131,54 @@ TEST_F(PatDeform, TheLegendHasColorsysColoursAndKeepsItsWindowPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatDeform, PiecesInTheirDeformationColoursFilledOrAsOutlinesAndTheRangeText) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    for (int i = 0; i < p.GetVSize(); ++i) p.GetV(i).Color().Set(0.0f, 0.8f, 0.0f, 1.0f);
+    p.WhetherDeformValCalculated() = true;
+    int big = 0;
+    for (int f = 0; f < p.GetFSize(); ++f)
+        if (p.Get2DFaceArea(f) > p.Get2DFaceArea(big)) big = f;
+    const CPoint at = At(Centroid(0, big));
+    auto draw = [&](auto f) {
+        Cgl& gl = v.GetGL();
+        gl.BeginScene();
+        v.SetProjection();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        f();
+        glFinish();
+        view2dtest::Frame fr{gl.Width(), gl.Height(), gl.GetSurface()->ReadPixels()};
+        gl.EndScene();
+        return fr;
+    };
+    EXPECT_EQ(draw([&] { v.ShowDeformColorIn2D(&p, false, false); }).At(at.x, at.y), 0x00CC00u);
+    EXPECT_EQ(draw([&] { v.ShowDeformColorIn2D(&p, false, true); }).At(at.x, at.y), 0xFFFFFFu) << "outlines only";
+    GLint mode[2] = {0, 0};
+    v.GetGL().BeginScene();
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    v.GetGL().EndScene();
+    EXPECT_EQ(mode[0], GL_FILL) << "filled again afterwards";
+    // The range text under the selected piece, red; none without a selection.
+    M().ClearSelUnwrappedMeshIdxArr();
+    auto red = [](const view2dtest::Frame& f) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const std::uint32_t c = f.At(x, y);
+                n += (c >> 16) > 150 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100;
+            }
+        return n;
+    };
+    EXPECT_EQ(red(draw([&] { v.ShowDeformationRange(); })), 0);
+    M().AddSelUnwrappedMeshIdx(0);
+    EXPECT_GT(red(draw([&] { v.ShowDeformationRange(); })), 10);
+}
+
+} // namespace
