@@ -145,3 +145,41 @@ TEST_F(PatTextures, ATextureIsDrawnOnlyFromAnIndexThatNamesItsFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatTextures, TheMaterialNameShowsForTheOneSelectedPieceWithAMaterial) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    p.SetMaterialParameters(1, 1, 0.1, 0.1, 0.1, 1, 1, CString("Felt"), 1, 1);
+    p.SetMatProperty(true);
+    auto inked = [&] {
+        Cgl& gl = v.GetGL();
+        gl.BeginScene();
+        v.SetProjection();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        v.ShowMaterialName();
+        glFinish();
+        view2dtest::Frame f{gl.Width(), gl.Height(), gl.GetSurface()->ReadPixels()};
+        gl.EndScene();
+        // The lower left corner of the window.
+        int n = 0;
+        for (int y = f.h - 60; y < f.h; ++y)
+            for (int x = 0; x < 200 && x < f.w; ++x) n += f.At(x, y) != 0xFFFFFFu;
+        return n;
+    };
+    M().ClearSelUnwrappedMeshIdxArr();
+    M().SetSelUnwrappedMeshIdx(0);
+    EXPECT_EQ(inked(), 0) << "no piece selected";
+    M().AddSelUnwrappedMeshIdx(0);
+    EXPECT_GT(inked(), 10);
+    M().AddSelUnwrappedMeshIdx(1);
+    EXPECT_EQ(inked(), 0) << "two selected";
+    M().DelSelUnwrappedMeshIdx(1);
+    p.SetMatProperty(false);
+    EXPECT_EQ(inked(), 0) << "no material";
+}
+
+} // namespace
