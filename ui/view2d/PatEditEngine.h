@@ -273,6 +273,12 @@ public:
     // keeping its direction and length; the piece's arrows are staged (code 11) in the view's open
     // drag or key step. False without a piece, arrows, or an arrow of no length.
     bool MoveGrainLine(CPoint point, qorb::CToyMesh* piece, qorb::CGline& arrow, double ratio);
+
+    // ---- textures (PatEditEngineTexture.cpp) ----
+    // The plane step d expressed along the directions in which the texture's u and v grow on the
+    // piece (measured on its first well-shaped face); false without a piece, faces or coordinates.
+    bool ConvertXYToUV(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3* out);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

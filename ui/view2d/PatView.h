@@ -623,6 +623,23 @@ public:
     // The piece's own 2D grain line, on pieces that have exactly one.
     void Show2DGrainLine();
 
+    // ---- textures and materials (PatTextureDraw.cpp) ----
+    // The piece's faces with its texture; nothing for a piece without a texture file or whose
+    // texture index names no texture (it is then drawn untextured).
+    void ShowTextureIn2D(qorb::CToyMesh* piece);
+    // "Material: name" near the lower left corner for the one selected piece with a material.
+    void ShowMaterialName();
+
+    // ---- deformation display (PatDeformDisplay.cpp) ----
+    // The piece's faces in their deformation colours (outlines with wire).
+    void ShowDeformColorIn2D(qorb::CToyMesh* piece, bool selected, bool wire);
+    // "min% ~ max%" under every selected visible piece.
+    void ShowDeformationRange();
+    // The warp and weft legend at a fixed place near the window's lower left corner.
+    void ShowColorSign();
+    // The deformation under the cursor in the status bar's second pane.
+    void GetDeformValueOnMouseMove(CPoint point);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -818,6 +835,8 @@ public:
     COLORREF textColour = RGB(255, 0, 0);
     bool textItalic = false;
     unsigned char textUnderline = 0;
+    // The deformation (a fraction) under the cursor, shown while deformValueShown.
+    double deformValue = 0.0;
 
     // Drawing tools: the ruler shown by the ruler tool, the library curve of the curve-library tool
     // (none until a curve is chosen).

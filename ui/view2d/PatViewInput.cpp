@@ -192,6 +192,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     mousePoint = p;
     lastMove = point;
     if (leftDown) dragged = true;
+    if (toolMode == -1 && modelView && modelView->m_bShowDeform) GetDeformValueOnMouseMove(point);
     if (toolMode == 0 && leftDown && currentMeshId == -1) {
         moveRect[1] = p;
         Render();
