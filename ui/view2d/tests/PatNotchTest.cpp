@@ -380,4 +380,56 @@ TEST_F(PatNotchTool, NotchesAreDrawnOnlyWhenShownAndOnTheirPieces) {
     EXPECT_EQ(count(frame("notch_hidden"), 0xFF0000), 0);
 }
 
+TEST_F(PatNotch, ADraggedCutLineNotchFindsItsLineSegmentAndPoint) {
+    qorb::CToyMesh& p = Piece(0);
+    int line = 5, seg = 5;
+    qorb::Pnt3 out;
+    // A control point that starts a segment of its line, within a third of the tolerance: taken.
+    const qorb::Pnt3 c = p.GetSplineVarray()[1].p(3);
+    ASSERT_TRUE(E().PickNotchPosOnLines(At(c + qorb::Pnt3(0.3, 0, 0)), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_EQ(line, 1);
+    EXPECT_TRUE(std::hypot(p.GetLine(1).segments[seg].x - c.x, p.GetLine(1).segments[seg].y - c.y) <= 1e-6 ||
+                std::hypot(p.GetLine(1).segments[seg].z - c.x, p.GetLine(1).segments[seg].w - c.y) <= 1e-6);
+    EXPECT_EQ(out.x, c.x);
+    // Elsewhere the nearest foot inside a segment, within the tolerance.
+    const qorb::Pnt3 m = LinePoint(0, 1);
+    ASSERT_TRUE(E().PickNotchPosOnLines(At(m), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_LT(std::hypot(out.x - m.x, out.y - m.y), 1.0);
+    EXPECT_LT(DistToLine(p, line, out), 1e-9);
+    // Too far, no piece, a negative index: nothing, line and segment -1.
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m + qorb::Pnt3(0, 200, 0)), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_EQ(line, -1);
+    EXPECT_EQ(seg, -1);
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m), nullptr, line, seg, out, 0, 6.0, 0));
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m), &p, line, seg, out, -1, 6.0, 0));
+    EXPECT_EQ(line, -1);
+}
+
+TEST_F(PatNotch, AMovedCutLineNotchThatCannotBeMappedLeavesTheModelAlone) {
+    qorb::CToyMesh& p = Piece(0);
+    qorb::CNotch3D n;
+    n.faces[0] = n.faces[1] = n.faces[2] = 0;
+    n.pts2D[0] = LinePoint(0, 1);
+    p.m_Notch3D.clear();
+    p.m_Notch3D.push_back(n);
+    const int count = M().GetUnwrappedMeshSize();
+    // A piece index outside the pieces (the work slot included), a line of type 3, a line out of
+    // range, faces outside the piece; and this sample's pieces carry no cut-line traces.
+    EXPECT_FALSE(E().MapMovedNotchTo3D(-1, 1, p.m_Notch3D[0], 0));
+    EXPECT_FALSE(E().MapMovedNotchTo3D(count - 1, 1, p.m_Notch3D[0], 0));
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, p.GetLineSize(), p.m_Notch3D[0], 0));
+    const int type = p.GetLine(1).lineType;
+    p.GetLine(1).lineType = 3;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    p.GetLine(1).lineType = type;
+    p.m_Notch3D[0].faces[1] = p.GetFSize();
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    p.m_Notch3D[0].faces[1] = 0;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    EXPECT_EQ(p.m_Notch3D[0].faces[0], 0);
+    // A record that is not one of the piece's own is refused.
+    qorb::CNotch3D stray = n;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, stray, 0));
+}
+
 } // namespace
