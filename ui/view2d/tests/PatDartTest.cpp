@@ -222,6 +222,12 @@ TEST_F(PatDart, PleatsStandAcrossTheirPiecesAndKind3SimplifiesLikeDouglasPeucker
 TEST_F(PatDart, ThePreviewDrawsTheBentLineAndItsDarts) {
     CPatView& v = *w.view;
     ASSERT_TRUE(v.CreateDartsOnLines(kLine, 5, 10.0f, 50.0f));
+    // The boundary colour is a setting the view saves when it goes: put back afterwards.
+    struct Keep {
+        std::uint32_t& slot;
+        std::uint32_t was;
+        ~Keep() { slot = was; }
+    } keep{v.patColors[kPatBoundaryLine], v.patColors[kPatBoundaryLine]};
     v.patColors[kPatBoundaryLine] = 0x00FF00;  // green
     Cgl& gl = v.GetGL();
     gl.BeginScene();
