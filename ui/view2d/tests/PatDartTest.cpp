@@ -284,4 +284,33 @@ TEST_F(PatDart, TheKnifePleatsRightButtonCancelsTheFoldLineThenLeavesButNotWithA
     EXPECT_TRUE(v.AdjustDart(CPoint(0, 0)));
 }
 
+TEST_F(PatDart, TheKnifePleatsFoldLineFollowsTheCursorAndSnapsToALine) {
+    CPatView& v = *w.view;
+    w.doc.State().m_bSnap = true;
+    const qorb::Pnt4& s = Piece().GetLine(kLine).segments[100];
+    const qorb::Pnt3 on((s.x + s.z) / 2, (s.y + s.w) / 2, 0);
+    const qorb::Pnt3 win = WindowOf(v, on);
+    const CPoint at(int(std::lround(win.x)), int(std::lround(win.y)));
+    // Nothing drawn yet: no snap.
+    EXPECT_FALSE(v.EditWrinkleDzOnMouseMove(at));
+    EXPECT_FALSE(v.snapFlag);
+    v.drawPoints.push_back(on + qorb::Pnt3(0, 30, 0));
+    v.pleatFirstPointSet = true;
+    ASSERT_TRUE(v.EditWrinkleDzOnMouseMove(at));
+    EXPECT_TRUE(v.snapFlag && v.snappedToLine);
+    EXPECT_FALSE(v.snapCtlPntFlag);
+    EXPECT_LT(std::hypot(v.snapPoint.x - on.x, v.snapPoint.y - on.y), 2.0);
+    ASSERT_EQ(v.drawPoints.size(), 2u);
+    EXPECT_LT(std::hypot(v.drawPoints[1].x - on.x, v.drawPoints[1].y - on.y), 2.0) << "the second point follows";
+    // The line snap off, a negative coordinate, no piece: no snap.
+    v.lineSnapOn = false;
+    EXPECT_FALSE(v.EditWrinkleDzOnMouseMove(at));
+    EXPECT_FALSE(v.snapFlag);
+    v.lineSnapOn = true;
+    EXPECT_FALSE(v.EditWrinkleDzOnMouseMove(CPoint(-1, 5)));
+    M().SetSelUnwrappedMeshIdx(-1);
+    EXPECT_FALSE(v.EditWrinkleDzOnMouseMove(at));
+    EXPECT_EQ(v.snapLineIndex, -1);
+}
+
 } // namespace
