@@ -9,7 +9,6 @@
 
 #include "core/geometry/PointIn.h"
 #include "core/geometry/Polyline.h"
-#include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
@@ -72,17 +71,21 @@ bool CPatView::CreateDartsOnLines(int line, int count, float width, float length
     for (const qorb::Pnt4& s : segs) poly.push_back(Pnt3(s.z, s.w, 0));
     const Pnt3 first = poly.front(), last = poly.back();
 
-    // The side: the point of a neighbouring line next to the junction, against this line.
+    // The side: the point of a neighbouring line next to the junction, against this line's segment
+    // there (the piece lies on that side of it at a convex corner).
     bool side = false;
     for (int k = 0; k < piece->GetLineSize(); ++k) {
         const cvector<qorb::Pnt4>& o = piece->GetLine(k).segments;
         if (k == line || o.empty()) continue;
         const Pnt3 os(o.front().x, o.front().y, 0), oe(o.back().z, o.back().w, 0);
-        Pnt3 next;
-        if (Dist(os, first) <= kNeighbourEnd || Dist(os, last) <= kNeighbourEnd) next = Pnt3(o.front().z, o.front().w, 0);
-        else if (Dist(oe, first) <= kNeighbourEnd || Dist(oe, last) <= kNeighbourEnd) next = Pnt3(o.back().x, o.back().y, 0);
-        else continue;
-        side = IsPtOnLeft(P2(first), P2(last), P2(next));
+        const bool atFirst = Dist(os, first) <= kNeighbourEnd || Dist(oe, first) <= kNeighbourEnd;
+        const bool atLast = Dist(os, last) <= kNeighbourEnd || Dist(oe, last) <= kNeighbourEnd;
+        if (!atFirst && !atLast) continue;
+        const Pnt3 junction = atFirst ? first : last;
+        const Pnt3 next = Dist(os, junction) <= kNeighbourEnd ? Pnt3(o.front().z, o.front().w, 0) : Pnt3(o.back().x, o.back().y, 0);
+        const size_t n = poly.size();
+        const Pnt3 a = atFirst ? poly[0] : poly[n - 2], b = atFirst ? poly[1] : poly[n - 1];
+        side = IsPtOnLeft(P2(a), P2(b), P2(next));
         break;
     }
     float L = 0;
@@ -149,13 +152,16 @@ bool CPatView::CreateDartsOnLines(int line, int count, float width, float length
         else if (trial == 1) dHi = d;
         else if ((C - dLo) * (C - d) <= 0) hi = R, dHi = d;
         else lo = R, dLo = d;
-        if (std::fabs(d - C) <= kClose) break;
+        // The first two trials only bracket the distance.
+        if (trial >= 2 && std::fabs(d - C) <= kClose) break;
     }
 
     // The bent line turned back onto its former end about its first point.
     const Pnt3 newLast = bent.pieces.back().back();
-    double turn = GetAngle(last - first, newLast - first);
-    if (IsPtOnLeft(P2(first), P2(last), P2(newLast))) turn = -turn;
+    // The signed angle from the former end to the new one, taken back (atan2 rather than acos: an
+    // unbent line stays exactly where it was).
+    const Pnt3 was = last - first, now = newLast - first;
+    const double turn = -std::atan2(was.x * now.y - was.y * now.x, was.x * now.x + was.y * now.y);
     for (cvector<Pnt3>& pc : bent.pieces)
         for (Pnt3& p : pc) p = TurnAbout(p, first, turn);
     for (int k = 0; k < count; ++k) {

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +106,330 @@ TEST_F(PatNotch, CutLineNotchPickTakesOnlyNotchesOnThePiecesFaces) {
         p.m_Notch3D[1].faces[2] = bad;
         EXPECT_EQ(E().PickNotch3D(At(a + qorb::Pnt3(0, 4, 0)), &p), -1) << bad;
     }
+}
+
+// The distance from p to the nearest segment of the piece's line.
+double DistToLine(const qorb::CToyMesh& piece, int line, const qorb::Pnt3& p) {
+    double best = 1e300;
+    for (const qorb::Pnt4& s : piece.GetLine(line).segments) {
+        const double dx = s.z - s.x, dy = s.w - s.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.x - s.x) * dx + (p.y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(s.x + t * dx - p.x, s.y + t * dy - p.y));
+    }
+    return best;
+}
+
+// The undo codes of the newest step of the history.
+qorb::cvector<int> LastCodes(PatViewWindow& w) { return w.History().GetStepCodes(w.History().GetCurrentStep()); }
+
+class PatNotchTool : public PatNotch {
+protected:
+    void SetUp() override {
+        PatNotch::SetUp();
+        if (IsSkipped()) return;
+        w.frame.SetActiveView(w.view);
+        M().SetSelUnwrappedMeshIdx(0);
+        w.doc.State().m_bSnap = true;
+    }
+    QPoint Q(const qorb::Pnt3& p) {
+        const CPoint c = At(p);
+        return QPoint(c.x, c.y);
+    }
+    // A point in the middle of segment k of line l of piece 0.
+    qorb::Pnt3 OnSeg(int l, int k) {
+        const qorb::Pnt4& s = Piece(0).GetLine(l).segments[k];
+        return qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0);
+    }
+};
+
+TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    const size_t before = p.m_Notch2D.size();
+    const int depth = w.History().GetUndoDepth();
+    v.toolMode = 50;
+    // Line 1 is a cut line's outline (a slit), line 4 the seam-allowance outline beside it (a V).
+    const qorb::Pnt3 a = OnSeg(1, 100);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(a));
+    ASSERT_TRUE(v.snapFlag);
+    EXPECT_EQ(v.snapLineIndex, 1);
+    EXPECT_NEAR(v.segmentLength1 + v.segmentLength2, p.ObtainLengthOfSelLine(1), 1e-3);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
+    ASSERT_EQ(p.m_Notch2D.size(), before + 1);
+    const qorb::CNotch2D slit = p.m_Notch2D.back();
+    EXPECT_EQ(slit.shape, 1);
+    EXPECT_EQ(slit.length, 10.0);
+    EXPECT_EQ(slit.lineIndex, 1);
+    EXPECT_GE(slit.firstId, 0);
+    EXPECT_EQ(slit.secondId, 1);
+    EXPECT_LT(std::hypot(slit.pts[0].x - a.x, slit.pts[0].y - a.y), 4.0) << "near the click";
+    EXPECT_LT(DistToLine(p, 1, slit.pts[0]), 1e-9) << "on the line";
+    // Its ratio is its length along the line over the line's length.
+    float l1 = 0, l2 = 0;
+    E().GetSplitLengths(&p, 1, slit.pts[0], l1, l2);
+    EXPECT_NEAR(slit.lineParam, l1 / (l1 + l2), 1e-4);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    ASSERT_EQ(LastCodes(w).size(), 1u);
+    EXPECT_EQ(LastCodes(w)[0], 51);
+    EXPECT_TRUE(w.StagingEmpty());
+
+    const qorb::Pnt3 b = OnSeg(4, 200);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(b));
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(b));
+    ASSERT_EQ(p.m_Notch2D.size(), before + 2);
+    const qorb::CNotch2D vn = p.m_Notch2D.back();
+    EXPECT_EQ(vn.shape, 0);
+    EXPECT_EQ(vn.lineIndex, 4);
+    const qorb::Pnt3 base = (vn.pts[1] + vn.pts[2]) * 0.5;
+    EXPECT_NEAR(std::hypot(vn.pts[0].x - base.x, vn.pts[0].y - base.y), 3.0, 1e-9);
+    EXPECT_NEAR(std::hypot(vn.pts[1].x - vn.pts[2].x, vn.pts[1].y - vn.pts[2].y), 3.6, 1e-9);
+    EXPECT_GT(vn.firstId, slit.firstId);
+
+    // Undo and redo through the shared history.
+    v.UnDo();
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), before + 1);
+    v.UnDo();
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), before);
+    v.ReDo();
+    v.ReDo();
+    ASSERT_EQ(Piece(0).m_Notch2D.size(), before + 2);
+    EXPECT_EQ(Piece(0).m_Notch2D.back().shape, 0);
+
+    // Off every line nothing; the right button ends the tool.
+    const qorb::Pnt4 box = p.ComputeBoundingBox2D(true, true);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(qorb::Pnt3(box.z + 40, box.w + 40, 0)), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(qorb::Pnt3(box.z + 40, box.w + 40, 0)));
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), before + 2);
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, Q(a), Qt::RightButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Q(a));
+    EXPECT_EQ(v.toolMode, -1);
+    // Without a current piece the click does nothing.
+    M().SetSelUnwrappedMeshIdx(-1);
+    EXPECT_FALSE(v.Draw2DNotchOnLBDown(At(a)));
+}
+
+TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    v.toolMode = 50;
+    const qorb::Pnt3 a = OnSeg(1, 100);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
+    const int index = int(p.m_Notch2D.size()) - 1;
+    ASSERT_GE(index, 0);
+    const qorb::CNotch2D placed = p.m_Notch2D[index];
+    const int depth = w.History().GetUndoDepth();
+    v.toolMode = -1;
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
+    // Less than 4 pixels: nothing.
+    const CPoint near(At(a).x + 2, At(a).y + 1);
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(near, index));
+    // A slit does not go onto the seam-allowance outline.
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(4, 300)), index));
+    EXPECT_EQ(p.m_Notch2D[index].lineParam, placed.lineParam);
+    // Along its own kind of line it follows.
+    const qorb::Pnt3 c = OnSeg(1, 300);
+    ASSERT_TRUE(v.Move2DNotchOnMouseMove(At(c), index));
+    EXPECT_TRUE(v.notch2DMoved);
+    EXPECT_LT(std::hypot(p.m_Notch2D[index].pts[0].x - c.x, p.m_Notch2D[index].pts[0].y - c.y), 6.0);
+    EXPECT_LT(DistToLine(p, 1, p.m_Notch2D[index].pts[0]), 1e-9);
+    EXPECT_GT(p.m_Notch2D[index].lineParam, placed.lineParam);
+    EXPECT_NEAR(v.segmentLength1, p.m_Notch2D[index].lineParam * p.ObtainLengthOfSelLine(1), 1e-3);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth) << "recorded when the button goes up";
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    ASSERT_EQ(LastCodes(w).size(), 1u);
+    EXPECT_EQ(LastCodes(w)[0], 53);
+    EXPECT_TRUE(w.StagingEmpty());
+    v.UnDo();
+    EXPECT_EQ(Piece(0).m_Notch2D[index].lineParam, placed.lineParam);
+    // A record naming a line the piece lacks is not moved.
+    Piece(0).m_Notch2D[index].lineIndex = 99;
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(c), index));
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(c), -1));
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(c), int(Piece(0).m_Notch2D.size())));
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
+}
+
+TEST_F(PatNotchTool, TheRubberDeletesTheNotchUnderItOrTheSelectedCutLineNotch) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    const qorb::Pnt3 a = OnSeg(1, 100);
+    p.m_Notch2D.clear();
+    p.m_Notch2D.push_back(Slit(a, qorb::Pnt3(0, 1, 0), 1));
+    const int depth = w.History().GetUndoDepth();
+    // Only with the left button held, in mode 20, with notches shown.
+    v.toolMode = 20;
+    EXPECT_FALSE(v.Delete2DNotchByRubber(At(a)));
+    v.leftDown = true;
+    w.modelView->m_bShowNotches = false;
+    EXPECT_FALSE(v.Delete2DNotchByRubber(At(a)));
+    EXPECT_FALSE(v.DeleteNotchByRubber(At(a)));
+    w.modelView->m_bShowNotches = true;
+    v.toolMode = -1;
+    EXPECT_FALSE(v.Delete2DNotchByRubber(At(a)));
+    v.toolMode = 20;
+    ASSERT_TRUE(v.Delete2DNotchByRubber(At(a)));
+    EXPECT_TRUE(Piece(0).m_Notch2D.empty());
+    ASSERT_EQ(LastCodes(w).size(), 1u);
+    EXPECT_EQ(LastCodes(w)[0], 52);
+    v.UnDo();
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), 1u);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    // Nothing under it and nothing selected in the 3D view: nothing.
+    w.modelView->m_nSelNotch = -1;
+    EXPECT_FALSE(v.Delete2DNotchByRubber(At(a + qorb::Pnt3(0, -40, 0))));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+}
+
+TEST_F(PatNotchTool, TheRubberTakesACutLineNotchOffEveryPieceOfItsGroupAsOneStep) {
+    CPatView& v = *w.view;
+    // Two records of one seam notch (a group) on two pieces, put by hand onto their first faces.
+    for (int i : {0, 1}) {
+        qorb::CNotch3D n;
+        n.faces[0] = n.faces[1] = n.faces[2] = 0;
+        n.groupId = 7;
+        n.markId = 20 + i;
+        n.shape = 1;
+        const qorb::Pnt3 at = LinePoint(i, 1);
+        n.pts2D[0] = at;
+        n.pts2D[1] = n.pts2D[2] = at + qorb::Pnt3(0, 10, 0);
+        Piece(i).m_Notch3D.clear();
+        Piece(i).m_Notch3D.push_back(n);
+    }
+    const qorb::Pnt3 a = LinePoint(0, 1) + qorb::Pnt3(0, 4, 0);
+    const int depth = w.History().GetUndoDepth();
+    v.toolMode = 20;
+    v.leftDown = true;
+    ASSERT_TRUE(v.DeleteNotchByRubber(At(a)));
+    EXPECT_TRUE(Piece(0).m_Notch3D.empty());
+    EXPECT_TRUE(Piece(1).m_Notch3D.empty());
+    EXPECT_EQ(w.modelView->m_nSelNotch, -1);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    ASSERT_EQ(LastCodes(w).size(), 1u);
+    EXPECT_EQ(LastCodes(w)[0], 6);
+    v.UnDo();
+    EXPECT_EQ(Piece(0).m_Notch3D.size(), 1u);
+    EXPECT_EQ(Piece(1).m_Notch3D.size(), 1u);
+    // With no 2D notch under the rubber, the notch selected in the 3D view goes.
+    Piece(0).m_Notch2D.clear();
+    w.modelView->m_nSelNotch = 21;
+    w.modelView->m_bNotchGroupSelected = false;
+    v.toolMode = 20;  // undo ended the tool
+    ASSERT_TRUE(v.Delete2DNotchByRubber(At(a + qorb::Pnt3(0, -40, 0))));
+    EXPECT_EQ(Piece(0).m_Notch3D.size(), 1u);
+    EXPECT_TRUE(Piece(1).m_Notch3D.empty());
+}
+
+TEST_F(PatNotchTool, NotchesAreDrawnOnlyWhenShownAndOnTheirPieces) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) Piece(i).m_Notch2D.clear();
+    const qorb::Pnt3 a = OnSeg(1, 100);
+    qorb::CNotch2D vn = Slit(a, qorb::Pnt3(0, 1, 0), 1);
+    vn.shape = 0;
+    vn.pts[1] = a + qorb::Pnt3(-6, 12, 0);
+    vn.pts[2] = a + qorb::Pnt3(6, 12, 0);
+    p.m_Notch2D.push_back(vn);
+    w.modelView->m_Colors.crNotch = 0x0000FF;  // red
+    v.patColors[6] = 0xFF0000;                   // the selection colour: blue
+    auto frame = [&](const char* name) {
+        Cgl& gl = v.GetGL();
+        gl.BeginScene();
+        v.SetProjection();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        v.Show2DNotch();
+        glFinish();
+        gl.EndScene();
+        view2dtest::Frame f{gl.Width(), gl.Height(), gl.GetSurface()->ReadPixels()};
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
+            std::vector<std::uint8_t> shot = f.px;
+            for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
+            QImage(shot.data(), f.w, f.h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+        }
+        return f;
+    };
+    auto count = [](const view2dtest::Frame& f, std::uint32_t rgb) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) n += f.At(x, y) == rgb;
+        return n;
+    };
+    const qorb::Pnt3 inside = WindowOf(v, a + qorb::Pnt3(0, 8, 0));
+    view2dtest::Frame f = frame("notch_v");
+    EXPECT_EQ(f.At(int(inside.x), int(inside.y)), 0xFF0000u) << "the filled V in the notch colour";
+    EXPECT_EQ(count(f, 0x0000FF), 0);
+    // Picked: the octagon at its tip filled in the selection colour.
+    v.sel2DNotch = 0;
+    f = frame("notch_v_picked");
+    const qorb::Pnt3 tip = WindowOf(v, a);
+    EXPECT_EQ(f.At(int(tip.x), int(tip.y)), 0x0000FFu);
+    EXPECT_GT(count(f, 0x0000FF), 20);
+    v.sel2DNotch = -1;
+    // A line outside the piece, a hidden notch switch: nothing drawn.
+    p.m_Notch2D[0].lineIndex = 42;
+    EXPECT_EQ(count(frame("notch_bad_line"), 0xFF0000), 0);
+    p.m_Notch2D[0].lineIndex = 1;
+    w.modelView->m_bShowNotches = false;
+    EXPECT_EQ(count(frame("notch_hidden"), 0xFF0000), 0);
+}
+
+TEST_F(PatNotch, ADraggedCutLineNotchFindsItsLineSegmentAndPoint) {
+    qorb::CToyMesh& p = Piece(0);
+    int line = 5, seg = 5;
+    qorb::Pnt3 out;
+    // A control point that starts a segment of its line, within a third of the tolerance: taken.
+    const qorb::Pnt3 c = p.GetSplineVarray()[1].p(3);
+    ASSERT_TRUE(E().PickNotchPosOnLines(At(c + qorb::Pnt3(0.3, 0, 0)), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_EQ(line, 1);
+    EXPECT_TRUE(std::hypot(p.GetLine(1).segments[seg].x - c.x, p.GetLine(1).segments[seg].y - c.y) <= 1e-6 ||
+                std::hypot(p.GetLine(1).segments[seg].z - c.x, p.GetLine(1).segments[seg].w - c.y) <= 1e-6);
+    EXPECT_EQ(out.x, c.x);
+    // Elsewhere the nearest foot inside a segment, within the tolerance.
+    const qorb::Pnt3 m = LinePoint(0, 1);
+    ASSERT_TRUE(E().PickNotchPosOnLines(At(m), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_LT(std::hypot(out.x - m.x, out.y - m.y), 1.0);
+    EXPECT_LT(DistToLine(p, line, out), 1e-9);
+    // Too far, no piece, a negative index: nothing, line and segment -1.
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m + qorb::Pnt3(0, 200, 0)), &p, line, seg, out, 0, 6.0, 0));
+    EXPECT_EQ(line, -1);
+    EXPECT_EQ(seg, -1);
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m), nullptr, line, seg, out, 0, 6.0, 0));
+    EXPECT_FALSE(E().PickNotchPosOnLines(At(m), &p, line, seg, out, -1, 6.0, 0));
+    EXPECT_EQ(line, -1);
+}
+
+TEST_F(PatNotch, AMovedCutLineNotchThatCannotBeMappedLeavesTheModelAlone) {
+    qorb::CToyMesh& p = Piece(0);
+    qorb::CNotch3D n;
+    n.faces[0] = n.faces[1] = n.faces[2] = 0;
+    n.pts2D[0] = LinePoint(0, 1);
+    p.m_Notch3D.clear();
+    p.m_Notch3D.push_back(n);
+    const int count = M().GetUnwrappedMeshSize();
+    // A piece index outside the pieces (the work slot included), a line of type 3, a line out of
+    // range, faces outside the piece; and this sample's pieces carry no cut-line traces.
+    EXPECT_FALSE(E().MapMovedNotchTo3D(-1, 1, p.m_Notch3D[0], 0));
+    EXPECT_FALSE(E().MapMovedNotchTo3D(count - 1, 1, p.m_Notch3D[0], 0));
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, p.GetLineSize(), p.m_Notch3D[0], 0));
+    const int type = p.GetLine(1).lineType;
+    p.GetLine(1).lineType = 3;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    p.GetLine(1).lineType = type;
+    p.m_Notch3D[0].faces[1] = p.GetFSize();
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    p.m_Notch3D[0].faces[1] = 0;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
+    EXPECT_EQ(p.m_Notch3D[0].faces[0], 0);
+    // A record that is not one of the piece's own is refused.
+    qorb::CNotch3D stray = n;
+    EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, stray, 0));
 }
 
 } // namespace
