@@ -275,6 +275,9 @@ public:
     void Render() override;
     // The pieces, their lines and the curve being drawn.
     void ShowAllMeshData();
+    // The curve being drawn with its rubber band, and the crosses of the circle and arc tools.
+    void ShowCurveBeingDrawn();
+    void ShowShapeMarkers();
     void ShowMesh(qorb::CToyMesh* piece, bool wireframe);
     void ShowSpline(qorb::CToyMesh* piece, bool selected, bool drawCtrlPoints, int index);
     void ShowBackGoundGrid();

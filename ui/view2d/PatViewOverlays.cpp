@@ -10,6 +10,7 @@
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
 
 namespace {
 
@@ -117,6 +118,16 @@ void CPatView::ShowToolOverlays() {
     const bool turning = (toolMode == 27 && rotateActive) || (GetAsyncKeyState(VK_MENU) < 0 && leftDown);
     if (model && turning && model->GetSelUnwrappedMeshIdx() >= 0)
         ShowRotateAidLine(model->GetUnwrappedMesh(model->GetSelUnwrappedMeshIdx()));
+    if (modelView && modelView->m_bShowDeform) ShowDeformationRange();
+    if (modelView && modelView->m_bTensionDisplay) {
+        // The colour scale stays fixed to the window: the view's turn is taken back first.
+        glPushMatrix();
+        qorb::MatX4 back = m_Node.GetGlobalMatrix();
+        back.Invert();
+        glMultMatrixd(back.m);
+        ShowColorSign();
+        glPopMatrix();
+    }
     const bool drawing = toolMode == 1 || toolMode == 2 || toolMode == 15;
     const bool editingPoints = showCtrlPoints && showSplines && !selLines.empty() && !selCtrlIndices.empty();
     CWyDoc* doc = GetDocument();

@@ -99,6 +99,7 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        if (dartInsertPreview) ShowDartBeingInserted();
         if (toolMode == 54) ShowControlPointForAlign2Points();
         ShowMeasureMessage();
         if (showAllBoundaryLengths) ShowPtnBoundaryLength();
@@ -326,15 +327,24 @@ void CPatView::ShowAllMeshData() {
         GLfloat width = 1;
         glGetFloatv(GL_LINE_WIDTH, &width);
         glLineWidth(1);
-        // Deformation colours and textures are drawn by their own tools' passes.
-        if ((renderFlag == 1 || layoutMode) && !deform) {
-            if (piece->m_bFrozen) glColor3f(0.8f * pr, 0.8f * pg, 0.8f * pb);
-            else if (selected) glColor3f(0.5f, 1, 1);
-            else if (i == current) glColor3f(0, 2, 5);
-            else glColor3f(pr, pg, pb);
-            ShowMesh(piece, false);
+        if (renderFlag == 2) {
+            if (deform) ShowDeformColorIn2D(piece, selected, false);
+            else ShowTextureIn2D(piece);
+        } else if (renderFlag == 0 && !layoutMode) {
+            if (deform) ShowDeformColorIn2D(piece, selected, false);
+        } else if (renderFlag == 1 || layoutMode) {
+            if (deform) {
+                ShowDeformColorIn2D(piece, selected, false);
+            } else {
+                if (piece->m_bFrozen) glColor3f(0.8f * pr, 0.8f * pg, 0.8f * pb);
+                else if (selected) glColor3f(0.5f, 1, 1);
+                else if (i == current) glColor3f(0, 2, 5);
+                else glColor3f(pr, pg, pb);
+                ShowMesh(piece, false);
+            }
         }
         glLineWidth(width);
+        if (!piece->m_Arrows.empty() && show3DGrainLines) Show3DGrainLine(piece);
         if (showSplines) {
             if (selected) ShowSpline(piece, true, showCtrlPoints, i);
             else if (toolMode == 34 || toolMode == 35) ShowSpline(piece, false, showCtrlPoints, i);
@@ -350,6 +360,35 @@ void CPatView::ShowAllMeshData() {
         glEnd();
     }
     drawLists.KeepOnly(drawn);
+    ShowCurveBeingDrawn();
+    ShowShapeMarkers();
+    ShowFreehandLine();
+    ShowText();
+    ShowMark();
+    Show2DNotch();
+    ShowZPoint();
+    Show2DGrainLine();
+    ShowFeatureLine();
+    ShowBtnHole();
+}
+
+void CPatView::ShowShapeMarkers() {
+    const std::uint32_t magenta = 0xFF00FF;
+    if (toolMode == 48) {
+        if (arcFirstSet && arcSecondSet) {
+            ShowCross(arcPoint1, pointSize, magenta);
+            ShowCross(arcPoint2, pointSize, magenta);
+            ShowCross(circleCentre, pointSize, magenta);
+        } else if (arcFirstSet) {
+            ShowCross(arcPoint1, pointSize, magenta);
+        } else if (arcSecondSet) {
+            ShowCross(arcPoint2, pointSize, magenta);
+        }
+    }
+    if (toolMode == 47 && circleStep) ShowCross(circleCentre, pointSize, magenta);
+}
+
+void CPatView::ShowCurveBeingDrawn() {
     if (drawSpline.size() == 0) return;
     // The curve being drawn, with a rubber band to the pointer (or the snapped key point).
     const bool rubber = IsShowDrawingLines() && toolMode != 47 && toolMode != 48 && toolMode != 49;

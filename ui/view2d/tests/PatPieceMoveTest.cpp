@@ -540,6 +540,7 @@ TEST_F(PatPieceMove, TheRotationAidIsDrawnAroundTheCentre) {
     w.Mouse(QEvent::MouseMove, Qt::NoButton, p3, Qt::LeftButton);
     // The last rotation point is the cursor until a frame draws the aid.
     v().rotateCentreAtRelease = ModelAt(v(), p3);
+    w.modelView->m_bShowNotches = false;  // a notch on the piece's corner would lie over the ring
     const view2dtest::Frame f = view2dtest::RenderAndRead(v(), "rotation_aid");
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, p3, Qt::NoButton);
     // The ring: 10 view heights per client width (5 pixels) from the centre, in black, in all four

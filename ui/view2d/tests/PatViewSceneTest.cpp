@@ -125,7 +125,7 @@ TEST_F(PatViewScene, SelectedLinesTakeTheBoundaryColourFF0000AsBlue) {
         for (const qorb::Pnt4& s : line.segments) {
             const qorb::Pnt3 q = WindowOf(v, qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0));
             const std::uint32_t c = f.At(int(q.x), int(q.y));
-            blueElsewhere += (c & 0xFF) - int(c >> 16) > 60;
+            blueElsewhere += int(c & 0xFF) - int(c >> 16) > 60;
         }
     EXPECT_EQ(blueElsewhere, 0);
 }
