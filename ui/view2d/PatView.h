@@ -305,6 +305,8 @@ public:
     void OnTolayoutView();
     // The layout display (mode 44) with its dialog at the view's top right, made once.
     void InitLayout();
+    // The layout dialog's length, area, net area and use from the model's layout figures.
+    void ShowLayoutFigures();
     // The layout dialog destroyed and the layout display ended (the design's resources go).
     void DestroyLayoutDlg();
     // The pieces arranged in rows for printing (or the kept arrangement refreshed from them), the

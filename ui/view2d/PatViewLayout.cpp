@@ -108,9 +108,15 @@ void CPatView::InitLayout() {
     } else {
         layoutDlg->LoadUnit();
     }
+    ShowLayoutFigures();
+    PlaceAtTopRight(*this, *layoutDlg);
+}
+
+void CPatView::ShowLayoutFigures() {
+    qorb::ZModel* model = GetModel();
+    if (!layoutDlg || !model) return;
     layoutDlg->SetLayoutInfo(float(model->m_UsedLength), float(model->m_UsedArea), float(model->m_PiecesArea),
                              float(model->m_UseRatio));
-    PlaceAtTopRight(*this, *layoutDlg);
 }
 
 bool IsPatViewLocked(const CPatView* view) { return view && view->IsBlocked(); }

@@ -227,6 +227,7 @@ void CPatView::TransMeshOnKeyUp(unsigned key) {
             ids.push_back(pattern.m_MeshId);
         }
         if (ids.empty()) return;
+        ShowLayoutFigures();
         pending.layoutMove = shift;
         engine.RecordUndo(40, &ids);
     } else {

@@ -15,6 +15,8 @@
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/view3d/ModelView.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -505,4 +507,29 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
     });
     pat->NewPattern();
     EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
+}
+
+TEST_F(Layout, AnArrowKeyOnALaidOutPatternRefreshesTheFigures) {
+    qorb::ZModel* model = FourPieces();
+    d.doc->unit = 0;
+    d.doc->precision = 2;
+    pat->InitLayout();
+    ASSERT_NE(pat->layoutDlg, nullptr);
+    EXPECT_EQ(Figure(CLayoutDlg::kLength), "0.00");
+    qorb::CPattern placed = model->GetPattern(0);
+    placed.SetSelectionStatus(true);
+    model->m_LayoutPatterns.clear();
+    model->m_LayoutPatterns.push_back(placed);
+    model->SetSelUnwrappedMeshIdx(0);
+    // The key places the pattern again; the dialog shows the model's figures after it (in cm).
+    pat->OnKeyUp(VK_RIGHT, 1, 0);
+    ASSERT_GT(model->m_UsedLength, 0);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.2f", model->m_UsedLength / 10);
+    EXPECT_EQ(Figure(CLayoutDlg::kLength), expected);
+    // Without a selected laid-out pattern a key leaves the dialog as it was.
+    model->m_LayoutPatterns[0].SetSelectionStatus(false);
+    model->m_UsedLength = 1200;
+    pat->OnKeyUp(VK_RIGHT, 1, 0);
+    EXPECT_EQ(Figure(CLayoutDlg::kLength), expected);
 }
