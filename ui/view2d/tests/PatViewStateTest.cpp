@@ -85,6 +85,8 @@ TEST(PatViewState, ANewViewHasItsDefaults) {
 }
 
 TEST(PatViewState, ColoursRoundTripThroughTheConfigurationFile) {
+    // The configuration file of a home of its own: tests running beside it write theirs.
+    corvane::testing::ScopedHome home;
     const std::string path = _WYConfigure.GetFilePath().str();
     {
         // The store's defaults of a new file; "BoundaryLine" FF0000 is pure blue.
