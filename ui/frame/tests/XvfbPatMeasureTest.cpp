@@ -1,0 +1,139 @@
+// On a real X server (Xvfb): the sample design in the design window, its pieces on the 2D pane, and a
+// line of a piece measured with the line-length tool by a real click. The screenshot shows the line
+// drawn over in the measure colour (red) and its length written beside it.
+#include "DesignWindow.h"
+
+#include "model/ZModel.h"
+#include "platform/ui/GLSurface.h"
+#include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view2d/tests/PatViewFrame.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace frametest;
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+    const QPointF local(at);
+    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Strong red pixels of the screenshot in the rectangle.
+int RedIn(const QImage& shot, const QRect& r) {
+    int n = 0;
+    const QRect a = r.intersected(shot.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return n;
+}
+
+// Nearly black pixels of the screenshot in the rectangle.
+int DarkIn(const QImage& shot, const QRect& r) {
+    int n = 0;
+    const QRect a = r.intersected(shot.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            n += c.red() < 70 && c.green() < 70 && c.blue() < 70;
+        }
+    return n;
+}
+
+QImage Shot() {
+    QTest::qWait(300);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+} // namespace
+
+TEST(XvfbPatMeasureChild, DISABLED_MeasuredLineOfAPieceOnScreen) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    corvane::testing::ScopedHome home;
+    MainWindow mw(1000, 760);
+    QWidget* top = mw.PinToScreenCorner();
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QTest::qWait(300);
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    CPatView& v = *d.frame->m_pPatView;
+    ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+        d.doc->State().m_EditPieces.push_back(model->GetUnwrappedMesh(i)->m_MeshId);
+    v.showRuler = false;  // its bands would cover lines near the pane's edges
+    v.ZoomAll();
+    QTest::qWait(300);
+    QWidget* pane = v.GetSafeWidget();
+
+    // The middle of a segment of the first piece's outline, a third of the way round.
+    const qorb::CToyMesh& piece = *model->GetUnwrappedMesh(0);
+    ASSERT_FALSE(piece.GetLineArr().empty());
+    const qorb::CLineArray2D& line = piece.GetLineArr()[0];
+    ASSERT_GT(line.segments.size(), 6u);
+    auto onScreen = [&](size_t k) {
+        const qorb::Pnt4& s = line.segments[k];
+        const qorb::Pnt3 w = view2dtest::WindowOf(v, qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0));
+        return QPoint(int(w.x), int(w.y));
+    };
+    const QPoint click = onScreen(line.segments.size() / 3);
+    ASSERT_TRUE(pane->rect().contains(click));
+
+    v.InitMeasureLengthOfLine();
+    ASSERT_EQ(v.toolMode, 12);
+    v.Render();
+    const QImage before = Shot();
+    Mouse(pane, QEvent::MouseMove, Qt::NoButton, click, Qt::NoButton);
+    Mouse(pane, QEvent::MouseButtonPress, Qt::LeftButton, click, Qt::LeftButton);
+    Mouse(pane, QEvent::MouseButtonRelease, Qt::LeftButton, click, Qt::NoButton);
+    ASSERT_TRUE(v.measureShown);
+    ASSERT_EQ(model->GetSelUnwrappedMeshIdx(), 0);
+    const double length = std::atof(v.measureText.GetString());
+    EXPECT_GT(length, 0);
+    v.Render();
+    const QImage shown = Shot();
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shown.save(QString::fromUtf8(out));
+
+    // Red along the measured line where it was not before, at several segments round it.
+    int redSegments = 0;
+    for (size_t k = 0; k < line.segments.size(); k += line.segments.size() / 6) {
+        const QPoint at = pane->mapToGlobal(onScreen(k));
+        const QRect near(at.x() - 2, at.y() - 2, 5, 5);
+        redSegments += RedIn(shown, near) > RedIn(before, near);
+    }
+    EXPECT_GE(redSegments, 5);
+    // The length in the measure text colour (dark) at the middle segment, where nothing dark was before.
+    const QPoint label = pane->mapToGlobal(onScreen(line.segments.size() / 2));
+    const QRect around(label.x() - 10, label.y() - 30, 70, 45);
+    EXPECT_GT(DarkIn(shown, around), DarkIn(before, around) + 30);
+}
+
+TEST(XvfbPatMeasure, MeasuredLineOfAPieceOnScreen) {
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
+        GTEST_SKIP() << "no sample design in this tree";
+    std::vector<std::pair<QString, QString>> extra;
+    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
+    corvane::testing::ExpectXvfbChildPasses("XvfbPatMeasureChild.*", "1024x768x24", extra);
+}
