@@ -1,5 +1,5 @@
-// The grain lines in the 2D view: grabbing an arrow from the 3D model on the current piece and
-// letting it go, and drawing both kinds of arrow (shaft and barbs 15 degrees off it).
+// The grain lines in the 2D view: grabbing an arrow from the 3D model on the current piece, dragging
+// it and letting it go, and drawing both kinds of arrow (shaft and barbs 15 degrees off it).
 #include <GL/gl.h>
 
 #include <cmath>
@@ -65,6 +65,24 @@ bool CPatView::Adjust3DGLnOnLBDown(CPoint point) {
     sel3DGrainLine[2] = arrow;
     sel3DGrainLine[0] = piece;
     return true;
+}
+
+void CPatView::Adjust3DGLnOnMouseMove(CPoint point) {
+    qorb::ZModel* model = GetModel();
+    if (!model || sel3DGrainLine[0] < 0 || sel3DGrainLine[1] < 0 || sel3DGrainLine[2] < 0) return;
+    if (point == m_LastPt || GetAsyncKeyState(VK_MENU) < 0) return;
+    if (sel3DGrainLine[0] >= model->GetUnwrappedMeshSize() - 1) return;
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(sel3DGrainLine[0]);
+    const int index = sel3DGrainLine[2];
+    if (!piece || index >= int(piece->m_Arrows.size())) return;
+    m_LastPt = point;
+    if (sel3DGrainLine[1] != 2) return;
+    // The engine stages the arrow list before its first change, so the removals below undo with it.
+    if (!editEngine.MoveGrainLine(point, piece, piece->m_Arrows[unsigned(index)], arrowGrabParam)) return;
+    // The first arrow of a piece, once dragged, is left as the piece's only one.
+    if (index == 0)
+        while (piece->m_Arrows.size() > 1) piece->DeleteOneGrainLine(int(piece->m_Arrows.size()) - 1);
+    grain3DMoved = true;
 }
 
 bool CPatView::Adjust3DGLnOnRBDown(CPoint) {

@@ -623,6 +623,8 @@ public:
     // Grabs an arrow of the current piece (left button) and lets it go (right button).
     bool Adjust3DGLnOnLBDown(CPoint point);
     bool Adjust3DGLnOnRBDown(CPoint point);
+    // The drag of a grabbed arrow: its point at arrowGrabParam follows the cursor.
+    void Adjust3DGLnOnMouseMove(CPoint point);
     // The arrows from the 3D model on every visible piece (the argument is not used).
     void Show3DGrainLine(qorb::CToyMesh* piece);
     // The piece's own 2D grain line, on pieces that have exactly one.

@@ -326,8 +326,12 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
         AdjustFLineOnMouseMove(point);
         return 1;
     }
-    // The arrow, 2D grain-line and cut-line notch drags join these places when they are there.
-    if (show3DGrainLines && !piece.m_Arrows.empty() && sel3DGrainLine[2] >= 0 && sel3DGrainLine[1] >= 0) return 1;
+    if (show3DGrainLines && !piece.m_Arrows.empty() && sel3DGrainLine[2] >= 0 && sel3DGrainLine[1] >= 0) {
+        // The arrow's drag stages the piece's arrows itself before its first change.
+        if (leftDown) Adjust3DGLnOnMouseMove(point);
+        return 1;
+    }
+    // The 2D grain-line and cut-line notch drags join these places when they are there.
     if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
     if (!piece.m_Notch3D.empty() && selNotch >= 0) return 1;
     if (!piece.m_Notch2D.empty() && sel2DNotch >= 0) {

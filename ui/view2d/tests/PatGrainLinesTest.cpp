@@ -1,5 +1,6 @@
 // Grain lines on the pieces of the sample design in a real offscreen 2D view: an arrow grabbed at its
 // middle follows the cursor with both ends by the same step as one undo step (code 11); refusals;
+// dragging a piece's first arrow leaves it the only one;
 // the arrows drawn with barbs 15 degrees off the shaft at one or both ends; a piece with two 2D grain
 // lines and the trailing work slot show none.
 #include <GL/gl.h>
@@ -51,11 +52,13 @@ protected:
 TEST_F(PatGrain, AnArrowGrabbedAtItsMiddleFollowsTheCursorWithBothEndsAsOneStep) {
     CPatView& v = *w.view;
     const double px = PerPixel();
-    const qorb::Pnt3 c = Middle(0);
     Piece(0).m_Arrows.clear();
+    // The arrow's middle lies away from the lines: a press near a control point would grab it first.
+    const qorb::Pnt3 mid = AwayFromLines(0);
+    const qorb::Pnt3 c = mid - qorb::Pnt3(50 * px, 20 * px, 0);
     AddArrow(0, c, c + qorb::Pnt3(100 * px, 40 * px, 0));
     M().SetSelUnwrappedMeshIdx(0);
-    const qorb::Pnt3 mid = c + qorb::Pnt3(50 * px, 20 * px, 0);
+    EditPiece(0);
     const CPoint at = At(mid);
     // Hidden grain lines or Alt: no grab.
     v.show3DGrainLines = false;
@@ -67,8 +70,16 @@ TEST_F(PatGrain, AnArrowGrabbedAtItsMiddleFollowsTheCursorWithBothEndsAsOneStep)
     EXPECT_EQ(v.sel3DGrainLine[1], 2);
     EXPECT_EQ(v.sel3DGrainLine[2], 0);
     EXPECT_NEAR(v.arrowGrabParam, 0.5, 0.02);
+    v.Adjust3DGLnOnRBDown(at);
+    v.arrowGrabParam = 0.0;
     const int depth = w.History().GetUndoDepth();
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(at.x, at.y), Qt::LeftButton);
+    // The press of the default selection grabs the arrow as a whole at its middle.
+    EXPECT_TRUE(v.selCtrlIndices.empty());
+    EXPECT_EQ(v.sel3DGrainLine[0], 0);
+    ASSERT_EQ(v.sel3DGrainLine[1], 2);
+    EXPECT_EQ(v.sel3DGrainLine[2], 0);
+    EXPECT_NEAR(v.arrowGrabParam, 0.5, 0.02);
     qorb::CGline& g = Piece(0).m_Arrows[0];
     const qorb::Pnt3 a0 = g.seg2D[0], b0 = g.seg2D[1];
     ASSERT_TRUE(E().MoveGrainLine(at, &Piece(0), g, 0.5));
@@ -86,7 +97,19 @@ TEST_F(PatGrain, AnArrowGrabbedAtItsMiddleFollowsTheCursorWithBothEndsAsOneStep)
     EXPECT_NEAR(g.seg2D[1].x - b1.x, d.x, 1e-9);
     EXPECT_NEAR(g.seg2D[0].y, a1.y, 1e-9);
     EXPECT_NEAR(g.seg2D[1].y, b1.y, 1e-9);
-    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(to.x, to.y));
+    // A real move of the held button: the grabbed point lands on the cursor, both ends by one step.
+    const qorb::Pnt3 a2 = g.seg2D[0], b2 = g.seg2D[1];
+    const CPoint to2(to.x + 12, to.y - 6);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(to2.x, to2.y), Qt::LeftButton);
+    const qorb::Pnt3 cur2 = ModelOf(to2);
+    const double t = v.arrowGrabParam;
+    EXPECT_NEAR(g.seg2D[0].x + t * (g.seg2D[1].x - g.seg2D[0].x), cur2.x, 1e-9);
+    EXPECT_NEAR(g.seg2D[0].y + t * (g.seg2D[1].y - g.seg2D[0].y), cur2.y, 1e-9);
+    EXPECT_NEAR(g.seg2D[0].x - a2.x, g.seg2D[1].x - b2.x, 1e-9);
+    EXPECT_NEAR(g.seg2D[0].y - a2.y, g.seg2D[1].y - b2.y, 1e-9);
+    EXPECT_GT(g.seg2D[0].x - a2.x, 0.0);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(to2.x, to2.y));
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
     ASSERT_EQ(codes.size(), 1u);
@@ -106,6 +129,42 @@ TEST_F(PatGrain, AnArrowGrabbedAtItsMiddleFollowsTheCursorWithBothEndsAsOneStep)
     EXPECT_FALSE(E().MoveGrainLine(to, &Piece(0), flat, 0.5));
     Piece(1).m_Arrows.clear();
     EXPECT_FALSE(E().MoveGrainLine(to, &Piece(1), g, 0.5));
+}
+
+TEST_F(PatGrain, DraggingThePiecesFirstArrowLeavesItAloneAndOneUndoBringsTheOthersBack) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 mid = AwayFromLines(0);
+    EditPiece(0);
+    const QPoint at = Q(mid), to(at.x() + 15, at.y() + 8);
+    for (int grabbed : {0, 2}) {
+        SCOPED_TRACE(grabbed);
+        Piece(0).m_Arrows.clear();
+        // Four arrows 40 pixels apart, the grabbed one through the press point.
+        for (int k = 0, other = 1; k < 4; ++k) {
+            const double dy = k == grabbed ? 0.0 : 40 * px * other++;
+            AddArrow(0, mid + qorb::Pnt3(-50 * px, dy, 0), mid + qorb::Pnt3(50 * px, dy, 0));
+        }
+        const qorb::cvector<qorb::Pnt3> before = Piece(0).m_Arrows[unsigned(grabbed)].seg2D;
+        const int depth = w.History().GetUndoDepth();
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+        ASSERT_EQ(v.sel3DGrainLine[2], grabbed);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, to, Qt::LeftButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to);
+        ASSERT_EQ(Piece(0).m_Arrows.size(), grabbed == 0 ? 1u : 4u);
+        const qorb::CGline& moved = Piece(0).m_Arrows[grabbed == 0 ? 0u : unsigned(grabbed)];
+        EXPECT_NEAR(moved.seg2D[0].y - before[0].y, ModelOf(CPoint(to.x(), to.y())).y - ModelOf(CPoint(at.x(), at.y())).y,
+                    1.01 * px);
+        EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+        const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
+        ASSERT_EQ(codes.size(), 1u);
+        EXPECT_EQ(codes[0], 11);
+        EXPECT_TRUE(w.StagingEmpty());
+        w.modelView->GetEditEngine().UnDo();
+        ASSERT_EQ(Piece(0).m_Arrows.size(), 4u);
+        EXPECT_EQ(Piece(0).m_Arrows[unsigned(grabbed)].seg2D[0].x, before[0].x);
+        EXPECT_EQ(Piece(0).m_Arrows[unsigned(grabbed)].seg2D[1].y, before[1].y);
+    }
 }
 
 TEST_F(PatGrain, ArrowsHaveBarbsFifteenDegreesOffAtOneOrBothEnds) {

@@ -3,6 +3,7 @@
 // window pixels, for the tests of the items on pieces (points, lines, texts, arrows, textures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -49,6 +50,35 @@ protected:
     }
     // The middle of piece i's flattened box: a point well inside for the sample's round pieces.
     qorb::Pnt3 Middle(int i) { return Centroid(i, Piece(i).GetFSize() / 2); }
+    // The face centroid of piece i farthest from the piece's lines and arrows: a press there picks
+    // none of them, which the default selection would try before points and labels.
+    qorb::Pnt3 AwayFromLines(int i) {
+        const qorb::CToyMesh& p = Piece(i);
+        auto along = [](const qorb::Pnt3& q, double ax, double ay, double bx, double by) {
+            const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((q.x - ax) * dx + (q.y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+            return std::hypot(q.x - ax - t * dx, q.y - ay - t * dy);
+        };
+        qorb::Pnt3 best = Middle(i);
+        double bestGap = -1;
+        for (int f = 0; f < p.GetFSize(); ++f) {
+            const qorb::Pnt3 c = Centroid(i, f);
+            double gap = 1e300;
+            for (const auto& line : p.GetLineArr())
+                for (const qorb::Pnt4& s : line.segments) gap = std::min(gap, along(c, s.x, s.y, s.z, s.w));
+            for (const qorb::CGline& a : p.m_Arrows)
+                for (unsigned k = 0; k + 1 < a.seg2D.size(); k += 2)
+                    gap = std::min(gap, along(c, a.seg2D[k].x, a.seg2D[k].y, a.seg2D[k + 1].x, a.seg2D[k + 1].y));
+            if (gap > bestGap) {
+                bestGap = gap;
+                best = c;
+            }
+        }
+        return best;
+    }
+    // Puts piece i on the document's list of pieces the view edits; the default selection picks
+    // nothing on a piece that is not there.
+    void EditPiece(int i) { w.doc.State().m_EditPieces.push_back(Piece(i).m_MeshId); }
     // Model units per window pixel.
     double PerPixel() { return 2 * w.view->GetViewSize() / w.view->GetGL().Width(); }
     // A point record shown in 2D at p.

@@ -142,14 +142,19 @@ TEST_F(PatPoints, ThePointToolPlacesAPointAtTheClickOrTheSnapPointAsOneUndoStep)
 TEST_F(PatPoints, ADragMovesThePointFromFourPixelsOnAndIsOneStep) {
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
-    const qorb::Pnt3 c = Middle(0);
+    // Away from the lines: a press near a control point would grab it first, and the point would
+    // snap onto the line.
+    const qorb::Pnt3 c = AwayFromLines(0);
     p.m_MarkPts.clear();
     p.m_MarkPts.push_back(PointAt(c, 5 * PerPixel()));
-    v.currentMeshId = 0;
-    w.doc.State().m_nSelMark = 0;
+    EditPiece(0);
     const int depth = w.History().GetUndoDepth();
     const QPoint at = Q(c);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+    // The press of the default selection picks the point.
+    ASSERT_EQ(w.doc.State().m_nSelMark, 0);
+    EXPECT_EQ(v.currentMeshId, 0);
+    EXPECT_TRUE(v.selCtrlIndices.empty());
     // The drag of the default selection reaches the point's step while the button is down.
     EXPECT_FALSE(v.MoveExPointOnMouseMove(CPoint(at.x() + 2, at.y() + 1)));
     EXPECT_EQ(p.m_MarkPts[0].basePt2D.x, c.x) << "3 pixels move nothing";
@@ -158,8 +163,13 @@ TEST_F(PatPoints, ADragMovesThePointFromFourPixelsOnAndIsOneStep) {
     EXPECT_NEAR(p.m_MarkPts[0].basePt2D.x, moved.x, 1e-9);
     EXPECT_NEAR(p.m_MarkPts[0].basePt2D.y, moved.y, 1e-9);
     EXPECT_TRUE(v.MoveExPointOnMouseMove(CPoint(at.x() + 20, at.y())));
+    // A real move of the held button goes the same way.
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(at.x() + 25, at.y() - 5), Qt::LeftButton);
+    const qorb::Pnt3 last = ModelOf(CPoint(at.x() + 25, at.y() - 5));
+    EXPECT_NEAR(p.m_MarkPts[0].basePt2D.x, last.x, 1e-9);
+    EXPECT_NEAR(p.m_MarkPts[0].basePt2D.y, last.y, 1e-9);
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
-    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(at.x() + 20, at.y()));
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(at.x() + 25, at.y() - 5));
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(LastCode(), 17);
     EXPECT_TRUE(w.StagingEmpty());

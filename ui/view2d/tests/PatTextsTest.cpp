@@ -234,27 +234,45 @@ TEST_F(PatTexts, ADoubleClickEditsTheLabelUnlessItsPieceIsFrozen) {
 TEST_F(PatTexts, DraggingSelectedLabelsStartsAfterFourPixelsAndIsOneStep) {
     CPatView& v = *w.view;
     ClearLabels();
-    const qorb::Pnt3 a = Middle(0);
+    // Away from the lines: a press near a control point would grab it before the label.
+    const qorb::Pnt3 a = AwayFromLines(0);
     AddLabel(0, a);
     AddLabel(0, a + qorb::Pnt3(0, 200, 0));
-    Piece(0).m_Texts[0].SetSelected(true);
-    M().SetSelUnwrappedMeshIdx(0);
+    DrawLabels();
+    EditPiece(0);
     v.showTexts = true;
-    const QPoint at = Q(a);
+    const qorb::C2DText& la = Piece(0).m_Texts[0];
+    ASSERT_GT(la.GetWidth(), 0.0);
+    // The press lands inside the first label's box, where the default selection picks it.
+    const QPoint at = Q(a + qorb::Pnt3(la.GetWidth() * la.GetScale() * 0.2, la.GetHeight() * la.GetScale() * 0.5, 0));
+    const qorb::Pnt3 press = ModelOf(CPoint(at.x(), at.y()));
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
-    v.textDragPoint = ModelOf(CPoint(at.x(), at.y()));
+    EXPECT_EQ(M().GetSelUnwrappedMeshIdx(), 0);
+    EXPECT_TRUE(v.selCtrlIndices.empty());
+    ASSERT_TRUE(Piece(0).m_Texts[0].GetSelected());
+    EXPECT_FALSE(Piece(0).m_Texts[1].GetSelected());
+    EXPECT_NEAR(v.textDragPoint.x, press.x, 1e-9);
+    EXPECT_NEAR(v.textDragPoint.y, press.y, 1e-9);
     const int depth = w.History().GetUndoDepth();
     EXPECT_FALSE(v.MoveTexts(CPoint(at.x() + 2, at.y() + 1)));
     EXPECT_EQ(Piece(0).m_Texts[0].GetPos().x, a.x) << "3 pixels move nothing";
     EXPECT_TRUE(v.MoveTexts(CPoint(at.x() + 30, at.y())));
-    const qorb::Pnt3 d = ModelOf(CPoint(at.x() + 30, at.y())) - ModelOf(CPoint(at.x(), at.y()));
+    const qorb::Pnt3 d = ModelOf(CPoint(at.x() + 30, at.y())) - press;
     EXPECT_NEAR(Piece(0).m_Texts[0].GetPos().x, a.x + d.x, 1e-9);
     EXPECT_EQ(Piece(0).m_Texts[1].GetPos().y, a.y + 200) << "not selected: stays";
-    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(at.x() + 30, at.y()));
+    // A real move of the held button goes the same way.
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(at.x() + 40, at.y() - 10), Qt::LeftButton);
+    const qorb::Pnt3 d2 = ModelOf(CPoint(at.x() + 40, at.y() - 10)) - press;
+    EXPECT_NEAR(Piece(0).m_Texts[0].GetPos().x, a.x + d2.x, 1e-9);
+    EXPECT_NEAR(Piece(0).m_Texts[0].GetPos().y, a.y + d2.y, 1e-9);
+    EXPECT_EQ(Piece(0).m_Texts[1].GetPos().y, a.y + 200);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(at.x() + 40, at.y() - 10));
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(LastCode(), 54);
     Undo();
     EXPECT_EQ(Piece(0).m_Texts[0].GetPos().x, a.x);
+    EXPECT_EQ(Piece(0).m_Texts[0].GetPos().y, a.y);
     // Texts hidden: nothing moves.
     v.showTexts = false;
     v.leftDown = true;
