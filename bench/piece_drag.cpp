@@ -6,61 +6,38 @@
 // large design with the small one timed in the same run.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 #include "BenchTiming.h"
 #include "OffscreenQtBench.h"
-#include "model/ZModel.h"
-#include "platform/ui/Wnd.h"
-#include "ui/doc/CWyDoc.h"
-#include "ui/view2d/PatView.h"
+#include "PatBenchScene.h"
 
 namespace {
 
 constexpr int kSide = 45;  // 2 025 vertices
 constexpr int kSteps = 400;
 
+// A square of kSide x kSide vertices a unit apart at (cx, cy), no faces, with one line along its foot.
 qorb::CToyMesh* Piece(int id, double cx, double cy) {
     auto* p = new qorb::CToyMesh;
     p->m_MeshId = id;
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i) {
-            qorb::ZVert vert;
-            vert.Co2d() = qorb::Pnt3(cx + i, cy + j, 0);
-            vert.Co3d() = vert.Co2d();
-            p->SetV(vert);
-        }
+    patbench::AddVertexGrid(*p, kSide, [&](int i, int j) { return qorb::Pnt3(cx + i, cy + j, 0); });
     qorb::CLineArray2D line;
     for (int k = 0; k + 1 < kSide; ++k) line.segments.push_back(qorb::Pnt4(cx + k, cy, cx + k + 1, cy));
     p->GetLineArr().push_back(line);
     return p;
 }
 
-struct Scene {
-    CWyDoc doc;
-    CWnd top;
-    CPatView view;
-    bool ok = false;
-    explicit Scene(int pieces) {
-        if (!top.Create(nullptr, "bench", 0, CRect(0, 0, 800, 600), nullptr, 0)) return;
-        if (!view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &top, 1)) return;
-        view.SetDocument(&doc);
-        view.SendMessage(WM_INITIALUPDATE);
-        view.editEngine.Init(&doc, &view);
-        qorb::ZModel* model = doc.State().AdoptModel(std::make_unique<qorb::ZModel>());
-        for (int i = 0; i < pieces; ++i) {
-            model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, Piece(i + 1, (i % 40) * 60.0, (i / 40) * 60.0));
-            doc.State().m_EditPieces.push_back(i);
-        }
+struct Scene : patbench::PatBenchScene {
+    explicit Scene(int pieces) : PatBenchScene(800, 600, false) {
+        if (!model) return;
+        for (int i = 0; i < pieces; ++i) AddPiece(Piece(i + 1, (i % 40) * 60.0, (i / 40) * 60.0));
         model->AddSelUnwrappedMeshIdx(pieces / 2);
         model->SetSelUnwrappedMeshIdx(pieces / 2);
         view.SetViewSize(500);
         view.toolMode = 0;
         view.leftDown = view.translating = true;
-        ok = view.GetGL().Initialized() != 0;
     }
-    ~Scene() { view.DestroyWindow(); }
     // The median CPU time of one step, in microseconds.
     double StepMicros() {
         std::vector<double> t;

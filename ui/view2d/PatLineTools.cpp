@@ -13,6 +13,24 @@ constexpr double kSamePoint = 0.0001;
 
 bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
 
+// A click of the line or spline tool: the current piece (its index) stays the only selected one, no
+// line stays selected, and the click counts as a drawing step.
+int TakeDrawClick(CPatView& v, qorb::ZModel& model) {
+    const int index = model.GetSelUnwrappedMeshIdx();
+    v.selLines.clear();
+    ++v.drawStep;
+    model.ClearSelUnwrappedMeshIdxArr();
+    if (index >= 0) model.AddSelUnwrappedMeshIdx(index);
+    return index;
+}
+
+// Adds a clicked point to the curve being drawn; false when it repeats the curve's last point.
+bool TakeDrawnPoint(CPatView& v, const qorb::Pnt3& p) {
+    if (v.drawSpline.size() > 0 && (p - v.drawSpline.pBack()).GetLength() < kSamePoint) return false;
+    v.selCtrlPoints.push_back(p);
+    return true;
+}
+
 } // namespace
 
 bool CPatView::CommitDrawnSplines(qorb::CToyMesh* piece, qorb::cvector<qorb::CSpline>& splines, bool setGenerateMode,
@@ -55,18 +73,12 @@ bool CPatView::DrawLineOnLBDown(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return false;
-    const int index = model->GetSelUnwrappedMeshIdx();
-    selLines.clear();
-    ++drawStep;
-    model->ClearSelUnwrappedMeshIdxArr();
-    if (index >= 0) model->AddSelUnwrappedMeshIdx(index);
-    qorb::CToyMesh* piece = doc->GetUnwrappedMesh(index);
+    qorb::CToyMesh* piece = doc->GetUnwrappedMesh(TakeDrawClick(*this, *model));
     if (!piece) return false;
     leftDown = true;
     qorb::Pnt3 p = snapPoint;
     if (!snapFlag) p = mousePoint = ModelPoint(point);
-    if (drawSpline.size() > 0 && (p - drawSpline.pBack()).GetLength() < kSamePoint) return false;
-    selCtrlPoints.push_back(p);
+    if (!TakeDrawnPoint(*this, p)) return false;
     if (snappedToLine && drawSpline.size() == 1) {
         // The line would run along the spline its start lies on: it starts here instead.
         drawSpline.ClearCtrlPt();
@@ -112,16 +124,11 @@ bool CPatView::DrawSplineOnLBDown(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return false;
-    const int index = model->GetSelUnwrappedMeshIdx();
-    selLines.clear();
-    ++drawStep;
-    model->ClearSelUnwrappedMeshIdxArr();
-    if (index != -1) model->AddSelUnwrappedMeshIdx(index);
+    TakeDrawClick(*this, *model);
     leftDown = true;
     qorb::Pnt3 p = snapPoint;
     if (!snapFlag) p = mousePoint = ModelPoint(point);
-    if (drawSpline.size() > 0 && (p - drawSpline.pBack()).GetLength() < kSamePoint) return false;
-    selCtrlPoints.push_back(p);
+    if (!TakeDrawnPoint(*this, p)) return false;
     if (toolMode == 1) {
         // The preview may show the curve closed while the cursor rests on its first point; it is
         // still the open curve being drawn.

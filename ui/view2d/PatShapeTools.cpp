@@ -20,17 +20,67 @@ CString Format(const char* format, double a, double b = 0) {
     return CString(text);
 }
 
+// A shape tool's command: ends the tool when it is on, else freezes the pattern editing and turns it
+// on (true).
+bool ToggleShapeTool(CPatView& v, int mode) {
+    if (v.toolMode == mode) {
+        v.toolMode = -1;
+        return false;
+    }
+    v.FreezePatEditing(true, true);
+    v.toolMode = mode;
+    return true;
+}
+
+// The rectangle's size label, in the user's unit, at the middle of its two corners.
+void LabelRectSize(CPatView& v, const CWyDoc& doc) {
+    const double unit = doc.GetUnitScale() * doc.GetMeshScale();
+    v.sizeLabel = Format("%.1f x %.1f", std::fabs(v.rectCorner2.x - v.rectCorner1.x) / unit,
+                         std::fabs(v.rectCorner2.y - v.rectCorner1.y) / unit);
+    v.sizeLabelPos = qorb::Pnt3((v.rectCorner1.x + v.rectCorner2.x) / 2, (v.rectCorner1.y + v.rectCorner2.y) / 2, 0);
+}
+
+// A click of the circle or arc tool: the current piece becomes the only selected one and the click
+// counts as a step; none without a current piece (the click is refused).
+qorb::CToyMesh* TakeShapeClick(CPatView& v) {
+    CWyDoc* doc = v.GetDocument();
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    const int index = model ? model->GetSelUnwrappedMeshIdx() : -1;
+    qorb::CToyMesh* piece = index != -1 ? doc->GetUnwrappedMesh(index) : nullptr;
+    if (!piece) return nullptr;
+    ++v.drawStep;
+    model->ClearSelUnwrappedMeshIdxArr();
+    v.selLines.clear();
+    model->AddSelUnwrappedMeshIdx(index);
+    v.leftDown = true;
+    return piece;
+}
+
+// Starts the drawn curve afresh in the given mode, with the piece's generate mode, and shows it.
+void RestartDrawnCurve(CPatView& v, const qorb::CToyMesh& piece, int mode) {
+    v.drawSpline.ClearCtrlPt();
+    v.drawSpline.SetSplineGenerateMd(piece.HasSeamBoundary() ? 2 : 0);
+    v.drawSpline.ChangeMode(mode);
+    v.drawPoints.clear();
+    v.SetCurCursor();
+    v.Render();
+    v.ShowStatusMsg();
+}
+
+// Ends the circle tool and drops the curve drawn so far.
+void EndCircleTool(CPatView& v) {
+    v.drawSpline.ClearCtrlPt();
+    v.drawPoints.clear();
+    v.circleStep = false;
+    v.toolMode = -1;
+}
+
 } // namespace
 
 // ---- starters ----
 
 void CPatView::OnTool2dDrawRectangle() {
-    if (toolMode == 46) {
-        toolMode = -1;
-    } else {
-        FreezePatEditing(true, true);
-        toolMode = 46;
-    }
+    ToggleShapeTool(*this, 46);
     rectStarted = false;
     if (modelView) modelView->m_nSelNotch = -1;
     ShowStatusMsg();
@@ -38,13 +88,7 @@ void CPatView::OnTool2dDrawRectangle() {
 }
 
 void CPatView::OnTool2dDrawCircle() {
-    if (toolMode == 47) {
-        toolMode = -1;
-    } else {
-        FreezePatEditing(true, true);
-        toolMode = 47;
-        circleStep = false;
-    }
+    if (ToggleShapeTool(*this, 47)) circleStep = false;
     rectStarted = false;
     if (modelView) modelView->m_nSelNotch = -1;
     ShowStatusMsg();
@@ -52,24 +96,13 @@ void CPatView::OnTool2dDrawCircle() {
 }
 
 void CPatView::OnTool2dDrawArc() {
-    if (toolMode == 48) {
-        toolMode = -1;
-    } else {
-        FreezePatEditing(true, true);
-        toolMode = 48;
-        arcFirstSet = arcSecondSet = false;
-    }
+    if (ToggleShapeTool(*this, 48)) arcFirstSet = arcSecondSet = false;
     ShowStatusMsg();
     Render();
 }
 
 void CPatView::OnTool2dDrawFlounce() {
-    if (toolMode == 49) {
-        toolMode = -1;
-    } else {
-        FreezePatEditing(true, true);
-        toolMode = 49;
-    }
+    ToggleShapeTool(*this, 49);
     ShowStatusMsg();
     Render();
 }
@@ -85,10 +118,7 @@ bool CPatView::DrawRectOnLBDown(CPoint point) {
     if (!rectStarted) {
         rectCorner1 = p;
         rectStarted = true;
-        const double unit = doc->GetUnitScale() * doc->GetMeshScale();
-        sizeLabel = Format("%.1f x %.1f", std::fabs(rectCorner2.x - rectCorner1.x) / unit,
-                           std::fabs(rectCorner2.y - rectCorner1.y) / unit);
-        sizeLabelPos = qorb::Pnt3((rectCorner1.x + rectCorner2.x) / 2, (rectCorner1.y + rectCorner2.y) / 2, 0);
+        LabelRectSize(*this, *doc);
     } else {
         if ((p - rectCorner1).GetLength() < 0.1) return false;
         rectStarted = false;
@@ -120,30 +150,16 @@ bool CPatView::DrawRectOnRBDown(CPoint) {
 // ---- circle (47) ----
 
 bool CPatView::DrawCircleOnLBDown(CPoint point) {
-    CWyDoc* doc = GetDocument();
-    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
-    const int index = model ? model->GetSelUnwrappedMeshIdx() : -1;
-    qorb::CToyMesh* piece = index != -1 ? doc->GetUnwrappedMesh(index) : nullptr;
     // The command is offered only with a current piece; without one the click is refused.
+    qorb::CToyMesh* piece = TakeShapeClick(*this);
     if (!piece) return false;
-    ++drawStep;
-    model->ClearSelUnwrappedMeshIdxArr();
-    selLines.clear();
-    model->AddSelUnwrappedMeshIdx(index);
-    leftDown = true;
     const qorb::Pnt3 p = snapFlag ? snapPoint : ModelPoint(point);
     if (!circleStep) {
         circleStep = true;
         circleCentre = p;
         sizeLabel = Format("R=%.1f", 0.0);
         sizeLabelPos = qorb::Pnt3(circleCentre.x + 5.0, circleCentre.y, 10.0);
-        drawSpline.ClearCtrlPt();
-        drawSpline.SetSplineGenerateMd(piece->HasSeamBoundary() ? 2 : 0);
-        drawSpline.ChangeMode(4);
-        drawPoints.clear();
-        SetCurCursor();
-        Render();
-        ShowStatusMsg();
+        RestartDrawnCurve(*this, *piece, 4);
         return true;
     }
     if (drawSpline.size() > 1) {
@@ -152,48 +168,25 @@ bool CPatView::DrawCircleOnLBDown(CPoint point) {
         UpdateLaidOutPatterns();
     }
     drawStep = 0;
-    drawSpline.ClearCtrlPt();
-    drawPoints.clear();
-    circleStep = false;
-    toolMode = -1;
+    EndCircleTool(*this);
     return true;
 }
 
 bool CPatView::DrawCircleOnRBDown(CPoint) {
-    drawPoints.clear();
-    drawSpline.ClearCtrlPt();
-    circleStep = false;
-    toolMode = -1;
+    EndCircleTool(*this);
     return true;
 }
 
 // ---- arc (48) ----
 
 bool CPatView::DrawArcOnLBDown(CPoint point) {
-    CWyDoc* doc = GetDocument();
-    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
-    const int index = model ? model->GetSelUnwrappedMeshIdx() : -1;
-    qorb::CToyMesh* piece = index != -1 ? doc->GetUnwrappedMesh(index) : nullptr;
+    qorb::CToyMesh* piece = TakeShapeClick(*this);
     if (!piece) return false;
-    ++drawStep;
-    model->ClearSelUnwrappedMeshIdxArr();
-    selLines.clear();
-    model->AddSelUnwrappedMeshIdx(index);
-    leftDown = true;
     const qorb::Pnt3 p = snapFlag ? snapPoint : ModelPoint(point);
-    auto resetDrawing = [&] {
-        drawSpline.ClearCtrlPt();
-        drawSpline.SetSplineGenerateMd(piece->HasSeamBoundary() ? 2 : 0);
-        drawSpline.ChangeMode(1);
-        drawPoints.clear();
-        SetCurCursor();
-        Render();
-        ShowStatusMsg();
-    };
     if (!arcFirstSet) {
         arcFirstSet = true;
         arcPoint1 = p;
-        resetDrawing();
+        RestartDrawnCurve(*this, *piece, 1);
         return true;
     }
     if (!arcSecondSet) {
@@ -201,7 +194,7 @@ bool CPatView::DrawArcOnLBDown(CPoint point) {
             arcSecondSet = true;
             arcPoint2 = p;
         }
-        resetDrawing();
+        RestartDrawnCurve(*this, *piece, 1);
         return true;
     }
     // The arc through the three clicks; three points in a line have none and the click is not taken.
@@ -241,10 +234,7 @@ bool CPatView::DrawRectOnMouseMove(CPoint point) {
     const qorb::Pnt3 p = ShapePoint(point);
     if (rectStarted) {
         rectCorner2 = p;
-        const double unit = doc->GetUnitScale() * doc->GetMeshScale();
-        sizeLabel = Format("%.1f x %.1f", std::fabs(rectCorner2.x - rectCorner1.x) / unit,
-                           std::fabs(rectCorner2.y - rectCorner1.y) / unit);
-        sizeLabelPos = qorb::Pnt3((rectCorner1.x + rectCorner2.x) / 2, (rectCorner1.y + rectCorner2.y) / 2, 0);
+        LabelRectSize(*this, *doc);
     }
     return true;
 }

@@ -14,6 +14,21 @@ namespace {
 
 bool Contains(const qorb::cvector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
+// The clicked piece becomes the current and only selected one.
+void MakeCurrentPiece(CPatView& v, qorb::ZModel& model, int index) {
+    model.ClearSelUnwrappedMeshIdxArr();
+    model.SetSelUnwrappedMeshIdx(index);
+    model.AddSelUnwrappedMeshIdx(index);
+    v.currentMeshId = index;
+}
+
+// What a measuring click changed: the cursor, the prompt and the 2D view.
+void ShowMeasureClick(CPatView& v) {
+    v.SetCurCursor();
+    v.ShowStatusMsg();
+    v.Render();
+}
+
 } // namespace
 
 qorb::CToyMesh* CPatView::MeasuredPiece(int index) {
@@ -66,10 +81,7 @@ bool CPatView::Measure2LnsAngleOnLBDown(CPoint point) {
         selLines.clear();
         sel2DInfo.Clear();
         if (MeasuredPiece(hit)) {
-            model->ClearSelUnwrappedMeshIdxArr();
-            model->SetSelUnwrappedMeshIdx(hit);
-            model->AddSelUnwrappedMeshIdx(hit);
-            currentMeshId = hit;
+            MakeCurrentPiece(*this, *model, hit);
         }
         Render();
         RedrawModelView();
@@ -106,9 +118,7 @@ bool CPatView::Measure2LnsAngleOnLBDown(CPoint point) {
                                         measure.angleClicks, selLines);
         measurePointSet[0] = measurePointSet[1] = false;
     }
-    SetCurCursor();
-    ShowStatusMsg();
-    Render();
+    ShowMeasureClick(*this);
     RedrawModelView();
     return true;
 }
@@ -135,10 +145,7 @@ bool CPatView::MeasurePartialLenOnLBDown(CPoint point) {
     if (hit != model->GetSelUnwrappedMeshIdx()) {
         Freeze2DMeasurement();
         if (MeasuredPiece(hit)) {
-            model->ClearSelUnwrappedMeshIdxArr();
-            model->SetSelUnwrappedMeshIdx(hit);
-            model->AddSelUnwrappedMeshIdx(hit);
-            currentMeshId = hit;
+            MakeCurrentPiece(*this, *model, hit);
         }
         Render();
         return true;
@@ -210,9 +217,7 @@ bool CPatView::MeasurePartialLenOnLBDown(CPoint point) {
             partialLengthPicks[0] = partialLengthPicks[1];
         }
     }
-    SetCurCursor();
-    ShowStatusMsg();
-    Render();
+    ShowMeasureClick(*this);
     return true;
 }
 
@@ -222,10 +227,7 @@ bool CPatView::MeasureSplLenOnLBDown(CPoint point) {
     const int hit = editEngine.PickPiece(point, false);
     qorb::CToyMesh* piece = MeasuredPiece(hit);
     if (!piece) return false;
-    model->ClearSelUnwrappedMeshIdxArr();
-    model->SetSelUnwrappedMeshIdx(hit);
-    model->AddSelUnwrappedMeshIdx(hit);
-    currentMeshId = hit;
+    MakeCurrentPiece(*this, *model, hit);
     leftDown = true;
     const qorb::Pnt3 p = ModelPoint(point);
     const int line = editEngine.PickSpline(point, false, piece);
@@ -275,9 +277,7 @@ bool CPatView::MeasureSplLenOnLBDown(CPoint point) {
             }
         }
     }
-    SetCurCursor();
-    ShowStatusMsg();
-    Render();
+    ShowMeasureClick(*this);
     return true;
 }
 
