@@ -365,8 +365,13 @@ private:
         glGetIntegerv(GL_PACK_ALIGNMENT, &packAlign);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, m_texture);
+        // Another context's texture of that name may be any size: only a 1 x 1 one is read, since the
+        // read writes the whole image.
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         std::uint32_t got = 0;
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, &got);
+        if (width == 1 && height == 1) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, &got);
         glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         glPixelStorei(GL_PACK_ALIGNMENT, packAlign);
         return got == m_cookie;

@@ -5,7 +5,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/draw/tests/GLTestScene.h"
 #include "core/pattern/C2DText.h"
@@ -267,6 +269,34 @@ TEST(C2DTextDraw, ListsOfADeadContextAreForgotten) {
     t.Display(30.0, false);
     s.Read();
     EXPECT_GT(LitAll(s), 200);
+}
+
+// The cookie's texture name taken over by a larger texture (it was deleted behind the labels' back):
+// telling contexts apart must not read that whole image into the one-pixel cookie. The lists are
+// built again and draw.
+TEST(C2DTextDraw, ACookieNameTakenByALargerTextureIsNotReadWhole) {
+    std::string text = "纸样";
+    Scene s(0, 100, -20, 80, 128);
+    REQUIRE_SCENE(s);
+    C2DText first(text.c_str(), Pnt3(0, 0, 0), Font("WenQuanYi Zen Hei", -32), 1, 0, 0, 45, 255);
+    ASSERT_EQ(first.GenListsForFonts(), 1);
+    constexpr int kNames = 32;
+    GLuint names[kNames];
+    for (int i = 0; i < kNames; ++i) names[i] = GLuint(i + 1);
+    glDeleteTextures(kNames, names);
+    // Binding a name makes a texture of it (the compatibility profile allows names not generated).
+    std::vector<std::uint32_t> image(256 * 256, 0x5EED0001u);
+    for (GLuint name : names) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    C2DText t(text.c_str(), Pnt3(10, 20, 0), Font("WenQuanYi Zen Hei", -32), 1, 0, 0, 45, 255);
+    ASSERT_EQ(t.GenListsForFonts(), 1);
+    t.Display(30.0, false);
+    s.Read();
+    EXPECT_GT(LitAll(s), 200);
+    glDeleteTextures(kNames, names);
 }
 
 // FreeType's own rasteriser is the oracle for the tessellated outline: the ink area and extent of a
