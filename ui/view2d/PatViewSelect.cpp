@@ -269,6 +269,12 @@ int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMes
     if (!piece.m_Notch2D.empty()) {
         sel2DNotch = editEngine.PickNotch2D(point, &piece);
         if (sel2DNotch >= 0) {
+            // A notch sits on its line, mostly on a control point of it (the notch tool snaps to
+            // them, and dense lines have one every few pixels): the notch takes the drag, or the
+            // control points picked above would keep it and the notch could never be dragged.
+            selCtrlIndices.clear();
+            selCtrlPoints.clear();
+            ctrlPointsMoving = false;
             const qorb::CNotch2D& n = piece.m_Notch2D[unsigned(sel2DNotch)];
             if (n.lineIndex >= 0 && n.lineIndex < lineCount) ShowNotchPartLengths(piece, n.lineIndex, n.lineParam);
             SetCurCursor();

@@ -254,6 +254,61 @@ TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) 
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
 }
 
+// The select tool's drag of a notch by real button and move events, on a piece being edited. At
+// this zoom the piece's lines have a control point every few pixels and the placed notch sits on
+// one: the notch, not the control point, follows the drag.
+TEST_F(PatNotchTool, TheSelectToolDragsANotchByMouseAsOneUndoStep) {
+    CPatView& v = *w.view;
+    w.doc.State().m_EditPieces.push_back(Piece(0).m_MeshId);
+    v.toolMode = 50;
+    const qorb::Pnt3 a = OnSeg(1, 100);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
+    const int index = int(Piece(0).m_Notch2D.size()) - 1;
+    ASSERT_GE(index, 0);
+    const qorb::CNotch2D placed = Piece(0).m_Notch2D[index];
+    const size_t count = Piece(0).m_Notch2D.size();
+    const int depth = w.History().GetUndoDepth();
+    v.toolMode = -1;
+    {
+        qorb::cvector<int> lines, ctrls;
+        ASSERT_TRUE(E().PickSplinesByCtrlPoint(At(placed.pts[0]), &Piece(0), true, lines, ctrls, true, false))
+            << "the press must also hit a control point";
+    }
+
+    const qorb::Pnt3 c = OnSeg(1, 300);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(placed.pts[0]), Qt::LeftButton);
+    ASSERT_EQ(v.sel2DNotch, index);
+    EXPECT_TRUE(v.selCtrlIndices.empty());
+    for (const qorb::Pnt3& m : {OnSeg(1, 150), OnSeg(1, 220), c})
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(m), Qt::LeftButton);
+    const qorb::CNotch2D moved = Piece(0).m_Notch2D[index];
+    EXPECT_EQ(moved.lineIndex, 1);
+    EXPECT_LT(std::hypot(moved.pts[0].x - c.x, moved.pts[0].y - c.y), 6.0);
+    EXPECT_LT(DistToLine(Piece(0), 1, moved.pts[0]), 1e-9) << "on its line";
+    EXPECT_GT(moved.lineParam, placed.lineParam);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth) << "recorded when the button goes up";
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    ASSERT_EQ(LastCodes(w).size(), 1u);
+    EXPECT_EQ(LastCodes(w)[0], 53);
+    EXPECT_TRUE(w.StagingEmpty());
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), count);
+
+    // Undo puts it back exactly, redo repeats the move.
+    const auto same = [](const qorb::CNotch2D& x, const qorb::CNotch2D& y) {
+        for (int k = 0; k < 3; ++k)
+            if (x.pts[k].x != y.pts[k].x || x.pts[k].y != y.pts[k].y) return false;
+        return x.lineIndex == y.lineIndex && x.lineParam == y.lineParam && x.shape == y.shape;
+    };
+    v.UnDo();
+    ASSERT_EQ(Piece(0).m_Notch2D.size(), count);
+    EXPECT_TRUE(same(Piece(0).m_Notch2D[index], placed));
+    v.ReDo();
+    ASSERT_EQ(Piece(0).m_Notch2D.size(), count);
+    EXPECT_TRUE(same(Piece(0).m_Notch2D[index], moved));
+}
+
 TEST_F(PatNotchTool, TheRubberDeletesTheNotchUnderItOrTheSelectedCutLineNotch) {
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
