@@ -138,8 +138,7 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         for (qorb::C2DText& t : piece->m_Texts)
             if (t.IsSelected(p)) return i;
     }
-    // Only the segments that meet the square can be hit: a pass, naming only the pieces with some,
-    // and only when there are any.
+    // Only the segments that meet the square can be hit: the pass names only the pieces with some.
     m_ItemSegments.clear();
     m_Spans.clear();
     for (int i = 0; i < count; ++i) {
@@ -152,7 +151,6 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
                 if (!m_bPickCull || SegmentMeets(s, sq)) m_ItemSegments.push_back(s);
         if (m_ItemSegments.size() > start) m_Spans.push_back({i, start});
     }
-    if (m_Spans.empty()) return -1;
     m_pView->BeginPicking(point, m_dPickSize);
     glLineWidth(GLfloat(kItemLineWidth));
     for (size_t k = 0; k < m_Spans.size(); ++k) {
