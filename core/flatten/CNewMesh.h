@@ -60,7 +60,8 @@ public:
     explicit CNewMesh(CToyMesh& piece);
     CNewMesh(const CNewMesh&) = default;
     CNewMesh& operator=(const CNewMesh&) = default;
-    ~CNewMesh() = default;
+    // Marks the bound piece's geometry changed: the operations write its vertices and faces in place.
+    ~CNewMesh();
 
     // ==== entry operations (NewMeshRecords.cpp): no Part gives the order of a whole re-mesh ====
     void CreateNewMeshOfPatch3D() {}

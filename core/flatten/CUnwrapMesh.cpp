@@ -13,8 +13,13 @@ CUnwrapMesh::CUnwrapMesh(CToyMesh& piece)
     m_EdgeEx.resize(piece.m_edges.size());
 }
 
+CUnwrapMesh::~CUnwrapMesh() {
+    if (m_pMesh) m_pMesh->MarkGeometryChanged();
+}
+
 void CUnwrapMesh::SetMesh(CToyMesh* piece) {
     if (!piece) return;
+    if (m_pMesh) m_pMesh->MarkGeometryChanged();
     // Operations index the working records by the piece's ids, so both must follow the new piece.
     m_pMesh = piece;
     m_pVerts = &piece->m_vertices;

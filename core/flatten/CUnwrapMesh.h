@@ -34,7 +34,8 @@ public:
     // A copy is bound to the same piece; the lists, parameters and pattern are copied.
     CUnwrapMesh(const CUnwrapMesh&) = default;
     CUnwrapMesh& operator=(const CUnwrapMesh&) = default;
-    ~CUnwrapMesh() = default;
+    // Marks the bound piece's geometry changed: the operations write its positions and faces in place.
+    ~CUnwrapMesh();
 
     int& GetBasePid() { return m_BasePid; }
     // Binds another piece: every array pointer follows it and the working records are sized afresh

@@ -11,6 +11,10 @@ CNewMesh::CNewMesh(CToyMesh& piece)
     vertexSides.resize(piece.m_vertices.size());
 }
 
+CNewMesh::~CNewMesh() {
+    if (mesh) mesh->MarkGeometryChanged();
+}
+
 bool CNewMesh::IsPtExistedInPolygon(int id, const _Polygon& polygon) const {
     return std::find(polygon.ids.begin(), polygon.ids.end(), id) != polygon.ids.end();
 }

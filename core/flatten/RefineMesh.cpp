@@ -71,6 +71,7 @@ bool EdgeExchange(CToyMesh* piece, int edge) {
     if (double(atP) > kPi || double(atQ) > kPi) return false;
 
     FlipEdge(m, edge, p);
+    m.MarkGeometryChanged();
     return true;
 }
 
@@ -88,6 +89,7 @@ bool IterateVert2DPos(CToyMesh* piece) {
         }
         if (n > 0) m.GetV(v).Co2d() = sum / double(n);
     }
+    m.MarkGeometryChanged();
     return true;
 }
 

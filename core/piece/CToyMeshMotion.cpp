@@ -65,6 +65,7 @@ void EachWrinklePoint(CWrinkle& w, const F& f) {
 void CToyMesh::Rotate(double angle, Pnt3 centre) {
     const Turn turn(angle, centre);
     for (ZVert& v : m_vertices) turn(v.Co2d());
+    MarkGeometryChanged();
     for (CSpline& spl : m_SplineVarray) {
         EachCtrlPt(spl, turn);
         const unsigned mode = spl.GetMode();
@@ -107,6 +108,7 @@ void CToyMesh::RotateMs(Pnt3 from, Pnt3 to) { RotateMs(from, to, GetCenterPt());
 void CToyMesh::Translate(Pnt3 offset) {
     auto move = [&](Pnt3& p) { p += offset; };
     for (ZVert& v : m_vertices) move(v.Co2d());
+    MarkGeometryChanged();
     for (CSpline& spl : m_SplineVarray) EachCtrlPt(spl, move);
     for (ExSpline& spl : m_SeamBoundSpls) EachCtrlPt(spl, move);
     for (CFreehandLine& pl : m_PencilLines) EachPoint(pl.pts2D, move);
@@ -208,6 +210,7 @@ void CToyMesh::TransMark(Pnt3 offset) {
 void CToyMesh::AdjustDirection(Pnt3 centre, double angle) {
     const Turn turn(angle, centre);
     for (ZVert& v : m_vertices) turn(v.Co2d());
+    MarkGeometryChanged();
     for (int i = 0; i < GetSplineSize(); ++i) {
         EachCtrlPt(m_SplineVarray[i], turn);
         if (i < GetLineSize())

@@ -138,6 +138,7 @@ void CToyMesh::ConvertRefinedMs2UnrefineMs(CToyMesh* U) const {
         Pnt3& p = U->GetV(i).Co2d();
         p = (p - Pa).RotateZ(phi) + origin;
     }
+    U->MarkGeometryChanged();
 }
 
 }  // namespace qorb

@@ -22,6 +22,7 @@ _PatternTurnState TakePatternTurn(const qorb::CToyMesh& mesh, bool refined) {
 void PutPatternTurn(qorb::CToyMesh& mesh, const _PatternTurnState& s) {
     if (s.vertices2D.size() == mesh.m_vertices.size()) {
         for (unsigned i = 0; i < s.vertices2D.size(); ++i) mesh.m_vertices[i].Co2d() = s.vertices2D[i];
+        mesh.MarkGeometryChanged();
         mesh.Initialize2DNormal();
     }
     mesh.m_SplineVarray = s.splines;

@@ -304,4 +304,5 @@ private:
     CPiecePickIndex m_PickIndex;
     std::vector<int> m_Candidates;
     std::vector<std::pair<int, size_t>> m_Spans;  // piece, first of its candidates
+    std::vector<qorb::Pnt4> m_ItemSegments;        // the line segments a pick by items draws
 };

@@ -20,9 +20,10 @@ constexpr double kPointPickSize = 0.001;
 // The line width of the items a pick by items draws.
 constexpr double kItemLineWidth = 1.0;
 
+// Whether the segment's box meets the square, without building the box.
 bool SegmentMeets(const qorb::Pnt4& s, const CPiecePickIndex::Box& sq) {
-    const CPiecePickIndex::Box b{std::min(s.x, s.z), std::min(s.y, s.w), std::max(s.x, s.z), std::max(s.y, s.w)};
-    return b.Meets(sq);
+    return std::max(s.x, s.z) >= sq.x0 && std::min(s.x, s.z) <= sq.x1 && std::max(s.y, s.w) >= sq.y0 &&
+           std::min(s.y, s.w) <= sq.y1;
 }
 
 } // namespace
@@ -137,21 +138,30 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         for (qorb::C2DText& t : piece->m_Texts)
             if (t.IsSelected(p)) return i;
     }
-    m_pView->BeginPicking(point, m_dPickSize);
-    glLineWidth(GLfloat(kItemLineWidth));
+    // Only the segments that meet the square can be hit: the pass names only the pieces with some.
+    m_ItemSegments.clear();
+    m_Spans.clear();
     for (int i = 0; i < count; ++i) {
         const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
         if (!piece || !piece->m_bVisible || piece->m_bFrozen) continue;
-        glLoadName(GLuint(i));
         if (!model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || !m_pView->showSplines) continue;
-        // Only the segments that meet the square can be hit.
-        glBegin(GL_LINES);
+        const size_t start = m_ItemSegments.size();
         for (const qorb::CLineArray2D& line : piece->GetLineArr())
-            for (const qorb::Pnt4& s : line.segments) {
-                if (m_bPickCull && !SegmentMeets(s, sq)) continue;
-                glVertex3d(s.x, s.y, 0);
-                glVertex3d(s.z, s.w, 0);
-            }
+            for (const qorb::Pnt4& s : line.segments)
+                if (!m_bPickCull || SegmentMeets(s, sq)) m_ItemSegments.push_back(s);
+        if (m_ItemSegments.size() > start) m_Spans.push_back({i, start});
+    }
+    m_pView->BeginPicking(point, m_dPickSize);
+    glLineWidth(GLfloat(kItemLineWidth));
+    for (size_t k = 0; k < m_Spans.size(); ++k) {
+        const size_t end = k + 1 < m_Spans.size() ? m_Spans[k + 1].second : m_ItemSegments.size();
+        glLoadName(GLuint(m_Spans[k].first));
+        glBegin(GL_LINES);
+        for (size_t j = m_Spans[k].second; j < end; ++j) {
+            const qorb::Pnt4& s = m_ItemSegments[j];
+            glVertex3d(s.x, s.y, 0);
+            glVertex3d(s.z, s.w, 0);
+        }
         glEnd();
     }
     const int hit = m_pView->EndPicking_Plane();

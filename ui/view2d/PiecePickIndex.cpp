@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "core/draw/SplineDraw.h"
@@ -42,8 +43,8 @@ bool FaceBox(const qorb::CToyMesh& piece, int f, CPiecePickIndex::Box& b) {
 
 std::uint64_t CPiecePickIndex::Fingerprint(const qorb::CToyMesh& piece) {
     // A sum of each value's bits times an odd weight of its own place (mod 2^64): any change of one
-    // value, or values trading places, changes it, and the loops vectorise; this runs on every pick
-    // and frame, so it must cost far less than drawing.
+    // value, or values trading places, changes it, and the loops vectorise; this runs on every frame
+    // per piece, so it must cost far less than drawing.
     constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = 0, w = 1;
     const int nv = piece.GetVSize(), nf = piece.GetFSize();
@@ -142,18 +143,28 @@ void CPiecePickIndex::Query(const Grid& g, const Box& square, std::vector<int>& 
 
 CPiecePickIndex::Entry& CPiecePickIndex::Update(const qorb::CToyMesh& piece) {
     auto it = m_Entries.find(&piece);
-    const std::uint64_t key = Fingerprint(piece);
-    if (it != m_Entries.end() && it->second.built && it->second.key == key) return it->second;
+    const std::uint64_t stamp = piece.GetGeometryStamp();
+    const int nv = piece.GetVSize(), nf = piece.GetFSize();
+    if (it != m_Entries.end() && it->second.built && it->second.key == stamp && it->second.nv == nv &&
+        it->second.nf == nf) {
+        // A writer that moved vertices without marking the piece would leave the grid behind.
+        assert(it->second.fingerprint == Fingerprint(piece));
+        return it->second;
+    }
     if (it == m_Entries.end()) {
         if (m_Entries.size() >= kMaxEntries) m_Entries.clear();
         it = m_Entries.emplace(&piece, Entry{}).first;
     }
     Entry& e = it->second;
-    e.key = key;
+    e.key = stamp;
+    e.nv = nv, e.nf = nf;
     e.built = true;
+#ifndef NDEBUG
+    e.fingerprint = Fingerprint(piece);
+#endif
     ++m_nBuilds;
-    std::vector<Box> boxes(size_t(piece.GetFSize()));
-    for (int f = 0; f < piece.GetFSize(); ++f) FaceBox(piece, f, boxes[size_t(f)]);
+    std::vector<Box> boxes(static_cast<size_t>(nf));
+    for (int f = 0; f < nf; ++f) FaceBox(piece, f, boxes[size_t(f)]);
     e.grid.Build(std::move(boxes));
     return e;
 }

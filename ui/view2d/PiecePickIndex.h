@@ -3,8 +3,10 @@
 // uniform grid of its faces over that box; a grid of the line pieces its splines are drawn with; and
 // per line a grid of its polyline's segments. A selection pass that draws only what a grid cell under
 // the pick square holds gets the hits of a pass over everything, since an item that does not meet the
-// square cannot be hit. Each grid is built again when what it is built from changes (compared by a
-// fingerprint), so an edit costs one rebuild, not one per pick.
+// square cannot be hit. Each grid is built again when what it is built from changes, so an edit costs
+// one rebuild, not one per pick. The face grid follows the piece's geometry stamp (every writer of
+// positions or corners marks the mesh), so a pick reads nothing of a piece it does not meet; a debug
+// build checks the stamp against a fingerprint of the positions and faces.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -71,8 +73,12 @@ private:
 
     struct Entry {
         std::uint64_t key = 0;
+        int nv = -1, nf = -1;  // the counts with the face grid's stamp
         bool built = false;
         Grid grid;
+#ifndef NDEBUG
+        std::uint64_t fingerprint = 0;
+#endif
     };
     struct CurveEntry {
         std::uint64_t key = 0;

@@ -1,7 +1,8 @@
 // The 2D engine's piece and face picks on the sample design, in a real offscreen view: a click inside
 // each piece picks it, between pieces nothing; the cull gives the answers of a pass over every face;
-// the face pick holds the point (CGAL's exact triangle test); the current piece and texts come first;
-// frozen, hidden and hidden-layer pieces never answer; the outline fallback takes the allowance band.
+// pieces edited between picks are seen; the face pick holds the point (CGAL's exact triangle test); the
+// current piece and texts come first; frozen, hidden and hidden-layer pieces never answer; the outline
+// fallback takes the allowance band.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -106,6 +107,55 @@ TEST_F(PatPick, TheCullGivesTheAnswersOfAPassOverEveryFace) {
     EXPECT_GT(picked, 50);
     // Boxes and grids are built once per piece, not per pick.
     EXPECT_LE(E().GetPickIndex().BuildCount(), M().GetUnwrappedMeshSize());
+}
+
+// Pieces moved between picks (by the engine, by a drag and by undoing it through the history) are
+// picked where they now lie: the grids built before the edits do not answer for them.
+TEST_F(PatPick, EditsBetweenPicksKeepTheCullsAnswersThoseOfTheFullPass) {
+    auto sameAsFullPass = [&](const char* after) {
+        int picked = 0;
+        for (int y = 5; y < 500; y += 30)
+            for (int x = 5; x < 500; x += 30) {
+                const CPoint p(x, y);
+                E().m_bPickCull = true;
+                const int a = E().PickPiece(p, true), fa = E().PickPieceFace(p, &Piece(1));
+                E().m_bPickCull = false;
+                const int b = E().PickPiece(p, true), fb = E().PickPieceFace(p, &Piece(1));
+                E().m_bPickCull = true;
+                EXPECT_EQ(a, b) << after << " " << x << " " << y;
+                EXPECT_EQ(fa, fb) << after << " " << x << " " << y;
+                picked += a == 1;
+            }
+        return picked;
+    };
+    const qorb::Pnt3 c = Centroid(1, 0);
+    ASSERT_EQ(E().PickPiece(At(c.x, c.y), false), 1);
+    ASSERT_GT(sameAsFullPass("before"), 0);
+    M().SetSelUnwrappedMeshIdx(1);
+    E().TransCurMesh(qorb::Pnt3(40, -25, 0));
+    EXPECT_NE(E().PickPiece(At(c.x, c.y), false), 1);
+    EXPECT_EQ(E().PickPiece(At(c.x + 40, c.y - 25), false), 1);
+    sameAsFullPass("moved");
+    Piece(1).Rotate(0.6, Centroid(1, 3));
+    sameAsFullPass("turned");
+    // A drag of the select tool, then its undo.
+    w.view->toolMode = 0;
+    const qorb::Pnt3 d = Centroid(1, 0);
+    const CPoint from = At(d.x, d.y);
+    ASSERT_EQ(E().PickPiece(from, false), 1);
+    const int depth = w.History().GetUndoDepth();
+    const QPoint q(from.x, from.y), to = q + QPoint(-30, 20);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, q, Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, q + QPoint(-10, 5), Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, to, Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::NoButton);
+    ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_NE(Centroid(1, 0).x, d.x);
+    sameAsFullPass("dragged");
+    w.view->UnDo();
+    EXPECT_NEAR(Centroid(1, 0).x, d.x, 1e-9);
+    EXPECT_EQ(E().PickPiece(from, false), 1);
+    sameAsFullPass("undone");
 }
 
 TEST_F(PatPick, TheFacePickHoldsThePoint) {
