@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QPageSize>
+#include <QPrinterInfo>
+
 using namespace frametest;
 
 namespace {
@@ -198,6 +201,12 @@ TEST_F(Layout, TheSeamChartArrangesRowsKeepsThemAndArrangesAnewOnRequest) {
     ASSERT_NE(pat->seamChartDlg, nullptr);
     EXPECT_TRUE(pat->seamChartMode);
     EXPECT_TRUE(pat->showPaperGrid);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        // No printer: the pages are A4 as Qt measures it.
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        EXPECT_DOUBLE_EQ(pat->paperWidth, a4.width());
+        EXPECT_DOUBLE_EQ(pat->paperHeight, a4.height());
+    }
     EXPECT_TRUE(pat->seamChartDlg->GetSafeWidget()->isVisible());
     ExpectAtTopRight(*pat, *pat->seamChartDlg);
     ASSERT_EQ(model->m_SmctPatterns.size(), 4u);
