@@ -647,6 +647,19 @@ public:
     // The deformation under the cursor in the status bar's second pane.
     void GetDeformValueOnMouseMove(CPoint point);
 
+    // ---- copies dragged onto the layout sheet (PatViewLayoutDrop.cpp) ----
+    // The layout pane, when the frame gave one.
+    class CLayoutView* LayoutPane() const;
+    // The laid-out copy of the piece the layout pane is dragging, -1 when it drags none.
+    int DraggedLayoutCopy() const;
+    // Over the sheet the dragged copy follows the pointer; false when no copy is dragged.
+    bool DragLayoutCopyOnMouseMove(const qorb::Pnt3& p);
+    // The button let go over the sheet: the copy is placed, its piece has one copy less to place,
+    // the history is emptied; false when no copy was dragged.
+    bool DropLayoutCopyOnLBUp();
+    // A copy moved on the sheet is placed again from where it was let go.
+    void ReplaceMovedLayoutCopy();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
