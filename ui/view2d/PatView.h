@@ -647,6 +647,11 @@ public:
     // The deformation under the cursor in the status bar's second pane.
     void GetDeformValueOnMouseMove(CPoint point);
 
+    // ---- marked spline ends (PatSplineEnds.cpp) ----
+    // A square around the first or last control point of each marked open end of the piece's
+    // outline splines; an entry naming no spline of the piece is skipped.
+    void ShowMarkedSplineEnds(const qorb::CToyMesh& piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
