@@ -660,6 +660,11 @@ public:
     // A copy moved on the sheet is placed again from where it was let go.
     void ReplaceMovedLayoutCopy();
 
+    // ---- marked spline ends (PatSplineEnds.cpp) ----
+    // A square around the first or last control point of each marked open end of the piece's
+    // outline splines; an entry naming no spline of the piece is skipped.
+    void ShowMarkedSplineEnds(const qorb::CToyMesh& piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
