@@ -74,7 +74,7 @@ TEST_F(PatPickOracle, WhereNoTriangleIsTheOutlineThatGeosSaysContainsThePointIsP
 }
 
 TEST_F(PatPickOracle, TheFacePickAnswersTheTriangleTheTrapezoidMapFinds) {
-    if (!view2dtest::HavePythonModule("matplotlib.tri")) GTEST_SKIP() << "no python3-matplotlib";
+    if (!corvane::testing::HavePythonModule("matplotlib.tri")) GTEST_SKIP() << "no python3-matplotlib";
     for (int i : {0, 2}) {
         qorb::CToyMesh& piece = Piece(i);
         std::vector<std::pair<double, double>> points;

@@ -106,7 +106,7 @@ std::string ClassifyWithPil(const std::vector<Label>& labels, const std::set<int
 }  // namespace
 
 TEST(PatRulerDigits, EachLabelReadsAsTheDistanceOfItsTick) {
-    if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "no PIL";
+    if (!corvane::testing::HavePythonModule("PIL")) GTEST_SKIP() << "no PIL";
     PatViewWindow w;
     if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
     ASSERT_TRUE(w.Open());

@@ -77,7 +77,7 @@ TEST(SeamChartRows, FlatBoxesShareOneRowAndFarPointsDoNotCount) {
 }
 
 TEST(SeamChartRows, ArrangedBoxesAreDisjointAndEightApartByGeos) {
-    if (std::system("/usr/bin/python3 -c 'import shapely.geometry' 2>/dev/null") != 0) GTEST_SKIP() << "no shapely";
+    if (!corvane::testing::HavePythonModule("shapely.geometry")) GTEST_SKIP() << "no shapely";
     // Thirty boxes of mixed sizes, scattered as the pieces of a design are.
     std::vector<SeamChartBox> boxes;
     unsigned seed = 7;

@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "PythonProbe.h"
+#include "testsupport/PythonRun.h"
 
 namespace view2dtest {
+
+using corvane::testing::HavePythonModule;
+using corvane::testing::RunPythonScript;
 
 inline bool HaveShapely() { return HavePythonModule("shapely.geometry"); }
 

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "PythonProbe.h"
+#include "testsupport/PythonRun.h"
 
 namespace view2dtest {
+
+using corvane::testing::HavePythonModule;
+using corvane::testing::RunPythonScript;
 
 struct TriFound {
     int triangle = -1;
