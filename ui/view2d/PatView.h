@@ -657,7 +657,8 @@ public:
     // The button let go over the sheet: the copy is placed, its piece has one copy less to place,
     // the history is emptied; false when no copy was dragged.
     bool DropLayoutCopyOnLBUp();
-    // A copy moved on the sheet is placed again from where it was let go.
+    // A copy moved alone on the sheet is placed again from where it was let go; the shift is kept as
+    // the document's last layout shift for the move's undo step.
     void ReplaceMovedLayoutCopy();
 
     // ---- marked spline ends (PatSplineEnds.cpp) ----

@@ -71,15 +71,23 @@ bool CPatView::DropLayoutCopyOnLBUp() {
 
 void CPatView::ReplaceMovedLayoutCopy() {
     qorb::ZModel* model = GetModel();
-    if (!model) return;
+    CWyDoc* doc = GetDocument();
+    if (!model || !doc) return;
+    // The shift goes with the move's undo step; a stale one must not.
+    doc->State().m_LayoutShift = qorb::Pnt3();
+    // With several copies moved together one step cannot give back a shift of only one of them, so
+    // only a copy moved alone is placed again.
+    int moved = -1;
     for (int i = 0; i < int(model->m_LayoutPatterns.size()); ++i) {
-        qorb::CPattern& pattern = model->m_LayoutPatterns[size_t(i)];
-        if (!pattern.m_bSelected) continue;
-        const qorb::Pnt3 before = BoxCentre(pattern);
-        model->CreatePL(i);
-        const qorb::Pnt3 after = BoxCentre(pattern);
-        if (CWyDoc* doc = GetDocument()) doc->State().m_LayoutShift = qorb::Pnt3(after.x - before.x, after.y - before.y, 0);
-        ShowLayoutFigures();
-        return;
+        if (!model->m_LayoutPatterns[size_t(i)].m_bSelected) continue;
+        if (moved >= 0) return;
+        moved = i;
     }
+    if (moved < 0) return;
+    qorb::CPattern& pattern = model->m_LayoutPatterns[size_t(moved)];
+    const qorb::Pnt3 before = BoxCentre(pattern);
+    model->CreatePL(moved);
+    const qorb::Pnt3 after = BoxCentre(pattern);
+    doc->State().m_LayoutShift = qorb::Pnt3(after.x - before.x, after.y - before.y, 0);
+    ShowLayoutFigures();
 }

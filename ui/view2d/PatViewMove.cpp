@@ -147,7 +147,9 @@ void CPatView::RecordMoveStep() {
     } else if (layoutMode) {
         ids = SelectedPatternIds(model->m_LayoutPatterns);
         if (ids.empty()) return;
-        pending.layoutMove = move;
+        // The placement after the release moved the copy on: one undo takes both back.
+        pending.layoutMove = move + doc->State().m_LayoutShift;
+        doc->State().m_LayoutShift = qorb::Pnt3();
         engine.RecordUndo(40, &ids);
     } else {
         ids = MovedPieceIds();

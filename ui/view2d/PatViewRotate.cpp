@@ -245,6 +245,8 @@ bool CPatView::RotateMeshOnLBUp(CPoint) {
             const qorb::cvector<int> ids = selectedIds(model->m_LayoutPatterns);
             pending.layoutCentre = rotateCentre;
             pending.layoutAngle = angle;
+            pending.layoutMove2 = doc->State().m_LayoutShift;
+            doc->State().m_LayoutShift = qorb::Pnt3();
             engine.RecordUndo(39, &ids);
         } else {
             qorb::cvector<int> ids;

@@ -641,6 +641,45 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
     in >> positive >> overlap;
     EXPECT_EQ(positive, "True") << *out;
     EXPECT_LT(overlap, 1e-3) << *out;
+
+    // A copy moved alone with the move tool is placed again from where it was let go; one undo takes
+    // the move and the placement back together, redo gives both.
+    auto points = [&](const qorb::CPattern& p) {
+        std::vector<qorb::Pnt3> out;
+        for (const qorb::CSpline& s : p.m_SplineVarray)
+            for (const qorb::Pnt3& q : s.GetCtrlPointArr()) out.push_back(q);
+        return out;
+    };
+    auto maxDiff = [](const std::vector<qorb::Pnt3>& a, const std::vector<qorb::Pnt3>& b) {
+        double d = a.size() == b.size() ? 0 : 1e300;
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+            d = std::max(d, std::max(std::abs(a[k].x - b[k].x), std::abs(a[k].y - b[k].y)));
+        return d;
+    };
+    qorb::CPattern& moved = model->m_LayoutPatterns[size_t(n - 1)];
+    for (qorb::CPattern& p : model->m_LayoutPatterns) p.m_bSelected = &p == &moved;
+    const std::vector<qorb::Pnt3> before = points(moved);
+    const SeamChartBox b0 = SeamChartBoxOf(moved.m_SplineVarray);
+    const qorb::Pnt3 c0 = view2dtest::WindowOf(*pat, qorb::Pnt3((b0.left + b0.right) / 2, (b0.top + b0.bottom) / 2, 0));
+    const QPoint grab(int(c0.x), int(c0.y)), to = grab + QPoint(120, 30);
+    d.frame->ActivatePane(pat);
+    pat->toolMode = 28;
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(sheet, grab + QPoint(40, 10));
+    QTest::mouseMove(sheet, to);
+    EXPECT_GT(maxDiff(points(moved), before), 10.0);  // the drag carried it away
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    // The layout slid it back left and up into the slot it came from, not where the pointer left it.
+    const std::vector<qorb::Pnt3> placed = points(moved);
+    EXPECT_LT(maxDiff(placed, before), 1e-3);
+    ASSERT_TRUE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    d.frame->m_pModelView->GetEditEngine().UnDo();
+    EXPECT_LT(maxDiff(points(moved), before), 1e-3);
+    d.frame->m_pModelView->GetEditEngine().ReDo();
+    EXPECT_LT(maxDiff(points(moved), placed), 1e-3);
+    pat->toolMode = 44;
+
     if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
         pat->Render();
         platform::ui::IGLSurface* s = pat->GetGL().GetSurface();
