@@ -78,8 +78,13 @@ bool CPatView::AdjustSpline(qorb::Pnt3 p) {
     const double tolerance = doc->GetUnitScale() * doc->GetMeshScale();
     for (int s : selLines) {
         if (!valid(s)) continue;
-        if (piece->UpdateMarkOnMoveLine(s)) st.m_bMarksChanged = true;
-        if (piece->Update2DNotchOnMoveLine(s, tolerance)) st.m_bNotchesChanged = true;
+        // The piece's updates answer true for any notch of the piece; only those on the line move.
+        const bool marks = std::any_of(piece->m_Notch3D.begin(), piece->m_Notch3D.end(),
+                                       [&](const qorb::CNotch3D& n) { return n.id2D == s; });
+        const bool notches = std::any_of(piece->m_Notch2D.begin(), piece->m_Notch2D.end(),
+                                         [&](const qorb::CNotch2D& n) { return n.lineIndex == s; });
+        if (piece->UpdateMarkOnMoveLine(s) && marks) st.m_bMarksChanged = true;
+        if (piece->Update2DNotchOnMoveLine(s, tolerance) && notches) st.m_bNotchesChanged = true;
     }
     doc->modifyCount += 1;
     selCtrlPoints.clear();

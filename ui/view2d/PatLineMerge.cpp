@@ -2,6 +2,7 @@
 // (mode 4). Each change is one undo step through CPatEditStep; a refused merge or deletion puts the
 // piece back and records nothing.
 #include <algorithm>
+#include <functional>
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
@@ -52,10 +53,17 @@ bool CPatView::MergeMultiSplines() {
     }
     qorb::cvector<int> highestFirst = selLines;
     std::sort(highestFirst.begin(), highestFirst.end(), std::greater<int>());
+    // The piece's updates answer true for any notch of the piece; the lists change only where a
+    // notch sits on a removed line or on one after it.
+    const int lowest = highestFirst.back();
+    const bool marks = std::any_of(piece->m_Notch3D.begin(), piece->m_Notch3D.end(),
+                                   [&](const qorb::CNotch3D& n) { return n.id2D >= lowest; });
+    const bool notches = std::any_of(piece->m_Notch2D.begin(), piece->m_Notch2D.end(),
+                                     [&](const qorb::CNotch2D& n) { return n.lineIndex >= lowest; });
     DocState& st = doc->State();
     for (int i : highestFirst) {
-        if (piece->UpdateMarkOnDelLine(i)) st.m_bMarksChanged = true;
-        if (piece->Update2DNotchOnDelLine(i)) st.m_bNotchesChanged = true;
+        if (piece->UpdateMarkOnDelLine(i) && marks) st.m_bMarksChanged = true;
+        if (piece->Update2DNotchOnDelLine(i) && notches) st.m_bNotchesChanged = true;
     }
     step.Commit();
     doc->modifyCount += 1;
