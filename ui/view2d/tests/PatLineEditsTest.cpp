@@ -202,6 +202,38 @@ TEST_F(PatLineEdits, ADragMovesThePointsOnReleaseAsOneStep) {
     EXPECT_EQ(Record(*P()), before);
 }
 
+TEST_F(PatLineEdits, AMoveTheEngineRefusesOrThatLaysALineAlongAnotherIsNoStep) {
+    const int t = Add({c + Pnt3(10 * u, 0, 0), c + Pnt3(30 * u, 0, 0)}, 0);
+    const int s = Add({c, c + Pnt3(40 * u, 30 * u, 0)}, 0);
+    NotchOn(s);
+    const std::string before = Record(*P());
+    const int depth = Depth(), modified = int(w.doc.modifyCount);
+    struct Row {
+        const char* what;
+        Pnt3 to;
+    } rows[] = {
+        {"along the other line", c + Pnt3(40 * u, 0, 0)},
+        {"shorter than 1", c + Pnt3(0.5, 0, 0)},
+        {"by less than 0.01", c + Pnt3(40 * u + 0.004, 30 * u, 0)},
+    };
+    for (const Row& r : rows) {
+        w.view->selLines = CV({s});
+        w.view->selCtrlIndices = CV({1});
+        EXPECT_FALSE(w.view->AdjustSpline(r.to)) << r.what;
+        EXPECT_EQ(Record(*P()), before) << r.what;
+        EXPECT_EQ(V(w.view->selCtrlIndices), std::vector<int>{1}) << r.what;
+        EXPECT_FALSE(w.view->keyMoveStep.IsOpen()) << r.what;
+        EXPECT_TRUE(w.StagingEmpty()) << r.what;
+        EXPECT_EQ(Depth(), depth) << r.what;
+        EXPECT_EQ(int(w.doc.modifyCount), modified) << r.what;
+    }
+    // Away from the other line the same end moves.
+    w.view->selLines = CV({s});
+    w.view->selCtrlIndices = CV({1});
+    EXPECT_TRUE(w.view->AdjustSpline(c + Pnt3(40 * u, 10 * u, 0)));
+    (void)t;
+}
+
 TEST_F(PatLineEdits, ArrowKeysMoveByTheStepAndEachReleaseRecordsByTheNotchFlags) {
     struct Row {
         bool notch, mark;
