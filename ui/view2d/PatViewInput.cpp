@@ -478,8 +478,8 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default:
         break;
     }
-    if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
     if (IsArrow(nChar) && !selCtrlPoints.empty()) MoveCtrlPOnKeyDown(nChar);
+    if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
     ShowCursor(toolMode == 8 || toolMode == 10 ? kMeasureCursor : 0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -370,9 +370,9 @@ bool CPatView::DefaultSelOnLBUp(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return true;
-    if (!selLines.empty() && leftDown && ctrlPointsMoving) AdjustSplineOnLBUp(point);
     DocState& st = doc->State();
     if (!st.m_Pending.keepArrows) st.m_Pending.arrows.clear();
+    if (!selLines.empty() && leftDown && ctrlPointsMoving) AdjustSplineOnLBUp(point);
     // The moved item's lists were staged by the first move of the drag; one step records them all.
     const bool anyMoved = (exPointMoved && currentMeshId != -1) || grain3DMoved || grainLineMoved || notchMoving ||
                           notch2DMoved || textsMoved;
