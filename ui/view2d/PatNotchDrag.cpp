@@ -82,7 +82,8 @@ bool FindCorner(const qorb::CToyMesh& piece, int own, const Pnt3& P, Pnt3& V, Pn
 
 // Each corner of the V gets the flattened face it lies in and its weights there (the face of the
 // largest smallest weight among the faces the pick grid finds at it; a corner off every face keeps
-// its face). The model's notch has just been given faces of its own: the weights must describe them.
+// its face). The model's notch has just been given faces of its own, which need not hold the new V:
+// faces and weights must describe the same points.
 void HoldCornersInFaces(CPiecePickIndex& grid, const qorb::CToyMesh& piece, qorb::CNotch3D& notch) {
     std::vector<int> near;
     for (int m = 0; m < 3; ++m) {
@@ -104,6 +105,9 @@ void HoldCornersInFaces(CPiecePickIndex& grid, const qorb::CToyMesh& piece, qorb
             }
         }
         if (best >= 0) {
+            // The model's weights belong to the face it chose: in another face they are the
+            // corner's own, as a new record has them.
+            if (notch.faces[m] != best) notch.uvw[m] = bestW;
             notch.faces[m] = best;
             notch.bary[m] = bestW;
         } else if (notch.faces[m] >= 0 && notch.faces[m] < piece.GetFSize()) {

@@ -259,6 +259,12 @@ TEST_F(PatNotchDrag, TheDraggedNotchSitsOnTheLineWhereTheOraclesPutItAndOnTheMod
             EXPECT_GE(std::min({n.bary[m].x, n.bary[m].y, n.bary[m].z}), -1e-9);
         }
     }
+    // Every face holds its corner's weights, both the 2D ones and the model's.
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_GE(std::min({n.bary[m].x, n.bary[m].y, n.bary[m].z}), -1e-9) << m;
+        EXPECT_GE(std::min({n.uvw[m].x, n.uvw[m].y, n.uvw[m].z}), -1e-6) << m;
+        EXPECT_NEAR(n.uvw[m].x + n.uvw[m].y + n.uvw[m].z, 1, 1e-9) << m;
+    }
     // The round trip: the tip's face and weights give the 3D point of the seam it was dragged to,
     // and the model's notch lines start there.
     const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
