@@ -192,6 +192,20 @@ TEST_F(PatNotchDrag, TheDraggedNotchSitsOnTheLineWhereTheOraclesPutItAndOnTheMod
     const Pnt3 target(-43, 0, 0);
     DragNotch({At(target + Pnt3(0, 6, 0)), At(target + Pnt3(0, 2, 0))});
     const qorb::CNotch3D n = Notch();
+    // Drawn where it now is: the notch's red V at the new tip, none left at the old one.
+    const view2dtest::Frame f = view2dtest::RenderAndRead(*w.view, "notch_drag_seam");
+    auto redNear = [&](const Pnt3& p) {
+        const QPoint q = At(p);
+        int red = 0;
+        for (int y = q.y() - 3; y <= q.y() + 3; ++y)
+            for (int x = q.x() - 3; x <= q.x() + 3; ++x) {
+                const std::uint32_t c = f.At(x, y);
+                red += (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+            }
+        return red;
+    };
+    EXPECT_GT(redNear((n.pts2D[0] + n.pts2D[1]) * 0.5), 0);
+    EXPECT_EQ(redNear(Pnt3(23.5, -3, 0)), 0);
     // The tip on the seam under the cursor, the V 30 degrees wide with arms of the record's length,
     // opening into the piece as before.
     EXPECT_EQ(n.id2D, 0);
