@@ -125,7 +125,12 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
             if (found) break;
         }
         if (found) {
-            left = IsPtOnLeft(P2(pts.front()), P2(pts.back()), P2(next));
+            // Against this line's own segment at the junction: against the chord the side of a
+            // curved line is a guess. The loop tried the first end first.
+            const size_t n = pts.size();
+            const bool front = (pts.front() - first).GetLength() < kKeep || (pts.front() - last).GetLength() < kKeep;
+            const Pnt3 a = front ? pts[0] : pts[n - 2], b = front ? pts[1] : pts[n - 1];
+            left = IsPtOnLeft(P2(a), P2(b), P2(next));
             break;
         }
     }
