@@ -139,11 +139,11 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     if (w < 2.0 || !(w <= 2 * D)) return false;
 
     // The base line cut at E. E must lie inside it: at (or past) an end of the base line the bend
-    // below would divide by its distance to that end.
+    // below would divide by its distance to that end, and past it the cut never reaches E.
     const Pnt3 SA = Flat(piece->GetSpline(L).p(0)), SB = Flat(piece->GetSpline(L).pBack());
-    if (Dist(SA, E) < kSharedEnd || Dist(SB, E) < kSharedEnd) return false;
     float s0 = 0, rest = 0;
     editEngine.GetSplitLengths(piece, L, E, s0, rest);
+    if (Dist(SA, E) < kSharedEnd || Dist(SB, E) < kSharedEnd || s0 < kSharedEnd || rest < kSharedEnd) return false;
     const cvector<qorb::Pnt4>& base = piece->GetLine(L).segments;
     if (base.empty()) return false;
     cvector<Pnt3> first, second;

@@ -201,7 +201,8 @@ void CPatView::SelectLineOnSetSeam(CPoint point) {
     auto loadNone = [&] {
         if (seamBoundaryDlg && seamBoundaryDlg->GetSafeWidget()) seamBoundaryDlg->LoadLine(*doc, nullptr);
     };
-    currentMeshId = editEngine.PickPiece(point, false);
+    // By its drawn lines too: the click is on a line, where the outline test of the point is a coin toss.
+    currentMeshId = editEngine.PickPiece(point, true);
     qorb::CToyMesh* piece = currentMeshId >= 0 && currentMeshId + 1 < model->GetUnwrappedMeshSize()
                                 ? model->GetUnwrappedMesh(currentMeshId)
                                 : nullptr;
