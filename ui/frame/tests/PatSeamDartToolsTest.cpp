@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -325,6 +326,18 @@ TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
     v->SelectLineOnSetSeam(At(Pnt3(200, 0, 0)));
     EXPECT_TRUE(v->selLines.empty());
     EXPECT_EQ(Text(Control(dlg, 458)), "");
+    // The sewn-lines tools: one picked line of one selected piece starts the equalising tool.
+    v->OnAlignSeamLine();
+    EXPECT_EQ(v->GetToolMode(), 42);
+    v->SelectLineOnSetSeam(At(Pnt3(-100, 10, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    v->OnAlignSeamLine();
+    EXPECT_EQ(v->GetToolMode(), 52);
+    EXPECT_EQ(v->seamFirstLine, v->selLines[0]);
+    EXPECT_EQ(v->seamFirstPiece, 0);
+    v->OnSetSewingLine();
+    EXPECT_EQ(v->GetToolMode(), 57);
+    EXPECT_EQ(v->seamFirstLine, -1);
 }
 
 namespace {
@@ -514,6 +527,43 @@ TEST_F(PatTools, InsertionReplacesTheLineByItsPartsAndDartsOrPleatsInOneStep) {
     };
     const std::string plain = Lines(0);
     const int depth = History().GetUndoDepth();
+    // The live preview while the dialog is open: each dart's tip drawn in the boundary-line colour
+    // (green here); after Cancel nothing of it is left.
+    const std::uint32_t colour = v->patColors[kPatBoundaryLine];
+    v->patColors[kPatBoundaryLine] = 0x00FF00;
+    auto green = [](const view2dtest::Frame& f, const Pnt3& at) {
+        bool inked = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t c = f.At(int(at.x) + dx, int(at.y) + dy);
+                inked = inked || (((c >> 8) & 0xFF) > 200 && (c >> 16) < 120 && (c & 0xFF) < 120);
+            }
+        return inked;
+    };
+    std::vector<Pnt3> tips;
+    int inked = 0;
+    EXPECT_TRUE(insert({{{}, IDCANCEL, [&](QWidget* dlg) {
+                              // Typed, as a user does: the dialog previews the user's changes.
+                              for (const auto& [id, text] : {std::pair{511, "20"}, std::pair{497, "6"}}) {
+                                  auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+                                  e->setFocus();
+                                  e->selectAll();
+                                  QTest::keyClicks(e, text);
+                              }
+                              EXPECT_FLOAT_EQ(v->dartInsertShapes.empty() ? 0 : float(Dist(v->dartInsertShapes[0][0],
+                                                                                           v->dartInsertShapes[0][1])),
+                                              6.0f);
+                              const view2dtest::Frame f = view2dtest::RenderAndRead(*v, "dart_insert_preview");
+                              for (const auto& r : v->dartInsertShapes) {
+                                  tips.push_back(view2dtest::WindowOf(*v, r[2]));
+                                  inked += green(f, tips.back());
+                              }
+                          }}}));
+    EXPECT_EQ(tips.size(), 5u);
+    EXPECT_EQ(inked, 5);
+    const view2dtest::Frame after = view2dtest::RenderAndRead(*v);
+    for (const Pnt3& t : tips) EXPECT_FALSE(green(after, t));
+    v->patColors[kPatBoundaryLine] = colour;
     // A count of 21 keeps the dialog open with its message; Cancel then changes nothing.
     EXPECT_TRUE(insert({values("21", "2", 1), {{}, IDCANCEL, nullptr}}));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"尺寸值超出范围，请重新设置。"});
