@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -708,4 +709,75 @@ TEST_F(PatTools, TheKnifePleatFindsItsFoldLinesAndFreeRoomAndItsDialogIsOneStep)
     ASSERT_TRUE(clickAt(Pnt3(0, 0, 0)));
     EXPECT_FALSE(clickAt(Pnt3(0, 10, 0)));
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"刀褶的位置不正确！请重试。"});
+}
+
+TEST_F(PatTools, InsertedPartsOfACurvedLineKeepWhatDouglasPeuckerKeepsAfterTheThinning) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    // The bottom side becomes a curve, its ends still on the sides.
+    qorb::CToyMesh& p = Piece(0);
+    p.m_SplineVarray.erase(p.m_SplineVarray.begin());
+    p.m_LineArr.erase(p.m_LineArr.begin());
+    const int curve = AddLine(0, {Pnt3(-100, -50, 0), Pnt3(-40, -75, 0), Pnt3(40, -75, 0), Pnt3(100, -50, 0)});
+    ASSERT_GT(p.GetLine(curve).segments.size(), 20u);
+    const Pnt3 E = p.GetSpline(curve).pBack();
+    std::vector<std::vector<Pnt3>> parts;
+    Queue({{{}, IDOK, [&](QWidget* dlg) {
+                for (const auto& [id, text] : {std::pair{511, "20"}, std::pair{497, "6"}, std::pair{595, "3"}}) {
+                    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClicks(e, text);
+                }
+                for (const auto& part : v->dartInsertOutline) parts.emplace_back(part.begin(), part.end());
+            }}});
+    v->toolMode = 60;
+    const qorb::Pnt4 g = p.GetLine(curve).segments[p.GetLine(curve).segments.size() / 3];
+    ASSERT_TRUE(v->InsertDartAndWrinkle(At(Pnt3((g.x + g.z) / 2, (g.y + g.w) / 2, 0))));
+    ASSERT_EQ(parts.size(), 4u);
+    ASSERT_EQ(p.GetSplineSize(), 3 + 4 + 4 * 3);
+    // Each part as the thinning (0.3 apart, the end kept) and shapely's simplify(0.3) leave it.
+    std::string in;
+    char buf[96];
+    for (const auto& part : parts) {
+        for (const Pnt3& q : part) {
+            std::snprintf(buf, sizeof buf, "%.17g %.17g\n", q.x, q.y);
+            in += buf;
+        }
+        in += "\n";
+    }
+    const std::string script =
+        "import sys, math\n"
+        "from shapely.geometry import LineString\n"
+        "parts, cur = [], []\n"
+        "for l in open(sys.argv[1]).read().split('\\n'):\n"
+        "    if l.strip(): cur.append(tuple(map(float, l.split())))\n"
+        "    elif cur: parts.append(cur); cur = []\n"
+        "out = open(sys.argv[2], 'w')\n"
+        "for p in parts:\n"
+        "    w = [p[0]]\n"
+        "    for q in p[1:-1]:\n"
+        "        if math.dist(q, w[-1]) >= 0.3: w.append(q)\n"
+        "    if math.dist(p[-1], w[-1]) < 0.3 and len(w) > 1: w.pop()\n"
+        "    w.append(p[-1])\n"
+        "    s = LineString(w).simplify(0.30000001192092896, preserve_topology=False)\n"
+        "    out.write(' '.join('%.12f %.12f' % c for c in s.coords) + '\\n')\n";
+    std::string text;
+    ASSERT_TRUE(geomtest::RunShapely(script, in, text));
+    std::istringstream lines(text);
+    std::string row;
+    size_t most = 0;
+    for (int k = 0; k < 4 && std::getline(lines, row); ++k) {
+        SCOPED_TRACE(k);
+        std::istringstream r(row);
+        std::vector<Pnt3> want;
+        double x = 0, y = 0;
+        while (r >> x >> y) want.push_back(Pnt3(x, y, 0));
+        const qorb::CSpline& s = p.GetSpline(3 + k);
+        most = std::max(most, want.size());
+        ASSERT_EQ(size_t(s.size()), want.size());
+        // The last part's end is the old end itself (the bend keeps it within 0.02).
+        for (size_t i = 0; i < want.size() - (k == 3 ? 1 : 0); ++i) EXPECT_LT(Dist(s.p(int(i)), want[i]), 1e-9) << i;
+    }
+    EXPECT_GT(most, 2u) << "the curve keeps inner points";
+    EXPECT_EQ(Dist(p.GetSpline(3 + 3).pBack(), E), 0.0);
 }
