@@ -12,9 +12,9 @@ using qorb::cvector;
 namespace {
 
 // One list of a piece and the staging list of the document that the history takes it from.
-template <class T>
+template <class T, class L = cvector<T>>
 struct ListOf {
-    cvector<T> CToyMesh::*member;
+    L CToyMesh::*member;
     cvector<cvector<T>> _PendingUndo::*pending;
 };
 
@@ -24,7 +24,7 @@ void ForEachList(CPatEditStep::Channel c, F f) {
     using P = _PendingUndo;
     switch (c) {
     case CPatEditStep::kLines:
-        f(ListOf<qorb::CLineArray2D>{&CToyMesh::m_LineArr, &P::lines2D});
+        f(ListOf<qorb::CLineArray2D, qorb::CLineList>{&CToyMesh::m_LineArr, &P::lines2D});
         f(ListOf<qorb::CSpline>{&CToyMesh::m_SplineVarray, &P::splines2D});
         break;
     case CPatEditStep::kNotches3D: f(ListOf<qorb::CNotch3D>{&CToyMesh::m_Notch3D, &P::notches3D}); break;
@@ -70,8 +70,8 @@ struct CPatEditStep::Copies {
     cvector<cvector<qorb::CWrinkle>> wrinkles;
 
     // The copy list that holds a piece list.
-    template <class T>
-    cvector<cvector<T>>& Of(const ListOf<T>& l) {
+    template <class T, class L>
+    cvector<cvector<T>>& Of(const ListOf<T, L>& l) {
         if constexpr (std::is_same_v<T, qorb::CLineArray2D>) return lines;
         else if constexpr (std::is_same_v<T, qorb::CSpline>) return splines;
         else if constexpr (std::is_same_v<T, qorb::CNotch3D>) return notches3D;
