@@ -68,7 +68,7 @@ void CPatView::OnCreateSeamBoundary() {
             // The loop search drops short lines and moves ends before it can fail: a piece that
             // fails gets its lists back.
             const cvector<qorb::CSpline> splines = piece->m_SplineVarray;
-            const cvector<qorb::CLineArray2D> lines = piece->m_LineArr;
+            const cvector<qorb::CLineArray2D> lines = piece->m_LineArr.Read();
             cvector<cvector<int>> loops;
             bool made = piece->GetBoundLines(loops);
             if (made) {

@@ -244,8 +244,10 @@ TEST_F(PatTools, DeleteRemovesTheAllowanceAndItsNotchesAndOneUndoBringsAllBack) 
 }
 
 TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
+    d.doc->unit = 0;
+    d.doc->unitName = "cm";
     // Made here, the allowance goes with one undo; the open seam dialog goes with it.
-    Queue({{{{184, "4"}}, IDOK, nullptr}});
+    Queue({{{{184, "0.4"}}, IDOK, nullptr}});
     v->OnCreateSeamBoundary();
     v->OnSetSeam();
     ASSERT_NE(v->seamBoundaryDlg, nullptr);
@@ -261,7 +263,7 @@ TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
     ASSERT_EQ(v->selLines.size(), 1u);
     const int line = v->selLines[0];
     EXPECT_EQ(Dist(Piece(0).GetSpline(line).p(0), Pnt3(-100, -50, 0)), 0);
-    EXPECT_EQ(Text(Control(dlg, 458)), "4.00");
+    EXPECT_EQ(Text(Control(dlg, 458)), "0.40");
     EXPECT_EQ(v->currentMeshId, 0);
     const int depth = History().GetUndoDepth();
     auto apply = [&](const char* width) {
@@ -273,7 +275,7 @@ TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
     const struct {
         const char* width;
         bool taken;
-    } rows[] = {{"100", true}, {"0", true}, {"-0.1", false}, {"12", true}};
+    } rows[] = {{"10", true}, {"0", true}, {"-0.1", false}, {"1.2", true}};
     int steps = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.width);
@@ -282,18 +284,18 @@ TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
         if (r.taken) {
             ++steps;
             EXPECT_TRUE(prompts.Messages().empty());
-            EXPECT_DOUBLE_EQ(Piece(0).GetSpline(line).m_dStartSeamWidth, std::atof(r.width));
-            EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, std::atof(r.width));
+            EXPECT_DOUBLE_EQ(Piece(0).GetSpline(line).m_dStartSeamWidth, 10 * std::atof(r.width));
+            EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 10 * std::atof(r.width));
             EXPECT_EQ(LastCodes(), std::vector<int>{44});
         } else {
             EXPECT_EQ(Lines(0), was);
             // The dialog's OK checks the range before it sends the change.
-            EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请输入介于0.00和100.00之间的数值"});
+            EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请输入介于0.00和10.00之间的数值"});
         }
         EXPECT_EQ(History().GetUndoDepth(), depth + steps);
         EXPECT_TRUE(StagingEmpty());
     }
-    // The widest line moved out: undo takes it back to 0.
+    // Undo takes the last change back: the width 0 before it.
     v->UnDo();
     EXPECT_DOUBLE_EQ(Piece(0).GetSpline(line).m_dStartSeamWidth, 0.0);
     // The inch limit written in the dialog's precision.
