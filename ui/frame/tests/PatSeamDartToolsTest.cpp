@@ -406,6 +406,27 @@ TEST_F(PatTools, ADartLineOpensIntoLegsWithACapAndTheBaseLineEndsAtTheLegs) {
     ASSERT_EQ(History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(LastCodes(), std::vector<int>{44});
     EXPECT_TRUE(StagingEmpty());
+    // On screen (the piece on the edit list, its lines green): the cap's point and the legs' middles
+    // are drawn, the former middle of the dart line between the legs is not.
+    d.doc->State().m_EditPieces.push_back(1);
+    const std::uint32_t colour = v->patColors[kPatBoundaryLine];
+    v->patColors[kPatBoundaryLine] = 0x00FF00;
+    v->ZoomInRegion(Pnt3(-30, -60, 0), Pnt3(30, 0, 0));
+    const view2dtest::Frame f = view2dtest::RenderAndRead(*v, "dart_on_line");
+    auto inked = [&](const Pnt3& q) {
+        const Pnt3 w = view2dtest::WindowOf(*v, q);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t c = f.At(int(w.x) + dx, int(w.y) + dy);
+                if (((c >> 8) & 0xFF) > 150 && (c >> 16) < 150 && (c & 0xFF) < 150) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inked(C));
+    EXPECT_TRUE(inked((P1 + T) * 0.5));
+    EXPECT_TRUE(inked((P2 + T) * 0.5));
+    EXPECT_FALSE(inked(Pnt3(0, -40, 0)));
+    v->patColors[kPatBoundaryLine] = colour;
     v->UnDo();
     EXPECT_EQ(Lines(0), before);
 }
