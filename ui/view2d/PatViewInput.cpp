@@ -173,6 +173,14 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         }
         if (toolMode == 50) Draw2DNotchOnLBDown(point);
         if (toolMode == 51) DrawBtnHoleOnLBDown(point);
+        switch (toolMode) {
+        case 42: SelectLineOnSetSeam(point); break;
+        case 55: EditWrinkleDzOnLBDown(point); break;
+        case 59: CreateDartOnLine(point); break;
+        case 60: InsertDartAndWrinkle(point); break;
+        case 62: CreateDartFoldLineFromSelClines(point); break;
+        default: break;
+        }
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
