@@ -26,11 +26,18 @@ bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
 bool IsTextureTool(int mode) { return mode >= 21 && mode <= 23; }
 
 // An offset step of the placement as the coordinates move: the negated step along the texture's
-// own directions on the piece, or the negated step itself when those cannot be found.
-Pnt3 CoordStep(CPatEditEngine& engine, CToyMesh* piece, const Pnt3& offset) {
+// own directions on the piece (or the negated step itself when those cannot be found), over length.
+Pnt3 CoordStep(CPatEditEngine& engine, CToyMesh* piece, const Pnt3& offset, double length) {
     Pnt3 uv;
     if (!engine.ConvertXYToUV(piece, Pnt3() - offset, &uv)) uv = Pnt3() - offset;
-    return uv;
+    return uv * (1.0 / length);
+}
+
+// The coordinates are the pattern positions over the floor of the texture length (the model's
+// CalculateVertST); an undo converts a drag's placement change with the same length.
+double CoordLength(const qorb::ZModel& model) {
+    const double length = std::floor(model.m_TexLength);
+    return length >= 1 ? length : 1.0;
 }
 
 } // namespace
@@ -101,8 +108,8 @@ void CPatView::TextureDisposeOnMouseMove(CToyMesh* piece, Pnt3 p) {
     piece->m_TexScale = Pnt3(piece->m_TexScale.x * factor, piece->m_TexScale.y * factor, piece->m_TexScale.z);
     piece->m_TexOffset = piece->m_TexOffset + offset;
     piece->m_TexAngle += turn;
-    engine.ApplyTextureToMesh(CString(piece->GetTexFileName().str()), piece, scale, CoordStep(editEngine, piece, offset),
-                              turn);
+    const Pnt3 uv = CoordStep(editEngine, piece, offset, CoordLength(*model));
+    engine.ApplyTextureToMesh(CString(piece->GetTexFileName().str()), piece, scale, uv, turn);
     Render();
     RedrawModelView();
 }
@@ -215,7 +222,9 @@ bool CPatView::MoveTextureOnKeyUp(unsigned nChar) {
         offset = move;
     }
     piece->m_TexOffset = piece->m_TexOffset + offset;
+    // A hundredth of a few pixels: a small step that goes onto the coordinates as it is (no undo
+    // step converts it back).
     modelView->GetEditEngine().ApplyTextureToMesh(CString(piece->GetTexFileName().str()), piece, Pnt3(1, 1, 1),
-                                                  CoordStep(editEngine, piece, offset), 0);
+                                                  CoordStep(editEngine, piece, offset, 1.0), 0);
     return true;
 }
