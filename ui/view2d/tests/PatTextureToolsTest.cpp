@@ -4,6 +4,7 @@
 // the arrow keys, the 3D view's arrow nudge, and the tension colours drawn flat.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,10 +38,10 @@ protected:
         PatItems::SetUp();
         if (IsSkipped()) return;
         std::filesystem::create_directories(dir);
-        // Stripes, so that a moved, turned or scaled image is a different image.
+        // Stripes the size of the scene's texture (a smaller image leaves the rest white), so that a moved, turned or scaled image is a different image.
         image = (dir / "stripes.png").string();
-        Shell("/usr/bin/python3 -c \"from PIL import Image, ImageDraw; im = Image.new('RGB', (256, 256), (0, 160, 0)); "
-              "d = ImageDraw.Draw(im); [d.rectangle([x, 0, x + 15, 255], fill=(200, 0, 0)) for x in range(0, 256, 32)]; "
+        Shell("/usr/bin/python3 -c \"from PIL import Image, ImageDraw; im = Image.new('RGB', (512, 512), (0, 160, 0)); "
+              "d = ImageDraw.Draw(im); [d.rectangle([x, 0, x + 31, 511], fill=(200, 0, 0)) for x in range(0, 512, 64)]; "
               "im.save('" + image + "')\"");
         ASSERT_TRUE(std::filesystem::exists(image)) << "PIL did not write the image";
         w.view->SetFocus();
@@ -231,6 +232,7 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     mv.SetRenderMode(0);
     const int n = Pieces();
     ASSERT_GE(n, 3);
+    for (int i = 0; i < n; ++i) EditPiece(i);
     const int depth = w.History().GetUndoDepth();
     // A drop beside every piece applies nothing and puts the modes back (a wire 3D view becomes solid).
     mv.m_strTexFile = CString(image);
@@ -250,8 +252,24 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     EXPECT_EQ(w.doc.State().m_RenderMode2D, 2);
     EXPECT_EQ(mv.GetRenderMode(), 2);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    // Drawn: both colours of the stripes on piece 1, neither on the untextured piece 0.
+    auto stripes = [&](int i, const char* shot = nullptr) {
+        const view2dtest::Frame f = view2dtest::RenderAndRead(v, shot);
+        const CPoint c = At(AwayFromLines(i));
+        int red = 0, green = 0;
+        for (int y = c.y - 12; y <= c.y + 12; ++y)
+            for (int x = c.x - 12; x <= c.x + 12; ++x) {
+                const unsigned px = f.At(x, y);
+                red += px == 0xC80000u;
+                green += px == 0x00A000u;
+            }
+        return std::min(red, green);
+    };
+    EXPECT_GT(stripes(1, "texture_drop"), 20);
+    EXPECT_EQ(stripes(0), 0);
     Engine().UnDo();
     EXPECT_FALSE(Piece(1).IsHasTexFile());
+    EXPECT_EQ(stripes(1), 0);
     Engine().ReDo();
     EXPECT_TRUE(Piece(1).IsHasTexFile());
     // Onto all: every piece but the trailing work slot, one step that one undo takes back.
