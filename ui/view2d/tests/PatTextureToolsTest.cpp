@@ -16,6 +16,9 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/ModelViewDialogs.h"
+#include "ui/frame/TextureSettingDlg.h"
+
+#include <QListWidget>
 
 using view2dtest::PatItems;
 using qorb::Pnt3;
@@ -281,6 +284,63 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     EXPECT_TRUE(Pending().empty());
     Engine().UnDo();
     for (int i = 0; i < n; ++i) EXPECT_EQ(Piece(i).IsHasTexFile(), i == 1) << i;
+}
+
+TEST_F(PatTextureTools, AThumbnailDraggedFromTheTextureLibraryOntoAPieceIsOneStep) {
+    // The library's own format, in a library folder of the test's own.
+    const std::filesystem::path lib = dir / "Texture";
+    std::filesystem::create_directories(lib);
+    const std::string bmp = (lib / "stripes.bmp").string();
+    Shell("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + image + "').save('" + bmp + "')\"");
+    ASSERT_TRUE(std::filesystem::exists(bmp));
+    for (int i = 0; i < Pieces(); ++i) EditPiece(i);
+    CModelView& mv = *w.modelView;
+    CTextureSettingDlg dlg(&mv);
+    dlg.m_strTextureFolder = CString(lib.string());
+    ASSERT_TRUE(dlg.Create(CTextureSettingDlg::IDD, &mv));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.LoadTextureList();
+    while (dlg.DecodePending(10)) {}
+    ASSERT_EQ(dlg.m_arrFiles.size(), 2u);
+    dlg.m_nApplyRange = 1;  // the selected piece, not all
+    dlg.UpdateData(FALSE);
+    QListWidget* list = dlg.m_listTexture.List();
+    ASSERT_NE(list, nullptr);
+    QWidget* port = list->viewport();
+    const QPoint on = list->visualItemRect(list->item(1)).center();
+    auto send = [&](QEvent::Type type, QPoint local, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(local), QPointF(local), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    const int depth = w.History().GetUndoDepth();
+    send(QEvent::MouseButtonPress, on, port->mapToGlobal(on), Qt::LeftButton);
+    EXPECT_FALSE(mv.m_bTexDrag) << "a press alone is no drag";
+    send(QEvent::MouseMove, on + QPoint(30, 0), port->mapToGlobal(on + QPoint(30, 0)), Qt::LeftButton);
+    EXPECT_TRUE(mv.m_bTexDrag);
+    EXPECT_FALSE(mv.m_bTexAllPieces);
+    EXPECT_EQ(mv.m_strTexFile.str(), bmp);
+    EXPECT_EQ(w.view->GetCurCursorId(), 115u);
+    // Released over piece 1 in the 2D view.
+    const QPoint target = w.Widget()->mapToGlobal(Q(AwayFromLines(1)));
+    send(QEvent::MouseButtonRelease, on, target, Qt::NoButton);
+    EXPECT_FALSE(mv.m_bTexDrag);
+    EXPECT_EQ(std::string(Piece(1).GetTexFileName().c_str()), bmp);
+    EXPECT_FALSE(Piece(0).IsHasTexFile());
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    Engine().UnDo();
+    EXPECT_FALSE(Piece(1).IsHasTexFile());
+    Engine().ReDo();
+    EXPECT_TRUE(Piece(1).IsHasTexFile());
+    // Dropped over the dialog itself: nothing, and no later click drops it.
+    send(QEvent::MouseButtonPress, on, port->mapToGlobal(on), Qt::LeftButton);
+    send(QEvent::MouseMove, on + QPoint(30, 0), port->mapToGlobal(on + QPoint(30, 0)), Qt::LeftButton);
+    ASSERT_TRUE(mv.m_bTexDrag);
+    send(QEvent::MouseButtonRelease, on, port->mapToGlobal(on), Qt::NoButton);
+    EXPECT_FALSE(mv.m_bTexDrag);
+    Click(Q(AwayFromLines(2)));
+    EXPECT_FALSE(Piece(2).IsHasTexFile());
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    dlg.DestroyWindow();
 }
 
 TEST_F(PatTextureTools, ArrowKeysMoveTheTextureOnlyInTheMoveTool) {
