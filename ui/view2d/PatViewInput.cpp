@@ -260,6 +260,7 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         if (toolMode == 0) translating = false;
         // A move or turn released outside the view is still its own step.
         if (toolMode == 0 || toolMode == 28) RecordMoveStep();
+        if (toolMode >= 21 && toolMode <= 23) TextureDisposeOnLBUp();
         if (rotated) RotateMeshOnLBUp(point);
         if (exPointMoved) {
             exPointMoved = false;

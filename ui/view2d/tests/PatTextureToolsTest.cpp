@@ -135,11 +135,15 @@ TEST_F(PatTextureTools, EachPlacementDragIsOneStepThatUndoAndRedoTakeBackAndRepe
         Engine().ReDo();
         EXPECT_LT(Apart(UVs(0), uvAfter), 1e-9);
     }
-    // A click without a drag, and a drag with Alt held, record nothing.
+    // A click without a drag records nothing.
     const int depth = w.History().GetUndoDepth();
     w.view->toolMode = 22;
     Click(from);
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    EXPECT_TRUE(Pending().empty());
+    // A drag released outside the view is still its step, and leaves no record behind for the next.
+    Drag(from, QPoint(w.Widget()->width() + 40, from.y()), 6);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_TRUE(Pending().empty());
 }
 
