@@ -17,6 +17,7 @@
 
 class CWyDoc;
 class CModelView;
+struct CTexRecord;
 
 
 class CModelEditEngine {
@@ -70,6 +71,13 @@ public:
     // the identity).
     static void TransformTextureCoords(qorb::CToyMesh& piece, const qorb::Pnt3& scale, const qorb::Pnt3& offset,
                                        double rotation);
+    // The piece's texture and placement as an undo record takes it.
+    static CTexRecord TexturePlacementOf(const qorb::CToyMesh& piece);
+    // name onto the pieces of indices with the identity placement, their placements before and after
+    // one code-27 step; pieces that are not pieces are left out.
+    void ApplyTextureAsStep(const CString& name, const qorb::cvector<int>& indices);
+    // Whether any piece of the design has a texture file.
+    bool AnyPieceTextured() const;
 
 
     // ==== picking on the model (ModelEditPicking.cpp: mapping, faces and points; ModelEditPickIds.cpp:

@@ -86,6 +86,43 @@ void CModelEditEngine::ApplyTextureToMesh(const CString& name, CToyMesh* piece, 
     m_pDoc->SetModify(true);
 }
 
+CTexRecord CModelEditEngine::TexturePlacementOf(const CToyMesh& piece) {
+    CTexRecord r;
+    r.texture = piece.GetTexIdx();
+    r.fileName = piece.GetTexFileName();
+    r.scale = piece.m_TexScale;
+    r.translation = piece.m_TexOffset;
+    r.angle = piece.m_TexAngle;
+    return r;
+}
+
+void CModelEditEngine::ApplyTextureAsStep(const CString& name, const qorb::cvector<int>& indices) {
+    if (!m_pDoc) return;
+    qorb::cvector<CTexRecord>& records = m_pDoc->State().m_Pending.texRecords;
+    qorb::cvector<int> ids;
+    for (int i : indices)
+        if (CToyMesh* piece = GetPiece(i)) {
+            records.push_back(TexturePlacementOf(*piece));
+            ids.push_back(piece->m_MeshId);
+        }
+    {
+        CWaitCursor wait;
+        for (int i : indices)
+            if (CToyMesh* piece = GetPiece(i)) ApplyTextureToMesh(name, piece, Pnt3(1, 1, 1), Pnt3(), 0);
+    }
+    for (int i : indices)
+        if (CToyMesh* piece = GetPiece(i)) records.push_back(TexturePlacementOf(*piece));
+    RecordUndo(27, &ids);
+}
+
+bool CModelEditEngine::AnyPieceTextured() const {
+    const qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (!model) return false;
+    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+        if (const CToyMesh* p = model->GetUnwrappedMesh(i); p && p->IsHasTexFile()) return true;
+    return false;
+}
+
 bool CModelEditEngine::CopyTextureBetweenMeshes(const qorb::String& name, CToyMesh* piece, const Pnt3& scale,
                                                 const Pnt3& offset, double rotation) {
     if (!piece || !m_pDoc) return false;

@@ -1,6 +1,8 @@
 #include "ui/frame/TextureSettingDlg.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "platform/FileFind.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/EasyBitmap.h"
@@ -79,6 +82,69 @@ bool EndsWithBmp(const std::string& name) {
 
 }  // namespace
 
+// A press on a thumbnail that moves past the drag distance starts the drag; the list holds the mouse
+// until the release, which goes on to the view under the cursor as that view's own release. A
+// release over no view ends the drag there, so that no later click drops the texture.
+class CTextureSettingDlg::DragWatcher : public QObject {
+public:
+    DragWatcher(CTextureSettingDlg& dlg, QListWidget& list) : QObject(&list), m_dlg(dlg), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            if (e->button() == Qt::LeftButton) {
+                m_press = e->position().toPoint();
+                m_armed = m_list.itemAt(m_press) != nullptr;
+            }
+            return false;
+        case QEvent::MouseMove:
+            if (m_armed && !m_dragging && (e->buttons() & Qt::LeftButton) &&
+                (e->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+                m_dragging = true;
+                m_dlg.OnBeginDragList();
+            }
+            return m_dragging;
+        case QEvent::MouseButtonRelease:
+            m_armed = false;
+            if (!m_dragging || e->button() != Qt::LeftButton) return false;
+            m_dragging = false;
+            Drop(e->globalPosition().toPoint());
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    void Drop(const QPoint& global) {
+        CModelView* model = m_dlg.m_pModelView;
+        CWnd* target = nullptr;
+        for (QWidget* w = QApplication::widgetAt(global); w && !target; w = w->parentWidget()) target = CWnd::FromWidget(w);
+        QWidget* widget = target ? target->GetSafeWidget() : nullptr;
+        const bool view = target && model && (target == model || target == model->m_pPatView);
+        if (!view || !widget) {
+            if (model) model->m_bTexDrag = false;
+            ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+            return;
+        }
+        const QPointF local = widget->mapFromGlobal(QPointF(global));
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
+                            QApplication::keyboardModifiers());
+        QApplication::sendEvent(widget, &release);
+        // A view that does not take drops leaves nothing waiting.
+        if (model) model->m_bTexDrag = false;
+    }
+
+    CTextureSettingDlg& m_dlg;
+    QListWidget& m_list;
+    QPoint m_press;
+    bool m_armed = false, m_dragging = false;
+};
+
 BEGIN_MESSAGE_MAP(CTextureSettingDlg, CDialog)
     ON_BN_CLICKED(133, OnLoad)
     ON_BN_CLICKED(218, OnRemove)
@@ -105,6 +171,8 @@ BOOL CTextureSettingDlg::OnInitDialog() {
         list->setResizeMode(QListView::Adjust);
         list->setMovement(QListView::Static);
         QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { OnClickList(); });
+        m_pDragWatcher = new DragWatcher(*this, *list);
+        list->viewport()->installEventFilter(m_pDragWatcher);
     }
     m_nApplyRange = 0;
     UpdateData(FALSE);
@@ -205,6 +273,20 @@ void CTextureSettingDlg::OnLoad() {
 }
 
 void CTextureSettingDlg::OnClickList() { m_nSel = m_listTexture.GetFirstSelected(); }
+
+void CTextureSettingDlg::OnBeginDragList() {
+    const int i = m_listTexture.GetFirstSelected();
+    if (!m_pModelView || i < 0 || i >= int(m_arrFiles.size())) return;
+    UpdateData(TRUE);
+    m_nSel = i;
+    HCURSOR cursor = ::LoadCursor(platform::FindResourceModule("lumvane"), MAKEINTRESOURCE(115));
+    ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
+    m_pModelView->m_bTexDrag = true;
+    m_pModelView->ResetToolState(true);
+    if (CPatView* pat = m_pModelView->m_pPatView) pat->FreezePatEditing(true, true);
+    m_pModelView->m_strTexFile = m_arrFiles[size_t(i)];
+    m_pModelView->m_bTexAllPieces = m_nApplyRange == 0;
+}
 
 void CTextureSettingDlg::OnRemove() {
     const int i = m_listTexture.GetFirstSelected();

@@ -45,6 +45,9 @@ public:
     void OnApply();
     void OnClear();
     void OnClickList();
+    // The list's begin-drag: the first selected entry becomes the model view's texture file and its
+    // drag flag is set; the button release over a view drops it there.
+    void OnBeginDragList();
     // Makes the thumbnails still waiting; false when none was left (tests call it to finish).
     bool DecodePending(int count);
     int PendingCount() const { return int(m_arrFiles.size()) - m_nImageCount; }
@@ -70,6 +73,10 @@ private:
     // puts on all pieces or the selected ones as one undo step.
     void ApplyEntry(int i);
 
+    // Follows a press on a thumbnail until it becomes a drag, and hands the release to the view
+    // under the cursor.
+    class DragWatcher;
+    DragWatcher* m_pDragWatcher = nullptr;
     bool m_bScheduled = false;
     bool m_bAlive = true;
 

@@ -25,25 +25,37 @@ bool ValidFace(const qorb::CToyMesh& piece, const qorb::ZFace& f) {
     return true;
 }
 
-} // namespace
-
-void CPatView::ShowDeformColorIn2D(qorb::CToyMesh* piece, bool, bool wire) {
-    if (!piece || piece->GetFSize() == 0) return;
-    if (!piece->WhetherDeformValCalculated()) piece->VertCurvatureColor(true);
+// Every face smooth-shaded in its corners' vertex colours, facing up when withNormal.
+void DrawVertexColouredFaces(const qorb::CToyMesh& piece, bool withNormal) {
     glShadeModel(GL_SMOOTH);
-    if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glBegin(GL_TRIANGLES);
-    for (int f = 0; f < piece->GetFSize(); ++f) {
-        const qorb::ZFace& face = piece->GetF(f);
-        if (!ValidFace(*piece, face)) continue;
+    for (int f = 0; f < piece.GetFSize(); ++f) {
+        const qorb::ZFace& face = piece.GetF(f);
+        if (!ValidFace(piece, face)) continue;
+        if (withNormal) glNormal3d(0, 0, 1);
         for (int k = 0; k < 3; ++k) {
-            const qorb::ZVert& v = piece->GetV(face.p(k));
+            const qorb::ZVert& v = piece.GetV(face.p(k));
             glColor3f(v.Color()[0], v.Color()[1], v.Color()[2]);
             glVertex3d(v.Co2d().x, v.Co2d().y, v.Co2d().z);
         }
     }
     glEnd();
+}
+
+} // namespace
+
+void CPatView::ShowDeformColorIn2D(qorb::CToyMesh* piece, bool, bool wire) {
+    if (!piece || piece->GetFSize() == 0) return;
+    if (!piece->WhetherDeformValCalculated()) piece->VertCurvatureColor(true);
+    if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    DrawVertexColouredFaces(*piece, false);
     if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void CPatView::ShowPrincipalTensionDirectionIn2D(qorb::CToyMesh* piece) {
+    // The pieces keep one colour per vertex: the 3D view's tension display writes its colour-scale
+    // colour of the principal tension there.
+    if (piece) DrawVertexColouredFaces(*piece, true);
 }
 
 void CPatView::ShowDeformationRange() {

@@ -742,6 +742,27 @@ public:
     void OnWrinkleDZ();
     bool EditWrinkleDzOnLBDown(CPoint point);
 
+    // ---- texture placement tools (PatTextureTools.cpp) ----
+    // Modes 21 scale, 22 move, 23 rotate: the press makes the model's current piece the only selected
+    // one; each drag step of at least 0.001 changes its texture placement; the release records the
+    // drag as one code-29 step.
+    bool TextureDisposeOnLBDown(CPoint point);
+    void TextureDisposeOnMouseMove(CPoint point);
+    // One drag step of piece's texture towards the pattern point p (the 3D view's arrow nudge too).
+    void TextureDisposeOnMouseMove(qorb::CToyMesh* piece, qorb::Pnt3 p);
+    void TextureDisposeOnLBUp();
+    // Mode 56: the document's copied texture onto the piece under the cursor, one code-27 step;
+    // false without a piece there.
+    bool TextureCopyOnLBDown(CPoint point);
+    // A texture dragged from the texture library dropped here: onto the piece under the cursor, or
+    // onto every piece, one code-27 step.
+    void TextureDragOnLBUp(CPoint point);
+    // An arrow key in a texture tool: the texture moves by a pixel step in mode 22 (re-applied
+    // unchanged in 21 and 23); true when the key was taken.
+    bool MoveTextureOnKeyUp(unsigned nChar);
+    // The piece's faces in the vertex colours the 3D view's tension display gave them.
+    void ShowPrincipalTensionDirectionIn2D(qorb::CToyMesh* piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -985,6 +1006,10 @@ public:
     qorb::cvector<qorb::Pnt3> seamJunctionPoints;
     qorb::Pnt3 seamJunctionAnchor;
     int seamFirstLine = -1, seamFirstPiece = -1;
+    // Texture tools: the previous point of a texture drag (the 3D view's arrow nudge sets it too) and
+    // the render flag before a texture drop turned it to 2.
+    qorb::Pnt3 lastTexturePoint;
+    int savedRenderFlag = 1;
 
 private:
     // Handler parts (PatViewInput.cpp).

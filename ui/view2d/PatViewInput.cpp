@@ -169,6 +169,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 4: DelSplCtrlPntOnLBDown(point); break;
         case 6: MergeSplOnLBDown(point); break;
         case 54: Align2PointOnLButtonDown(point); break;
+        case 21: case 22: case 23: TextureDisposeOnLBDown(point); break;
+        case 56: TextureCopyOnLBDown(point); break;
         default: break;
         }
         if (toolMode == 50) Draw2DNotchOnLBDown(point);
@@ -245,6 +247,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     case 3: InsertSplCtrlPntOnMouseMove(point); break;
     case 4: DelSplCtrlPntOnMouseMove(point); break;
     case 5: BreakSplOnMouseMove(point); break;
+    case 21: case 22: case 23: TextureDisposeOnMouseMove(point); break;
     default: break;
     }
     if (toolMode == 50) Draw2DNotchOnMouseMove(point);
@@ -272,6 +275,7 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         if (toolMode == 0) translating = false;
         // A move or turn released outside the view is still its own step.
         if (toolMode == 0 || toolMode == 28) RecordMoveStep();
+        if (toolMode >= 21 && toolMode <= 23) TextureDisposeOnLBUp();
         if (rotated) RotateMeshOnLBUp(point);
         if (exPointMoved) {
             exPointMoved = false;
@@ -307,6 +311,10 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
+    } else if (modelView && modelView->m_bTexDrag) {
+        TextureDragOnLBUp(point);
+    } else if (toolMode >= 21 && toolMode <= 23) {
+        TextureDisposeOnLBUp();
     } else if (toolMode == -1) {
         DefaultSelOnLBUp(point);
         Render();
@@ -516,6 +524,12 @@ void CPatView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     default: break;
     }
     if (!HasKeyMoveSelection()) {
+        if (IsArrow(nChar) && MoveTextureOnKeyUp(nChar)) {
+            Render();
+            RedrawModelView();
+            CGLView::OnKeyUp(nChar, nRepCnt, nFlags);
+            return;
+        }
         if (IsArrow(nChar) && IsHasSelUnwrappedMesh()) {
             TransMeshOnKeyUp(nChar);
             Render();

@@ -131,7 +131,7 @@ void CPatView::ShowStatusMsg() {
 // ---- cursor ----
 
 unsigned CPatView::GetCurCursorId() const {
-    const bool textureDrag = modelView && modelView->m_bTexturePickMode;
+    const bool textureDrag = modelView && modelView->m_bTexDrag;
     qorb::ZModel* model = GetModel();
     if (!IsActive() || !model) return textureDrag ? 115 : kArrowCursor;
     if (Held(VK_MENU)) {

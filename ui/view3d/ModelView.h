@@ -554,6 +554,13 @@ public:
     CString m_strChosenTexture;
     qorb::cvector<int> m_TexToolPieces;
     qorb::Pnt3 m_ptTexDragPrev;
+    // A texture dragged from the texture library, dropped by the views' button release (onto all
+    // pieces with m_bTexAllPieces); its file is m_strTexFile.
+    bool m_bTexDrag = false;
+    bool m_bTexAllPieces = false;
+    // Mode 28, an arrow key released: the texture of the last texture-tool piece moves by the key's
+    // pixel step through the pattern view's move step; true when it moved.
+    bool NudgeTextureByKey(UINT nChar);
 
     // ==== measuring on the model: line length and partial length (ModelViewMeasure.cpp), ruler, area
     // and the commands that start them (ModelViewMeasureTools.cpp), their overlay and text

@@ -7,6 +7,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -726,6 +727,10 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
         Render();
     } else if (nChar == VK_SHIFT) {
         m_bShiftDown = false;
+    }
+    if (model && m_nToolMode == TOOL_TEXTURE_MOVE && nChar >= VK_LEFT && nChar <= VK_DOWN && NudgeTextureByKey(nChar)) {
+        Render();
+        if (m_pPatView) m_pPatView->Render();
     }
     CWyDoc* doc = GetDoc();
     if (model && (!m_EditEngine.m_selCtrlPtIds.empty() || m_bKeyMoveActive)) EndCtrlPtKeyMove(nChar, nRepCnt, nFlags);

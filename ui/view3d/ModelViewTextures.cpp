@@ -8,6 +8,7 @@
 #include "platform/KeyState.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::CToyMesh;
@@ -15,44 +16,10 @@ using qorb::Pnt3;
 
 namespace {
 
-constexpr int kApplyTextureCode = 27, kPlaceTextureCode = 29;
+constexpr int kPlaceTextureCode = 29;
 constexpr double kMinDrag = 0.001;
 
-CTexRecord PlacementOf(const CToyMesh& piece) {
-    CTexRecord r;
-    r.texture = piece.GetTexIdx();
-    r.fileName = piece.GetTexFileName();
-    r.scale = piece.m_TexScale;
-    r.translation = piece.m_TexOffset;
-    r.angle = piece.m_TexAngle;
-    return r;
-}
-
-bool AnyPieceTextured(const qorb::ZModel& model) {
-    for (int i = 0; i + 1 < model.GetUnwrappedMeshSize(); ++i)
-        if (const CToyMesh* p = model.GetUnwrappedMesh(i); p && p->IsHasTexFile()) return true;
-    return false;
-}
-
-// name onto the target pieces, their placement not moved; their placements before and after become one
-// code-27 step, which the history restores.
-void ApplyAsStep(CWyDoc& doc, CModelEditEngine& engine, const CString& name, const qorb::cvector<int>& targets) {
-    qorb::cvector<CTexRecord>& records = doc.State().m_Pending.texRecords;
-    qorb::cvector<int> ids;
-    for (int i : targets)
-        if (CToyMesh* piece = engine.GetPiece(i)) {
-            records.push_back(PlacementOf(*piece));
-            ids.push_back(piece->m_MeshId);
-        }
-    {
-        CWaitCursor wait;
-        for (int i : targets)
-            if (CToyMesh* piece = engine.GetPiece(i)) engine.ApplyTextureToMesh(name, piece, Pnt3(1, 1, 1), Pnt3(), 0);
-    }
-    for (int i : targets)
-        if (CToyMesh* piece = engine.GetPiece(i)) records.push_back(PlacementOf(*piece));
-    engine.RecordUndo(kApplyTextureCode, &ids);
-}
+CTexRecord PlacementOf(const CToyMesh& piece) { return CModelEditEngine::TexturePlacementOf(piece); }
 
 }  // namespace
 
@@ -70,7 +37,7 @@ void CModelView::ApplyTextureFile(bool all) {
     }
     // No piece, no step: the history and the modify counter stay.
     if (targets.empty()) return;
-    ApplyAsStep(*doc, m_EditEngine, m_strTexFile, targets);
+    m_EditEngine.ApplyTextureAsStep(m_strTexFile, targets);
     Render();
 }
 
@@ -102,10 +69,10 @@ void CModelView::ApplyChosenTexture(CPoint point) {
     } else {
         targets.push_back(hit[hit.size() - 1]);
     }
-    ApplyAsStep(*doc, m_EditEngine, m_strChosenTexture, targets);
+    m_EditEngine.ApplyTextureAsStep(m_strChosenTexture, targets);
     doc->State().m_RenderMode2D = 2;
     m_bTexturePickMode = false;
-    if (!AnyPieceTextured(*model)) m_nRenderMode = m_nRenderModeBeforeTexture;
+    if (!m_EditEngine.AnyPieceTextured()) m_nRenderMode = m_nRenderModeBeforeTexture;
 }
 
 bool CModelView::OnLButtonDownTexture(CPoint point) {
@@ -225,5 +192,52 @@ bool CModelView::OnLButtonDownTextureCopy(CPoint point) {
     SetCurCursor();
     Render();
     ShowStatusMsg();
+    return true;
+}
+
+bool CModelView::NudgeTextureByKey(UINT nChar) {
+    qorb::ZModel* model = GetModel();
+    if (!model || m_TexToolPieces.empty() || !m_pPatView || !m_gl.Initialized()) return false;
+    CToyMesh* piece = m_EditEngine.GetPiece(m_TexToolPieces[m_TexToolPieces.size() - 1]);
+    if (!piece) return false;
+    // Our pieces keep no face of their own for the texture: the anchor is the central triangle.
+    const int anchor = piece->GetCentralTriFaceId();
+    if (anchor < 0 || anchor >= piece->GetFSize()) return false;
+    const qorb::ZFace& face = piece->GetF(anchor);
+    Pnt3 flat, solid;
+    for (int k = 0; k < 3; ++k) {
+        flat = flat + piece->GetV(face.p(k)).Co2d() * (1.0 / 3);
+        solid = solid + piece->GetV(face.p(k)).Co3d() * (1.0 / 3);
+    }
+    m_pPatView->lastTexturePoint = flat;
+    Pnt3 screen;
+    m_gl.BeginScene();
+    SetProjection();
+    SetModelView();
+    m_gl.Conv3Dto2D(&screen, &solid);
+    m_gl.EndScene();
+    const int pixels = GetAsyncKeyState(VK_SHIFT) < 0 ? 1 : 5;
+    CPoint moved(int(std::lround(screen.x)), int(std::lround(screen.y)));
+    switch (nChar) {
+    case VK_LEFT: moved.x -= pixels; break;
+    case VK_RIGHT: moved.x += pixels; break;
+    case VK_UP: moved.y -= pixels; break;
+    case VK_DOWN: moved.y += pixels; break;
+    default: return false;
+    }
+    const int f = m_EditEngine.PickMeshFace(moved, *piece);
+    if (f < 0 || f >= piece->GetFSize() || GetAsyncKeyState(VK_MENU) < 0 || !piece->IsHasTexFile()) return false;
+    Pnt3 onFace;
+    m_EditEngine.GetPickedPointOnMeshFace(onFace, moved.x, moved.y, f, *piece);
+    double w[3] = {0, 0, 0};
+    piece->Get3DBaryInfo(onFace, f, w[0], w[1], w[2]);
+    const Pnt3 target = piece->GetVertexBy2DBaryInfo(f, w);
+    // A nudge is no undo step: the record the move step makes for a drag is taken back.
+    qorb::cvector<CTexRecord>* records = GetDoc() ? &GetDoc()->State().m_Pending.texRecords : nullptr;
+    const size_t pending = records ? records->size() : 0;
+    m_pPatView->toolMode = 22;
+    m_pPatView->TextureDisposeOnMouseMove(piece, target);
+    m_pPatView->toolMode = -1;
+    if (records && pending == 0) records->clear();
     return true;
 }
