@@ -38,6 +38,10 @@ BEGIN_MESSAGE_MAP(CPatView, CGLView)
     ON_UPDATE_COMMAND_UI(33355, OnUpdatePatternAlign2Point)
     ON_UPDATE_COMMAND_UI(33263, OnUpdatePatternMerge)
     ON_UPDATE_COMMAND_UI(552, OnUpdateWrinkleDZ)
+    ON_COMMAND(33294, OnPtnProperty)
+    ON_COMMAND(33358, OnPtnShrinkage)
+    ON_COMMAND(33119, OnSheetFFD)
+    ON_COMMAND(33175, OnSheetFrozen)
 END_MESSAGE_MAP()
 
 namespace {
