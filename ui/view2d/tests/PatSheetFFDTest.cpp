@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
         ASSERT_TRUE(w.Open());
+        for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) w.doc.State().m_EditPieces.push_back(Piece(i).m_MeshId);
         w.view->ZoomAll();
         w.view->Render();
         M().AddSelUnwrappedMeshIdx(0);
@@ -263,12 +264,19 @@ TEST_F(PatSheetFFD, TheBoxAndTheLatticeAreDrawn) {
     Press(a);
     Move(b);
     const view2dtest::Frame box = view2dtest::RenderAndRead(*w.view, "ffd_box");
-    // The dashed red box: red pixels along its top edge.
-    int red = 0;
-    const int y = std::min(a.y(), b.y());
-    for (int x = std::min(a.x(), b.x()); x <= std::max(a.x(), b.x()); ++x)
-        for (int dy = -1; dy <= 1; ++dy) red += box.At(x, y + dy) == 0xFF0000;
-    EXPECT_GT(red, 5);
+    // The dashed red box: red pixels along its left and right edges, none in its middle.
+    int red = 0, inner = 0;
+    auto isRed = [&](int x, int y) {
+        const std::uint32_t px = box.At(x, y);
+        return (px >> 16) > 0xC0 && (px >> 8 & 0xFF) < 0xA0 && (px & 0xFF) < 0xA0;  // smoothed lines blend
+    };
+    const int x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+    for (int y = std::min(a.y(), b.y()) + 3; y < std::max(a.y(), b.y()) - 3; ++y) {
+        for (int dx = -1; dx <= 1; ++dx) red += isRed(x0 + dx, y) + isRed(x1 + dx, y);
+        inner += isRed((x0 + x1) / 2, y);
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(inner, 0);
     Release(b);
     ASSERT_EQ(D().state, 1);
     const view2dtest::Frame lattice = view2dtest::RenderAndRead(*w.view, "ffd_lattice");
