@@ -316,3 +316,82 @@ TEST_F(PatArrange, MirroringMakesRoomAndOneUndoPutsEveryPieceBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatArrange, APickedNotchIsMirroredOnItsOwnPieceWithItsDepthAndFlag) {
+    UseSquares({{0, 100}});
+    for (qorb::CSpline& s : Piece(0).GetSplineVarray()) s.SetSplineGenerateMd(2);  // seam-allowance sides
+    w.doc.State().m_EditPieces.push_back(Piece(0).m_MeshId);
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    w.view->ZoomAll();
+    w.view->Render();
+    // A V notch of depth 7 and flag 0 on the left side, at y = 30.
+    w.view->seamNotchDepth = 7;
+    w.view->seamNotchFlag = 0;
+    const qorb::Pnt3 s = view2dtest::WindowOf(*w.view, qorb::Pnt3(0, 30, 0));
+    ASSERT_TRUE(w.view->Draw2DNotchOnLBDown(CPoint(int(std::lround(s.x)), int(std::lround(s.y)))));
+    ASSERT_EQ(Piece(0).m_Notch2D.size(), 1u);
+    w.view->seamNotchDepth = 3;
+    w.view->seamNotchFlag = 1;
+    w.view->sel2DNotch = 0;
+    const int depth = w.History().GetUndoDepth();
+    w.view->MirrorMesh();
+    ASSERT_EQ(Piece(0).m_Notch2D.size(), 2u);
+    EXPECT_EQ(M().GetUnwrappedMeshSize(), 2);  // no copy of the piece
+    const qorb::CNotch2D& a = Piece(0).m_Notch2D[0];
+    const qorb::CNotch2D& b = Piece(0).m_Notch2D[1];
+    const qorb::Pnt3 pa = (a.pts[1] + a.pts[2]) * 0.5, pb = (b.pts[1] + b.pts[2]) * 0.5;
+    EXPECT_NEAR(pb.x, 100 - pa.x, 1.0);
+    EXPECT_NEAR(pb.y, pa.y, 1.0);
+    EXPECT_EQ(b.shape, 0);
+    EXPECT_DOUBLE_EQ(b.length, 7);
+    EXPECT_EQ(b.secondId, 0);
+    EXPECT_DOUBLE_EQ(w.view->seamNotchDepth, 3);
+    EXPECT_EQ(w.view->seamNotchFlag, 1);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    ASSERT_TRUE(w.History().Undo());
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), 1u);
+}
+
+TEST_F(PatArrange, TheSymmetryAndSheetBoxesAreDrawnOnlyWhileShown) {
+    for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) w.doc.State().m_EditPieces.push_back(Piece(i).m_MeshId);
+    w.view->ZoomAll();
+    // A box in an empty corner of the view, in model units.
+    const qorb::Pnt3 a = [&] {
+        w.view->GetGL().BeginScene();
+        w.view->SetProjection();
+        qorb::Pnt3 p = w.view->GetGL().Conv2Dto3D(420, 440, qorb::Pnt3());
+        w.view->GetGL().EndScene();
+        return p;
+    }();
+    const qorb::Pnt3 b = a + qorb::Pnt3(1, 1, 0) * (2 * w.view->GetViewSize() / 500.0 * 30);
+    auto dark = [&](const view2dtest::Frame& f) {
+        const qorb::Pnt3 l = view2dtest::WindowOf(*w.view, qorb::Pnt3(a.x, (a.y + b.y) / 2, 0));
+        int n = 0;
+        for (int dx = -1; dx <= 1; ++dx) n += (f.At(int(std::lround(l.x)) + dx, int(std::lround(l.y))) & 0xFF0000) < 0x800000;
+        return n > 0;
+    };
+    w.view->sheetBox[0] = a.x, w.view->sheetBox[1] = a.y, w.view->sheetBox[2] = b.x, w.view->sheetBox[3] = b.y;
+    w.view->symBox[0] = a.x, w.view->symBox[1] = a.y, w.view->symBox[3] = b.x, w.view->symBox[4] = b.y;
+    EXPECT_FALSE(dark(view2dtest::RenderAndRead(*w.view)));
+    // Pixel rows of a dashed line: take the middle of the left side several pixels tall.
+    w.view->showSheetBox = true;
+    int shown = 0;
+    for (int k = 0; k < 16; ++k) {
+        w.view->sheetBox[1] = a.y + k * 0.25 * (b.y - a.y) / 16;
+        shown += dark(view2dtest::RenderAndRead(*w.view, k == 0 ? "sheet_box" : nullptr));
+    }
+    EXPECT_GT(shown, 0);
+    w.view->showSheetBox = false;
+    w.view->showSymBox = true;
+    shown = 0;
+    for (int k = 0; k < 16; ++k) {
+        w.view->symBox[1] = a.y + k * 0.25 * (b.y - a.y) / 16;
+        shown += dark(view2dtest::RenderAndRead(*w.view));
+    }
+    EXPECT_GT(shown, 0);
+}
+
+}  // namespace
