@@ -395,3 +395,26 @@ TEST_F(PatArrange, TheSymmetryAndSheetBoxesAreDrawnOnlyWhileShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatArrange, AMirroredCopyKeepsItsPiecesTexture) {
+    qorb::CToyMesh& p = Piece(0);
+    const unsigned t = w.doc.GetScene().CreateTexture();
+    p.SetTexIdx(int(t));
+    p.SetTexFileName(qorb::String("cloth.bmp"));
+    p.CalculateVertST(100);
+    p.m_TexAngle = 0.5;
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    const int copy = M().GetUnwrappedMeshSize() - 1;
+    w.view->MirrorMesh();
+    qorb::CToyMesh& c = Piece(copy);
+    EXPECT_EQ(c.GetTexIdx(), int(t));
+    EXPECT_EQ(std::string(c.GetTexFileName().c_str()), "cloth.bmp");
+    EXPECT_DOUBLE_EQ(c.m_TexAngle, 0.5);
+    EXPECT_NE(c.m_MeshId, p.m_MeshId);
+    EXPECT_EQ(w.doc.TextureUsers(int(t)), 2);
+}
+
+}  // namespace
