@@ -418,3 +418,68 @@ TEST_F(PatArrange, AMirroredCopyKeepsItsPiecesTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dark pixels of a window rectangle, as rows of 0 and 1.
+std::vector<std::vector<int>> DarkMask(const view2dtest::Frame& f, int x0, int y0, int x1, int y1) {
+    std::vector<std::vector<int>> m;
+    for (int y = std::max(0, y0); y < std::min(f.h, y1); ++y) {
+        std::vector<int> row;
+        for (int x = std::max(0, x0); x < std::min(f.w, x1); ++x) {
+            const std::uint32_t px = f.At(x, y);
+            row.push_back((px >> 16) < 0x50 && (px >> 8 & 0xFF) < 0x50 && (px & 0xFF) < 0x50);
+        }
+        m.push_back(row);
+    }
+    return m;
+}
+
+// The mask cut to its dark pixels' box.
+std::vector<std::vector<int>> Trim(const std::vector<std::vector<int>>& m) {
+    int r0 = 1 << 30, r1 = -1, c0 = 1 << 30, c1 = -1;
+    for (int r = 0; r < int(m.size()); ++r)
+        for (int c = 0; c < int(m[r].size()); ++c)
+            if (m[r][c]) r0 = std::min(r0, r), r1 = std::max(r1, r), c0 = std::min(c0, c), c1 = std::max(c1, c);
+    std::vector<std::vector<int>> out;
+    for (int r = r0; r <= r1; ++r) out.emplace_back(m[r].begin() + c0, m[r].begin() + c1 + 1);
+    return out;
+}
+
+TEST_F(PatArrange, AMirroredLabelReadsTheSameWay) {
+    for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) w.doc.State().m_EditPieces.push_back(Piece(i).m_MeshId);
+    ASSERT_FALSE(Piece(0).m_Texts.empty());
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    const int copy = M().GetUnwrappedMeshSize() - 1;
+    w.view->Render();  // the label as shown gives its drawn width
+    w.view->MirrorMesh();
+    w.doc.State().m_EditPieces.push_back(Piece(copy).m_MeshId);
+    M().ClearSelUnwrappedMeshIdxArr();
+    M().SetSelUnwrappedMeshIdx(-1);
+    w.view->ZoomAll();
+    const view2dtest::Frame f = view2dtest::RenderAndRead(*w.view, "mirrored_label");
+    // The middle of each piece's box holds its label (and its red arrow, which is not dark).
+    auto label = [&](int i) {
+        const qorb::Pnt4 b = Piece(i).ComputeBoundingBox2D(true, false);
+        const qorb::Pnt3 lo = view2dtest::WindowOf(*w.view, qorb::Pnt3(b.x + 0.15 * (b.z - b.x), b.y + 0.2 * (b.w - b.y), 0));
+        const qorb::Pnt3 hi = view2dtest::WindowOf(*w.view, qorb::Pnt3(b.z - 0.15 * (b.z - b.x), b.w - 0.2 * (b.w - b.y), 0));
+        return Trim(DarkMask(f, int(lo.x), int(hi.y), int(hi.x), int(lo.y)));
+    };
+    const auto a = label(0), b = label(copy);
+    ASSERT_GT(a.size(), 3u);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a[0].size(), b[0].size());
+    int same = 0, flipped = 0, total = 0;
+    for (size_t r = 0; r < a.size(); ++r)
+        for (size_t c = 0; c < a[r].size(); ++c) {
+            same += a[r][c] == b[r][c];
+            flipped += a[r][c] == b[r][a[r].size() - 1 - c];
+            ++total;
+        }
+    // Pixel rounding and the arrow across the original's label cost a few pixels.
+    EXPECT_GT(same, total * 85 / 100) << flipped;
+    EXPECT_GT(same - flipped, total / 20) << flipped;
+}
+
+}  // namespace
