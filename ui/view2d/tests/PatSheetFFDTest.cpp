@@ -294,6 +294,16 @@ TEST_F(PatSheetFFD, TheBoxAndTheLatticeAreDrawn) {
     for (int k = 0; k < 9; ++k)
         if (k != 4) EXPECT_TRUE(magentaNear(D().lattice[k])) << k;
     EXPECT_FALSE(magentaNear(D().lattice[4]));
+    // With lengths shown while moving, the bent curves' lengths are written: more black pixels.
+    auto black = [](const view2dtest::Frame& f) {
+        int n = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) n += f.At(x, y) == 0x000000;
+        return n;
+    };
+    const int without = black(view2dtest::RenderAndRead(*w.view));
+    w.view->showCutLineLengthsWhileMoving = true;
+    EXPECT_GT(black(view2dtest::RenderAndRead(*w.view, "ffd_lengths")), without + 20);
 }
 
 }  // namespace
