@@ -170,6 +170,7 @@ void CPatView::DeleteSelectMeshItems() {
         if (sel2DNotch < int(piece->m_Notch2D.size()) && beginOnPiece(step)) {
             step.Stage(CPatEditStep::kNotches2D, 52);
             piece->m_Notch2D.erase(piece->m_Notch2D.begin() + sel2DNotch);
+            state.m_bNotchesChanged = true;  // the step's notch list counts only with the flag
             step.Commit();
         }
         sel2DNotch = -1;
