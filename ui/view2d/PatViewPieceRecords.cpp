@@ -51,3 +51,20 @@ void CPatView::UndoRedoTexts() {
     model->RecordMeshOps(info);
     doc->modifyCount += 1;
 }
+
+void CPatView::AdjustAllMeshDir() {
+    CWyDoc* doc = GetDocument();
+    qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
+    if (!model) return;
+    FreezePatEditing(true, true);
+    qorb::CMeshInfo info;
+    for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i)
+        if (editEngine.AdjustMeshDir(i)) {
+            AddTransformed(*model, i, info);
+            if (const qorb::CToyMesh* p = model->GetUnwrappedMesh(i)) patternRefresh.MarkChanged(p->m_MeshId);
+        }
+    if (info.m_OpCodes.empty()) return;
+    model->RecordMeshOps(info);
+    doc->modifyCount += 1;
+    Render();
+}

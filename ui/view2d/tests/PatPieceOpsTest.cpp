@@ -495,6 +495,24 @@ TEST_F(PatPieceOps, PieceRecordsNameTheTransformedPieces) {
     EXPECT_EQ(two.m_OpCodes[1], 1);
 }
 
+TEST_F(PatPieceOps, TurningToTheGrainRecordsOnlyTheTurnedPieces) {
+    std::vector<qorb::cvector<qorb::CGline>> arrows;
+    for (int i = 0; i < Pieces(); ++i) arrows.push_back(Piece(i).m_Arrows), Piece(i).m_Arrows.clear();
+    ASSERT_FALSE(arrows[1].empty()) << "the sample's pieces have grain lines";
+    const int records = int(m->m_MeshOps.size()), modified = w.doc.modifyCount;
+    v().AdjustAllMeshDir();
+    EXPECT_EQ(int(m->m_MeshOps.size()), records);
+    EXPECT_EQ(w.doc.modifyCount, modified);
+    Piece(1).m_Arrows = arrows[1];
+    v().AdjustAllMeshDir();
+    ASSERT_EQ(int(m->m_MeshOps.size()), records + 1);
+    const qorb::CMeshInfo& info = m->m_MeshOps.back();
+    ASSERT_EQ(info.m_OpCodes.size(), 1u);
+    EXPECT_EQ(info.m_OpCodes[0], 1);
+    EXPECT_EQ(Record(info.m_MeshCopies[0]), Record(Piece(1)));
+    EXPECT_EQ(w.doc.modifyCount, modified + 1);
+}
+
 // ---- merge, alignment and move commands ----
 
 TEST_F(PatPieceOps, MergeAppendsTheClickedPiecesCurvesToAPastedPiece) {
