@@ -3,8 +3,9 @@
 // real history. A paste builds each new pattern record once and lays out once; a delete removes the
 // pieces in one pass and lays out once, so the 200-piece times stay near the 20-piece ones. The
 // baseline in the same run is the rebuild the paste would do in the Part's form: every record again
-// and a layout, for every new piece. Medians of the thread's CPU time over 9 rounds (each step draws
-// one frame of the view).
+// and a layout, for every new piece. Medians of the thread's CPU time over 9 rounds. The pieces are
+// hidden, so the frame each step asks for draws none of them (drawing pieces is the renderer's cost,
+// measured apart as frame_ms with the pieces shown).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,9 @@ namespace {
 constexpr int kPasted = 50;
 constexpr int kRounds = 9;
 constexpr int kOutline = 64;
+
+// The one prompt handler of the run: it answers the delete's question.
+platform::PromptRecorder* g_prompts = nullptr;
 
 // A square piece of two triangles at (cx, cy) with a closed outline of kOutline control points and
 // its line.
@@ -44,12 +48,13 @@ qorb::CToyMesh* Piece(int id, double cx, double cy) {
 struct Scene : patbench::PatBenchScene {
     // The history lives in the 3D view's engine, which the 2D view reaches through its 3D side.
     CModelView side;
-    platform::PromptRecorder prompts;
 
     explicit Scene(int pieces) : PatBenchScene(800, 600, false) {
         if (!model) return;
         for (int i = 0; i < pieces; ++i) {
             const int at = AddPiece(Piece(i + 1, (i % 20) * 50.0, (i / 20) * 50.0));
+            // Hidden pieces are not drawn: the frame each step asks for costs the same in both designs.
+            model->GetUnwrappedMesh(at)->m_bShow = false;
             model->AddXPatternFromZMesh(model->GetUnwrappedMesh(at));
         }
         side.GetEditEngine().Init(&doc, &side);
@@ -71,7 +76,7 @@ struct Scene : patbench::PatBenchScene {
         model->ClearSelUnwrappedMeshIdxArr();
         for (int i = n - count; i < n; ++i) model->AddSelUnwrappedMeshIdx(i);
         model->SetSelUnwrappedMeshIdx(n - 1);
-        prompts.AnswerMessages({IDYES});
+        g_prompts->AnswerMessages({IDYES});
         view.modelView = &side;
         view.DeleteSelectMeshItems();
         view.modelView = nullptr;
@@ -92,6 +97,19 @@ struct Scene : patbench::PatBenchScene {
         paste = benchtime::Median(p);
         erase = benchtime::Median(d);
     }
+    // Median milliseconds of one frame of the view.
+    double FrameMs() {
+        std::vector<double> t;
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i) model->GetUnwrappedMesh(i)->m_bShow = true;
+        view.modelView = &side;
+        for (int r = 0; r < kRounds; ++r) {
+            const double t0 = benchtime::CpuSeconds();
+            view.Render();
+            t.push_back((benchtime::CpuSeconds() - t0) * 1e3);
+        }
+        view.modelView = nullptr;
+        return benchtime::Median(t);
+    }
     // The Part's form of the records after a paste: every record rebuilt and laid out per new piece.
     double PartLoopMs() {
         Paste();
@@ -107,6 +125,8 @@ struct Scene : patbench::PatBenchScene {
 };
 
 void BM_PasteAndDelete50(benchmark::State& state) {
+    static platform::PromptRecorder prompts;
+    g_prompts = &prompts;
     static Scene small(20), large(200);
     if (!small.ok || !large.ok) return state.SkipWithError("no offscreen OpenGL");
     double p20 = 0, d20 = 0, p200 = 0, d200 = 0, loop = 0;
@@ -115,6 +135,8 @@ void BM_PasteAndDelete50(benchmark::State& state) {
         large.Measure(p200, d200);
         loop = large.PartLoopMs();
     }
+    state.counters["frame_ms_20"] = small.FrameMs();
+    state.counters["frame_ms_200"] = large.FrameMs();
     if (!small.ok || !large.ok) return state.SkipWithError("the design did not come back to its pieces");
     state.counters["paste_ms_20"] = p20;
     state.counters["paste_ms_200"] = p200;
