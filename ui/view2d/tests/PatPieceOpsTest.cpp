@@ -346,6 +346,48 @@ TEST_F(PatPieceOps, SeveralPiecesGoInOneStepAndTheRestAreLaidOutAgain) {
     EXPECT_EQ(PatternIds(*m), patternsBefore);
 }
 
+TEST_F(PatPieceOps, ANotchPickedIn3DGoesFromEveryPieceAsOneStep) {
+    // A mark id on notches of two pieces (the sample's own, or given here).
+    int key = 77;
+    for (int i : {1, 3}) {
+        qorb::CNotch3D n;
+        if (!Piece(i).m_Notch3D.empty()) n = Piece(i).m_Notch3D[0];
+        n.markId = key;
+        Piece(i).m_Notch3D.push_back(n);
+    }
+    const std::map<int, std::string> before = Records(*m);
+    const size_t counts[2] = {Piece(1).m_Notch3D.size(), Piece(3).m_Notch3D.size()};
+    Select({1});
+    w.modelView->m_nSelNotch = key;
+    Delete();
+    EXPECT_EQ(LastCodes(), std::vector<int>{6});
+    EXPECT_EQ(Piece(1).m_Notch3D.size() + 1, counts[0]);
+    EXPECT_EQ(Piece(3).m_Notch3D.size() + 1, counts[1]);
+    EXPECT_EQ(w.modelView->m_nSelNotch, -1);
+    RoundTrip(before);
+}
+
+TEST_F(PatPieceOps, InTheLayoutACopyGoesBackToThePatternsToLayOut) {
+    v().layoutMode = true;
+    m->m_LayoutPatterns = m->m_XPatterns;
+    for (qorb::CPattern& p : m->m_LayoutPatterns) p.m_bLaidOut = true;
+    m->m_LayoutPatterns[1].m_bSelected = true;
+    Select({0});
+    const int depth = w.History().GetUndoDepth(), count = m->GetPattern(1).m_LayoutNum;
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDNO, IDYES});
+    Delete();
+    EXPECT_TRUE(m->m_LayoutPatterns[1].m_bLaidOut);
+    Delete();
+    ASSERT_EQ(prompts.Messages(), (std::vector<std::string>{"要删除选中的纸样吗？", "要删除选中的纸样吗？"}));
+    EXPECT_FALSE(m->m_LayoutPatterns[1].m_bLaidOut);
+    EXPECT_TRUE(m->m_LayoutPatterns[0].m_bLaidOut);
+    EXPECT_EQ(m->GetPatternFromMeshID(m->m_LayoutPatterns[1].m_MeshId)->m_LayoutNum, count + 1);
+    EXPECT_EQ(Pieces(), int(m->m_XPatterns.size()));
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    v().layoutMode = false;
+}
+
 // ---- clipboard ----
 
 TEST_F(PatPieceOps, PasteAddsNewPiecesOnTheClickAndKeepsTheClipboard) {
