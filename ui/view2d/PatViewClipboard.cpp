@@ -174,6 +174,11 @@ void CPatView::PasteMesh(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
+    // Esc dropped the pieces: nothing to place, and no empty step.
+    if (cutPieces.empty()) {
+        pastePending = false;
+        return;
+    }
     qorb::Pnt3 offset = ModelPoint(point) - pasteRefPoint;
     offset.z = 0;
     qorb::cvector<qorb::CToyMesh*>& pieces = *model->GetUnwrappedMeshVarray();

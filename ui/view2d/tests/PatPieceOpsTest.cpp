@@ -456,9 +456,17 @@ TEST_F(PatPieceOps, RightClicksCancelThePreviewThenEndTheClipboard) {
     EXPECT_TRUE(v().IsCanPaste());
     EXPECT_EQ(v().GetStatusPrompt(), CString("继续粘帖纸样，或者右击结束操作。"));
     // A left click now places nothing.
+    const int depth = w.History().GetUndoDepth();
     Click(Qt::LeftButton, QPoint(150, 150));
     EXPECT_EQ(Records(*m), before);
     EXPECT_EQ(v().GetToolMode(), -1);
+    // Nor after Esc dropped the pieces of a new paste: no step either.
+    v().Paste2D();
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(150, 150));
+    w.Press(Qt::Key_Escape);
+    Click(Qt::LeftButton, QPoint(150, 150));
+    EXPECT_EQ(Records(*m), before);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
     // In any tool a right click without a preview ends the clipboard and the selection.
     v().toolMode = 2;
     Click(Qt::RightButton, QPoint(150, 150));
