@@ -82,6 +82,8 @@ void CPatView::Edit2DCut() {
     if (!model || !FillClipboard()) return;
     if (model->GetSelUnwrappedMeshIdxArr().empty()) return;
     SelectedPieceCopies(cutPieces);
+    // A paste starts from the copied pieces: the cut ones are those, or the next paste would drop them.
+    copiedPieces = cutPieces;
     // The pieces go with their refined meshes and their pattern records: a record left behind would
     // still be laid out and cut.
     qorb::cvector<qorb::CToyMesh*>& pieces = *model->GetUnwrappedMeshVarray();

@@ -519,6 +519,12 @@ TEST_F(PatPieceOps, CutTakesThePiecesWithTheirRecordsAndWritesARemovalRecord) {
     EXPECT_EQ(v().cutPieces.size(), 2u);
     EXPECT_EQ(m->GetSelUnwrappedMeshIdx(), -1);
     EXPECT_TRUE(v().IsCanPaste());
+    // The next paste brings the cut pieces back (new ids), not an earlier copy.
+    v().Paste2D();
+    Click(Qt::LeftButton, QPoint(200, 200));
+    ASSERT_EQ(Pieces(), n);
+    EXPECT_EQ(Piece(n - 2).GetVSize(), info.m_MeshCopies[0].GetVSize());
+    EXPECT_EQ(Piece(n - 1).GetVSize(), info.m_MeshCopies[1].GetVSize());
 }
 
 // ---- piece records ----
