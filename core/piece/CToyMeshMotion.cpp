@@ -145,11 +145,12 @@ void CToyMesh::MirrorX(double X, bool withSplines) {
         }
         for (ExSpline& spl : m_SeamBoundSpls) EachCtrlPt(spl, mirror);
     }
-    for (cvector<CLineArray2D>* lines : {&m_LineArr, &m_SeamLines2D})
-        for (CLineArray2D& line : *lines) {
-            for (Pnt4& seg : line.segments) seg = Pnt4(2 * X - seg.x, seg.y, 2 * X - seg.z, seg.w);
-            EachPoint(line.divPoints, mirror);
-        }
+    auto mirrorLine = [&](CLineArray2D& line) {
+        for (Pnt4& seg : line.segments) seg = Pnt4(2 * X - seg.x, seg.y, 2 * X - seg.z, seg.w);
+        EachPoint(line.divPoints, mirror);
+    };
+    for (CLineArray2D& line : m_LineArr) mirrorLine(line);
+    for (CLineArray2D& line : m_SeamLines2D) mirrorLine(line);
     for (CFreehandLine& pl : m_PencilLines) EachPoint(pl.pts2D, mirror);
     for (CNotch3D& n : m_Notch3D)
         for (Pnt3& p : n.pts2D) mirror(p);
