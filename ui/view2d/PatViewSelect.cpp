@@ -338,7 +338,10 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
         return 1;
     }
     // The 2D grain-line and cut-line notch drags join these places when they are there.
-    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
+    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) {
+        if (leftDown) Adjust2DGLnOnMouseMove(point);
+        return 1;
+    }
     if (!piece.m_Notch3D.empty() && selNotch >= 0) return 1;
     if (!piece.m_Notch2D.empty() && sel2DNotch >= 0) {
         // The notch's drag stages the piece's 2D notches itself before its first change.
@@ -358,10 +361,11 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
 
 // ---- left button up ----
 
-bool CPatView::DefaultSelOnLBUp(CPoint) {
+bool CPatView::DefaultSelOnLBUp(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return true;
+    if (featureLineMoved) AdjustFLineOnLBUp(point);
     DocState& st = doc->State();
     if (!st.m_Pending.keepArrows) st.m_Pending.arrows.clear();
     // The moved item's lists were staged by the first move of the drag; one step records them all.
