@@ -14,19 +14,11 @@ namespace {
 // Stroke points closer than this to the previous one are left out.
 constexpr double kMinStrokeStep = 0.1;
 
-qorb::cvector<int> OneId(int id) {
-    qorb::cvector<int> ids;
-    ids.push_back(id);
-    return ids;
-}
-
 } // namespace
 
 bool CPatView::StartFreehandStroke(int index, CPoint point) {
     qorb::CToyMesh* piece = RealPiece(index);
-    CWyDoc* doc = GetDocument();
-    if (!piece || !doc || !modelView) return false;
-    if (!freehandStep.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh)) return false;
+    if (!piece || freehandStep.IsOpen() || !OpenStepOn(freehandStep, *piece)) return false;
     freehandStep.Stage(CPatEditStep::kPencilLines, 12);
     const qorb::Pnt3 p = ModelPoint(point);
     freehandPiece = index;

@@ -17,23 +17,11 @@ namespace {
 // Ends closer than this make no line.
 constexpr double kMinGrainLength = 0.0001;
 
-qorb::cvector<int> OneId(int id) {
-    qorb::cvector<int> ids;
-    ids.push_back(id);
-    return ids;
-}
-
 bool IsArrowKey(UINT key) { return key >= UINT(VK_LEFT) && key <= UINT(VK_DOWN); }
 
 double Dist2D(const qorb::Pnt3& a, const qorb::Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 } // namespace
-
-qorb::CToyMesh* CPatView::RealPiece(int index) const {
-    qorb::ZModel* model = GetModel();
-    if (!model || index < 0 || index >= model->GetUnwrappedMeshSize() - 1) return nullptr;
-    return model->GetUnwrappedMesh(index);
-}
 
 void CPatView::DrawGrainline() {
     if (toolMode == 38) {
@@ -68,7 +56,7 @@ bool CPatView::Draw2DGLineOnLBDown(CPoint point) {
         model->ClearSelUnwrappedMeshIdxArr();
         model->AddSelUnwrappedMeshIdx(cur);
         if (grainStep.IsOpen()) grainStep.Rollback();
-        if (!grainStep.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh)) return false;
+        if (!OpenStepOn(grainStep, *piece)) return false;
         grainStep.Stage(CPatEditStep::kGrainLines2D, 21);
         grainPiece = cur;
         piece->m_GLines2D.clear();
@@ -163,12 +151,10 @@ bool CPatView::Adjust2DGLnOnMouseMove(CPoint point) {
 bool CPatView::Move2DGrainLineTo(CPoint point, const qorb::Pnt3& target) {
     if (sel2DGrainLine != 2) return true;
     qorb::CToyMesh* piece = RealPiece(grainPiece);
-    CWyDoc* doc = GetDocument();
-    if (!piece || !doc || !modelView || piece->m_GLines2D.empty()) return true;
+    if (!piece || piece->m_GLines2D.empty()) return true;
     // One drag, or one run of keys, is one step: the lines before its first move are staged once.
     CPatEditStep& step = leftDown ? dragStep : keyMoveStep;
-    if (!step.IsOpen() && !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh))
-        return true;
+    if (!OpenStepOn(step, *piece)) return true;
     step.Stage(CPatEditStep::kGrainLines2D, 23);
     const qorb::Pnt3 d(target.x - grainDragPoint.x, target.y - grainDragPoint.y, 0);
     qorb::C3DLine line = piece->m_GLines2D[0];
@@ -196,6 +182,7 @@ bool CPatView::KeyMoveTarget(UINT nChar, const qorb::Pnt3& middle, qorb::Pnt3& t
     default: keyMoveOffset.y -= d.y; break;
     }
     target = qorb::Pnt3(keyMoveBase.x + keyMoveOffset.x, keyMoveBase.y + keyMoveOffset.y, middle.z);
+    // To the nearest pixel: cutting off would lose up to a pixel on every press.
     qorb::Pnt3 w;
     const bool onScreen = m_gl.Conv3Dto2D(&w, &target) != 0;
     m_gl.EndScene();

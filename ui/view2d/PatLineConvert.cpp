@@ -17,18 +17,10 @@ namespace {
 constexpr float kGatherWave = 20.0f;
 constexpr int kWavePoints = 16;
 
-qorb::cvector<int> OneId(int id) {
-    qorb::cvector<int> ids;
-    ids.push_back(id);
-    return ids;
-}
-
 } // namespace
 
 bool CPatView::OpenConversionStep(qorb::CToyMesh& piece, CPatEditStep& step) {
-    CWyDoc* doc = GetDocument();
-    if (!doc || !modelView || !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece.m_MeshId), &patternRefresh))
-        return false;
+    if (!OpenStepOn(step, piece)) return false;
     step.Stage(CPatEditStep::kLines, 45);
     step.Stage(CPatEditStep::kPencilLines, 12);
     step.Stage(CPatEditStep::kNotches3D, 8);

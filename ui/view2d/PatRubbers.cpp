@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kPassesToErase = 4;
 
-qorb::cvector<int> OneId(int id) {
-    qorb::cvector<int> ids;
-    ids.push_back(id);
-    return ids;
-}
-
 // Rebuilds counts (size zeros) when asked to or when they belong to another piece.
 void PrepareCounts(qorb::cvector<int>& counts, bool& reset, int& owner, int pieceId, int size) {
     if (!reset && owner == pieceId) return;
@@ -45,8 +39,7 @@ bool CPatView::DeleteBoundLineByRubber(CPoint point) {
     const int s = editEngine.PickSpline(point, showGeneratedLines, piece);
     if (s >= piece->GetLineSize() || !CountPass(boundLineRubberCounts, s)) return true;
     CPatEditStep step;
-    if (!modelView || !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh))
-        return true;
+    if (!OpenStepOn(step, *piece)) return true;
     // The notches follow the deletion, recorded only when they changed.
     step.Stage(CPatEditStep::kNotches3D, 8);
     step.Stage(CPatEditStep::kNotches2D, 52);
@@ -74,8 +67,7 @@ bool CPatView::DeleteFreehandLnByRubber(CPoint point) {
     const int hit = editEngine.PickFreehandLine(point, piece);
     if (!CountPass(freehandHits, hit)) return true;
     CPatEditStep step;
-    if (!modelView || !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh))
-        return true;
+    if (!OpenStepOn(step, *piece)) return true;
     step.Stage(CPatEditStep::kPencilLines, 13);
     // The record keeps its place, so the indices of the later pencil lines stay.
     piece->m_PencilLines[unsigned(hit)].pts2D.clear();
@@ -98,7 +90,7 @@ bool CPatView::Delete2DGLineByRubber(CPoint point) {
     qorb::Pnt3 at;
     if (!editEngine.Pick2DGrainLineEnd(point, piece, part, at)) return false;
     CPatEditStep step;
-    if (!step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh)) return false;
+    if (!OpenStepOn(step, *piece)) return false;
     step.Stage(CPatEditStep::kGrainLines2D, 22);
     piece->m_GLines2D.clear();
     piece->m_GLine2DPts.clear();
@@ -129,8 +121,7 @@ bool CPatView::Delete3DGLnByRubber(CPoint point) {
     if (sel3DGrainLine[0] == model->GetSelUnwrappedMeshIdx() && sel3DGrainLine[2] == arrow)
         sel3DGrainLine[0] = sel3DGrainLine[1] = sel3DGrainLine[2] = -1;
     CPatEditStep step;
-    if (!modelView || !step.Begin(doc, &modelView->GetEditEngine(), OneId(piece->m_MeshId), &patternRefresh))
-        return true;
+    if (!OpenStepOn(step, *piece)) return true;
     step.Stage(CPatEditStep::kArrows, 10);
     piece->DeleteOneGrainLine(arrow);
     step.Commit();

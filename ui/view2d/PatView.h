@@ -688,11 +688,13 @@ public:
     // 20 units, 16 points each, amplitude a quarter wave). One step each.
     bool ConvertSelClinesToFreeline();
     bool ConvertSelClinesToGatherLine();
-    // A real piece of the design by index (not the trailing work slot), or null.
+    // A real piece of the design by index (not the trailing work slot), or null; an undo step opened
+    // on one piece (true when it is open already).
     qorb::CToyMesh* RealPiece(int index) const;
-    // Parts of the steps above: the start of a stroke on a piece; the second end of a grain line at
+    bool OpenStepOn(CPatEditStep& step, const qorb::CToyMesh& piece);
+    // Parts of the steps: the start of a stroke on a piece; the second end of a grain line at
     // the cursor (true when snapped to an axis); a grabbed grain line's move to a model point; the
-    // target of an arrow key from the key-move base; the conversions' step and removal of lines.
+    // target of an arrow key from the key-move base (points, grain lines, arrows), at z of middle; the conversions' step and removal of lines.
     bool StartFreehandStroke(int index, CPoint point);
     bool SnapGrainEnd(CPoint point, qorb::Pnt3& end);
     bool Move2DGrainLineTo(CPoint point, const qorb::Pnt3& target);

@@ -6,8 +6,6 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,24 +67,8 @@ protected:
         p.m_LineArr.push_back(line);
         return p.GetSplineSize() - 1;
     }
-    // Runs a shapely script over the points; the numbers it prints.
     std::vector<double> Shapely(const std::string& body) {
-        const std::string path = (w.home.path() / "probe.py").string();
-        {
-            std::ofstream f(path);
-            f << "from shapely.geometry import LineString, Point\n" << body;
-        }
-        std::vector<double> out;
-        FILE* p = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
-        if (!p) return out;
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) {
-            std::istringstream s(buf);
-            double v;
-            while (s >> v) out.push_back(v);
-        }
-        if (pclose(p) != 0) out.clear();
-        return out;
+        return view2dtest::ShapelyNumbers(body, w.home.path().string());
     }
     static qorb::cvector<qorb::Pnt3> Pts(std::initializer_list<qorb::Pnt3> v) {
         qorb::cvector<qorb::Pnt3> out;
@@ -465,6 +447,53 @@ TEST_F(PatPencilGrain, RubbersEraseOnTheFourthPassAndCountPerPiece) {
     EXPECT_TRUE(p.m_GLines2D.empty());
     EXPECT_EQ(LastCodes(), (std::vector<int>{22}));
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+TEST_F(PatPencilGrain, TheGatherLineAndTheGrainLinePreviewAreDrawn) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 c = AwayFromLines(0);
+    qorb::CToyMesh& p = Piece(0);
+    p.m_PencilColor = 0x00FF00;  // green
+    EditPiece(0);
+    const qorb::Pnt3 a = c - qorb::Pnt3(120 * px, 0, 0);
+    const int s = AddLine(0, a, a + qorb::Pnt3(240 * px, 0, 0));
+    p.m_Notch3D.clear();
+    M().SetSelUnwrappedMeshIdx(0);
+    v.selLines = List({s});
+    ASSERT_TRUE(v.ConvertSelClinesToGatherLine());
+    const qorb::cvector<qorb::Pnt3>& g = p.m_PencilLines[p.m_PencilLines.size() - 1].pts2D;
+    const view2dtest::Frame f = view2dtest::RenderAndRead(v, "gather_line");
+    // The dashed line: green within two pixels of most of its points.
+    auto green = [&](const view2dtest::Frame& fr, CPoint at) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint32_t q = fr.At(at.x + dx, at.y + dy);
+                if (((q >> 8) & 0xFF) > 150 && ((q >> 16) & 0xFF) < 120 && (q & 0xFF) < 120) return true;
+            }
+        return false;
+    };
+    int inked = 0;
+    for (const qorb::Pnt3& q : g) inked += green(f, At(q)) ? 1 : 0;
+    EXPECT_GE(inked, int(g.size()) * 3 / 4) << inked << " of " << g.size();
+    EXPECT_FALSE(green(f, At(c + qorb::Pnt3(0, 60 * px, 0))));
+    // The grain line being drawn is the piece's own line, drawn with the piece.
+    p.m_GLines2D.clear();
+    v.DrawGrainline();
+    const QPoint from = Q(c + qorb::Pnt3(0, 40 * px, 0));
+    Click(from);
+    const view2dtest::Frame before = view2dtest::RenderAndRead(v);
+    // With Shift there is no axis guide: what changes is the preview alone.
+    w.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    Move(from + QPoint(0, -80));
+    const view2dtest::Frame after = view2dtest::RenderAndRead(v, "grain_line_preview");
+    w.Key(QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_FALSE(v.aidLinesValid);
+    int changed = 0;
+    for (int k = 10; k < 70; k += 5) changed += before.At(from.x(), from.y() - k) != after.At(from.x(), from.y() - k) ? 1 : 0;
+    EXPECT_GE(changed, 10);
+    Click(from, Qt::RightButton);
+    EXPECT_TRUE(p.m_GLines2D.empty());
 }
 
 } // namespace

@@ -45,4 +45,25 @@ inline std::vector<Projection> ShapelyProject(const std::vector<std::pair<double
     return out;
 }
 
+// Runs a python script (shapely's LineString and Point imported) in dir; every number it prints, in
+// order. Empty on failure.
+inline std::vector<double> ShapelyNumbers(const std::string& body, const std::string& dir) {
+    const std::string script = dir + "/shapely_numbers.py";
+    {
+        std::ofstream f(script);
+        f << "from shapely.geometry import LineString, Point\n" << body;
+    }
+    std::vector<double> out;
+    FILE* p = popen(("/usr/bin/python3 '" + script + "' 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) {
+        std::istringstream s(buf);
+        double v;
+        while (s >> v) out.push_back(v);
+    }
+    if (pclose(p) != 0) out.clear();
+    return out;
+}
+
 } // namespace view2dtest
