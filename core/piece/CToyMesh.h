@@ -15,6 +15,7 @@
 #include "core/mesh/ZBaseMesh.h"
 #include "core/piece/Annotations.h"
 #include "core/piece/CWrinkle.h"
+#include "core/piece/LineList.h"
 #include "core/piece/LineRecords.h"
 #include "core/piece/PatternMembers.h"
 #include "core/piece/ToyMeshRecords.h"
@@ -70,8 +71,8 @@ public:
     CSpline& GetSpline(int i) { return m_SplineVarray[i]; }
     const CSpline& GetSpline(int i) const { return m_SplineVarray[i]; }
     int GetSplineSize() const { return int(m_SplineVarray.size()); }
-    cvector<CLineArray2D>& GetLineArr() { return m_LineArr; }
-    const cvector<CLineArray2D>& GetLineArr() const { return m_LineArr; }
+    cvector<CLineArray2D>& GetLineArr() { return m_LineArr.Write(); }
+    const cvector<CLineArray2D>& GetLineArr() const { return m_LineArr.Read(); }
     CLineArray2D& GetLine(int i) { return m_LineArr[i]; }
     const CLineArray2D& GetLine(int i) const { return m_LineArr[i]; }
     int GetLineSize() const { return int(m_LineArr.size()); }
@@ -609,7 +610,7 @@ public:
     bool m_bVisible = true;
     bool m_bFrozen = false;                // frozen on the sheet
     cvector<CSpline> m_SplineVarray;       // "SPLN": the 2D splines of the pattern
-    cvector<CLineArray2D> m_LineArr;       // "BDLN": line k samples spline k where made from it
+    CLineList m_LineArr;                   // "BDLN": line k samples spline k where made from it
     cvector<_UnlinkedSplEnd> m_UnlinkedSplEnds;  // outline spline ends that meet no other end
     cvector<PieceTextLabel> m_Texts;       // "TEXT"
     cvector<CMarkPoint> m_MarkPts;         // "PONT"

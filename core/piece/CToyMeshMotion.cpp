@@ -141,7 +141,7 @@ void CToyMesh::Scale2D(double f) {
     }
     for (ExSpline& spl : m_SeamBoundSpls) EachCtrlPt(spl, scale);
     for (CFreehandLine& pl : m_PencilLines) EachPoint(pl.pts2D, scale);
-    for (cvector<CLineArray2D>* lines : {&m_LineArr, &m_SeamLines2D})
+    for (cvector<CLineArray2D>* lines : {&m_LineArr.Write(), &m_SeamLines2D})
         for (CLineArray2D& line : *lines) {
             for (Pnt4& seg : line.segments) seg = Pnt4(seg.x * f, seg.y * f, seg.z * f, seg.w * f);
             EachPoint(line.divPoints, scale);

@@ -252,7 +252,7 @@ bool InsertPleat(CToyMesh& piece, CWrinkle& w, float length, bool addNotches, Li
             s.m_LoopId = IsPtOnLeft(Flat(work.x[last]), Flat(work.y[last]), Flat(s.p(0))) ? -2 : -3;
 
     std::swap(piece.m_SplineVarray, l.spl);
-    std::swap(piece.m_LineArr, l.lines);
+    std::swap(piece.m_LineArr.Write(), l.lines);
     old = std::move(l);
     swapped = true;
     pleat::Spread(piece, w, work, length, addNotches);

@@ -216,7 +216,7 @@ bool CToyMesh::Load(CStreamBaseI& is, C3DScene&) {
             } else if (r.is("DPID")) {
                 is >> m_bDlgPosInitilized;
             } else if (r.is("LINE") || r.is("SMLN")) {
-                cvector<CLineArray2D>& list = r.is("LINE") ? m_LineArr : m_SeamLines2D;
+                cvector<CLineArray2D>& list = r.is("LINE") ? m_LineArr.Write() : m_SeamLines2D;
                 OldCount(is, list, 4, "2D lines");
                 for (CLineArray2D& l : list) nested(l.Load(is));
             } else if (r.is("CTLE")) {

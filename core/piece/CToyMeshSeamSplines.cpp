@@ -358,7 +358,7 @@ bool CToyMesh::IsSeledSplinesIntered(const cvector<int>& sel) const {
     if (sel.size() == 1) return false;
     const bool many = sel.size() > 2;
     static const CLineArray2D kNoLine;
-    auto lineOf = [&](int i) -> const CLineArray2D& { return InRange(i, m_LineArr) ? m_LineArr[i] : kNoLine; };
+    auto lineOf = [&](int i) -> const CLineArray2D& { return InRange(i, m_LineArr.Read()) ? m_LineArr[i] : kNoLine; };
 
     for (unsigned a = 0; a < sel.size(); ++a)
         for (unsigned b = a + 1; b < sel.size(); ++b) {

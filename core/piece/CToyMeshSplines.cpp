@@ -88,9 +88,9 @@ bool CToyMesh::DelOneSpl(int, cvector<int>* indices) {
 bool CToyMesh::DeleteOldBoundary(cvector<int>& indices) {
     std::sort(indices.begin(), indices.end(), std::greater<int>());
     const std::vector<int> del = DistinctDescending(indices);
-    if (!AllIn(del, m_SplineVarray) || !AllIn(del, m_LineArr)) return false;
+    if (!AllIn(del, m_SplineVarray) || !AllIn(del, m_LineArr.Read())) return false;
     EraseAt(m_SplineVarray, del);
-    EraseAt(m_LineArr, del);
+    EraseAt(m_LineArr.Write(), del);
     return true;
 }
 

@@ -20,12 +20,6 @@ constexpr double kPointPickSize = 0.001;
 // The line width of the items a pick by items draws.
 constexpr double kItemLineWidth = 1.0;
 
-// Whether the segment's box meets the square, without building the box.
-bool SegmentMeets(const qorb::Pnt4& s, const CPiecePickIndex::Box& sq) {
-    return std::max(s.x, s.z) >= sq.x0 && std::min(s.x, s.z) <= sq.x1 && std::max(s.y, s.w) >= sq.y0 &&
-           std::min(s.y, s.w) <= sq.y1;
-}
-
 } // namespace
 
 bool CPatEditEngine::Pickable(const qorb::CToyMesh& piece) const {
@@ -138,7 +132,8 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         for (qorb::C2DText& t : piece->m_Texts)
             if (t.IsSelected(p)) return i;
     }
-    // Only the segments that meet the square can be hit: the pass names only the pieces with some.
+    // Only the segments that meet the square can be hit (each piece's line grid finds them): the pass
+    // names only the pieces with some.
     m_ItemSegments.clear();
     m_Spans.clear();
     for (int i = 0; i < count; ++i) {
@@ -146,9 +141,12 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         if (!piece || !piece->m_bVisible || piece->m_bFrozen) continue;
         if (!model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || !m_pView->showSplines) continue;
         const size_t start = m_ItemSegments.size();
-        for (const qorb::CLineArray2D& line : piece->GetLineArr())
-            for (const qorb::Pnt4& s : line.segments)
-                if (!m_bPickCull || SegmentMeets(s, sq)) m_ItemSegments.push_back(s);
+        if (m_bPickCull) {
+            m_PickIndex.LineSegmentsIn(*piece, sq, m_ItemSegments);
+        } else {
+            for (const qorb::CLineArray2D& line : piece->GetLineArr())
+                for (const qorb::Pnt4& s : line.segments) m_ItemSegments.push_back(s);
+        }
         if (m_ItemSegments.size() > start) m_Spans.push_back({i, start});
     }
     m_pView->BeginPicking(point, m_dPickSize);

@@ -702,6 +702,24 @@ public:
     bool OpenConversionStep(qorb::CToyMesh& piece, CPatEditStep& step);
     bool RemoveConvertedLines(qorb::CToyMesh& piece, qorb::cvector<int> lines, CPatEditStep& step);
 
+    // ---- copies dragged onto the layout sheet (PatViewLayoutDrop.cpp) ----
+    // The layout pane, when the frame gave one.
+    class CLayoutView* LayoutPane() const;
+    // The laid-out copy of the piece the layout pane is dragging, -1 when it drags none.
+    int DraggedLayoutCopy() const;
+    // Over the sheet the dragged copy follows the pointer; false when no copy is dragged.
+    bool DragLayoutCopyOnMouseMove(const qorb::Pnt3& p);
+    // The button let go over the sheet: the copy is placed, its piece has one copy less to place,
+    // the history is emptied; false when no copy was dragged.
+    bool DropLayoutCopyOnLBUp();
+    // A copy moved on the sheet is placed again from where it was let go.
+    void ReplaceMovedLayoutCopy();
+
+    // ---- marked spline ends (PatSplineEnds.cpp) ----
+    // A square around the first or last control point of each marked open end of the piece's
+    // outline splines; an entry naming no spline of the piece is skipped.
+    void ShowMarkedSplineEnds(const qorb::CToyMesh& piece);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

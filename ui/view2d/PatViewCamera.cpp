@@ -89,7 +89,8 @@ void CPatView::ZoomAll() {
     const int w = m_gl.Width(), h = m_gl.Height();
     if (w <= 0 || h <= 0) return;  // a collapsed pane keeps its camera
     if (layoutMode) {
-        // The layout sheet's own framing comes with the layout tool.
+        // The sheet's width (millimetres) fills the window's height.
+        SetViewHeight(model->m_SheetWidth);
         Render();
         return;
     }

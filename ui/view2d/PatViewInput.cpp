@@ -187,6 +187,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     curPoint = point;
     const qorb::Pnt3 p = ModelPoint(point);
     ShowStatusCoordinateInfo(p);
+    DragLayoutCopyOnMouseMove(p);
     const bool alt = Held(VK_MENU), ctrl = Held(VK_CONTROL), rbutton = Held(VK_RBUTTON);
     qorb::ZModel* model = GetModel();
     if (!IsActive() || !model || model->IsAllMeshesHidden()) return;
@@ -252,6 +253,10 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     qorb::ZModel* model = GetModel();
     if (!model) return;
     if (showCutLineLengthsWhileMoving) measureShown = false;
+    if (layoutMode) {
+        if (DropLayoutCopyOnLBUp()) return;
+        if (dragged || toolMode == 27) ReplaceMovedLayoutCopy();
+    }
     if (GetCapture() == this && !rightDown) ReleaseCapture();
     CRect client;
     GetClientRect(&client);

@@ -9,6 +9,7 @@
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/LayoutView.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -88,6 +89,13 @@ void CPatView::ShowLayoutSheet() {
     if (!model) return;
     for (qorb::CPattern& pattern : model->m_LayoutPatterns)
         if (pattern.m_bLaidOut) pattern.DisplayPattern(true);
+    // The copy on its way from the layout pane, once the pointer is over the sheet.
+    const int dragged = DraggedLayoutCopy();
+    if (dragged >= 0 && !LayoutPane()->m_bPreviewDragged) {
+        const int id = model->m_LayoutPatterns[size_t(dragged)].m_MeshId;
+        for (qorb::CPattern& pattern : model->m_LayoutPatterns)
+            if (pattern.m_MeshId == id) pattern.DisplayPattern(true);
+    }
     const qorb::Pnt3* c = model->m_SheetFrame;
     DashedBlack dashed;
     glBegin(GL_LINES);

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cmath>
+#include <utility>
 
 #include "core/draw/GLDraw.h"
 #include "platform/KeyState.h"
@@ -290,7 +291,7 @@ void CPatView::ShowSpline(qorb::CToyMesh* piece, bool selected, bool drawCtrlPoi
     key.Add(std::uint64_t(patColors[kPatBoundaryLine]));
     for (int i : list) key.Add(std::uint64_t(std::uint32_t(i)));
     key.Add(std::uint64_t(piece->GetLineSize()));
-    for (const qorb::CLineArray2D& line : piece->GetLineArr()) {
+    for (const qorb::CLineArray2D& line : std::as_const(*piece).GetLineArr()) {
         key.Add(std::uint64_t(line.segments.size()));
         for (const qorb::Pnt4& s : line.segments) key.Add(s.x), key.Add(s.y), key.Add(s.z), key.Add(s.w);
     }
@@ -305,6 +306,7 @@ void CPatView::ShowSpline(qorb::CToyMesh* piece, bool selected, bool drawCtrlPoi
         else if (Listed(model->GetSelUnwrappedMeshIdxArr(), index))
             piece->DrawCtrlPtsOfMs(seam, pointSize, true);
     }
+    ShowMarkedSplineEnds(*piece);
 }
 
 void CPatView::ShowAllMeshData() {

@@ -281,3 +281,48 @@ CPiecePickIndex::Entry* CPiecePickIndex::UpdateLine(const qorb::CToyMesh& piece,
 void CPiecePickIndex::SegmentsIn(const qorb::CToyMesh& piece, int line, const Box& square, std::vector<int>& out) {
     if (Entry* e = UpdateLine(piece, line)) Query(e->grid, square, out);
 }
+
+std::uint64_t CPiecePickIndex::LinesFingerprint(const qorb::CToyMesh& piece) {
+    CFingerprint mix;
+    mix.Add(std::uint64_t(piece.GetLineSize()));
+    for (const qorb::CLineArray2D& line : piece.GetLineArr()) mix.Add(SegmentsKey(line.segments));
+    return mix.Value();
+}
+
+CPiecePickIndex::LinesEntry& CPiecePickIndex::UpdateAllLines(const qorb::CToyMesh& piece) {
+    const qorb::CLineList::Stamp stamp = piece.m_LineArr.GetStamp();
+    auto it = m_AllLines.find(&piece);
+    if (it != m_AllLines.end() && it->second.built && it->second.base == stamp.base &&
+        it->second.writes == stamp.writes) {
+        // A writer that kept a reference to the lines past its edit would leave the grid behind.
+        assert(it->second.fingerprint == LinesFingerprint(piece));
+        return it->second;
+    }
+    if (it == m_AllLines.end()) {
+        if (m_AllLines.size() >= kMaxEntries) m_AllLines.clear();
+        it = m_AllLines.emplace(&piece, LinesEntry{}).first;
+    }
+    LinesEntry& e = it->second;
+    e.base = stamp.base, e.writes = stamp.writes;
+    e.built = true;
+#ifndef NDEBUG
+    e.fingerprint = LinesFingerprint(piece);
+#endif
+    ++m_nBuilds;
+    e.segments.clear();
+    std::vector<Box> boxes;
+    for (const qorb::CLineArray2D& line : piece.GetLineArr())
+        for (const qorb::Pnt4& s : line.segments) {
+            e.segments.push_back(s);
+            boxes.push_back(Box::Of(s.x, s.y, s.z, s.w));
+        }
+    e.grid.Build(std::move(boxes));
+    return e;
+}
+
+void CPiecePickIndex::LineSegmentsIn(const qorb::CToyMesh& piece, const Box& square, std::vector<qorb::Pnt4>& out) {
+    LinesEntry& e = UpdateAllLines(piece);
+    m_Items.clear();
+    Query(e.grid, square, m_Items);
+    for (int item : m_Items) out.push_back(e.segments[size_t(item)]);
+}

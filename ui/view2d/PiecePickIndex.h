@@ -6,7 +6,8 @@
 // square cannot be hit. Each grid is built again when what it is built from changes, so an edit costs
 // one rebuild, not one per pick. The face grid follows the piece's geometry stamp (every writer of
 // positions or corners marks the mesh), so a pick reads nothing of a piece it does not meet; a debug
-// build checks the stamp against a fingerprint of the positions and faces.
+// build checks the stamp against a fingerprint of the positions and faces. The line grids follow the
+// lines' own stamp, which every writable access to them moves; a debug build checks it the same way.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -45,17 +46,23 @@ public:
     // Appends, in order, the segments of line (an index of the piece's lines) whose boxes meet the
     // square; nothing for an index out of range.
     void SegmentsIn(const qorb::CToyMesh& piece, int line, const Box& square, std::vector<int>& out);
+    // Appends, line by line and in order, the segments of all the piece's lines whose boxes meet the
+    // square.
+    void LineSegmentsIn(const qorb::CToyMesh& piece, const Box& square, std::vector<qorb::Pnt4>& out);
 
     // Forgets every piece (a new design).
     void Clear() {
         m_Entries.clear();
         m_Curves.clear();
         m_Lines.clear();
+        m_AllLines.clear();
     }
     int BuildCount() const { return m_nBuilds; }
 
     // The fingerprint of what the face index is built from: vertex count and flattened positions, faces.
     static std::uint64_t Fingerprint(const qorb::CToyMesh& piece);
+    // The same of the piece's 2D lines: their count, each one's segment count and segments.
+    static std::uint64_t LinesFingerprint(const qorb::CToyMesh& piece);
 
 private:
     // A uniform grid over item boxes, a few items per cell.
@@ -80,6 +87,16 @@ private:
         std::uint64_t fingerprint = 0;
 #endif
     };
+    // A line grid: its items are segments, numbered line by line over every line of the piece.
+    struct LinesEntry {
+        std::uint64_t base = 0, writes = 0;  // the lines' stamp it was built at
+        bool built = false;
+        Grid grid;
+        std::vector<qorb::Pnt4> segments;
+#ifndef NDEBUG
+        std::uint64_t fingerprint = 0;
+#endif
+    };
     struct CurveEntry {
         std::uint64_t key = 0;
         bool built = false;
@@ -91,6 +108,7 @@ private:
     Entry& Update(const qorb::CToyMesh& piece);
     CurveEntry& UpdateCurves(const qorb::CToyMesh& piece);
     Entry* UpdateLine(const qorb::CToyMesh& piece, int line);
+    LinesEntry& UpdateAllLines(const qorb::CToyMesh& piece);
 
     struct LineKeyHash {
         size_t operator()(const std::pair<const qorb::CToyMesh*, int>& k) const {
@@ -100,6 +118,7 @@ private:
     std::unordered_map<const qorb::CToyMesh*, Entry> m_Entries;
     std::unordered_map<const qorb::CToyMesh*, CurveEntry> m_Curves;
     std::unordered_map<std::pair<const qorb::CToyMesh*, int>, Entry, LineKeyHash> m_Lines;
+    std::unordered_map<const qorb::CToyMesh*, LinesEntry> m_AllLines;
     std::vector<int> m_Mark;  // scratch: the last query that took each item
     std::vector<int> m_Items;  // scratch of the curve query
     int m_nQuery = 0;

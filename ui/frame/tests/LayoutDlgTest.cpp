@@ -5,6 +5,7 @@
 #include "DialogControls.h"
 
 #include "platform/Prompt.h"
+#include "testsupport/PythonRun.h"
 #include "testsupport/TestHome.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/CloseDlg.h"
@@ -13,9 +14,13 @@
 #include "platform/ui/GLSurface.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/SeamChartRows.h"
+#include "ui/view2d/tests/PatViewFrame.h"
 #include "ui/view3d/ModelView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +30,9 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <QPageSize>
+#include <QPrinterInfo>
 
 using namespace frametest;
 
@@ -198,6 +206,12 @@ TEST_F(Layout, TheSeamChartArrangesRowsKeepsThemAndArrangesAnewOnRequest) {
     ASSERT_NE(pat->seamChartDlg, nullptr);
     EXPECT_TRUE(pat->seamChartMode);
     EXPECT_TRUE(pat->showPaperGrid);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        // No printer: the pages are A4 as Qt measures it.
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        EXPECT_DOUBLE_EQ(pat->paperWidth, a4.width());
+        EXPECT_DOUBLE_EQ(pat->paperHeight, a4.height());
+    }
     EXPECT_TRUE(pat->seamChartDlg->GetSafeWidget()->isVisible());
     ExpectAtTopRight(*pat, *pat->seamChartDlg);
     ASSERT_EQ(model->m_SmctPatterns.size(), 4u);
@@ -532,4 +546,106 @@ TEST_F(Layout, AnArrowKeyOnALaidOutPatternRefreshesTheFigures) {
     model->m_UsedLength = 1200;
     pat->OnKeyUp(VK_RIGHT, 1, 0);
     EXPECT_EQ(Figure(CLayoutDlg::kLength), expected);
+}
+
+TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+    const int n = model->GetPatternCount();
+    ASSERT_GT(n, 2);
+    CLayoutView* layout = d.layout();
+    d.frame->ActivatePane(layout);
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->layoutMode);
+    ASSERT_EQ(int(model->m_LayoutPatterns.size()), n);
+    layout->ZoomAll();
+    layout->Render();
+    QApplication::processEvents();
+    QWidget* from = layout->GetSafeWidget();
+    QWidget* sheet = pat->GetSafeWidget();
+    auto inLayout = [&](const qorb::CPattern& p) {
+        const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
+        int x = 0, y = 0, x1 = 0, yTop = 0, yBottom = 0;
+        double depth = 0;
+        const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
+        const qorb::Pnt3 top(centre.x, b.top, 0), bottom(centre.x, b.bottom, 0);
+        layout->GetGL().BeginScene();
+        layout->SetProjection();
+        layout->GetGL().Conv3Dto2D(&x, &y, &depth, &centre);
+        layout->GetGL().Conv3Dto2D(&x1, &yTop, &depth, &top);
+        layout->GetGL().Conv3Dto2D(&x1, &yBottom, &depth, &bottom);
+        layout->GetGL().EndScene();
+        // The pane is low: a press on the part of the piece's box that it shows.
+        return QPoint(x, std::clamp(y, std::max(yTop + 1, 1), std::min(yBottom - 1, from->height() - 2)));
+    };
+    // Each drop lands right of everything placed so far; the layout slides it in.
+    const QPoint drop = from->mapFromGlobal(sheet->mapToGlobal(QPoint(sheet->width() * 4 / 5, sheet->height() / 2)));
+    for (int i = 0; i < n; ++i) {
+        const int modified = d.doc->modifyCount;
+        const QPoint press = inLayout(model->GetPattern(i));
+        // Pressed in the layout pane, moved inside it and then over the sheet, released there: the
+        // events go where the pointer is, as the pane's drag expects.
+        QTest::mousePress(from, Qt::LeftButton, {}, press);
+        QTest::mouseMove(from, press + QPoint(5, -5));
+        ASSERT_EQ(layout->m_nPreviewSource, i);
+        EXPECT_TRUE(layout->m_bPreviewDragged) << i;
+        QTest::mouseMove(from, drop);
+        QApplication::processEvents();
+        EXPECT_FALSE(layout->m_bPreviewDragged);
+        // The copy follows the pointer over the sheet, centred on it.
+        const SeamChartBox b = SeamChartBoxOf(model->m_LayoutPatterns[size_t(i)].m_SplineVarray);
+        const qorb::Pnt3 at = view2dtest::WindowOf(*pat, qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0));
+        const QPoint expected = sheet->mapFromGlobal(from->mapToGlobal(drop));
+        EXPECT_NEAR(at.x, expected.x(), 1.5) << i;
+        EXPECT_NEAR(at.y, expected.y(), 1.5) << i;
+        QTest::mouseRelease(from, Qt::LeftButton, {}, drop);
+        QApplication::processEvents();
+        EXPECT_FALSE(layout->m_bPreviewShown) << i;
+        EXPECT_TRUE(model->m_LayoutPatterns[size_t(i)].m_bLaidOut) << i;
+        EXPECT_TRUE(model->m_LayoutPatterns[size_t(i)].m_bSelected) << i;
+        EXPECT_EQ(d.doc->modifyCount, modified + 1);
+        EXPECT_FALSE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(model->GetPattern(i).m_LayoutNum, 0) << i;
+    // A piece with nothing left to place is not taken again.
+    QTest::mousePress(from, Qt::LeftButton, {}, inLayout(model->GetPattern(0)));
+    QTest::mouseRelease(from, Qt::LeftButton, {}, inLayout(model->GetPattern(0)));
+    EXPECT_FALSE(layout->m_bPreviewShown);
+    // The dialog's figures are the model's, the utilisation 100 x net area / area.
+    ASSERT_GT(model->m_UsedArea, 0);
+    EXPECT_NEAR(model->m_UseRatio, 100 * model->m_PiecesArea / model->m_UsedArea, 1e-9);
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", float(model->m_UseRatio));
+    EXPECT_EQ(Figure(CLayoutDlg::kRatio), ratio);
+    // GEOS: the regions the placed outlines enclose (cut line and sewing line alike) do not overlap.
+    std::ostringstream script;
+    script.precision(17);
+    script << "from shapely.geometry import MultiLineString\nfrom shapely.ops import polygonize, unary_union\nps = [";
+    for (const qorb::CPattern& p : model->m_LayoutPatterns) {
+        script << "unary_union(list(polygonize(MultiLineString([";
+        for (const qorb::CLineArray2D& l : p.m_LineArr)
+            for (const qorb::Pnt4& s : l.segments) script << "((" << s.x << "," << s.y << "),(" << s.z << "," << s.w << ")),";
+        script << "])))),";
+    }
+    script << "]\nprint(all(p.area > 0 for p in ps),\n"
+              "      max(ps[i].intersection(ps[j]).area for i in range(len(ps)) for j in range(i)))\n";
+    const auto out = corvane::testing::RunPython(script.str(), (home.path() / "sheet.py").string());
+    ASSERT_TRUE(out) << "shapely failed";
+    std::istringstream in(*out);
+    std::string positive;
+    double overlap = 1;
+    in >> positive >> overlap;
+    EXPECT_EQ(positive, "True") << *out;
+    EXPECT_LT(overlap, 1e-3) << *out;
+    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+        pat->Render();
+        platform::ui::IGLSurface* s = pat->GetGL().GetSurface();
+        std::vector<std::uint8_t> px = s->ReadPixels();
+        QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
+            .save(QString::fromUtf8(dir) + "/layout-sheet.png");
+    }
 }

@@ -3,26 +3,22 @@
 // screenshot shows the label "a (b)" in the text's blue right of and below the second click and the
 // measured path in blue along the loop.
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 
 #include "core/lines/C3DSpline.h"
 #include "platform/CmdTarget.h"
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
-#include "testsupport/XvfbChild.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/edit3d/ScreenProjection.h"
 #include "ui/view3d/ModelView.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 using namespace frametest;
@@ -31,20 +27,6 @@ using qorb::Pnt3;
 namespace {
 
 constexpr UINT kPartLength = 32860;
-
-void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
-    const QPointF local(at);
-    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// A hover and a click, apart in time so that no two clicks make a double click.
-void MoveClick(QWidget* w, QPoint at) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    Mouse(w, QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton);
-    Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
-    Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
-}
 
 QPoint WindowOf(CModelView& v, const Pnt3& p) {
     CScreenProjection proj;
@@ -55,19 +37,7 @@ QPoint WindowOf(CModelView& v, const Pnt3& p) {
 
 // Pure blue pixels of the screenshot in the rectangle.
 int BlueIn(const QImage& shot, const QRect& r) {
-    int n = 0;
-    const QRect a = r.intersected(shot.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) {
-            const QColor c(shot.pixel(x, y));
-            n += c.red() < 40 && c.green() < 40 && c.blue() > 200;
-        }
-    return n;
-}
-
-QImage Shot() {
-    QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return CountIn(shot, r, [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() > 200; });
 }
 
 } // namespace
@@ -162,11 +132,4 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     EXPECT_GT(BlueIn(shown, QRect(s1.x() - 3, s1.y() - 3, 7, 7)), 3);
 }
 
-TEST(XvfbMeasure, PartLengthLabelOnScreen) {
-    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
-        GTEST_SKIP() << "no sample design in this tree";
-    std::vector<std::pair<QString, QString>> extra;
-    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
-    corvane::testing::ExpectXvfbChildPasses("XvfbMeasureChild.*", "1024x768x24", extra);
-}
+TEST(XvfbMeasure, PartLengthLabelOnScreen) { ExpectSampleChildPasses("XvfbMeasureChild.*"); }

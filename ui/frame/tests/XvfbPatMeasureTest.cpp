@@ -2,64 +2,31 @@
 // line of a piece measured with the line-length tool by a real click. The screenshot shows the line
 // drawn over in the measure colour (red) and its length written beside it.
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
-#include "testsupport/XvfbChild.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/tests/PatViewFrame.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace frametest;
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
-    const QPointF local(at);
-    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Strong red pixels of the screenshot in the rectangle.
-int RedIn(const QImage& shot, const QRect& r) {
-    int n = 0;
-    const QRect a = r.intersected(shot.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) {
-            const QColor c(shot.pixel(x, y));
-            n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
-        }
-    return n;
-}
-
-// Nearly black pixels of the screenshot in the rectangle.
-int DarkIn(const QImage& shot, const QRect& r) {
-    int n = 0;
-    const QRect a = r.intersected(shot.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) {
-            const QColor c(shot.pixel(x, y));
-            n += c.red() < 70 && c.green() < 70 && c.blue() < 70;
-        }
-    return n;
-}
-
-QImage Shot() {
-    QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+// Strong red, nearly black.
+bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+bool Dark(QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() < 70; }
+int RedIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Red); }
+int DarkIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Dark); }
 
 } // namespace
 
@@ -129,11 +96,4 @@ TEST(XvfbPatMeasureChild, DISABLED_MeasuredLineOfAPieceOnScreen) {
     EXPECT_GT(DarkIn(shown, around), DarkIn(before, around) + 30);
 }
 
-TEST(XvfbPatMeasure, MeasuredLineOfAPieceOnScreen) {
-    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
-        GTEST_SKIP() << "no sample design in this tree";
-    std::vector<std::pair<QString, QString>> extra;
-    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
-    corvane::testing::ExpectXvfbChildPasses("XvfbPatMeasureChild.*", "1024x768x24", extra);
-}
+TEST(XvfbPatMeasure, MeasuredLineOfAPieceOnScreen) { ExpectSampleChildPasses("XvfbPatMeasureChild.*"); }

@@ -3,26 +3,21 @@
 // black outline ring, the cyan screen ring outside it and the axis half rings; hovering the screen
 // ring turns it black.
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
-#include "testsupport/XvfbChild.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/edit3d/ScreenProjection.h"
 #include "ui/view3d/ModelView.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 using namespace frametest;
@@ -31,33 +26,6 @@ using qorb::Pnt3;
 namespace {
 
 constexpr UINT kModelRotate = 33133;
-
-void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
-    const QPointF local(at);
-    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-QImage Shot() {
-    QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-// Pixels of the colour on the circle of radius r about c (screen coordinates), sampled every degree
-// with a pixel of slack either way.
-int OnCircle(const QImage& shot, QPoint c, double r, const std::function<bool(QColor)>& is) {
-    int n = 0;
-    for (int k = 0; k < 360; ++k) {
-        const double a = k * M_PI / 180;
-        bool hit = false;
-        for (double dr = -1.5; dr <= 1.5 && !hit; dr += 0.5) {
-            const QPoint p(int(std::lround(c.x() + (r + dr) * std::cos(a))), int(std::lround(c.y() - (r + dr) * std::sin(a))));
-            hit = shot.rect().contains(p) && is(QColor(shot.pixel(p)));
-        }
-        n += hit;
-    }
-    return n;
-}
 
 bool Black(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
 bool Cyan(QColor c) { return c.red() < 60 && c.green() > 190 && c.blue() > 190; }
@@ -137,11 +105,4 @@ TEST(XvfbRotateGizmoChild, DISABLED_RotateGizmoOverTheBear) {
     EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
 }
 
-TEST(XvfbRotateGizmo, RotateGizmoOnScreen) {
-    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
-        GTEST_SKIP() << "no sample design in this tree";
-    std::vector<std::pair<QString, QString>> extra;
-    if (const char* out = std::getenv("CORVANE_SCREENSHOT")) extra.emplace_back("CORVANE_SCREENSHOT", out);
-    corvane::testing::ExpectXvfbChildPasses("XvfbRotateGizmoChild.*", "1024x768x24", extra);
-}
+TEST(XvfbRotateGizmo, RotateGizmoOnScreen) { ExpectSampleChildPasses("XvfbRotateGizmoChild.*"); }

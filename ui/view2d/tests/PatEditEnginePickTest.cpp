@@ -105,8 +105,8 @@ TEST_F(PatPick, TheCullGivesTheAnswersOfAPassOverEveryFace) {
         }
     E().m_bPickCull = true;
     EXPECT_GT(picked, 50);
-    // Boxes and grids are built once per piece, not per pick.
-    EXPECT_LE(E().GetPickIndex().BuildCount(), M().GetUnwrappedMeshSize());
+    // Boxes and grids (faces and lines) are built once per piece, not per pick.
+    EXPECT_LE(E().GetPickIndex().BuildCount(), 2 * M().GetUnwrappedMeshSize());
 }
 
 // Pieces moved between picks (by the engine, by a drag and by undoing it through the history) are

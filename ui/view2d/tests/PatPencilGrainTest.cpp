@@ -12,6 +12,7 @@
 
 #include "PatItemsFixture.h"
 #include "ShapelyProbe.h"
+#include "testsupport/PythonRun.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
 using view2dtest::PatItems;
@@ -67,8 +68,16 @@ protected:
         p.m_LineArr.push_back(line);
         return p.GetSplineSize() - 1;
     }
+    // Every number a shapely script prints; empty when it failed.
     std::vector<double> Shapely(const std::string& body) {
-        return view2dtest::ShapelyNumbers(body, w.home.path().string());
+        std::vector<double> out;
+        const std::string script = "from shapely.geometry import LineString, Point\n" + body;
+        const auto printed = corvane::testing::RunPython(script, (w.home.path() / "probe.py").string());
+        if (!printed) return out;
+        std::istringstream s(*printed);
+        double v;
+        while (s >> v) out.push_back(v);
+        return out;
     }
     static qorb::cvector<qorb::Pnt3> Pts(std::initializer_list<qorb::Pnt3> v) {
         qorb::cvector<qorb::Pnt3> out;

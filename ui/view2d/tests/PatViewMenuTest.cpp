@@ -104,3 +104,12 @@ TEST_F(PatViewMenu, TextureItemsAndThe3DViewItem) {
     v.ShowHideMenu();
     EXPECT_TRUE(Show3DEnabled());
 }
+
+TEST_F(PatViewMenu, AFrameRefreshesTheMenu) {
+    qorb::ZModel* model = w.Model();
+    model->GetUnwrappedMesh(0)->SetTexFileName("cloth.bmp");
+    model->SetSelUnwrappedMeshIdx(0);
+    ASSERT_FALSE(Enabled(108));
+    v.Render();
+    EXPECT_TRUE(Enabled(108));
+}

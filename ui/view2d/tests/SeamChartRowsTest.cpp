@@ -2,8 +2,13 @@
 #include "ui/view2d/SeamChartRows.h"
 
 #include "qorb/Spline.h"
+#include "testsupport/PythonRun.h"
+#include "testsupport/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -69,4 +74,38 @@ TEST(SeamChartRows, FlatBoxesShareOneRowAndFarPointsDoNotCount) {
     const SeamChartBox none = SeamChartBoxOf({});
     EXPECT_EQ(none.left, 0);
     EXPECT_EQ(none.top, 0);
+}
+
+TEST(SeamChartRows, ArrangedBoxesAreDisjointAndEightApartByGeos) {
+    if (!corvane::testing::HavePythonModule("shapely.geometry")) GTEST_SKIP() << "no shapely";
+    // Thirty boxes of mixed sizes, scattered as the pieces of a design are.
+    std::vector<SeamChartBox> boxes;
+    unsigned seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff; };
+    for (int i = 0; i < 30; ++i) {
+        const double x = double(next() % 900) - 450, y = double(next() % 900) - 450;
+        boxes.push_back({x, y, x + 10 + double(next() % 140), y + 5 + double(next() % 90)});
+    }
+    const auto moves = SeamChartMoves(boxes);
+    ASSERT_EQ(moves.size(), boxes.size());
+    std::ostringstream script;
+    script.precision(17);
+    script << "from shapely.geometry import box\nb = [";
+    for (size_t i = 0; i < boxes.size(); ++i)
+        script << "box(" << boxes[i].left + moves[i].x << "," << boxes[i].bottom + moves[i].y << ","
+               << boxes[i].right + moves[i].x << "," << boxes[i].top + moves[i].y << "),";
+    script << "]\nprint(sum(1 for i in range(len(b)) for j in range(i) if b[i].intersects(b[j])))\n"
+              "print(min(b[i].distance(b[j]) for i in range(len(b)) for j in range(i)))\n"
+              "print(max(min(b[i].distance(b[j]) for j in range(len(b)) if j != i) for i in range(len(b))))\n";
+    corvane::testing::ScopedHome home;
+    const auto out = corvane::testing::RunPython(script.str(), (home.path() / "chart.py").string());
+    ASSERT_TRUE(out) << "shapely failed";
+    std::istringstream in(*out);
+    int touching = -1;
+    double closest = 0, farthestNeighbour = 0;
+    in >> touching >> closest >> farthestNeighbour;
+    EXPECT_EQ(touching, 0) << *out;
+    // Single precision sums: 8 within a few ulps of the coordinates.
+    EXPECT_NEAR(closest, 8.0, 1e-3) << *out;
+    EXPECT_NEAR(farthestNeighbour, 8.0, 1e-3) << *out;
 }

@@ -1,17 +1,20 @@
 #pragma once
 // GEOS through python3-shapely as the oracle of the 2D snaps: for each query point, the distance
 // along a polyline of its nearest point (project) and that point (interpolate).
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testsupport/PythonRun.h"
+
 namespace view2dtest {
 
-inline bool HaveShapely() { return std::system("/usr/bin/python3 -c 'import shapely.geometry' 2>/dev/null") == 0; }
+using corvane::testing::HavePythonModule;
+using corvane::testing::RunPythonScript;
+
+inline bool HaveShapely() { return HavePythonModule("shapely.geometry"); }
 
 struct Projection {
     double along = 0, x = 0, y = 0;
@@ -33,36 +36,51 @@ inline std::vector<Projection> ShapelyProject(const std::vector<std::pair<double
              "    print(repr(d), repr(p.x), repr(p.y))\n";
     }
     std::vector<Projection> out;
-    FILE* p = popen(("/usr/bin/python3 '" + script + "' 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) {
-        std::istringstream s(buf);
+    for (const std::string& line : RunPythonScript(script)) {
+        std::istringstream s(line);
         Projection r;
         if (s >> r.along >> r.x >> r.y) out.push_back(r);
     }
-    if (pclose(p) != 0) out.clear();
     return out;
 }
 
-// Runs a python script (shapely's LineString and Point imported) in dir; every number it prints, in
-// order. Empty on failure.
-inline std::vector<double> ShapelyNumbers(const std::string& body, const std::string& dir) {
-    const std::string script = dir + "/shapely_numbers.py";
+// For each query point, the first of the outlines that GEOS says contains it (the union of the areas
+// its segments enclose), else -1; and the point's distance to the nearest segment of any outline.
+struct Containment {
+    int outline = -1;
+    double distance = 0;
+};
+inline std::vector<Containment> ShapelyContaining(const std::vector<std::vector<std::pair<std::pair<double, double>,
+                                                                                      std::pair<double, double>>>>& outlines,
+                                                  const std::vector<std::pair<double, double>>& queries,
+                                                  const std::string& dir) {
+    const std::string script = dir + "/shapely_contains.py";
     {
         std::ofstream f(script);
-        f << "from shapely.geometry import LineString, Point\n" << body;
+        f.precision(17);
+        f << "from shapely.geometry import MultiLineString, Point\n"
+             "from shapely.ops import polygonize, unary_union\noutlines = [";
+        for (const auto& o : outlines) {
+            f << "[";
+            for (const auto& s : o)
+                f << "((" << s.first.first << "," << s.first.second << "),(" << s.second.first << ","
+                  << s.second.second << ")),";
+            f << "],";
+        }
+        f << "]\nnets = [unary_union(MultiLineString(o)) for o in outlines]\n"
+             "areas = [unary_union(list(polygonize(n))) for n in nets]\n"
+             "for q in [";
+        for (const auto& p : queries) f << "(" << p.first << "," << p.second << "),";
+        f << "]:\n    p = Point(q)\n    k = next((i for i, a in enumerate(areas) if a.contains(p)), -1)\n"
+             "    d = min((n.distance(p) for n in nets if not n.is_empty), default=1e300)\n"
+             "    print(k, repr(d))\n";
     }
-    std::vector<double> out;
-    FILE* p = popen(("/usr/bin/python3 '" + script + "' 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) {
-        std::istringstream s(buf);
-        double v;
-        while (s >> v) out.push_back(v);
+    std::vector<Containment> out;
+    for (const std::string& line : RunPythonScript(script)) {
+        std::istringstream s(line);
+        Containment r;
+        if (s >> r.outline >> r.distance) out.push_back(r);
     }
-    if (pclose(p) != 0) out.clear();
     return out;
 }
 

@@ -1,0 +1,224 @@
+// Copies dragged from the layout pane onto the sheet by real pointer events, as a user lays out a
+// cutting plan: 100 pieces with outlines of 500 points, each pressed in the layout pane, moved over
+// the 2D view and let go there. Against it, the placement alone (CreatePL) of the same copies at the
+// same drop points in the same run, and the frames the panes draw while the pointer moves.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "OffscreenQtBench.h"
+#include "model/ZModel.h"
+#include "platform/ui/Frame.h"
+#include "sys/SysManager.h"
+#include "sys/ui/ProgStatusBar.h"
+#include "ui/doc/CWyDoc.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
+
+namespace {
+
+constexpr int kPieces = 100, kPoints = 500;
+
+qorb::CPattern Piece(int id, double cx, double cy, double r, std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(0.85, 1.0);
+    qorb::CPattern p;
+    p.m_MeshId = id;
+    qorb::CSpline s;
+    qorb::CLineArray2D l;
+    l.direction = 1;
+    std::vector<qorb::Pnt3> pts;
+    for (int k = 0; k < kPoints; ++k) {
+        const double a = 2 * M_PI * k / kPoints, rr = r * u(rng);
+        pts.push_back(qorb::Pnt3(cx + rr * std::cos(a), cy + 0.7 * rr * std::sin(a), 0));
+    }
+    for (int k = 0; k < kPoints; ++k) {
+        s.AddCtrlPt(pts[size_t(k)]);
+        const qorb::Pnt3& q = pts[size_t((k + 1) % kPoints)];
+        l.segments.push_back(qorb::Pnt4(pts[size_t(k)].x, pts[size_t(k)].y, q.x, q.y));
+    }
+    p.m_SplineVarray.push_back(s);
+    p.m_LineArr.push_back(l);
+    return p;
+}
+
+// A mouse event as the window system delivers it to the pressed widget.
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+    const QPointF local(at);
+    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+qorb::Pnt3 BoxCentre(qorb::CPattern& p) {
+    p.m_bBoxValid = false;
+    p.CalBox();
+    return qorb::Pnt3((p.m_Box[0] + p.m_Box[2]) / 2, (p.m_Box[1] + p.m_Box[3]) / 2, 0);
+}
+
+struct Window {
+    CWinApp app{"Corvane"};
+    CMDIFrameWnd main;
+    CProgStatusBar status;
+    std::unique_ptr<CWyDoc> doc = std::make_unique<CWyDoc>();
+    std::unique_ptr<CWyFrame> frame;
+    qorb::ZModel* model = nullptr;
+    CLayoutView* layout = nullptr;
+    CPatView* pat = nullptr;
+    std::vector<QPoint> presses, drops;     // in the layout pane's coordinates
+    std::vector<qorb::Pnt3> dropPoints;     // the model points under the drops
+    bool ok = false;
+
+    Window() {
+        CSysManager::GetInstance()->hostCheck = CSysManager::kHostCheckValue;
+        main.LoadFrame(0);
+        app.m_pMainWnd = &main;
+        status.Create(&main);
+        main.GetSafeWidget()->resize(1400, 1000);
+        main.ShowWindow(SW_SHOW);
+        frame = std::make_unique<CWyFrame>();
+        CCreateContext ctx;
+        ctx.m_pCurrentDoc = doc.get();
+        ok = frame->LoadFrame(146, 0, &main, &ctx) != FALSE;
+        if (!ok) return;
+        frame->InitialUpdateFrame(doc.get(), FALSE);
+        model = doc->State().AdoptModel(std::make_unique<qorb::ZModel>());
+        std::mt19937 rng(112);
+        // One row of pieces, so that every press in the pane takes exactly one.
+        for (int i = 0; i < kPieces; ++i) {
+            auto* piece = new qorb::CToyMesh;
+            piece->m_MeshId = i + 1;
+            model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, piece);
+            qorb::CPattern pattern = Piece(i + 1, 150.0 * i, 0, 60, rng);
+            model->AddXPattern(pattern);
+        }
+        layout = frame->m_pLayoutView;
+        pat = frame->m_pPatView;
+        frame->ActivatePane(layout);
+        frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+        ok = pat->layoutMode && int(model->m_LayoutPatterns.size()) == kPieces;
+        layout->ZoomAll();
+        layout->Render();
+        QApplication::processEvents();
+        QWidget* from = layout->GetSafeWidget();
+        QWidget* sheet = pat->GetSafeWidget();
+        std::uniform_int_distribution<int> dx(sheet->width() / 8, sheet->width() * 7 / 8),
+            dy(sheet->height() / 8, sheet->height() * 7 / 8);
+        for (int i = 0; i < kPieces; ++i) {
+            const qorb::Pnt3 c = BoxCentre(model->GetPattern(i));
+            int x = 0, y = 0;
+            double depth = 0;
+            layout->GetGL().BeginScene();
+            layout->SetProjection();
+            layout->GetGL().Conv3Dto2D(&x, &y, &depth, &c);
+            layout->GetGL().EndScene();
+            presses.push_back(QPoint(x, std::clamp(y, 1, from->height() - 2)));
+            const QPoint onSheet(dx(rng), dy(rng));
+            drops.push_back(from->mapFromGlobal(sheet->mapToGlobal(onSheet)));
+            dropPoints.push_back(SheetPoint(onSheet));
+        }
+    }
+    ~Window() {
+        if (frame) frame->DestroyWindow();
+        frame.reset();
+        doc.reset();
+        app.m_pMainWnd = nullptr;
+    }
+    // The model point under a pixel of the 2D view: its camera is an orthographic one, so two
+    // projected points give the map.
+    qorb::Pnt3 SheetPoint(const QPoint& at) {
+        const qorb::Pnt3 a(0, 0, 0), b(1000, 1000, 0);
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        double depth = 0;
+        pat->GetGL().BeginScene();
+        pat->SetProjection();
+        pat->GetGL().Conv3Dto2D(&ax, &ay, &depth, &a);
+        pat->GetGL().Conv3Dto2D(&bx, &by, &depth, &b);
+        pat->GetGL().EndScene();
+        return qorb::Pnt3((at.x() - ax) * 1000.0 / (bx - ax), (at.y() - ay) * 1000.0 / (by - ay), 0);
+    }
+    // Every copy back off the sheet, each piece with one copy to place.
+    void Reset(const qorb::cvector<qorb::CPattern>& fresh) {
+        model->m_LayoutPatterns = fresh;
+        for (int i = 0; i < kPieces; ++i) model->GetPattern(i).m_LayoutNum = 1;
+    }
+};
+
+Window& TheWindow() {
+    static Window w;
+    return w;
+}
+
+void DropByPointer(benchmark::State& state) {
+    Window& w = TheWindow();
+    if (!w.ok) return state.SkipWithError("no design window");
+    const qorb::cvector<qorb::CPattern> fresh = w.model->m_LayoutPatterns;
+    QWidget* from = w.layout->GetSafeWidget();
+    int placed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Reset(fresh);
+        state.ResumeTiming();
+        for (int i = 0; i < kPieces; ++i) {
+            Mouse(from, QEvent::MouseButtonPress, Qt::LeftButton, w.presses[size_t(i)], Qt::LeftButton);
+            Mouse(from, QEvent::MouseMove, Qt::NoButton, w.presses[size_t(i)] + QPoint(3, -1), Qt::LeftButton);
+            Mouse(from, QEvent::MouseMove, Qt::NoButton, w.drops[size_t(i)], Qt::LeftButton);
+            Mouse(from, QEvent::MouseButtonRelease, Qt::LeftButton, w.drops[size_t(i)], Qt::NoButton);
+        }
+        state.PauseTiming();
+        placed = 0;
+        for (int i = 0; i < kPieces; ++i) placed += w.model->GetPattern(i).m_LayoutNum == 0;
+        state.ResumeTiming();
+    }
+    state.counters["placed"] = placed;
+    state.counters["per_drop_ms"] = benchmark::Counter(kPieces, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(DropByPointer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same copies centred at the same drop points and placed in the same order, without the pointer.
+void PlacementAlone(benchmark::State& state) {
+    Window& w = TheWindow();
+    if (!w.ok) return state.SkipWithError("no design window");
+    qorb::cvector<qorb::CPattern> dropped = w.model->m_LayoutPatterns;
+    for (int i = 0; i < kPieces; ++i) {
+        qorb::CPattern& p = dropped[size_t(i)];
+        const qorb::Pnt3 c = BoxCentre(p);
+        p.Translate(w.dropPoints[size_t(i)] - c);
+    }
+    for (auto _ : state) {
+        w.model->m_LayoutPatterns = dropped;
+        for (int i = 0; i < kPieces; ++i) w.model->CreatePL(i);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_drop_ms"] = benchmark::Counter(kPieces, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(PlacementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What each pointer event of a drop redraws: the sheet in the 2D view (0) and the layout pane (1),
+// with every copy placed; a drop draws several of each, as the panes follow the pointer.
+void FramesAlone(benchmark::State& state) {
+    Window& w = TheWindow();
+    if (!w.ok) return state.SkipWithError("no design window");
+    const bool sheet = state.range(0) == 0;
+    for (auto _ : state) {
+        if (sheet) w.pat->Render();
+        else w.layout->Render();
+    }
+}
+BENCHMARK(FramesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }
