@@ -195,6 +195,18 @@ TEST_F(PatPencilGrain, ANewGrainLineReplacesTheOldOneAsOneStepAndACancelPutsTheO
     ASSERT_EQ(p.m_GLines2D.size(), 1u);
     EXPECT_NEAR(p.m_GLines2D[0].cpt[1].y, ModelOf(CPoint(b.x(), b.y())).y, 1e-9);
     EXPECT_GT(std::fabs(p.m_GLines2D[0].cpt[1].y - p.m_GLines2D[0].cpt[0].y), px);
+    // Esc while the second end is pending ends the tool with the line from before it.
+    const qorb::C3DLine drawn = p.m_GLines2D[0];
+    const int steps = H().GetUndoDepth();
+    v.DrawGrainline();
+    Click(a);
+    EXPECT_TRUE(p.m_GLines2D.empty());
+    w.Press(Qt::Key_Escape);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    ASSERT_EQ(p.m_GLines2D.size(), 1u);
+    EXPECT_EQ(p.m_GLines2D[0].cpt[1].y, drawn.cpt[1].y);
+    EXPECT_EQ(H().GetUndoDepth(), steps);
+    EXPECT_TRUE(w.StagingEmpty());
 }
 
 TEST_F(PatPencilGrain, TenRightArrowKeyDownsMoveAGrabbedGrainLineTenPixelsAsOneStep) {
@@ -241,6 +253,22 @@ TEST_F(PatPencilGrain, TenRightArrowKeyDownsMoveAGrabbedGrainLineTenPixelsAsOneS
     EXPECT_NEAR(p.m_GLines2D[0].cpt[1].y - start.cpt[1].y, d.y, 1e-9);
     EXPECT_EQ(LastCodes(), (std::vector<int>{23}));
     EXPECT_EQ(H().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(w.StagingEmpty());
+    // A grabbed arrow: three key-downs move its middle three pixels (to the pixel), one code-11 step.
+    p.m_GLines2D.clear();
+    qorb::CGline arrow;
+    p.CreateOneArrow2D(c + qorb::Pnt3(-40 * px, 0, 0), c + qorb::Pnt3(40 * px, 0, 0), 0, arrow.seg2D);
+    p.m_Arrows.push_back(arrow);
+    Click(Q(c));
+    ASSERT_EQ(v.sel3DGrainLine[1], 2);
+    const qorb::Pnt3 m0 = (p.m_Arrows[0].seg2D[0] + p.m_Arrows[0].seg2D[1]) * 0.5;
+    for (int k = 0; k < 3; ++k) w.Key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, 0, 0, k > 0);
+    w.Key(QEvent::KeyRelease, Qt::Key_Right);
+    const qorb::Pnt3 m1 = (p.m_Arrows[0].seg2D[0] + p.m_Arrows[0].seg2D[1]) * 0.5;
+    EXPECT_NEAR(m1.x - m0.x, 3 * step, std::fabs(step));
+    EXPECT_NEAR(m1.y, m0.y, std::fabs(step));
+    EXPECT_EQ(LastCodes(), (std::vector<int>{11}));
+    EXPECT_EQ(H().GetUndoDepth(), depth + 2);
     EXPECT_TRUE(w.StagingEmpty());
 }
 
