@@ -17,6 +17,11 @@ struct ListOf {
     L CToyMesh::*member;
     cvector<cvector<T>> _PendingUndo::*pending;
 };
+// The feature-line set of a piece, staged whole.
+struct FeatureSetOf {
+    qorb::_FacePointInfo CToyMesh::*member;
+    cvector<qorb::_FacePointInfo> _PendingUndo::*pending;
+};
 
 // Calls f(list) on each piece list of a channel (two for lines and grain lines).
 template <class F>
@@ -43,6 +48,7 @@ void ForEachList(CPatEditStep::Channel c, F f) {
         f(ListOf<qorb::_ButtonHole>{&CToyMesh::m_ButtonHoles, &P::buttonHoles});
         break;
     case CPatEditStep::kWrinkles: f(ListOf<qorb::CWrinkle>{&CToyMesh::m_Wrinkles, &P::wrinkles}); break;
+    case CPatEditStep::kFeatureLines: f(FeatureSetOf{&CToyMesh::m_FeaLinePts, &P::featureLines}); break;
     case CPatEditStep::kChannelCount: break;
     }
 }
@@ -68,8 +74,10 @@ struct CPatEditStep::Copies {
     cvector<cvector<qorb::C2DText>> texts;
     cvector<cvector<qorb::_ButtonHole>> holes;
     cvector<cvector<qorb::CWrinkle>> wrinkles;
+    cvector<qorb::_FacePointInfo> featureLines;
 
     // The copy list that holds a piece list.
+    cvector<qorb::_FacePointInfo>& Of(const FeatureSetOf&) { return featureLines; }
     template <class T, class L>
     cvector<cvector<T>>& Of(const ListOf<T, L>& l) {
         if constexpr (std::is_same_v<T, qorb::CLineArray2D>) return lines;

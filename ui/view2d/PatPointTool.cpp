@@ -118,22 +118,10 @@ bool CPatView::MoveEXPointOnKeyDown(UINT nChar) {
         keyMoveOffset = qorb::Pnt3(0, 0, 0);
         keyMoveBase = piece->m_MarkPts[sel].basePt2D;
     }
-    m_gl.BeginScene();
-    SetProjection();
-    const qorb::Pnt3 step = PixelsToModel(keyStep, keyStep);
-    switch (nChar) {
-    case VK_LEFT: keyMoveOffset.x -= step.x; break;
-    case VK_RIGHT: keyMoveOffset.x += step.x; break;
-    case VK_UP: keyMoveOffset.y += step.y; break;
-    default: keyMoveOffset.y -= step.y; break;
-    }
-    const qorb::Pnt3 target(keyMoveBase.x + keyMoveOffset.x, keyMoveBase.y + keyMoveOffset.y, 0);
-    // To the nearest pixel: cutting off would lose up to a pixel on every press.
-    qorb::Pnt3 window;
-    const bool onScreen = m_gl.Conv3Dto2D(&window, &target) != 0;
-    m_gl.EndScene();
-    if (!onScreen) return false;
-    MoveExPointOnMouseMove(CPoint(int(std::lround(window.x)), int(std::lround(window.y))));
+    qorb::Pnt3 target;
+    CPoint window;
+    if (!KeyMoveTarget(nChar, qorb::Pnt3(0, 0, 0), target, window)) return false;
+    MoveExPointOnMouseMove(window);
     ShowStatusCoordinateInfo(target);
     Render();
     return true;
@@ -161,9 +149,11 @@ bool CPatView::AdjustFLineOnMouseMove(CPoint point) {
     if (kind < 0 || segment < 0 || pieceIndex < 0 || pieceIndex >= model->GetUnwrappedMeshSize() - 1) return false;
     if (CPatEditEngine::IsSameScreenPoint(point, lastLeftDown.x, lastLeftDown.y)) return false;
     qorb::CToyMesh* piece = model->GetUnwrappedMesh(pieceIndex);
-    if (kind == 2) editEngine.MoveFeatureLineSegment(point, piece, kind, segment, featureLineDragStart);
+    // The drag's one step holds the feature lines from before its first move.
+    if (kind == 2 && piece && BeginDragStage(CPatEditStep::kFeatureLines, 26, OneId(piece->m_MeshId)) &&
+        editEngine.MoveFeatureLineSegment(point, piece, kind, segment, featureLineDragStart))
+        featureLineMoved = true;
     featureLineDragStart = point;
-    featureLineMoved = true;
     return true;
 }
 

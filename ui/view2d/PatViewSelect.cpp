@@ -342,7 +342,10 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
         return 1;
     }
     // The 2D grain-line and cut-line notch drags join these places when they are there.
-    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
+    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) {
+        if (leftDown) Adjust2DGLnOnMouseMove(point);
+        return 1;
+    }
     if (!piece.m_Notch3D.empty() && selNotch >= 0) {
         // The notch's drag stages the piece's notches itself before its first change.
         MoveNotchOnMouseMove(point, selNotch);
@@ -370,6 +373,7 @@ bool CPatView::DefaultSelOnLBUp(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return true;
+    if (featureLineMoved) AdjustFLineOnLBUp(point);
     DocState& st = doc->State();
     if (!st.m_Pending.keepArrows) st.m_Pending.arrows.clear();
     if (!selLines.empty() && leftDown && ctrlPointsMoving) AdjustSplineOnLBUp(point);
