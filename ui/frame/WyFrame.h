@@ -369,6 +369,7 @@ protected:
         void StartAutoSaveTimer(unsigned milliseconds) override;
         void DestroyTextureDlg() override;
         void DestroyLayoutDlg() override;
+        bool IsAnyLineShown(bool featureLinesToo) const override;
 
     private:
         CWyFrame* m_frame;

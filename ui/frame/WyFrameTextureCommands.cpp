@@ -41,13 +41,8 @@ void CWyFrame::OnUpdateTexDlg(CCmdUI* pCmdUI) {
 
 void CWyFrame::OnTextureCopy() {
     CModelView* v = m_pModelView;
-    if (IsModelPaneActive()) {
-        v->m_nToolMode = v->m_nToolMode == TOOL_TEXTURE_COPY ? TOOL_NONE : TOOL_TEXTURE_COPY;
-    } else if (IsPatPaneActive()) {
-        m_pPatView->toolMode = m_pPatView->toolMode == 56 ? -1 : 56;
-    } else {
-        return;
-    }
+    // On and off as the texture tools go.
+    ToggleTextureTool(TOOL_TEXTURE_COPY, 56);
     // Either view's copy tool running fills the clipboard.
     const bool copying = (v && v->m_nToolMode == TOOL_TEXTURE_COPY) || (m_pPatView && m_pPatView->toolMode == 56);
     if (!copying) return;

@@ -114,6 +114,8 @@ bool PieceEditAllowed(const CPatView& v, CCmdUI* ui, const UpdateState& s, bool 
 
 } // namespace
 
+bool CPatView::IsAnyLineShown(bool featureLinesToo) const { return AnyLineShown(*this, UpdateState(*this), featureLinesToo); }
+
 void CPatView::OnUpdate2DBKShowGrid(CCmdUI* pCmdUI) {
     if (!GetModel()) return DisableUnchecked(pCmdUI);
     pCmdUI->Enable(TRUE);
