@@ -652,6 +652,42 @@ public:
     // featureLinesToo, more than one feature line while feature lines are shown.
     bool IsAnyLineShown(bool featureLinesToo) const;
 
+    // ---- moving control points, merging lines, deleting control points (PatCtrlPointMoves.cpp,
+    // PatLineMerge.cpp) ----
+    // Moves the selected control points of the current piece to p (model plane): the lines follow,
+    // marks and 2D notches on them too. The move stages the piece into the open step (the drag's or
+    // the key run's, opened here when none is); false with nothing changed or staged when nothing
+    // moved, the engine refused, or a straight line would then lie along another.
+    bool AdjustSpline(qorb::Pnt3 p);
+    // The end of a drag of control points: moves them to the snap point or the release point, unless
+    // the press was a click or the snap is a neighbouring control point, and records the step
+    // (46, with 8 and 53 when marks or 2D notches followed). Always true.
+    bool AdjustSplineOnLBUp(CPoint point);
+    // An arrow key moves the last selected control point (and the others with it) by the key step
+    // from where the key run began; with Shift and snapping on it snaps to another line under it.
+    // The key's release records the run.
+    void MoveCtrlPOnKeyDown(unsigned key);
+    void MoveSplineOnKeyDown(unsigned key);
+    // Mode 6: each click adds the line under it to the picked lines and merges them as soon as two are
+    // picked. MergeMultiSplines joins the picked lines of the one selected piece into its last line as
+    // one step ({8, 52, 45} by the notch flags); false only without exactly one selected piece.
+    bool MergeSplOnLBDown(CPoint point);
+    bool MergeMultiSplines();
+    // Mode 4: a click on a line picks it, a click on a control point of the picked line deletes that
+    // point (joining two lines at their common end) as one step {46, 8, 53, 59}. True for a handled
+    // control-point click.
+    bool DelSplCtrlPntOnLBDown(CPoint point);
+
+    // ---- dragging a notch on a cut line; the notch and button-hole tools (PatNotchDrag.cpp) ----
+    // The drag of the current piece's cut-line notch index: its tip snaps onto the line under the
+    // cursor, the V opens square to it (or along a corner's bisector) to the side it opened to, and
+    // the model's notch follows. True when the notch moved; a move the model refuses leaves it as it
+    // was.
+    bool MoveNotchOnMouseMove(CPoint point, int index);
+    // Toggle the notch tool (mode 50) and the button-hole tool (mode 51).
+    void DrawNotch();
+    void DrawBtnHole();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

@@ -166,6 +166,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 58: AlignCurveOnLButtonDown(point); break;
         case 3: InsertSplCtrlPntOnLBDown(point); break;
         case 5: BreakSplOnLBDown(point); break;
+        case 4: DelSplCtrlPntOnLBDown(point); break;
+        case 6: MergeSplOnLBDown(point); break;
         case 54: Align2PointOnLButtonDown(point); break;
         default: break;
         }
@@ -477,6 +479,7 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         break;
     }
     if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
+    if (IsArrow(nChar) && !selCtrlPoints.empty()) MoveCtrlPOnKeyDown(nChar);
     ShowCursor(toolMode == 8 || toolMode == 10 ? kMeasureCursor : 0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

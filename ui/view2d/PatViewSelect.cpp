@@ -257,6 +257,10 @@ int CPatView::SelectItemOnPiece(CPoint point, const qorb::Pnt3& p, qorb::CToyMes
     if (!piece.m_Notch3D.empty()) {
         selNotch = editEngine.PickNotch3D(point, &piece);
         if (selNotch >= 0) {
+            // As for a 2D notch: the notch takes the drag from a control point under it.
+            selCtrlIndices.clear();
+            selCtrlPoints.clear();
+            ctrlPointsMoving = false;
             piece.MakeDirOfLines();
             const qorb::CNotch3D& n = piece.m_Notch3D[unsigned(selNotch)];
             if (modelView) modelView->m_nSelNotch = n.groupId;
@@ -339,7 +343,11 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
     }
     // The 2D grain-line and cut-line notch drags join these places when they are there.
     if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
-    if (!piece.m_Notch3D.empty() && selNotch >= 0) return 1;
+    if (!piece.m_Notch3D.empty() && selNotch >= 0) {
+        // The notch's drag stages the piece's notches itself before its first change.
+        MoveNotchOnMouseMove(point, selNotch);
+        return 1;
+    }
     if (!piece.m_Notch2D.empty() && sel2DNotch >= 0) {
         // The notch's drag stages the piece's 2D notches itself before its first change.
         Move2DNotchOnMouseMove(point, sel2DNotch);
@@ -358,10 +366,11 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
 
 // ---- left button up ----
 
-bool CPatView::DefaultSelOnLBUp(CPoint) {
+bool CPatView::DefaultSelOnLBUp(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return true;
+    if (!selLines.empty() && leftDown && ctrlPointsMoving) AdjustSplineOnLBUp(point);
     DocState& st = doc->State();
     if (!st.m_Pending.keepArrows) st.m_Pending.arrows.clear();
     // The moved item's lists were staged by the first move of the drag; one step records them all.

@@ -1,0 +1,334 @@
+// Dragging a notch on a cut line in the 2D view, on two pieces sewn along one seam of a flat model:
+// the model's 3D view puts the notch on the seam, the select tool drags it along the piece's lines
+// with real mouse events, and the model's notch follows. The new place is held to outside oracles:
+// its ratio to shapely's LineString.project (normalized) on the line's polyline, its faces and
+// weights to matplotlib's TrapezoidMapTriFinder on the flattened faces, its 3D point to the seam;
+// the V, the corner bisector and the ends of the line; the drag and its undo through the history.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PatViewFrame.h"
+#include "PatViewWindow.h"
+#include "core/mesh/GeoAngles.h"
+#include "model/ZModel.h"
+#include "qorb/Stream.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/edit3d/tests/NotchSeamFixture.h"
+
+using qorb::Pnt3;
+using view2dtest::PatViewWindow;
+using view2dtest::WindowOf;
+
+namespace {
+
+constexpr double kSeamX = 5;
+
+// A flat square of 200 x 200 in z = 0, 20 x 20 cells of two triangles, facing the front view.
+qorb::ZBaseMesh FlatGrid() {
+    qorb::ZBaseMesh m;
+    const int n = 20;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            qorb::ZVert v;
+            v.Co3d() = Pnt3(-100 + i * 10.0, -100 + j * 10.0, 0);
+            v.Co2d() = v.Co3d();
+            m.SetV(v);
+        }
+    auto at = [&](int i, int j) { return j * (n + 1) + i; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            qorb::ZFace a, b;
+            a.SetVertex(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            b.SetVertex(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            m.SetF(a);
+            m.SetF(b);
+        }
+    m.CreateEdgeInfoOfMesh();
+    m.ComputeNormals(false, true);
+    return m;
+}
+
+int FaceAt(const qorb::ZBaseMesh& m, double x, double y) {
+    for (int f = 0; f < m.GetFSize(); ++f) {
+        const qorb::ZFace& F = m.GetF(f);
+        const Pnt3 &a = m.GetV(F.GetIndex(0)).Co3d(), &b = m.GetV(F.GetIndex(1)).Co3d(), &c = m.GetV(F.GetIndex(2)).Co3d();
+        auto side = [&](const Pnt3& p, const Pnt3& q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+        if (side(a, b) >= 0 && side(b, c) >= 0 && side(c, a) >= 0) return f;
+    }
+    return -1;
+}
+
+bool HavePython() {
+    return std::system("/usr/bin/python3 -c 'import shapely.geometry, matplotlib.tri' 2>/dev/null") == 0;
+}
+
+// Runs a script and gives its output lines; empty on failure.
+std::vector<std::string> RunPython(const std::string& script, const std::string& dir, const char* name) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << script;
+    std::vector<std::string> out;
+    FILE* p = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[1024];
+    while (fgets(buf, sizeof buf, p)) out.push_back(buf);
+    if (pclose(p) != 0) out.clear();
+    return out;
+}
+
+// The piece's notch records as the design file holds them.
+std::string Saved(const qorb::CToyMesh& p) {
+    qorb::CmemStream s;
+    for (const qorb::CNotch3D& n : p.m_Notch3D) n.SaveV100(s);
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+class PatNotchDrag : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto model = std::make_unique<qorb::ZModel>();
+        model->SetZModelMesh(FlatGrid());
+        w.doc.State().AdoptModel(std::move(model));
+        w.doc.BindViewsToDesign();
+        w.modelView->SetStandardView(0);
+        w.modelView->ZoomToModel();
+        // The model's border well inside the 3D window: its picks place the notches there.
+        w.modelView->SetViewSize(w.modelView->GetViewSize() * 1.5);
+        // The seam x = 5 on the model, and the two halves as pieces along it.
+        Pnt3 B(kSeamX, 100, 0);
+        int fB = FaceAt(M().Get3DMesh(), kSeamX, 99.9);
+        ASSERT_TRUE(E3().CreateStraightCLine(FaceAt(M().Get3DMesh(), kSeamX, -99.9), Pnt3(kSeamX, -100, 0), fB, B, B, 0, 0,
+                                             false, Pnt3()));
+        seam = int(M().GetCutLine().GetCLineSize()) - 1;
+        notchfix::SeamPlane plane{Pnt3(kSeamX, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), 0};
+        notchfix::AddSeamPieces(M(), plane, Seam(), 1);
+        ASSERT_EQ(M().GetUnwrappedMeshSize(), 3);
+        // Each piece's lines as splines: the seam (line 0, the trace's own polyline) and the two
+        // sides that meet it square at its ends.
+        for (int k = 0; k < 2; ++k) {
+            qorb::CToyMesh& p = *M().GetUnwrappedMesh(k);
+            const auto& segs = p.GetLine(0).segments;
+            ASSERT_FALSE(segs.empty());
+            const Pnt3 a(segs.front().x, segs.front().y, 0), b(segs.back().z, segs.back().w, 0);
+            qorb::CSpline seamSpline;
+            seamSpline.AddCtrlPt(a);
+            seamSpline.AddCtrlPt(b);
+            seamSpline.ChangeMode(0);
+            p.GetSplineVarray().push_back(seamSpline);
+            for (const Pnt3& e : {b, a}) {
+                qorb::CSpline side;
+                side.AddCtrlPt(e);
+                side.AddCtrlPt(Pnt3(e.x, k == 0 ? -100 : 90, 0));
+                side.ChangeMode(0);
+                qorb::CLineArray2D line;
+                p.ConvertSpl2Lines(side, line);
+                p.GetSplineVarray().push_back(side);
+                p.GetLineArr().push_back(line);
+            }
+        }
+        // A notch on the seam at y = 23, put there by the 3D view, its step recorded.
+        CScreenProjection proj;
+        double x = 0, y = 0, d = 0;
+        ASSERT_TRUE(proj.Capture(w.modelView) && proj.Project(Pnt3(kSeamX, 23, 0), x, y, d));
+        ASSERT_TRUE(E3().MoveNotchAlongCLine(int(x), int(y), Seam(), 2, 3, true));
+        E3().RecordNotchStep(6);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(M().GetUnwrappedMesh(i)->m_Notch3D.size(), 1u);
+        for (int i = 0; i < 2; ++i) w.doc.State().m_EditPieces.push_back(M().GetUnwrappedMesh(i)->m_MeshId);
+        Select(0);
+        ASSERT_TRUE(w.view->IsActive());
+    }
+    // Piece k becomes the current one, framed at 2.5 pixels a unit or so.
+    void Select(int k) {
+        piece = k;
+        M().SetSelUnwrappedMeshIdx(k);
+        M().ClearSelUnwrappedMeshIdxArr();
+        M().AddSelUnwrappedMeshIdx(k);
+        if (k == 0) w.view->ZoomInRegion(Pnt3(-110, -110, 0), Pnt3(110, 10, 0));
+        else w.view->ZoomInRegion(Pnt3(-110, -10, 0), Pnt3(110, 110, 0));
+        const auto& segs = Piece().GetLine(0).segments;
+        start = Pnt3(segs.front().x, segs.front().y, 0);
+        end = Pnt3(segs.back().z, segs.back().w, 0);
+    }
+    CModelEditEngine& E3() { return w.modelView->GetEditEngine(); }
+    qorb::ZModel& M() { return *w.Model(); }
+    qorb::CToyMesh& Piece() { return *M().GetUnwrappedMesh(piece); }
+    const qorb::C3DLine& Seam() { return M().GetCutLine().GetCLine(unsigned(seam)); }
+    qorb::CNotch3D& Notch() { return Piece().m_Notch3D[0]; }
+    QPoint At(const Pnt3& p) {
+        const Pnt3 s = WindowOf(*w.view, Pnt3(p.x, p.y, 0));
+        return QPoint(int(std::lround(s.x)), int(std::lround(s.y)));
+    }
+    // Presses on the notch's V, drags to the points and releases at the last.
+    void DragNotch(const std::vector<QPoint>& path) {
+        const Pnt3 grip = (Notch().pts2D[0] * 2.0 + Notch().pts2D[1] + Notch().pts2D[2]) * 0.25;
+        const QPoint from = At(grip);
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, from, Qt::LeftButton);
+        ASSERT_EQ(w.view->selNotch, 0);
+        for (const QPoint& q : path) w.Mouse(QEvent::MouseMove, Qt::NoButton, q, Qt::LeftButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, path.back());
+    }
+    double PerPixel() { return 2 * w.view->GetViewSize() / w.view->GetGL().Width(); }
+
+    PatViewWindow w;
+    int seam = -1, piece = 0;
+    Pnt3 start, end;
+};
+
+TEST_F(PatNotchDrag, TheDraggedNotchSitsOnTheLineWhereTheOraclesPutItAndOnTheModel) {
+    if (!HavePython()) GTEST_SKIP() << "python3 with shapely and matplotlib";
+    const std::string before = Saved(Piece());
+    const int depth = w.History().GetUndoDepth();
+    const Pnt3 target(-43, 0, 0);
+    DragNotch({At(target + Pnt3(0, 6, 0)), At(target + Pnt3(0, 2, 0))});
+    const qorb::CNotch3D n = Notch();
+    // The tip on the seam under the cursor, the V 30 degrees wide with arms of the record's length,
+    // opening into the piece as before.
+    EXPECT_EQ(n.id2D, 0);
+    EXPECT_NEAR(n.pts2D[0].y, 0, 1e-9);
+    EXPECT_NEAR(n.pts2D[0].x, target.x, PerPixel());
+    const Pnt3 a1 = n.pts2D[1] - n.pts2D[0], a2 = n.pts2D[2] - n.pts2D[0];
+    EXPECT_NEAR(ComputeAngleOf2Vectors(a1, a2), 2 * 0.2617993877991494, 1e-9);
+    EXPECT_NEAR(a1.GetLength(), n.length, 1e-9);
+    EXPECT_NEAR(a2.GetLength(), n.length, 1e-9);
+    EXPECT_LT(n.pts2D[1].y, 0);
+    EXPECT_LT(n.pts2D[2].y, 0);
+    // One step, code 8, and nothing left staged.
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(w.History().GetStepCodes(w.History().GetCurrentStep()).size(), 1u);
+    EXPECT_EQ(w.History().GetStepCodes(w.History().GetCurrentStep())[0], 8);
+    EXPECT_TRUE(w.StagingEmpty());
+
+    // The oracles: shapely for the ratio, matplotlib for the faces and weights.
+    const qorb::CToyMesh& p = Piece();
+    std::ostringstream py;
+    py.precision(17);
+    py << "from shapely.geometry import LineString, Point\n"
+          "import numpy as np\nfrom matplotlib.tri import Triangulation, TrapezoidMapTriFinder\n"
+          "line = LineString([";
+    const auto& segs = p.GetLine(0).segments;
+    py << "(" << segs[0].x << "," << segs[0].y << "),";
+    for (const qorb::Pnt4& g : segs) py << "(" << g.z << "," << g.w << "),";
+    py << "])\nprint(repr(line.project(Point(" << n.pts2D[0].x << "," << n.pts2D[0].y << "), normalized=True)))\nx = [";
+    for (int v = 0; v < p.GetVSize(); ++v) py << p.GetV(v).Co2d().x << ",";
+    py << "]\ny = [";
+    for (int v = 0; v < p.GetVSize(); ++v) py << p.GetV(v).Co2d().y << ",";
+    py << "]\nt = [";
+    for (int f = 0; f < p.GetFSize(); ++f)
+        py << "(" << p.GetF(f).GetIndex(0) << "," << p.GetF(f).GetIndex(1) << "," << p.GetF(f).GetIndex(2) << "),";
+    py << "]\ntri = Triangulation(x, y, t)\nfind = TrapezoidMapTriFinder(tri)\nfor q in [";
+    for (const Pnt3& q : n.pts2D) py << "(" << q.x << "," << q.y << "),";
+    py << "]:\n    f = int(find(q[0], q[1]))\n    if f < 0:\n        print(f, 0, 0, 0)\n        continue\n"
+          "    A = np.array([[x[k] for k in t[f]], [y[k] for k in t[f]], [1, 1, 1]])\n"
+          "    w = np.linalg.solve(A, np.array([q[0], q[1], 1]))\n"
+          "    print(f, repr(w[0]), repr(w[1]), repr(w[2]))\n";
+    const auto dir = std::filesystem::temp_directory_path() / ("notch_drag_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> out = RunPython(py.str(), dir.string(), "oracle.py");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_NEAR(n.ratio, std::stod(out[0]), 1e-9);
+    for (int m = 0; m < 3; ++m) {
+        std::istringstream s(out[size_t(m) + 1]);
+        int face = -2;
+        double w0 = 0, w1 = 0, w2 = 0;
+        s >> face >> w0 >> w1 >> w2;
+        SCOPED_TRACE(m);
+        if (face < 0) {
+            // Only the tip, on the outline, may fall between the finder's faces.
+            EXPECT_EQ(m, 0);
+            continue;
+        }
+        if (face == n.faces[m]) {
+            EXPECT_NEAR(n.bary[m].x, w0, 1e-9);
+            EXPECT_NEAR(n.bary[m].y, w1, 1e-9);
+            EXPECT_NEAR(n.bary[m].z, w2, 1e-9);
+        } else {
+            // A point on an edge lies in both faces: ours must hold it too.
+            EXPECT_EQ(m, 0);
+            EXPECT_GE(std::min({n.bary[m].x, n.bary[m].y, n.bary[m].z}), -1e-9);
+        }
+    }
+    // The round trip: the tip's face and weights give the 3D point of the seam it was dragged to,
+    // and the model's notch lines start there.
+    const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
+    EXPECT_NEAR(tip3D.x, kSeamX, 1e-9);
+    EXPECT_NEAR(tip3D.y, n.pts2D[0].x, 1e-9);
+    ASSERT_FALSE(n.lines.empty());
+    EXPECT_NEAR((n.lines[0].cpt[0] - tip3D).GetLength(), 0, 1e-6);
+
+    // Undo and redo give the records back exactly.
+    const std::string after = Saved(Piece());
+    w.view->UnDo();
+    EXPECT_EQ(Saved(Piece()), before);
+    w.view->ReDo();
+    EXPECT_EQ(Saved(Piece()), after);
+}
+
+TEST_F(PatNotchDrag, AtTheLinesEndsTheRatioIsZeroOrOneAndTheVOpensAlongTheCornersBisector) {
+    // The end of the seam at the model's y = 100, the end of the piece's line and then, with the line
+    // turned round, its start. Past it the cursor's foot is the end itself, where a side meets the
+    // seam square.
+    qorb::CToyMesh& p = Piece();
+    ASSERT_GT(end.x, start.x);
+    const Pnt3 corner = end, other = start, side(end.x, -100, 0);
+    for (int turned = 0; turned < 2; ++turned) {
+        SCOPED_TRACE(turned);
+        if (turned) {
+            auto& segs = p.GetLine(0).segments;
+            std::reverse(segs.begin(), segs.end());
+            for (qorb::Pnt4& g : segs) g = qorb::Pnt4(g.z, g.w, g.x, g.y);
+            // Its side is found again when the press picks the notch.
+            p.GetLine(0).direction = -1;
+            qorb::CSpline& spl = p.GetSplineVarray()[0];
+            const Pnt3 a = spl.p(0), b = spl.p(1);
+            spl.SetCtrlPt(0, b);
+            spl.SetCtrlPt(1, a);
+        }
+        const Pnt3 out = (corner - other) * (1.0 / (corner - other).GetLength());
+        const Pnt3 beyond = corner + out * (1.5 * PerPixel());
+        DragNotch({At(beyond + (side - corner) * 0.05), At(beyond)});
+        const qorb::CNotch3D& n = Notch();
+        EXPECT_EQ(n.id2D, 0);
+        EXPECT_DOUBLE_EQ(n.ratio, turned ? 0.0 : 1.0);
+        EXPECT_EQ(n.pts2D[0].x, corner.x);
+        EXPECT_EQ(n.pts2D[0].y, corner.y);
+        // The bisector of the seam and the side, into the piece, the arms 30 degrees apart.
+        const Pnt3 u0 = other - corner, u1 = side - corner;
+        const Pnt3 bis = u0 * (1 / u0.GetLength()) + u1 * (1 / u1.GetLength());
+        const Pnt3 open = (n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0];
+        EXPECT_NEAR(ComputeAngleOf2Vectors(open, bis), 0, 1e-9);
+        EXPECT_NEAR(ComputeAngleOf2Vectors(n.pts2D[1] - n.pts2D[0], n.pts2D[2] - n.pts2D[0]), 2 * 0.2617993877991494, 1e-9);
+        // The model's notch at the seam's end either way round.
+        const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
+        EXPECT_NEAR((tip3D - Pnt3(kSeamX, 100, 0)).GetLength(), 0, 1e-9)
+            << tip3D.x << " " << tip3D.y << " face " << n.faces[0] << " " << n.bary[0].x << " " << n.bary[0].y << " " << n.bary[0].z;
+        // Its 3D legs start where the model's notch tool puts them, a hundredth inside the border.
+        ASSERT_FALSE(n.lines.empty());
+        EXPECT_NEAR((n.lines[0].cpt[0] - Pnt3(kSeamX, 100, 0)).GetLength(), 0, 0.011);
+    }
+}
+
+TEST_F(PatNotchDrag, AMoveTheModelRefusesLeavesTheNotchAsItWas) {
+    // The seam's cut line gone from the model: the new place cannot be carried over.
+    const std::string before = Saved(Piece());
+    const int depth = w.History().GetUndoDepth();
+    M().GetCutLine().clines[unsigned(seam)].id += 1000;
+    DragNotch({At(Pnt3(-40, 4, 0)), At(Pnt3(-43, 1, 0))});
+    M().GetCutLine().clines[unsigned(seam)].id -= 1000;
+    EXPECT_EQ(Saved(Piece()), before);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
+} // namespace
