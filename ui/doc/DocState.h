@@ -115,7 +115,8 @@ struct _PendingUndo {
     double layoutAngle = 0;
     qorb::cvector<int> notchPieces;
     bool notchChanged = false;
-    qorb::cvector<qorb::cvector<qorb::CLineArray2D>> featureLines;
+    // Feature-line sets of pieces, before then after (codes 25, 26).
+    qorb::cvector<qorb::_FacePointInfo> featureLines;
     qorb::cvector<int> stagedIds;
 
     // Empties everything; the pieces pointed to are left alone.

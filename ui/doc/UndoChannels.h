@@ -34,6 +34,7 @@ enum class Channel {
     layoutMove,    // 40
     layoutRotation,// 39
     textures,      // 27, 29
+    featureLines,  // 25, 26
 };
 Channel ChannelOf(int code);
 // The view that undo and redo make active before they restore the code.
@@ -121,6 +122,7 @@ struct CUndoHistory::Channels {
     undo::Ring<qorb::Pnt3> layoutMove;
     undo::Ring<undo::RotationSlot> layoutRotation;
     undo::Ring<qorb::cvector<CTexRecord>> textures;
+    undo::Ring<qorb::cvector<qorb::_FacePointInfo>> featureLines;
     // The maps through which code 2 finds the lines of the model's network.
     undo::CutlineRestore network;
 
@@ -130,6 +132,7 @@ struct CUndoHistory::Channels {
         f(cutlines), f(pieces), f(marks), f(faceFlags), f(modelShape), f(arrows), f(grainLines), f(notches3D);
         f(pencilLines), f(lines2D), f(notches2D), f(texts), f(buttonHoles), f(darts), f(pieceMove);
         f(pieceRotation), f(chartMove), f(chartRotation), f(layoutMove), f(layoutRotation), f(textures);
+        f(featureLines);
     }
     // The index of a channel's ring; null for none.
     int* IndexOf(undo::Channel c);

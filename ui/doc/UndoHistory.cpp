@@ -33,6 +33,7 @@ Channel ChannelOf(int code) {
     case 40: return Channel::layoutMove;
     case 39: return Channel::layoutRotation;
     case 27: case 29: return Channel::textures;
+    case 25: case 26: return Channel::featureLines;
     default: return Channel::none;
     }
 }
@@ -102,6 +103,7 @@ int* CUndoHistory::Channels::IndexOf(undo::Channel c) {
     case Channel::layoutMove: return &layoutMove.index;
     case Channel::layoutRotation: return &layoutRotation.index;
     case Channel::textures: return &textures.index;
+    case Channel::featureLines: return &featureLines.index;
     case Channel::none: break;
     }
     return nullptr;
@@ -261,6 +263,7 @@ int CUndoHistory::TakeSnapshot(int code, const qorb::cvector<int>* ids) {
         p.layoutAngle = 0;
         break;
     case Channel::textures: slot = take(ch.textures, p.texRecords, true); break;
+    case Channel::featureLines: slot = take(ch.featureLines, p.featureLines, true); break;
     case Channel::none: break;
     }
     return slot;

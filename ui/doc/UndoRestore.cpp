@@ -489,6 +489,12 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
     case Channel::textures:
         RestoreTextures(*m_pDoc, code, model, ch.textures.slots[slot], ch.textures.ids[slot], undo);
         break;
+    case Channel::featureLines: {
+        const auto& sets = ch.featureLines.slots[slot];
+        RestorePerPiece(model, ch.featureLines.ids[slot], sets.size(), undo, false,
+                        [&](CToyMesh& p, unsigned i) { p.m_FeaLinePts = sets[i]; });
+        break;
+    }
     case Channel::none: break;
     }
 }

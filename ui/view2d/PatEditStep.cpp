@@ -11,11 +11,12 @@ using qorb::cvector;
 
 namespace {
 
-// One list of a piece and the staging list of the document that the history takes it from.
-template <class T>
+// One list of a piece (or the feature-line set) and the staging list of the document that the
+// history takes it from.
+template <class M>
 struct ListOf {
-    cvector<T> CToyMesh::*member;
-    cvector<cvector<T>> _PendingUndo::*pending;
+    M CToyMesh::*member;
+    cvector<M> _PendingUndo::*pending;
 };
 
 // Calls f(list) on each piece list of a channel (two for lines and grain lines).
@@ -24,25 +25,28 @@ void ForEachList(CPatEditStep::Channel c, F f) {
     using P = _PendingUndo;
     switch (c) {
     case CPatEditStep::kLines:
-        f(ListOf<qorb::CLineArray2D>{&CToyMesh::m_LineArr, &P::lines2D});
-        f(ListOf<qorb::CSpline>{&CToyMesh::m_SplineVarray, &P::splines2D});
+        f(ListOf<cvector<qorb::CLineArray2D>>{&CToyMesh::m_LineArr, &P::lines2D});
+        f(ListOf<cvector<qorb::CSpline>>{&CToyMesh::m_SplineVarray, &P::splines2D});
         break;
-    case CPatEditStep::kNotches3D: f(ListOf<qorb::CNotch3D>{&CToyMesh::m_Notch3D, &P::notches3D}); break;
-    case CPatEditStep::kNotches2D: f(ListOf<qorb::CNotch2D>{&CToyMesh::m_Notch2D, &P::notches2D}); break;
-    case CPatEditStep::kMarks: f(ListOf<qorb::CMarkPoint>{&CToyMesh::m_MarkPts, &P::m_MarkBackups}); break;
+    case CPatEditStep::kNotches3D: f(ListOf<cvector<qorb::CNotch3D>>{&CToyMesh::m_Notch3D, &P::notches3D}); break;
+    case CPatEditStep::kNotches2D: f(ListOf<cvector<qorb::CNotch2D>>{&CToyMesh::m_Notch2D, &P::notches2D}); break;
+    case CPatEditStep::kMarks: f(ListOf<cvector<qorb::CMarkPoint>>{&CToyMesh::m_MarkPts, &P::m_MarkBackups}); break;
     case CPatEditStep::kPencilLines:
-        f(ListOf<qorb::CFreehandLine>{&CToyMesh::m_PencilLines, &P::m_PencilBackups});
+        f(ListOf<cvector<qorb::CFreehandLine>>{&CToyMesh::m_PencilLines, &P::m_PencilBackups});
         break;
     case CPatEditStep::kGrainLines2D:
-        f(ListOf<qorb::C3DLine>{&CToyMesh::m_GLines2D, &P::grainLines});
-        f(ListOf<qorb::Pnt3>{&CToyMesh::m_GLine2DPts, &P::grainPoints});
+        f(ListOf<cvector<qorb::C3DLine>>{&CToyMesh::m_GLines2D, &P::grainLines});
+        f(ListOf<cvector<qorb::Pnt3>>{&CToyMesh::m_GLine2DPts, &P::grainPoints});
         break;
-    case CPatEditStep::kArrows: f(ListOf<qorb::CGline>{&CToyMesh::m_Arrows, &P::arrows}); break;
-    case CPatEditStep::kTexts: f(ListOf<qorb::C2DText>{&CToyMesh::m_Texts, &P::texts}); break;
+    case CPatEditStep::kArrows: f(ListOf<cvector<qorb::CGline>>{&CToyMesh::m_Arrows, &P::arrows}); break;
+    case CPatEditStep::kTexts: f(ListOf<cvector<qorb::C2DText>>{&CToyMesh::m_Texts, &P::texts}); break;
     case CPatEditStep::kButtonHoles:
-        f(ListOf<qorb::_ButtonHole>{&CToyMesh::m_ButtonHoles, &P::buttonHoles});
+        f(ListOf<cvector<qorb::_ButtonHole>>{&CToyMesh::m_ButtonHoles, &P::buttonHoles});
         break;
-    case CPatEditStep::kWrinkles: f(ListOf<qorb::CWrinkle>{&CToyMesh::m_Wrinkles, &P::wrinkles}); break;
+    case CPatEditStep::kWrinkles: f(ListOf<cvector<qorb::CWrinkle>>{&CToyMesh::m_Wrinkles, &P::wrinkles}); break;
+    case CPatEditStep::kFeatureLines:
+        f(ListOf<qorb::_FacePointInfo>{&CToyMesh::m_FeaLinePts, &P::featureLines});
+        break;
     case CPatEditStep::kChannelCount: break;
     }
 }
@@ -68,10 +72,12 @@ struct CPatEditStep::Copies {
     cvector<cvector<qorb::C2DText>> texts;
     cvector<cvector<qorb::_ButtonHole>> holes;
     cvector<cvector<qorb::CWrinkle>> wrinkles;
+    cvector<qorb::_FacePointInfo> featureLines;
 
     // The copy list that holds a piece list.
+    cvector<qorb::_FacePointInfo>& Of(const ListOf<qorb::_FacePointInfo>&) { return featureLines; }
     template <class T>
-    cvector<cvector<T>>& Of(const ListOf<T>& l) {
+    cvector<cvector<T>>& Of(const ListOf<cvector<T>>& l) {
         if constexpr (std::is_same_v<T, qorb::CLineArray2D>) return lines;
         else if constexpr (std::is_same_v<T, qorb::CSpline>) return splines;
         else if constexpr (std::is_same_v<T, qorb::CNotch3D>) return notches3D;

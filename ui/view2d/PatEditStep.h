@@ -35,6 +35,7 @@ public:
         kTexts,        // 54
         kButtonHoles,  // 57 to 59
         kWrinkles,     // darts and pleats (60, 61)
+        kFeatureLines, // the feature-line set (25, 26)
         kChannelCount
     };
 

@@ -161,9 +161,11 @@ bool CPatView::AdjustFLineOnMouseMove(CPoint point) {
     if (kind < 0 || segment < 0 || pieceIndex < 0 || pieceIndex >= model->GetUnwrappedMeshSize() - 1) return false;
     if (CPatEditEngine::IsSameScreenPoint(point, lastLeftDown.x, lastLeftDown.y)) return false;
     qorb::CToyMesh* piece = model->GetUnwrappedMesh(pieceIndex);
-    if (kind == 2) editEngine.MoveFeatureLineSegment(point, piece, kind, segment, featureLineDragStart);
+    // The drag's one step holds the feature lines from before its first move.
+    if (kind == 2 && piece && BeginDragStage(CPatEditStep::kFeatureLines, 26, OneId(piece->m_MeshId)) &&
+        editEngine.MoveFeatureLineSegment(point, piece, kind, segment, featureLineDragStart))
+        featureLineMoved = true;
     featureLineDragStart = point;
-    featureLineMoved = true;
     return true;
 }
 

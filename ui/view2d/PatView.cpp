@@ -96,6 +96,8 @@ void CPatView::FreezePatEditing(bool clearPickedObjects, bool) {
     // A key move that has not been released yet still becomes its step.
     if (keyMoveStep.IsOpen()) keyMoveStep.Commit();
     if (dragStep.IsOpen()) dragStep.Commit();
+    FinishFreehandStroke();
+    if (!grainFirstPending) CancelGrainLine();
     if (sel >= 0 && sel < model->GetUnwrappedMeshSize())
         if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(sel)) piece->m_CurrPencilLine = -1;
     currentMeshId = -1;

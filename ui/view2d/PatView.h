@@ -688,6 +688,59 @@ public:
     void DrawNotch();
     void DrawBtnHole();
 
+    // ---- pencil strokes, the 2D grain line, rubbers and line conversions (PatFreehandTool.cpp,
+    // PatGrainLineTool.cpp, PatRubbers.cpp, PatLineConvert.cpp) ----
+    // Mode 7: the press starts a pencil line on the piece under the cursor (else the current one),
+    // the drag adds points more than 0.1 apart; the release records the stroke (code 12) on its piece.
+    void DrawFreehandLnOnLBDown(CPoint point);
+    void DrawFreehandLnOnMouseMove(CPoint point);
+    // Ends the stroke: one step when it has two points or more, else it goes without a trace.
+    void FinishFreehandStroke();
+    // The end of a feature-line drag: its step (code 26) when the drag moved the line.
+    void AdjustFLineOnLBUp(CPoint point);
+    // Command of the grain-line tool (mode 38), which toggles it.
+    void DrawGrainline();
+    // Mode 38: the first click takes the model's current piece and its first end (the old line goes),
+    // the second the other end, snapped to the axes of the first unless Shift is held (code 21);
+    // false for a second end on the first. The right click before the second end puts the old line
+    // back, else ends the tool.
+    bool Draw2DGLineOnLBDown(CPoint point);
+    void Draw2DGLineOnMouseMove(CPoint point);
+    bool Draw2DGLineOnRBDown(CPoint point);
+    // Drops the line being drawn and puts back the piece's line from before it.
+    void CancelGrainLine();
+    // The drag of a grabbed 2D grain line (as a whole); false for less than a pixel of movement.
+    bool Adjust2DGLnOnMouseMove(CPoint point);
+    // The arrow keys move the grabbed 2D grain line, or arrow, by keyStep pixels from where the run
+    // began; false for another key or nothing to move. MoveGrainLinesOnKeyDown picks the one grabbed.
+    bool Move2DGLnOnKeyDown(UINT nChar);
+    bool Move3DGLnOnKeyDown(UINT nChar);
+    bool MoveGrainLinesOnKeyDown(UINT nChar);
+    // Rubber passes over the current piece: a line (codes 45 with 8 and 52 as its notches changed)
+    // or a pencil line (13, emptied in its place) on the fourth pass, an arrow (10) on the fourth,
+    // the 2D grain line (22) at the first; the answers as each step's own.
+    bool DeleteBoundLineByRubber(CPoint point);
+    bool DeleteFreehandLnByRubber(CPoint point);
+    bool Delete2DGLineByRubber(CPoint point);
+    bool Delete2DGLnByRubber(CPoint point);
+    bool Delete3DGLnByRubber(CPoint point);
+    // Commands 33179 and 33384: the picked lines of the current piece become pencil lines along their
+    // polylines, in selLines order; the one picked line becomes a gather line (one sine wave per full
+    // 20 units, 16 points each, amplitude a quarter wave). One step each.
+    bool ConvertSelClinesToFreeline();
+    bool ConvertSelClinesToGatherLine();
+    // A real piece of the design by index (not the trailing work slot), or null.
+    qorb::CToyMesh* RealPiece(int index) const;
+    // Parts of the steps above: the start of a stroke on a piece; the second end of a grain line at
+    // the cursor (true when snapped to an axis); a grabbed grain line's move to a model point; the
+    // target of an arrow key from the key-move base; the conversions' step and removal of lines.
+    bool StartFreehandStroke(int index, CPoint point);
+    bool SnapGrainEnd(CPoint point, qorb::Pnt3& end);
+    bool Move2DGrainLineTo(CPoint point, const qorb::Pnt3& target);
+    bool KeyMoveTarget(UINT nChar, const qorb::Pnt3& middle, qorb::Pnt3& target, CPoint& window);
+    bool OpenConversionStep(qorb::CToyMesh& piece, CPatEditStep& step);
+    bool RemoveConvertedLines(qorb::CToyMesh& piece, qorb::cvector<int> lines, CPatEditStep& step);
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -926,6 +979,12 @@ public:
     bool turnRan = false;
     qorb::Pnt3 selectionCentre;
     qorb::Pnt3 prevRotatePoint, curRotatePoint;
+
+    // Pencil strokes and the grain-line tool: the open steps of the stroke and of the line being
+    // drawn; the piece (by id) whose items each rubber's pass counts belong to.
+    CPatEditStep freehandStep;
+    CPatEditStep grainStep;
+    int boundLineRubberPiece = -1, freehandHitsPiece = -1, arrowHitsPiece = -1;
 
 private:
     // Handler parts (PatViewInput.cpp).

@@ -173,6 +173,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         }
         if (toolMode == 50) Draw2DNotchOnLBDown(point);
         if (toolMode == 51) DrawBtnHoleOnLBDown(point);
+        if (toolMode == 7) DrawFreehandLnOnLBDown(point);
+        if (toolMode == 38) Draw2DGLineOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -241,6 +243,8 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (toolMode == 50) Draw2DNotchOnMouseMove(point);
     if (toolMode == 51) DrawBtnHoleOnMouseMove(point);
     if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
+    if (toolMode == 7) DrawFreehandLnOnMouseMove(point);
+    if (toolMode == 38) Draw2DGLineOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -256,6 +260,7 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     if (dragged && !client.PtInRect(point)) {
         // Released outside the view: the drag ends without the tool's own left-up step.
         if (moving) moving = freehandDrawing = false;
+        FinishFreehandStroke();
         if (toolMode == 0) translating = false;
         // A move or turn released outside the view is still its own step.
         if (toolMode == 0 || toolMode == 28) RecordMoveStep();
@@ -301,6 +306,7 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         DrawFreeSplineOnLBUp(point);
         UpdateLaidOutPatterns();
     }
+    FinishFreehandStroke();
     if (dragStep.IsOpen()) dragStep.Commit();
     dragged = leftDown = false;
     RedrawLayoutView();
@@ -388,6 +394,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     case 50: Draw2DNotchOnRBDown(point); break;
     case 51: DrawBtnHoleOnRBDown(point); break;
     case 55: EditWrinkleDzOnRBDown(point); break;
+    case 38: Draw2DGLineOnRBDown(point); break;
     default:
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;
@@ -480,6 +487,7 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     if (IsArrow(nChar) && selCtrlPoints.empty()) MoveEXPointOnKeyDown(nChar);
     if (IsArrow(nChar) && !selCtrlPoints.empty()) MoveCtrlPOnKeyDown(nChar);
+    if (IsArrow(nChar)) MoveGrainLinesOnKeyDown(nChar);
     ShowCursor(toolMode == 8 || toolMode == 10 ? kMeasureCursor : 0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -342,7 +342,10 @@ int CPatView::DragItemOnPiece(CPoint point, qorb::CToyMesh& piece) {
         return 1;
     }
     // The 2D grain-line and cut-line notch drags join these places when they are there.
-    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) return 1;
+    if (!piece.m_GLines2D.empty() && sel2DGrainLine >= 0) {
+        if (leftDown) Adjust2DGLnOnMouseMove(point);
+        return 1;
+    }
     if (!piece.m_Notch3D.empty() && selNotch >= 0) {
         // The notch's drag stages the piece's notches itself before its first change.
         MoveNotchOnMouseMove(point, selNotch);
@@ -371,6 +374,7 @@ bool CPatView::DefaultSelOnLBUp(CPoint point) {
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return true;
     if (!selLines.empty() && leftDown && ctrlPointsMoving) AdjustSplineOnLBUp(point);
+    if (featureLineMoved) AdjustFLineOnLBUp(point);
     DocState& st = doc->State();
     if (!st.m_Pending.keepArrows) st.m_Pending.arrows.clear();
     // The moved item's lists were staged by the first move of the drag; one step records them all.
