@@ -299,6 +299,11 @@ public:
     void RotateMs(Pnt3 from, Pnt3 to);
     // 2D line segments and their division points move in x and y only.
     void Translate(Pnt3 offset);
+    // Every pattern-plane position of the piece reflected in the vertical line x = X (splines and
+    // their lines only when withSplines): spline tangents, button-hole steps and angles follow, so a
+    // reflected curve is the reflection of the curve and a row keeps its spacing; labels keep their
+    // reading direction (their anchor moves by their drawn width).
+    void MirrorX(double X, bool withSplines);
     // Every pattern-plane position and length of the piece times f (about the origin).
     void Scale2D(double f);
     void RotateLines(double angle, Pnt3 centre);

@@ -129,6 +129,55 @@ void CToyMesh::Translate(Pnt3 offset) {
     for (C2DText& t : m_Texts) t.Translate(offset);
 }
 
+void CToyMesh::MirrorX(double X, bool withSplines) {
+    auto mirror = [X](Pnt3& p) { p.x = 2 * X - p.x; };
+    for (ZVert& v : m_vertices) mirror(v.Co2d());
+    MarkGeometryChanged();
+    if (withSplines) {
+        for (CSpline& spl : m_SplineVarray) {
+            EachCtrlPt(spl, mirror);
+            for (int i = 0; i < spl.GetTangentCount(); ++i) {
+                Pnt3 t = spl.GetTangentOfCtrlPnt(i);
+                t.x = -t.x;
+                spl.SetTangentOfCtrlPnt(i, t);
+            }
+            spl.SetCtrlPointArr(spl.GetCtrlPointArr());  // the curve's cached lengths go
+        }
+        for (ExSpline& spl : m_SeamBoundSpls) EachCtrlPt(spl, mirror);
+    }
+    for (cvector<CLineArray2D>* lines : {&m_LineArr, &m_SeamLines2D})
+        for (CLineArray2D& line : *lines) {
+            for (Pnt4& seg : line.segments) seg = Pnt4(2 * X - seg.x, seg.y, 2 * X - seg.z, seg.w);
+            EachPoint(line.divPoints, mirror);
+        }
+    for (CFreehandLine& pl : m_PencilLines) EachPoint(pl.pts2D, mirror);
+    for (CNotch3D& n : m_Notch3D)
+        for (Pnt3& p : n.pts2D) mirror(p);
+    for (CNotch2D& n : m_Notch2D)
+        for (Pnt3& p : n.pts) mirror(p);
+    EachPoint(m_FeaLinePts.pts2D, mirror);
+    for (CGline& g : m_Arrows) EachPoint(g.seg2D, mirror);
+    for (C3DLine& l : m_GLines2D) {
+        mirror(l.cpt[0]);
+        mirror(l.cpt[1]);
+        EachPoint(l.ipts, mirror);
+    }
+    EachPoint(m_GLine2DPts, mirror);
+    for (CMarkPoint& m : m_MarkPts) mirror(m.basePt2D);
+    for (_ButtonHole& b : m_ButtonHoles) {
+        mirror(b.position);
+        // The step is the spacing of the row: only its direction turns over.
+        b.step.x = -b.step.x;
+        b.angle = float(180.0 - b.angle);
+    }
+    for (CWrinkle& w : m_Wrinkles) EachWrinklePoint(w, mirror);
+    for (C2DText& t : m_Texts) {
+        Pnt3 p = t.GetPos();
+        p.x = 2 * X - p.x - t.GetWidth() * t.GetScale();
+        t.SetPos(p);
+    }
+}
+
 void CToyMesh::Scale2D(double f) {
     auto scale = [f](Pnt3& p) {
         p.x *= f;

@@ -279,6 +279,18 @@ public:
     // piece (measured on its first well-shaped face); false without a piece, faces or coordinates.
     bool ConvertXYToUV(qorb::CToyMesh* piece, qorb::Pnt3 d, qorb::Pnt3* out);
 
+    // ---- arranging whole pieces (PatEditEngineArrange.cpp) ----
+    // Turns piece i (and its refined mesh) about its centre so that its first grain arrow points along
+    // +x, or -x when the design's grain direction is set; its texture goes and its 2D arrows are
+    // rebuilt. False, with nothing changed, for no such piece, no arrow or an arrow end on no face.
+    bool AdjustMeshDir(int i);
+    // Piece i loses its texture; the scene's texture goes too unless another piece still uses it
+    // (the later textures' indices then move down one). Nothing for a piece without a texture.
+    void RemoveMeshTexture(int i);
+    // The copy of piece reflected in the line x = X; withSplines: a flattened piece, whose splines
+    // and lines are reflected too and whose texture is dropped (its refined mesh passes false).
+    qorb::CToyMesh MirrorMeshX(qorb::CToyMesh piece, double X, bool withSplines);
+
     // ---- members in their order ----
     CWyDoc* m_pDoc = nullptr;
     CPatView* m_pView = nullptr;

@@ -741,6 +741,55 @@ public:
     bool OpenConversionStep(qorb::CToyMesh& piece, CPatEditStep& step);
     bool RemoveConvertedLines(qorb::CToyMesh& piece, qorb::cvector<int> lines, CPatEditStep& step);
 
+    // ---- deleting, the piece clipboard, piece records, merging and the move tool (PatViewDelete.cpp,
+    // PatViewClipboard.cpp, PatViewPieceRecords.cpp, PatViewMerge.cpp) ----
+    // The Delete key: the first kind of selected item in the order laid-out copy (layout only), notch
+    // picked in 3D, 2D notch, texts, several pieces, pencil line, feature line, grain arrow, 2D grain
+    // line, point mark, button hole, dart or pleat, some boundary curves, the current piece; one undo
+    // step. The questions are Yes/No message boxes; No changes nothing.
+    void DeleteSelectMeshItems();
+    // The frame's delete command: the delete, then the tool ended and both views drawn.
+    void Delete2D();
+    // Moves the real pieces at these indices (negative ids stay) with their refined meshes and pattern
+    // records into the staging lists for code 42, in the order given, and lays the rest out once.
+    // False when none was taken.
+    bool TakePiecesOut(const qorb::cvector<int>& indices);
+    // After pieces went: the seam dialog hidden in mode 42, the deformation display off without pieces.
+    void AfterPiecesRemoved();
+    // Render mode 2 (textured) becomes 3 when no piece has a texture file.
+    void ApplyRenderModeRule();
+    // Takes the first selected laid-out copy off the sheet; true when the delete ends with it.
+    bool DeleteLaidOutCopy();
+    // Copy (mode 25; pressed again it ends) and the cut no command calls; the current piece becomes
+    // clipboardMesh, the selected pieces the pieces to paste.
+    void Copy2D();
+    void Edit2DCopy();
+    void Edit2DCut();
+    bool FillClipboard();
+    void SelectedPieceCopies(qorb::cvector<qorb::CToyMesh>& out);
+    // The paste (mode 26): the copied pieces follow the cursor (the clipboard's mean control point on
+    // it) and a left click adds them before the placeholder, new ids from the last backwards, as one
+    // undo step (code 41). A right click cancels a shown preview, else ends the clipboard.
+    void Paste2D();
+    void Edit2DPaste();
+    bool PasteOnMouseMove(CPoint point);
+    bool PasteOnLBDown(CPoint point);
+    void PasteMesh(CPoint point);
+    bool PasteOnRBDown(CPoint point);
+    void ShowPastePreview();
+    // The model's piece-operation records: the selected (or current, or every) piece transformed;
+    // the current piece after a text change; every piece turned to its grain direction.
+    void UndoRedoTransMesh();
+    void UndoRedoTexts();
+    void AdjustAllMeshDir();
+    // Mode 53: a click on another piece appends its curves and lines to the first selected piece.
+    void OnPatternMerge();
+    void MergePtnOnLButtonDown(CPoint point);
+    // Keeps the picked end point as the alignment source and starts mode 54.
+    void OnPatternAlign2Point();
+    // Toggles the move tool (mode 0).
+    void OnMeshTranslate();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -985,6 +1034,12 @@ public:
     CPatEditStep freehandStep;
     CPatEditStep grainStep;
     int boundLineRubberPiece = -1, freehandHitsPiece = -1, arrowHitsPiece = -1;
+
+    // The paste preview: the move from the clipboard's reference point to the cursor, and the lines of
+    // the pieces waiting to be pasted, compiled once per paste (pasteGeneration).
+    qorb::Pnt3 pasteOffset;
+    std::uint64_t pasteGeneration = 0;
+    CDrawListCache pasteLists;
 
 private:
     // Handler parts (PatViewInput.cpp).

@@ -169,6 +169,8 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 4: DelSplCtrlPntOnLBDown(point); break;
         case 6: MergeSplOnLBDown(point); break;
         case 54: Align2PointOnLButtonDown(point); break;
+        case 26: PasteOnLBDown(point); break;
+        case 53: MergePtnOnLButtonDown(point); break;
         default: break;
         }
         if (toolMode == 50) Draw2DNotchOnLBDown(point);
@@ -209,7 +211,10 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     }
     // Navigation and moves of pieces take the move before the tool, each ending the handler.
     const bool middle = m_bMButtonDown;
-    if (toolMode == 26) return;
+    if (toolMode == 26) {
+        PasteOnMouseMove(point);
+        return;
+    }
     if ((toolMode == 0 && translating && (!alt || (rightDown && !leftDown))) || (alt && rightDown && !leftDown) ||
         (toolMode == 28 && leftDown && !alt)) {
         TransMeshOnMouseMove(point);
@@ -329,6 +334,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     }
     // After a cut or copy a right click places the clipboard, whatever the tool.
     if (toolMode == 26 || clipboardFilled) {
+        PasteOnRBDown(point);
         CGLView::OnRButtonDown(nFlags, point);
         return;
     }
@@ -462,6 +468,8 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_DELETE:
         if (!seamChartMode && !(leftDown && dragged && (ctrlPointsMoving || (modelView && modelView->m_nSelNotch >= 0))) &&
             toolMode != 1 && toolMode != 2 && toolMode != 7) {
+            DeleteSelectMeshItems();
+            ShowStatusMsg();
             UpdateLaidOutPatterns();
             RedrawLayoutView();
         }

@@ -99,6 +99,7 @@ void CPatView::Render() {
     if (GetModel() && !seamChartMode && !layoutMode) {
         ShowBGImage();
         ShowAllMeshData();
+        ShowPastePreview();
         if (dartInsertPreview) ShowDartBeingInserted();
         if (toolMode == 54) ShowControlPointForAlign2Points();
         ShowMeasureMessage();

@@ -263,9 +263,10 @@ void CPatView::OnUpdatePatternMerge(CCmdUI* pCmdUI) {
     if (!s.model || s.selection != 1) return Disable(pCmdUI);
     const int cur = s.model->GetSelUnwrappedMeshIdx();
     const qorb::CToyMesh* piece = cur >= 0 && cur < s.pieces ? s.model->GetUnwrappedMesh(cur) : nullptr;
-    bool edited = false;
-    for (int id : s.doc->State().m_EditPieces) edited = edited || (piece && id == piece->m_MeshId);
-    if (!edited) return Disable(pCmdUI);
+    // Only a piece a paste placed can take another piece's curves.
+    bool pasted = false;
+    for (int id : s.doc->State().m_PastedPieces) pasted = pasted || (piece && id == piece->m_MeshId);
+    if (!pasted) return Disable(pCmdUI);
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(toolMode == 53 ? 1 : 0);
 }

@@ -111,14 +111,15 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
         EXPECT_FALSE(v.dragged);
         EXPECT_TRUE(v.rotInitFlag);
     }
-    // Right clicks: after a copy any mode goes to the paste step and keeps the tool; modes 0 and 28
+    // Right clicks: after a copy any mode goes to the paste step, which without a preview ends the
+    // clipboard and the tool with it; modes 0 and 28
     // drop the piece selection; the tools that end on a right click end (the spline tool on its
     // release when no curve was begun).
     const struct {
         int mode;
         bool clipboard;
         int after;
-    } rows[] = {{2, true, 2}, {3, true, 3}, {3, false, -1}, {6, false, -1}, {29, false, -1},
+    } rows[] = {{2, true, -1}, {3, true, -1}, {3, false, -1}, {6, false, -1}, {29, false, -1},
                 {0, false, -1}, {28, true, -1}, {46, false, -1}, {1, false, -1}, {42, false, 42}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.mode << (r.clipboard ? " after a copy" : ""));
@@ -130,6 +131,7 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
         v.rectStarted = true;
         Click(Qt::RightButton, QPoint(200, 200));
         EXPECT_EQ(v.GetToolMode(), r.after);
+        EXPECT_FALSE(v.clipboardFilled);
         EXPECT_FALSE(v.rightDown);
         if (r.mode == 0 || r.mode == 28) {
             EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), -1);

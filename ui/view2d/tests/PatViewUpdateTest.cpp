@@ -73,14 +73,17 @@ struct PatViewUpdate : ::testing::Test {
     }
 };
 
-// Selects piece 0 alone and marks every piece edited in 2D.
+// Selects piece 0 alone and marks every piece edited in 2D (and placed by a paste, which the merge
+// asks for).
 void PickFirstPiece(PatViewWindow& w) {
     qorb::ZModel* model = w.Model();
     model->ClearSelUnwrappedMeshIdxArr();
     model->SetSelUnwrappedMeshIdx(0);
     model->GetSelUnwrappedMeshIdxArr().push_back(0);
-    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i)
+    for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i) {
         w.doc.State().m_EditPieces.push_back(model->GetUnwrappedMesh(i)->m_MeshId);
+        w.doc.State().m_PastedPieces.push_back(model->GetUnwrappedMesh(i)->m_MeshId);
+    }
 }
 
 TEST_F(PatViewUpdate, EveryCommandInEveryState) {
