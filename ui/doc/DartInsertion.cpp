@@ -4,7 +4,6 @@
 
 #include "core/geometry/PointIn.h"
 #include "core/geometry/Polyline.h"
-#include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 
 namespace {
@@ -125,7 +124,12 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
             if (found) break;
         }
         if (found) {
-            left = IsPtOnLeft(P2(pts.front()), P2(pts.back()), P2(next));
+            // Against this line's own segment at the junction: against the chord the side of a
+            // curved line is a guess. The loop tried the first end first.
+            const size_t n = pts.size();
+            const bool front = (pts.front() - first).GetLength() < kKeep || (pts.front() - last).GetLength() < kKeep;
+            const Pnt3 a = front ? pts[0] : pts[n - 2], b = front ? pts[1] : pts[n - 1];
+            left = IsPtOnLeft(P2(a), P2(b), P2(next));
             break;
         }
     }
@@ -201,8 +205,9 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
     // Align the bent line with the line as it was.
     const Pnt3 first = pts.front();
     const Pnt3 newLast = bent.parts.back().back();
-    double align = GetAngle(pts.back() - first, newLast - first);
-    if (IsPtOnLeft(P2(first), P2(pts.back()), P2(newLast))) align = -align;
+    // The signed angle by atan2 (an acos of the dot product moves an unbent line's end by rounding).
+    const Pnt3 was = pts.back() - first, now = newLast - first;
+    const double align = -std::atan2(was.x * now.y - was.y * now.x, was.x * now.x + was.y * now.y);
     for (auto& part : bent.parts)
         for (Pnt3& q : part) q = TurnAbout(q, first, align);
     for (int k = 0; k < count; ++k) {

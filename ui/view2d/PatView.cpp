@@ -7,6 +7,7 @@
 #include "model/ZModel.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/ChangeSeamBoundaryDlg.h"
 #include "ui/view3d/ModelView.h"
 
 IMPLEMENT_DYNCREATE(CPatView, CGLView)
@@ -36,6 +37,11 @@ CPatView::CPatView() {
 CPatView::~CPatView() {
     SaveSettings();
     DeleteOwnedDialogs();
+    if (seamBoundaryDlg) {
+        if (seamBoundaryDlg->GetSafeWidget()) seamBoundaryDlg->DestroyWindow();
+        delete seamBoundaryDlg;
+        seamBoundaryDlg = nullptr;
+    }
     // The design a half-done key move worked on may already be gone.
     keyMoveStep.Discard();
     dragStep.Discard();

@@ -578,11 +578,11 @@ public:
 
     // ---- darts and knife pleats (PatDartTool.cpp) ----
     // Spaces count darts along the picked line of the current piece, opens a gap of width at each and
-    // bends the line so that its end-to-end distance stays: the line pieces and one outline per dart
-    // (dartInsertShapes, dartInsertOutline) for the dart kind (dartInsertParam: 1, 3 darts, 2 pleats;
-    // kind 3 also the simplified line). False with the line cut but unbent when it cannot be done;
-    // false at once without exactly one picked line, for a count below 1, a length of 0 or less or a
-    // width above twice the length.
+    // bends the line so that its end-to-end distance stays: dartInsertOutline gets the line's parts
+    // between the openings (kind 3 then the whole line with the openings closed), dartInsertShapes one
+    // point list per dart or pleat, for the kind dartInsertParam (1, 3 darts, 2 pleats). False with
+    // the line cut but unbent when it cannot be done; false at once, the lists kept, without exactly
+    // one picked line, for a count below 1, a length of 0 or less or a width above twice the length.
     bool CreateDartsOnLines(int line, int count, float width, float length);
     void ShowDartBeingInserted();
     void ShowDartSideText();
@@ -789,6 +789,42 @@ public:
     void OnPatternAlign2Point();
     // Toggles the move tool (mode 0).
     void OnMeshTranslate();
+
+    // ---- seam allowances, darts on lines, insertion, knife pleats (PatSeamTool.cpp, PatDartOnLine.cpp,
+    // PatDartInsert.cpp, PatKnifePleat.cpp); each finished change is one undo step ----
+    // Command 32911: one width for the allowance of every selected piece (its dialog); 32959: the
+    // allowances of the selected pieces removed after a question; message 0x486: the seam dialog's
+    // values given to the picked line. A failing piece is left exactly as it was.
+    void OnCreateSeamBoundary();
+    void OnDeleteSeam();
+    LRESULT OnChangeSeam(WPARAM wParam, LPARAM lParam);
+    // Command 32958: the seam dialog shown for the seam tool (mode 42); the click picks the piece and
+    // its boundary line (or a junction of lines) and loads the line into the dialog.
+    void OnSetSeam();
+    void SelectLineOnSetSeam(CPoint point);
+    // Line line of piece index piece takes both widths and corner types, its neighbours the matching
+    // corners; false when the piece or line is not there.
+    bool SetSeamMarginForOneBoundary(int piece, int line, double startWidth, double endWidth, int startCorner,
+                                     int endCorner);
+    // Command 33200 (mode 52, with one picked line and one selected piece), command 33326 (mode 57);
+    // the mode-52 click has no step.
+    void OnAlignSeamLine();
+    void OnSetSewingLine();
+    bool AlignSeamLineOnLBDown(CPoint point);
+    // The shared click of the dart tools: the current piece selected alone and the line under the
+    // cursor the one picked line; its index, or -1 (nothing picked).
+    int PickDartToolLine(CPoint point);
+    // Mode 59: the picked dart line (one end on another line, the other free) opened by the entered
+    // width into two legs with a cap, the base line split and bent to the legs' ends.
+    bool CreateDartOnLine(CPoint point);
+    // Mode 62: the cap of the dart whose leg is clicked (the other leg found at the tip).
+    bool CreateDartFoldLineFromSelClines(CPoint point);
+    // Mode 60: darts or pleats inserted along the clicked line through the insertion dialog.
+    bool InsertDartAndWrinkle(CPoint point);
+    bool InsertWrinkleOnLine();
+    // Command 552 and the mode-55 click: the knife pleat's centre line from two points, then its dialog.
+    void OnWrinkleDZ();
+    bool EditWrinkleDzOnLBDown(CPoint point);
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
@@ -997,10 +1033,8 @@ public:
     qorb::_ButtonHole btnHolePreview;
     bool btnHolePreviewShown = false, btnHoleDlgOpen = false;
     qorb::Pnt3 btnHoleCross;
-    // Darts: the side labels' switch, the simplified line of kind 3 and the line snap of the fold line.
+    // Darts: the side labels' switch and the line snap of the fold line.
     bool dartSideTextShown = false;
-    qorb::CSpline dartSimplifiedSpline;
-    qorb::CLineArray2D dartSimplifiedLine;
     bool lineSnapOn = true;
     // Snapping to the axes of a reference point: the switch (never turned off), whether the preview is
     // aligned, the model vector of one pixel along the axis and the point aligned with.
@@ -1040,6 +1074,13 @@ public:
     qorb::Pnt3 pasteOffset;
     std::uint64_t pasteGeneration = 0;
     CDrawListCache pasteLists;
+
+    // The seam tool: a junction of boundary lines picked (its lines in selLines), the picked control
+    // points there and the last of them; the first line and piece of the sewn-lines tools.
+    bool seamJunctionPicked = false;
+    qorb::cvector<qorb::Pnt3> seamJunctionPoints;
+    qorb::Pnt3 seamJunctionAnchor;
+    int seamFirstLine = -1, seamFirstPiece = -1;
 
 private:
     // Handler parts (PatViewInput.cpp).

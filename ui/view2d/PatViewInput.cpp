@@ -177,6 +177,14 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         if (toolMode == 51) DrawBtnHoleOnLBDown(point);
         if (toolMode == 7) DrawFreehandLnOnLBDown(point);
         if (toolMode == 38) Draw2DGLineOnLBDown(point);
+        switch (toolMode) {
+        case 42: SelectLineOnSetSeam(point); break;
+        case 55: EditWrinkleDzOnLBDown(point); break;
+        case 59: CreateDartOnLine(point); break;
+        case 60: InsertDartAndWrinkle(point); break;
+        case 62: CreateDartFoldLineFromSelClines(point); break;
+        default: break;
+        }
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();

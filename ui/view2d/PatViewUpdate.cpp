@@ -38,6 +38,13 @@ BEGIN_MESSAGE_MAP(CPatView, CGLView)
     ON_UPDATE_COMMAND_UI(33355, OnUpdatePatternAlign2Point)
     ON_UPDATE_COMMAND_UI(33263, OnUpdatePatternMerge)
     ON_UPDATE_COMMAND_UI(552, OnUpdateWrinkleDZ)
+    ON_MESSAGE(0x486, OnChangeSeam)
+    ON_COMMAND(32911, OnCreateSeamBoundary)
+    ON_COMMAND(32958, OnSetSeam)
+    ON_COMMAND(32959, OnDeleteSeam)
+    ON_COMMAND(552, OnWrinkleDZ)
+    ON_COMMAND(33200, OnAlignSeamLine)
+    ON_COMMAND(33326, OnSetSewingLine)
 END_MESSAGE_MAP()
 
 namespace {

@@ -61,7 +61,7 @@ protected:
     // The bent line as one chain (each piece's first point is the last one's end, or the gap's side).
     std::vector<qorb::Pnt3> Chain() {
         std::vector<qorb::Pnt3> c;
-        for (const auto& pc : w.view->dartInsertShapes)
+        for (const auto& pc : w.view->dartInsertOutline)
             for (const qorb::Pnt3& p : pc) c.push_back(p);
         return c;
     }
@@ -75,15 +75,15 @@ TEST_F(PatDart, FiveDartsKeepTheLinesEndsAndSolveTheClosingCondition) {
     const std::vector<qorb::Pnt3> before = Polyline(kLine);
     const double C = std::hypot(before.back().x - before.front().x, before.back().y - before.front().y);
     ASSERT_TRUE(v.CreateDartsOnLines(kLine, 5, 10.0f, 50.0f));
-    ASSERT_EQ(v.dartInsertShapes.size(), 6u);
-    ASSERT_EQ(v.dartInsertOutline.size(), 5u);
-    const qorb::Pnt3 first = v.dartInsertShapes.front().front(), last = v.dartInsertShapes.back().back();
+    ASSERT_EQ(v.dartInsertOutline.size(), 6u);
+    ASSERT_EQ(v.dartInsertShapes.size(), 5u);
+    const qorb::Pnt3 first = v.dartInsertOutline.front().front(), last = v.dartInsertOutline.back().back();
     EXPECT_NEAR(std::hypot(first.x - before.front().x, first.y - before.front().y), 0, 1e-9);
     EXPECT_NEAR(std::hypot(last.x - first.x, last.y - first.y), C, 0.02);
     EXPECT_NEAR(std::hypot(last.x - before.back().x, last.y - before.back().y), 0, 0.021) << "turned back onto its end";
     // Each dart: a gap of the opening, the tip at the dart length's projection; the radius from it.
     double R = 0;
-    for (const auto& o : v.dartInsertOutline) {
+    for (const auto& o : v.dartInsertShapes) {
         ASSERT_EQ(o.size(), 4u);
         EXPECT_NEAR(std::hypot(o[0].x - o[1].x, o[0].y - o[1].y), 10.0, 1e-6);
         const qorb::Pnt3 m = (o[0] + o[1]) * 0.5;
@@ -92,8 +92,8 @@ TEST_F(PatDart, FiveDartsKeepTheLinesEndsAndSolveTheClosingCondition) {
         EXPECT_NEAR(std::hypot(o[3].x - m.x, o[3].y - m.y), 2.0, 1e-6) << "the cap 0.2 of the gap behind";
     }
     // The side from the first dart's tip: left of the line's direction there.
-    const qorb::Pnt3 P0 = v.dartInsertOutline[0][0], tip = v.dartInsertOutline[0][2];
-    const qorb::Pnt3 t = v.dartInsertShapes[0][v.dartInsertShapes[0].size() - 2];
+    const qorb::Pnt3 P0 = v.dartInsertShapes[0][0], tip = v.dartInsertShapes[0][2];
+    const qorb::Pnt3 t = v.dartInsertOutline[0][v.dartInsertOutline[0].size() - 2];
     const bool left = (P0.x - t.x) * (tip.y - P0.y) - (P0.y - t.y) * (tip.x - P0.x) > 0;
     const std::string path = testing::TempDir() + "dartline.txt";
     WritePoints(path, before);
@@ -108,9 +108,9 @@ TEST_F(PatDart, FiveDartsKeepTheLinesEndsAndSolveTheClosingCondition) {
 
     // The outline with the darts cut in stays one valid ring, smaller than the piece was.
     std::vector<qorb::Pnt3> ring = before, darted;
-    for (size_t k = 0; k < v.dartInsertShapes.size(); ++k) {
-        for (const qorb::Pnt3& p : v.dartInsertShapes[k]) darted.push_back(p);
-        if (k < v.dartInsertOutline.size()) darted.push_back(v.dartInsertOutline[k][2]);
+    for (size_t k = 0; k < v.dartInsertOutline.size(); ++k) {
+        for (const qorb::Pnt3& p : v.dartInsertOutline[k]) darted.push_back(p);
+        if (k < v.dartInsertShapes.size()) darted.push_back(v.dartInsertShapes[k][2]);
     }
     // Close each over the straight chord between the line's ends (the rest of the piece is the same).
     WritePoints(testing::TempDir() + "ring_before.txt", ring);
@@ -134,20 +134,20 @@ TEST_F(PatDart, RefusalsAndTheUnbentPreview) {
     // The preview of the insertion command: width 0 cannot open a dart; the line is cut, unbent, and
     // each dart is a single line of the dart length along its axis.
     EXPECT_FALSE(v.CreateDartsOnLines(kLine, 5, 0.0f, 50.0f));
-    ASSERT_EQ(v.dartInsertShapes.size(), 6u);
-    ASSERT_EQ(v.dartInsertOutline.size(), 5u);
+    ASSERT_EQ(v.dartInsertOutline.size(), 6u);
+    ASSERT_EQ(v.dartInsertShapes.size(), 5u);
     const std::vector<qorb::Pnt3> chain = Chain();
     EXPECT_EQ(chain.size(), before.size() + 2 * 5);
     EXPECT_NEAR(chain.back().x, before.back().x, 1e-9);
     EXPECT_NEAR(chain.back().y, before.back().y, 1e-9);
-    for (const auto& o : v.dartInsertOutline) {
+    for (const auto& o : v.dartInsertShapes) {
         EXPECT_NEAR(std::hypot(o[0].x - o[1].x, o[0].y - o[1].y), 0.0, 1e-9);
         EXPECT_NEAR(std::hypot(o[2].x - o[0].x, o[2].y - o[0].y), 50.0, 1e-6);
         EXPECT_NEAR(std::hypot(o[3].x - o[0].x, o[3].y - o[0].y), 0.0, 1e-9);
     }
     // Twelve darts of opening 60 turn by more than 0.9 pi: refused, the line unbent.
     EXPECT_FALSE(v.CreateDartsOnLines(kLine, 12, 60.0f, 50.0f));
-    EXPECT_EQ(v.dartInsertShapes.size(), 13u);
+    EXPECT_EQ(v.dartInsertOutline.size(), 13u);
     EXPECT_NEAR(Chain().back().x, before.back().x, 1e-9);
     // Refused at once, the previous result kept: an opening wider than twice the length, a length
     // of 0 or less, a count below 1, no or two picked lines.
@@ -161,7 +161,7 @@ TEST_F(PatDart, RefusalsAndTheUnbentPreview) {
         v.selLines.clear();
         for (int k = 0; k < c.picks; ++k) v.selLines.push_back(kLine);
         EXPECT_FALSE(v.CreateDartsOnLines(kLine, c.count, c.width, c.length)) << c.count << " " << c.width;
-        EXPECT_EQ(v.dartInsertShapes.size(), 13u) << "kept";
+        EXPECT_EQ(v.dartInsertOutline.size(), 13u) << "kept";
     }
     M().SetSelUnwrappedMeshIdx(-1);
     v.selLines.clear();
@@ -174,27 +174,29 @@ TEST_F(PatDart, PleatsStandAcrossTheirPiecesAndKind3SimplifiesLikeDouglasPeucker
     CPatView& v = *w.view;
     v.dartInsertParam = 2;
     ASSERT_TRUE(v.CreateDartsOnLines(kLine, 3, 8.0f, 30.0f));
-    for (size_t k = 0; k < v.dartInsertOutline.size(); ++k) {
-        const auto& o = v.dartInsertOutline[k];
+    for (size_t k = 0; k < v.dartInsertShapes.size(); ++k) {
+        const auto& o = v.dartInsertShapes[k];
         ASSERT_EQ(o.size(), 5u);
         EXPECT_NEAR(std::hypot(o[2].x - o[0].x, o[2].y - o[0].y), 30.0, 1e-6);
         EXPECT_NEAR(std::hypot(o[3].x - o[1].x, o[3].y - o[1].y), 30.0, 1e-6);
         // The fold at P0 stands at right angles to the piece it ends.
-        const auto& pc = v.dartInsertShapes[k];
+        const auto& pc = v.dartInsertOutline[k];
         const qorb::Pnt3 d = pc[pc.size() - 1] - pc[pc.size() - 2], f = o[2] - o[0];
         EXPECT_NEAR((d.x * f.x + d.y * f.y) / (d.GetLength() * f.GetLength()), 0.0, 0.02);
     }
     v.dartInsertParam = 3;
     ASSERT_TRUE(v.CreateDartsOnLines(kLine, 3, 8.0f, 30.0f));
-    const qorb::cvector<qorb::Pnt3>& simple = v.dartSimplifiedSpline.GetCtrlPointArr();
+    // The parts, then the whole line with every opening closed at the middle of its two ends.
+    ASSERT_EQ(v.dartInsertOutline.size(), 3u + 1 + 1);
+    const qorb::cvector<qorb::Pnt3>& simple = v.dartInsertOutline.back();
     ASSERT_GE(simple.size(), 2u);
-    EXPECT_EQ(v.dartSimplifiedSpline.GetMode(), 1u);
-    EXPECT_FALSE(v.dartSimplifiedLine.segments.empty());
-    // The chain without the repeated dart points, thinned to points 0.8 apart, then shapely's
-    // Douglas-Peucker with 0.8.
+    // That chain thinned to points 0.8 apart, then shapely's Douglas-Peucker with 0.8.
     std::vector<qorb::Pnt3> chain;
-    for (size_t k = 0; k < v.dartInsertShapes.size(); ++k)
-        for (size_t j = k == 0 ? 0 : 1; j < v.dartInsertShapes[k].size(); ++j) chain.push_back(v.dartInsertShapes[k][j]);
+    for (size_t k = 0; k < 4; ++k) {
+        const auto& part = v.dartInsertOutline[k];
+        if (k > 0) chain.push_back((v.dartInsertOutline[k - 1].back() + part.front()) * 0.5);
+        for (size_t j = k == 0 ? 0 : 1; j < (k == 3 ? part.size() : part.size() - 1); ++j) chain.push_back(part[j]);
+    }
     WritePoints(testing::TempDir() + "chain.txt", chain);
     const std::string py =
         "/usr/bin/python3 -c \"import sys, math\nfrom shapely.geometry import LineString\n"
@@ -250,7 +252,7 @@ TEST_F(PatDart, ThePreviewDrawsTheBentLineAndItsDarts) {
         QImage(shot.data(), f.w, f.h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/darts.png"));
     }
     // Each dart's tip is drawn, in the boundary-line colour (smoothed lines: greenish).
-    for (const auto& o : v.dartInsertOutline) {
+    for (const auto& o : v.dartInsertShapes) {
         const qorb::Pnt3 s = WindowOf(v, o[2]);
         bool inked = false;
         for (int dy = -1; dy <= 1; ++dy)

@@ -1,0 +1,783 @@
+// The 2D view's seam-allowance, dart, insertion and knife-pleat tools in a real design window, their
+// real dialogs filled by control id: the allowance against GEOS's mitred buffer, the darted outline
+// judged by GEOS, every change one step of the shared history and its undo, refusals leaving the
+// piece and the staging lists as they were.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DesignWindow.h"
+#include "DialogControls.h"
+#include "model/ZModel.h"
+#include "platform/Prompt.h"
+#include "ui/doc/tests/PieceOracle.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view2d/tests/PatViewFrame.h"
+#include "ui/view3d/ModelView.h"
+
+using namespace frametest;
+using pieceoracle::PolygonPiece;
+using qorb::Pnt3;
+
+namespace {
+
+bool HaveShapely() { return std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") == 0; }
+
+double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The next modal dialog gets answered: its edits set by id, then the button clicked (a dialog that
+// stays open is answered by the next entry). Pending answers are dropped when no dialog came.
+struct Answer {
+    std::vector<std::pair<int, std::string>> edits;
+    int button = IDOK;
+    std::function<void(QWidget*)> look;
+};
+
+void AnswerNext(const std::shared_ptr<std::vector<Answer>>& left) {
+    QWidget* dlg = QApplication::activeModalWidget();
+    if (!dlg || left->empty()) return;
+    Answer a = left->front();
+    left->erase(left->begin());
+    if (a.look) a.look(dlg);
+    for (const auto& [id, text] : a.edits)
+        if (auto* e = qobject_cast<QLineEdit*>(Control(dlg, id))) e->setText(QString::fromStdString(text));
+    if (!left->empty()) QTimer::singleShot(0, [left] { AnswerNext(left); });
+    if (auto* b = qobject_cast<QAbstractButton*>(Control(dlg, a.button))) b->click();
+}
+
+void Queue(std::vector<Answer> answers) {
+    auto left = std::make_shared<std::vector<Answer>>(std::move(answers));
+    QTimer::singleShot(0, [left] { AnswerNext(left); });
+}
+
+struct PatTools : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(d.ok);
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        v = d.frame->m_pPatView;
+        model = d.Model({Square(1, 0, 0, 10), Square(2, 400, 0, 10)});
+        d.doc->BindViewsToDesign();
+        SetPiece(0, pieceoracle::Rect(200, 100));
+        DocState& st = d.doc->State();
+        st.m_MeshScale = 1.0;
+        st.m_SeamWidth = 4.0;
+        d.doc->unit = 1;
+        d.doc->unitName = "mm";
+        d.doc->precision = 2;
+        Select({0});
+        v->ZoomAll();
+    }
+    // Piece i's lines become the ring's sides, each a two-point line, centred on the origin.
+    void SetPiece(int i, std::vector<Pnt3> ring, bool close = true) {
+        for (Pnt3& p : ring) p = p - Pnt3(100, 50, 0) + Pnt3(i * 400.0, 0, 0);
+        qorb::CToyMesh t = PolygonPiece(ring);
+        if (!close) {
+            t.m_SplineVarray.pop_back();
+            t.ConvertAllSpls2Lines();
+        }
+        Piece(i).m_SplineVarray = t.m_SplineVarray;
+        Piece(i).m_LineArr = t.m_LineArr;
+    }
+    void Select(std::vector<int> pieces) {
+        model->ClearSelUnwrappedMeshIdxArr();
+        for (int i : pieces) model->AddSelUnwrappedMeshIdx(i);
+        model->SetSelUnwrappedMeshIdx(pieces.empty() ? -1 : pieces.back());
+    }
+    qorb::CToyMesh& Piece(int i) { return *model->GetUnwrappedMesh(i); }
+    CUndoHistory& History() { return d.frame->m_pModelView->GetEditEngine().m_undo; }
+    std::vector<int> LastCodes() {
+        const qorb::cvector<int> c = History().GetStepCodes(History().GetCurrentStep());
+        return std::vector<int>(c.begin(), c.end());
+    }
+    bool StagingEmpty() { return CPatEditStep::IsStagingEmpty(d.doc->State().m_Pending); }
+    int AddLine(int piece, std::vector<Pnt3> pts, int mode = 1) {
+        qorb::CSpline s;
+        for (const Pnt3& p : pts) s.AddCtrlPt(p);
+        s.ChangeMode(mode);
+        Piece(piece).AddOneSpl(s, false);
+        qorb::CLineArray2D l;
+        Piece(piece).ConvertSpl2Lines(s, l);
+        Piece(piece).AddLines(l);
+        return Piece(piece).GetSplineSize() - 1;
+    }
+    CPoint At(const Pnt3& p) {
+        const Pnt3 s = view2dtest::WindowOf(*v, p);
+        return CPoint(int(std::lround(s.x)), int(std::lround(s.y)));
+    }
+    // The piece's lines as text: equal texts, equal lines.
+    std::string Lines(int i) {
+        std::string out;
+        char buf[128];
+        for (const qorb::CSpline& s : Piece(i).m_SplineVarray) {
+            std::snprintf(buf, sizeof buf, "S%d %d %.17g %.17g %d %d|", s.GetMode(), s.GetSplineGenerateMd(),
+                          s.m_dStartSeamWidth, s.m_dEndSeamWidth, s.m_nStartCornerType, s.m_nEndCornerType);
+            out += buf;
+            for (const Pnt3& p : s.GetCtrlPointArr()) {
+                std::snprintf(buf, sizeof buf, "%.17g,%.17g ", p.x, p.y);
+                out += buf;
+            }
+        }
+        for (const qorb::CLineArray2D& l : Piece(i).m_LineArr)
+            for (const qorb::Pnt4& g : l.segments) {
+                std::snprintf(buf, sizeof buf, "%.17g,%.17g,%.17g,%.17g ", g.x, g.y, g.z, g.w);
+                out += buf;
+            }
+        return out;
+    }
+    int SeamLines(int i) {
+        int n = 0;
+        for (int k = 0; k < Piece(i).GetSplineSize(); ++k) n += Piece(i).IsSeamBoundarySpl(k);
+        return n;
+    }
+    static std::vector<Pnt3> Shifted(std::vector<Pnt3> ring) {
+        for (Pnt3& p : ring) p = p - Pnt3(100, 50, 0);
+        return ring;
+    }
+
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d{mw};
+    CPatView* v = nullptr;
+    qorb::ZModel* model = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PatTools, CreateProposesTheDocumentWidthBuildsTheMitredBufferAndAFailingPieceKeepsItsLines) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    d.doc->unit = 0;
+    d.doc->unitName = "cm";
+    // Piece 1: an open outline with a line shorter than 0.5, which the loop search would drop.
+    SetPiece(1, pieceoracle::Rect(200, 100), false);
+    AddLine(1, {Pnt3(300, -50, 0), Pnt3(300.3, -50, 0)});
+    const std::string open = Lines(1);
+    Select({0, 1});
+    const int depth = History().GetUndoDepth();
+    std::string proposed;
+    Queue({{{{184, "1"}}, IDOK, [&](QWidget* dlg) { proposed = Text(Control(dlg, 184)); }}});
+    v->toolMode = 2;
+    v->OnCreateSeamBoundary();
+    EXPECT_EQ(proposed, "0.40");
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 10.0);
+    EXPECT_LT(pieceoracle::DistanceToBuffer(Piece(0), Shifted(pieceoracle::Rect(200, 100)), 10.0), 1e-6);
+    EXPECT_EQ(Lines(1), open) << "the failing piece exactly as it was";
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"不能生成纸样的缝合边。请检查该纸样的边界是否正确。"});
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(SeamLines(0), 0);
+    EXPECT_EQ(Piece(0).GetSplineSize(), 4);
+    v->ReDo();
+    EXPECT_GT(SeamLines(0), 0);
+
+    // Every piece failing: no step, the width as it was.
+    prompts.Clear();
+    Select({1});
+    Queue({{{{184, "2"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 10.0);
+    EXPECT_EQ(Lines(1), open);
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(StagingEmpty());
+    // Cancel still drops the dart fold-line marks.
+    Select({0});
+    Piece(0).GetSpline(0).SetSplineGenerateMd(4);
+    Queue({{{}, IDCANCEL, nullptr}});
+    v->OnCreateSeamBoundary();
+    EXPECT_EQ(Piece(0).GetSpline(0).GetSplineGenerateMd(), 0);
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+}
+
+TEST_F(PatTools, DeleteRemovesTheAllowanceAndItsNotchesAndOneUndoBringsAllBack) {
+    Queue({{{{184, "5"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    ASSERT_GT(SeamLines(0), 0);
+    qorb::CToyMesh& p = Piece(0);
+    p.GetSpline(1).m_dStartSeamWidth = 0;
+    p.GetSpline(2).m_dStartSeamWidth = -2;
+    qorb::CNotch2D onSeam, onLine;
+    onSeam.shape = 0;
+    onSeam.lineIndex = p.GetSplineSize() - 1;
+    onLine.shape = 1;
+    onLine.lineIndex = 0;
+    p.m_Notch2D.push_back(onSeam);
+    p.m_Notch2D.push_back(onLine);
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    prompts.AnswerMessages({IDNO});
+    v->OnDeleteSeam();
+    EXPECT_EQ(Lines(0), before);
+    EXPECT_EQ(History().GetUndoDepth(), depth);
+    prompts.AnswerMessages({IDYES});
+    v->OnDeleteSeam();
+    EXPECT_EQ(SeamLines(0), 0);
+    ASSERT_EQ(p.GetSplineSize(), 4);
+    EXPECT_EQ(p.GetLineSize(), 4);
+    EXPECT_EQ(p.GetSpline(0).m_dStartSeamWidth, -1.0);
+    EXPECT_EQ(p.GetSpline(1).m_dStartSeamWidth, 0.0);
+    EXPECT_EQ(p.GetSpline(2).m_dStartSeamWidth, -2.0);
+    ASSERT_EQ(p.m_Notch2D.size(), 1u);
+    EXPECT_EQ(p.m_Notch2D[0].shape, 1);
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{44, 52}));
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), 2u);
+}
+
+TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
+    // Made here, the allowance goes with one undo; the open seam dialog goes with it.
+    Queue({{{{184, "4"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    v->OnSetSeam();
+    ASSERT_NE(v->seamBoundaryDlg, nullptr);
+    EXPECT_EQ(v->GetToolMode(), 42);
+    EXPECT_TRUE(v->seamBoundaryDlg->IsWindowVisible());
+    v->UnDo();
+    EXPECT_FALSE(v->seamBoundaryDlg->IsWindowVisible()) << "no allowance left in seam mode";
+    v->ReDo();
+    v->OnSetSeam();
+    QWidget* dlg = v->seamBoundaryDlg->GetSafeWidget();
+    // A real press on the bottom line picks it and loads it.
+    v->SelectLineOnSetSeam(At(Pnt3(20, -50, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    const int line = v->selLines[0];
+    EXPECT_EQ(Dist(Piece(0).GetSpline(line).p(0), Pnt3(-100, -50, 0)), 0);
+    EXPECT_EQ(Text(Control(dlg, 458)), "4.00");
+    EXPECT_EQ(v->currentMeshId, 0);
+    const int depth = History().GetUndoDepth();
+    auto apply = [&](const char* width) {
+        prompts.Clear();
+        qobject_cast<QLineEdit*>(Control(dlg, 458))->setText(width);
+        qobject_cast<QAbstractButton*>(Control(dlg, IDOK))->click();
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* width;
+        bool taken;
+    } rows[] = {{"100", true}, {"0", true}, {"-0.1", false}, {"12", true}};
+    int steps = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.width);
+        const std::string was = Lines(0);
+        apply(r.width);
+        if (r.taken) {
+            ++steps;
+            EXPECT_TRUE(prompts.Messages().empty());
+            EXPECT_DOUBLE_EQ(Piece(0).GetSpline(line).m_dStartSeamWidth, std::atof(r.width));
+            EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, std::atof(r.width));
+            EXPECT_EQ(LastCodes(), std::vector<int>{44});
+        } else {
+            EXPECT_EQ(Lines(0), was);
+            // The dialog's OK checks the range before it sends the change.
+            EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请输入介于0.00和100.00之间的数值"});
+        }
+        EXPECT_EQ(History().GetUndoDepth(), depth + steps);
+        EXPECT_TRUE(StagingEmpty());
+    }
+    // The widest line moved out: undo takes it back to 0.
+    v->UnDo();
+    EXPECT_DOUBLE_EQ(Piece(0).GetSpline(line).m_dStartSeamWidth, 0.0);
+    // The inch limit written in the dialog's precision.
+    for (const auto& [precision, text] : {std::pair{2, "3.94"}, std::pair{4, "3.9370"}}) {
+        d.doc->unit = 2;
+        d.doc->unitName = "inch";
+        d.doc->precision = precision;
+        v->OnSetSeam();
+        v->SelectLineOnSetSeam(At(Pnt3(20, -50, 0)));
+        apply("5");
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{std::string("请输入介于") + (precision == 2 ? "0.00" : "0.0000") +
+                                                             "和" + text + "之间的数值"});
+    }
+    // An outline that no longer closes: the change is refused and the piece stays as it was.
+    d.doc->unit = 1;
+    d.doc->unitName = "mm";
+    d.doc->precision = 2;
+    v->OnSetSeam();
+    v->SelectLineOnSetSeam(At(Pnt3(20, -50, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    Piece(0).m_SplineVarray.erase(Piece(0).m_SplineVarray.begin() + 2);
+    Piece(0).m_LineArr.erase(Piece(0).m_LineArr.begin() + 2);
+    const std::string open = Lines(0);
+    const int before = History().GetUndoDepth();
+    apply("3");
+    EXPECT_EQ(Lines(0), open);
+    EXPECT_EQ(History().GetUndoDepth(), before);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"不能生成纸样的缝合边。请检查该纸样的边界是否正确。"});
+    EXPECT_TRUE(StagingEmpty());
+    // A click beside every piece empties the dialog.
+    v->SelectLineOnSetSeam(At(Pnt3(200, 0, 0)));
+    EXPECT_TRUE(v->selLines.empty());
+    EXPECT_EQ(Text(Control(dlg, 458)), "");
+    // The sewn-lines tools: one picked line of one selected piece starts the equalising tool.
+    v->OnAlignSeamLine();
+    EXPECT_EQ(v->GetToolMode(), 42);
+    v->SelectLineOnSetSeam(At(Pnt3(-100, 10, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    v->OnAlignSeamLine();
+    EXPECT_EQ(v->GetToolMode(), 52);
+    EXPECT_EQ(v->seamFirstLine, v->selLines[0]);
+    EXPECT_EQ(v->seamFirstPiece, 0);
+    v->OnSetSewingLine();
+    EXPECT_EQ(v->GetToolMode(), 57);
+    EXPECT_EQ(v->seamFirstLine, -1);
+}
+
+namespace {
+
+// The lines chained end to end into one ring (empty when they do not close).
+std::vector<Pnt3> Ring(qorb::CToyMesh& p, std::vector<int> lines) {
+    std::vector<std::vector<Pnt3>> parts;
+    for (int i : lines) parts.push_back(pieceoracle::LinePoints(p, i));
+    return pieceoracle::Chain(parts);
+}
+
+Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, double a) {
+    return Pnt3(c.x + std::cos(a) * (p.x - c.x) - std::sin(a) * (p.y - c.y),
+                c.y + std::sin(a) * (p.x - c.x) + std::cos(a) * (p.y - c.y), 0);
+}
+
+}  // namespace
+
+TEST_F(PatTools, ADartLineOpensIntoLegsWithACapAndTheBaseLineEndsAtTheLegs) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    const Pnt3 E(0, -50, 0), T(0, -10, 0), SA(-100, -50, 0), SB(100, -50, 0);
+    const int s = AddLine(0, {E, T});
+    const int depth = History().GetUndoDepth();
+    const std::string before = Lines(0);
+    std::string label;
+    Queue({{{{499, "10"}}, IDOK, [&](QWidget* dlg) { label = Text(Control(dlg, 431)); }}});
+    v->toolMode = 59;
+    ASSERT_TRUE(v->CreateDartOnLine(At(Pnt3(0, -30, 0))));
+    EXPECT_EQ(label, "设置省宽为:");
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_TRUE(v->selLines.empty());
+    qorb::CToyMesh& p = Piece(0);
+    ASSERT_EQ(p.GetSplineSize(), s + 1 + 4);
+    ASSERT_EQ(p.GetLineSize(), s + 1 + 4);
+    const double theta = std::asin(10.0 / 80.0);
+    const Pnt3 Q1 = TurnAbout(E, T, -theta), Q2 = TurnAbout(E, T, theta);  // nearer SA, nearer SB
+    // Legs: the dart line turned (kept at its index), the second leg appended; both from the tip.
+    EXPECT_LT(Dist(p.GetSpline(s).p(1), T), 1e-9);
+    EXPECT_LT(Dist(p.GetSpline(s + 1).p(1), T), 1e-9);
+    const Pnt3 P1 = p.GetSpline(s).p(0), P2 = p.GetSpline(s + 1).p(0);
+    EXPECT_NEAR(Dist(P1, T), 40, 1e-6);
+    EXPECT_NEAR(Dist(P2, T), 40, 1e-6);
+    EXPECT_NEAR(Dist(P1, P2), 10, 1e-5);
+    // The base line's two parts: from SA to the leg's end, and from the other leg's end to SB.
+    EXPECT_LT(Dist(p.GetSpline(0).p(0), SA), 1e-9);
+    EXPECT_LT(Dist(p.GetSpline(0).pBack(), Q1), 1e-5);
+    EXPECT_LT(Dist(p.GetSpline(s + 2).p(0), Q2), 1e-5);
+    EXPECT_LT(Dist(p.GetSpline(s + 2).pBack(), SB), 1e-9);
+    // The cap: Q1 to C to Q2, C 0.2 w beyond the opening's middle, away from the tip.
+    const Pnt3 M = (Q1 + Q2) * 0.5;
+    const Pnt3 C = p.GetSpline(s + 3).pBack();
+    EXPECT_LT(Dist(p.GetSpline(s + 3).p(0), Q1), 1e-5);
+    EXPECT_LT(Dist(p.GetSpline(s + 4).p(0), C), 1e-12);
+    EXPECT_LT(Dist(p.GetSpline(s + 4).pBack(), Q2), 1e-5);
+    EXPECT_NEAR(Dist(C, M), 2.0, 1e-5);
+    EXPECT_LT(C.y, M.y);
+    // The outline through the dart is one valid ring of the rectangle less the wedge it took.
+    const std::vector<Pnt3> ring = Ring(p, {0, 1, 2, 3, s, s + 1, s + 2});
+    ASSERT_FALSE(ring.empty());
+    const pieceoracle::Judged j = pieceoracle::Geos(ring);
+    EXPECT_TRUE(j.valid);
+    EXPECT_NEAR(j.area, 20000 - std::fabs(pieceoracle::Shoelace({SA, Q1, T, Q2, SB})), 1e-3);
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+}
+
+TEST_F(PatTools, DartLinesThatCannotOpenAreRefusedLeavingNothingStaged) {
+    const std::string plain = Lines(0);
+    const struct Row {
+        const char* name;
+        std::vector<Pnt3> line;
+        std::vector<Pnt3> extra;  // another line, when the case needs one
+        const char* width;        // nullptr: no dialog may open
+        Pnt3 click;
+        int mode = 1;
+    } rows[] = {
+        {"free end at another line's end", {Pnt3(0, -50, 0), Pnt3(0, -10, 0)}, {Pnt3(0.03, -10, 0), Pnt3(30, 20, 0)},
+         nullptr, Pnt3(0, -30, 0)},
+        {"both ends on lines", {Pnt3(0, -50, 0), Pnt3(0, 50, 0)}, {}, nullptr, Pnt3(0, 10, 0)},
+        {"neither end on a line", {Pnt3(0, -40, 0), Pnt3(0, -10, 0)}, {}, nullptr, Pnt3(0, -25, 0)},
+        {"at the base line's first point", {Pnt3(-100, -50, 0), Pnt3(-60, -20, 0)}, {}, nullptr, Pnt3(-80, -35, 0)},
+        {"width below 2", {Pnt3(0, -50, 0), Pnt3(0, -10, 0)}, {}, "1.99", Pnt3(0, -30, 0)},
+        {"width above twice the distance", {Pnt3(0, -50, 0), Pnt3(30, -45, 0), Pnt3(0, -40, 0)}, {}, "25",
+         Pnt3(15, -47.5, 0), 0},
+        {"cancel", {Pnt3(0, -50, 0), Pnt3(0, -10, 0)}, {}, "", Pnt3(0, -30, 0)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetPiece(0, pieceoracle::Rect(200, 100));
+        AddLine(0, r.line, r.mode);
+        if (!r.extra.empty()) AddLine(0, r.extra);
+        const std::string before = Lines(0);
+        const int depth = History().GetUndoDepth();
+        bool opened = false;
+        Queue({{r.width && *r.width ? std::vector<std::pair<int, std::string>>{{499, r.width}}
+                                    : std::vector<std::pair<int, std::string>>{},
+                r.width && *r.width ? IDOK : IDCANCEL, [&](QWidget*) { opened = true; }}});
+        v->toolMode = 59;
+        EXPECT_FALSE(v->CreateDartOnLine(At(r.click)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, r.width != nullptr);
+        EXPECT_EQ(Lines(0), before);
+        EXPECT_EQ(History().GetUndoDepth(), depth);
+        EXPECT_EQ(v->GetToolMode(), 59);
+        EXPECT_TRUE(StagingEmpty());
+    }
+    (void)plain;
+}
+
+TEST_F(PatTools, ACapJoinsTheLegsOfADartAtAnAcuteTipOnly) {
+    // Legs from the tip T to Q1 and Q2 at the given angle, the bottom split there.
+    auto build = [&](double degrees, bool split) {
+        const Pnt3 T(0, -10, 0);
+        const double h = degrees * M_PI / 360;
+        const Pnt3 Q1 = T + Pnt3(-40 * std::sin(h), -40 * std::cos(h), 0), Q2 = T + Pnt3(40 * std::sin(h), -40 * std::cos(h), 0);
+        SetPiece(0, pieceoracle::Rect(200, 100));
+        qorb::CToyMesh& p = Piece(0);
+        p.m_SplineVarray.erase(p.m_SplineVarray.begin());
+        p.m_LineArr.erase(p.m_LineArr.begin());
+        if (split) {
+            AddLine(0, {Pnt3(-100, -50, 0), Q1});
+            AddLine(0, {Q2, Pnt3(100, -50, 0)});
+        } else {
+            AddLine(0, {Pnt3(-100, -50, 0), Pnt3(100, -50, 0)});
+        }
+        const int leg = AddLine(0, {T, split ? Q1 : Q1 + Pnt3(0, 3, 0)});
+        AddLine(0, {T, split ? Q2 : Q2 + Pnt3(0, 3, 0)});
+        return std::pair{leg, (Q1 + Q2) * 0.5};
+    };
+    auto click = [&](int leg) {
+        v->toolMode = 62;
+        const qorb::CSpline& s = Piece(0).GetSpline(leg);
+        return v->CreateDartFoldLineFromSelClines(At((s.p(0) + s.pBack()) * 0.5));
+    };
+    auto [leg, M] = build(50, true);
+    const int depth = History().GetUndoDepth();
+    const int n = Piece(0).GetSplineSize();
+    ASSERT_TRUE(click(leg));
+    ASSERT_EQ(Piece(0).GetSplineSize(), n + 2);
+    const qorb::CSpline &c1 = Piece(0).GetSpline(n), &c2 = Piece(0).GetSpline(n + 1);
+    const Pnt3 P1 = Piece(0).GetSpline(leg).pBack(), P2 = Piece(0).GetSpline(leg + 1).pBack();
+    EXPECT_LT(Dist(c1.p(0), P1), 1e-12) << "from the clicked leg's outer end";
+    EXPECT_LT(Dist(c2.pBack(), P2), 1e-12);
+    EXPECT_NEAR(Dist(c1.pBack(), M), 0.2 * Dist(P1, P2), 1e-9);
+    EXPECT_LT(c1.pBack().y, M.y) << "away from the tip";
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(prompts.Messages().empty());
+    // Capped already: refused without a word; so is a tip of 60 degrees.
+    const std::string capped = Lines(0);
+    EXPECT_FALSE(click(leg));
+    EXPECT_EQ(Lines(0), capped);
+    build(60, true);
+    EXPECT_FALSE(click(leg));
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    // Outer ends on no line end: the connection message; a seam-allowance partner: the other one.
+    build(50, false);
+    EXPECT_FALSE(click(leg));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"纸样的边界连接不正确！"});
+    prompts.Clear();
+    build(50, true);
+    Piece(0).GetSpline(leg + 1).SetSplineGenerateMd(2);
+    EXPECT_FALSE(click(leg));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请选择正确的省道线！"});
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(StagingEmpty());
+}
+
+TEST_F(PatTools, InsertionReplacesTheLineByItsPartsAndDartsOrPleatsInOneStep) {
+    const Pnt3 E = Piece(0).GetSpline(0).pBack();
+    const Pnt3 onBottom(20, -50, 0);
+    auto insert = [&](std::vector<Answer> answers) {
+        Queue(std::move(answers));
+        v->toolMode = 60;
+        const bool r = v->InsertDartAndWrinkle(At(onBottom));
+        QCoreApplication::processEvents();
+        return r;
+    };
+    auto values = [](const char* count, const char* width, int kind) {
+        return Answer{{{595, count}, {511, "20"}, {497, width}}, IDOK, [kind](QWidget* dlg) {
+                          qobject_cast<QAbstractButton*>(Control(dlg, 512 + kind))->click();
+                      }};
+    };
+    const std::string plain = Lines(0);
+    const int depth = History().GetUndoDepth();
+    // The live preview while the dialog is open: each dart's tip drawn in the boundary-line colour
+    // (green here); after Cancel nothing of it is left.
+    const std::uint32_t colour = v->patColors[kPatBoundaryLine];
+    v->patColors[kPatBoundaryLine] = 0x00FF00;
+    auto green = [](const view2dtest::Frame& f, const Pnt3& at) {
+        bool inked = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t c = f.At(int(at.x) + dx, int(at.y) + dy);
+                inked = inked || (((c >> 8) & 0xFF) > 200 && (c >> 16) < 120 && (c & 0xFF) < 120);
+            }
+        return inked;
+    };
+    std::vector<Pnt3> tips;
+    int inked = 0;
+    EXPECT_TRUE(insert({{{}, IDCANCEL, [&](QWidget* dlg) {
+                              // Typed, as a user does: the dialog previews the user's changes.
+                              for (const auto& [id, text] : {std::pair{511, "20"}, std::pair{497, "6"}}) {
+                                  auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+                                  e->setFocus();
+                                  e->selectAll();
+                                  QTest::keyClicks(e, text);
+                              }
+                              EXPECT_FLOAT_EQ(v->dartInsertShapes.empty() ? 0 : float(Dist(v->dartInsertShapes[0][0],
+                                                                                           v->dartInsertShapes[0][1])),
+                                              6.0f);
+                              const view2dtest::Frame f = view2dtest::RenderAndRead(*v, "dart_insert_preview");
+                              for (const auto& r : v->dartInsertShapes) {
+                                  tips.push_back(view2dtest::WindowOf(*v, r[2]));
+                                  inked += green(f, tips.back());
+                              }
+                          }}}));
+    EXPECT_EQ(tips.size(), 5u);
+    EXPECT_EQ(inked, 5);
+    const view2dtest::Frame after = view2dtest::RenderAndRead(*v);
+    for (const Pnt3& t : tips) EXPECT_FALSE(green(after, t));
+    v->patColors[kPatBoundaryLine] = colour;
+    // A count of 21 keeps the dialog open with its message; Cancel then changes nothing.
+    EXPECT_TRUE(insert({values("21", "2", 1), {{}, IDCANCEL, nullptr}}));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"尺寸值超出范围，请重新设置。"});
+    EXPECT_EQ(v->GetToolMode(), 60);
+    // A width of 0.01 is below 0.01 once in single precision.
+    EXPECT_TRUE(insert({values("3", "0.01", 1)}));
+    EXPECT_EQ(Lines(0), plain);
+    EXPECT_EQ(History().GetUndoDepth(), depth);
+    EXPECT_TRUE(v->dartInsertOutline.empty() && v->dartInsertShapes.empty() && !v->dartInsertPreview);
+    EXPECT_TRUE(StagingEmpty());
+
+    ASSERT_TRUE(insert({values("20", "0.0101", 1)}));
+    EXPECT_EQ(v->GetToolMode(), -1);
+    // Line 0 went; 21 parts and 4 lines per dart came after the other three sides.
+    qorb::CToyMesh& p = Piece(0);
+    ASSERT_EQ(p.GetSplineSize(), 3 + 21 + 4 * 20);
+    EXPECT_EQ(Dist(p.GetSpline(3 + 20).pBack(), E), 0.0) << "the last part ends at the old end";
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    v->UnDo();
+    EXPECT_EQ(Lines(0), plain) << "the line back at its index";
+
+    // Pleats: a record of kind 4 with two points per pleat in each list; undo takes it away.
+    ASSERT_TRUE(insert({values("3", "6", 2)}));
+    ASSERT_EQ(p.m_Wrinkles.size(), 1u);
+    EXPECT_EQ(p.m_Wrinkles[0].kind, 4);
+    EXPECT_TRUE(p.m_Wrinkles[0].inserted);
+    EXPECT_EQ(p.m_Wrinkles[0].firstResults.size(), 6u);
+    EXPECT_EQ(p.m_Wrinkles[0].secondResults.size(), 6u);
+    EXPECT_EQ(p.GetSplineSize(), 3 + 4 + 2 * 3);
+    EXPECT_EQ(Dist(p.GetSpline(3 + 3).pBack(), E), 0.0);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{44, 60}));
+    v->UnDo();
+    EXPECT_TRUE(Piece(0).m_Wrinkles.empty());
+    EXPECT_EQ(Lines(0), plain);
+    // Taken in (kind 3): one line in place of the old one, ending where it ended.
+    ASSERT_TRUE(insert({values("3", "6", 3)}));
+    EXPECT_EQ(p.GetSplineSize(), 4);
+    EXPECT_EQ(Dist(p.GetSpline(3).pBack(), E), 0.0);
+    v->UnDo();
+    // A loose line ends the tool without a dialog.
+    AddLine(0, {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)});
+    bool opened = false;
+    Queue({{{}, IDCANCEL, [&](QWidget*) { opened = true; }}});
+    v->toolMode = 60;
+    EXPECT_TRUE(v->InsertDartAndWrinkle(At(Pnt3(10, 0, 0))));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_TRUE(StagingEmpty());
+}
+
+TEST_F(PatTools, TheKnifePleatFindsItsFoldLinesAndFreeRoomAndItsDialogIsOneStep) {
+    // Points given through the snap, so that they are exact.
+    auto clickAt = [&](const Pnt3& p) {
+        v->snapFlag = true;
+        v->snapPoint = p;
+        const bool r = v->EditWrinkleDzOnLBDown(CPoint(1, 1));
+        QCoreApplication::processEvents();
+        return r;
+    };
+    // Not on a piece with an allowance.
+    Queue({{{{184, "4"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    prompts.Clear();
+    v->OnWrinkleDZ();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"该纸样上存在缝份。请先删除缝份。"});
+    EXPECT_NE(v->GetToolMode(), 55);
+    SetPiece(0, pieceoracle::Rect(200, 100));
+    qorb::CToyMesh& p = Piece(0);
+    p.m_Notch2D.push_back(qorb::CNotch2D());
+    p.m_Notch2D.back().lineIndex = 1;
+    p.m_Notch3D.push_back(qorb::CNotch3D());
+    v->OnWrinkleDZ();
+    ASSERT_EQ(v->GetToolMode(), 55);
+    prompts.Clear();
+    EXPECT_FALSE(clickAt(Pnt3(300, 0, 0)));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"刀褶的定位点必须落在纸样的内部。请重试。"});
+    ASSERT_TRUE(clickAt(Pnt3(0, 0, 0)));
+    EXPECT_FALSE(clickAt(Pnt3(0, 1.0, 0))) << "not farther than 1";
+    EXPECT_TRUE(v->pleatFirstPointSet);
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    // The dialog opens on five folds 10 apart across the centre line and 100 - 20 of room each side.
+    qorb::CWrinkle seen;
+    Queue({{{}, IDOK, [&](QWidget*) { seen = v->wrinkle; }}});
+    ASSERT_TRUE(clickAt(Pnt3(0, 20, 0)));
+    EXPECT_LT(Dist(seen.firstAnchor, Pnt3(0, -50, 0)), 1e-9);
+    EXPECT_LT(Dist(seen.secondAnchor, Pnt3(0, 50, 0)), 1e-9);
+    ASSERT_EQ(seen.firstEnds.size(), 5u);
+    ASSERT_EQ(seen.secondEnds.size(), 5u);
+    std::vector<double> xs1, xs2;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(seen.firstEnds[i].y, -50, 1e-9);
+        EXPECT_NEAR(seen.secondEnds[i].y, 50, 1e-9);
+        xs1.push_back(seen.firstEnds[i].x);
+        xs2.push_back(seen.secondEnds[i].x);
+    }
+    std::sort(xs1.begin(), xs1.end());
+    std::sort(xs2.begin(), xs2.end());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(xs1[i], -20 + 10 * i, 1e-9);
+        EXPECT_NEAR(xs2[i], -20 + 10 * i, 1e-9);
+    }
+    EXPECT_NEAR(seen.value3, 80, 1e-9);
+    EXPECT_NEAR(seen.value4, 80, 1e-9);
+    EXPECT_EQ(v->GetToolMode(), -1);
+    ASSERT_EQ(p.m_Wrinkles.size(), 1u);
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    const std::vector<int> codes = LastCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], 46);
+    EXPECT_EQ(codes.back(), 60);
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+    EXPECT_TRUE(Piece(0).m_Wrinkles.empty());
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), 1u);
+    EXPECT_EQ(Piece(0).m_Notch3D.size(), 1u);
+
+    // A rebuild the outline cannot take keeps the dialog open; Cancel then keeps everything.
+    v->OnWrinkleDZ();
+    clickAt(Pnt3(0, 0, 0));
+    prompts.Clear();
+    Queue({{{{559, "150"}, {560, "150"}}, IDOK, nullptr}, {{}, IDCANCEL, nullptr}});
+    EXPECT_TRUE(clickAt(Pnt3(0, 20, 0)));
+    EXPECT_FALSE(prompts.Messages().empty());
+    EXPECT_EQ(Lines(0), before);
+    EXPECT_EQ(Piece(0).m_Notch2D.size(), 1u);
+    EXPECT_EQ(Piece(0).m_Notch3D.size(), 1u);
+    EXPECT_EQ(History().GetUndoDepth(), depth);
+    EXPECT_TRUE(StagingEmpty());
+
+    // A hole on the centre line: refused.
+    AddLine(0, {Pnt3(-10, 20, 0), Pnt3(10, 20, 0)});
+    AddLine(0, {Pnt3(10, 20, 0), Pnt3(10, 30, 0)});
+    AddLine(0, {Pnt3(10, 30, 0), Pnt3(-10, 30, 0)});
+    AddLine(0, {Pnt3(-10, 30, 0), Pnt3(-10, 20, 0)});
+    v->OnWrinkleDZ();
+    ASSERT_EQ(v->GetToolMode(), 55);
+    prompts.Clear();
+    ASSERT_TRUE(clickAt(Pnt3(0, 0, 0)));
+    EXPECT_FALSE(clickAt(Pnt3(0, 10, 0)));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"刀褶的位置不正确！请重试。"});
+}
+
+TEST_F(PatTools, InsertedPartsOfACurvedLineKeepWhatDouglasPeuckerKeepsAfterTheThinning) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    // The bottom side becomes a curve, its ends still on the sides.
+    qorb::CToyMesh& p = Piece(0);
+    p.m_SplineVarray.erase(p.m_SplineVarray.begin());
+    p.m_LineArr.erase(p.m_LineArr.begin());
+    const int curve = AddLine(0, {Pnt3(-100, -50, 0), Pnt3(-40, -75, 0), Pnt3(40, -75, 0), Pnt3(100, -50, 0)});
+    ASSERT_GT(p.GetLine(curve).segments.size(), 20u);
+    const Pnt3 E = p.GetSpline(curve).pBack();
+    std::vector<std::vector<Pnt3>> parts;
+    Queue({{{}, IDOK, [&](QWidget* dlg) {
+                for (const auto& [id, text] : {std::pair{511, "20"}, std::pair{497, "6"}, std::pair{595, "3"}}) {
+                    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClicks(e, text);
+                }
+                for (const auto& part : v->dartInsertOutline) parts.emplace_back(part.begin(), part.end());
+            }}});
+    v->toolMode = 60;
+    const qorb::Pnt4 g = p.GetLine(curve).segments[p.GetLine(curve).segments.size() / 3];
+    ASSERT_TRUE(v->InsertDartAndWrinkle(At(Pnt3((g.x + g.z) / 2, (g.y + g.w) / 2, 0))));
+    ASSERT_EQ(parts.size(), 4u);
+    ASSERT_EQ(p.GetSplineSize(), 3 + 4 + 4 * 3);
+    // Each part as the thinning (0.3 apart, the end kept) and shapely's simplify(0.3) leave it.
+    std::string in;
+    char buf[96];
+    for (const auto& part : parts) {
+        for (const Pnt3& q : part) {
+            std::snprintf(buf, sizeof buf, "%.17g %.17g\n", q.x, q.y);
+            in += buf;
+        }
+        in += "\n";
+    }
+    const std::string script =
+        "import sys, math\n"
+        "from shapely.geometry import LineString\n"
+        "parts, cur = [], []\n"
+        "for l in open(sys.argv[1]).read().split('\\n'):\n"
+        "    if l.strip(): cur.append(tuple(map(float, l.split())))\n"
+        "    elif cur: parts.append(cur); cur = []\n"
+        "out = open(sys.argv[2], 'w')\n"
+        "for p in parts:\n"
+        "    w = [p[0]]\n"
+        "    for q in p[1:-1]:\n"
+        "        if math.dist(q, w[-1]) >= 0.3: w.append(q)\n"
+        "    if math.dist(p[-1], w[-1]) < 0.3 and len(w) > 1: w.pop()\n"
+        "    w.append(p[-1])\n"
+        "    s = LineString(w).simplify(0.30000001192092896, preserve_topology=False)\n"
+        "    out.write(' '.join('%.12f %.12f' % c for c in s.coords) + '\\n')\n";
+    std::string text;
+    ASSERT_TRUE(geomtest::RunShapely(script, in, text));
+    std::istringstream lines(text);
+    std::string row;
+    size_t most = 0;
+    for (int k = 0; k < 4 && std::getline(lines, row); ++k) {
+        SCOPED_TRACE(k);
+        std::istringstream r(row);
+        std::vector<Pnt3> want;
+        double x = 0, y = 0;
+        while (r >> x >> y) want.push_back(Pnt3(x, y, 0));
+        const qorb::CSpline& s = p.GetSpline(3 + k);
+        most = std::max(most, want.size());
+        ASSERT_EQ(size_t(s.size()), want.size());
+        // The last part's end is the old end itself (the bend keeps it within 0.02).
+        for (size_t i = 0; i < want.size() - (k == 3 ? 1 : 0); ++i) EXPECT_LT(Dist(s.p(int(i)), want[i]), 1e-9) << i;
+    }
+    EXPECT_GT(most, 2u) << "the curve keeps inner points";
+    EXPECT_EQ(Dist(p.GetSpline(3 + 3).pBack(), E), 0.0);
+}
