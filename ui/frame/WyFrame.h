@@ -302,6 +302,24 @@ public:
     void OnUpdateTexRotate(CCmdUI* pCmdUI);
     void ToggleTextureTool(int mode3D, int mode2D);
     void UpdateTextureTool(CCmdUI* pCmdUI, int mode3D, int mode2D);
+    void OnEditCopy();                                // 57634
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditPaste();                               // 57637
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnConvertToGatherLine();                     // 33384
+    void OnUpdateConvertToGatherLine(CCmdUI* pCmdUI);
+    void OnCreateSeamMargin();                        // 32911
+    void OnUpdateCreateSeamMargin(CCmdUI* pCmdUI);
+    void OnSetSeam();                                 // 32958
+    void OnDeleteSeam();                              // 32959
+    void OnUpdateDeleteSeam(CCmdUI* pCmdUI);          // 32958, 32959
+    void OnAlignSeamLine();                           // 33200
+    void OnPatternMerge();                            // 33263
+    void OnUpdatePatternMerge(CCmdUI* pCmdUI);
+    void OnPatternAlign2Point();                      // 33355
+    void OnUpdatePatternAlign2Point(CCmdUI* pCmdUI);
+    void OnWrinkleDZ();                               // 552
+    void OnUpdateWrinkleDZ(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).

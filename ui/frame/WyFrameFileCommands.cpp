@@ -219,14 +219,18 @@ void CWyFrame::OnUpdateEditSelectall(CCmdUI* pCmdUI) {
 }
 
 void CWyFrame::OnEditDelete() {
-    // The 2D view's delete comes first once that view exists; the 3D test follows, not as an else.
+    // Two tests one after the other, not alternatives: a delete in the 2D pane leaves the 3D view alone
+    // since that view is not active then.
+    if (IsPatPaneActive()) m_pPatView->Delete2D();
     if (IsModelPaneActive()) m_pModelView->DeleteSelected();
 }
 
 void CWyFrame::OnUpdateEditDelete(CCmdUI* pCmdUI) {
     if (IsPatBlocked()) return DisableUncheck(pCmdUI);
-    if (!IsModelPaneActive()) return pCmdUI->Enable(FALSE);
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (IsPatPaneActive() && !IsModelPaneActive())
+        return pCmdUI->Enable(model && m_pDoc->GetUnwrappedMeshSize() > 1 && !model->GetSelUnwrappedMeshIdxArr().empty());
+    if (!IsModelPaneActive()) return pCmdUI->Enable(FALSE);
     if (!model) return pCmdUI->Enable(FALSE);
     if (!m_pModelView->GetEditEngine().m_selCLines.empty()) return pCmdUI->Enable(TRUE);
     const int n = m_pDoc->GetUnwrappedMeshSize(), p = m_pModelView->m_nSelPiece;

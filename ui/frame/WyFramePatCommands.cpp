@@ -297,3 +297,80 @@ void CWyFrame::OnTexRotate() { ToggleTextureTool(TOOL_TEXTURE_ROTATE, 23); }
 void CWyFrame::OnUpdateTexZoom(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_SCALE, 21); }
 void CWyFrame::OnUpdateTexMove(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_MOVE, 22); }
 void CWyFrame::OnUpdateTexRotate(CCmdUI* pCmdUI) { UpdateTextureTool(pCmdUI, TOOL_TEXTURE_ROTATE, 23); }
+
+// ---- the 2D clipboard: the 2D pane only ----
+
+void CWyFrame::OnEditCopy() {
+    if (IsPatPaneActive()) m_pPatView->Copy2D();
+}
+
+void CWyFrame::OnUpdateEditCopy(CCmdUI* pCmdUI) {
+    qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (IsPatBlocked()) return Off(pCmdUI);
+    pCmdUI->Enable(IsPatPaneActive() && model && m_pDoc->GetUnwrappedMeshSize() > 1 && SelectedCount(model) > 0);
+}
+
+void CWyFrame::OnEditPaste() {
+    if (IsPatPaneActive()) m_pPatView->Paste2D();
+}
+
+void CWyFrame::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return Off(pCmdUI);
+    pCmdUI->Enable(IsPatPaneActive() && m_pDoc && m_pDoc->GetModel() && m_pPatView->IsCanPaste());
+}
+
+// ---- the gather line: the 2D pane only, never checked ----
+
+void CWyFrame::OnConvertToGatherLine() {
+    if (IsPatPaneActive()) m_pPatView->ConvertSelClinesToGatherLine();
+}
+
+void CWyFrame::OnUpdateConvertToGatherLine(CCmdUI* pCmdUI) {
+    if (IsPatBlocked() || IsModelPaneActive() || !m_pPatView) return Off(pCmdUI);
+    EnableChecked(pCmdUI, m_pPatView->showSplines && m_pPatView->selLines.size() == 1, false);
+}
+
+// ---- seam allowances, merging and aligning pieces, the knife pleat: forwarded without a pane
+// test; the items are the 2D pane's ----
+
+namespace {
+
+// Blocked: off (create only disables); the 2D pane: the view's rule; any other pane: disabled.
+void UpdateForwarded(CWyFrame& f, CCmdUI* pCmdUI, void (CPatView::*rule)(CCmdUI*), bool keepCheckWhenBlocked = false) {
+    if (f.IsPatBlocked()) return keepCheckWhenBlocked ? pCmdUI->Enable(FALSE) : Off(pCmdUI);
+    if (f.IsPatPaneActive()) return (f.m_pPatView->*rule)(pCmdUI);
+    pCmdUI->Enable(FALSE);
+}
+
+} // namespace
+
+void CWyFrame::OnCreateSeamMargin() {
+    if (m_pPatView) m_pPatView->OnCreateSeamBoundary();
+}
+void CWyFrame::OnUpdateCreateSeamMargin(CCmdUI* pCmdUI) {
+    UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdateCreateSeamBoundary, true);
+}
+void CWyFrame::OnSetSeam() {
+    if (m_pPatView) m_pPatView->OnSetSeam();
+}
+void CWyFrame::OnDeleteSeam() {
+    if (m_pPatView) m_pPatView->OnDeleteSeam();
+}
+void CWyFrame::OnUpdateDeleteSeam(CCmdUI* pCmdUI) { UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdateSetSeam); }
+void CWyFrame::OnAlignSeamLine() {
+    if (m_pPatView) m_pPatView->OnAlignSeamLine();
+}
+void CWyFrame::OnPatternMerge() {
+    if (m_pPatView) m_pPatView->OnPatternMerge();
+}
+void CWyFrame::OnUpdatePatternMerge(CCmdUI* pCmdUI) { UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdatePatternMerge); }
+void CWyFrame::OnPatternAlign2Point() {
+    if (m_pPatView) m_pPatView->OnPatternAlign2Point();
+}
+void CWyFrame::OnUpdatePatternAlign2Point(CCmdUI* pCmdUI) {
+    UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdatePatternAlign2Point);
+}
+void CWyFrame::OnWrinkleDZ() {
+    if (m_pPatView) m_pPatView->OnWrinkleDZ();
+}
+void CWyFrame::OnUpdateWrinkleDZ(CCmdUI* pCmdUI) { UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdateWrinkleDZ); }

@@ -231,6 +231,7 @@ void CWyFrame::OnPoint() {
 
 void CWyFrame::OnDrawGLine() {
     if (IsModelPaneActive()) m_pModelView->ToggleGrainLineTool();
+    else if (IsPatPaneActive()) m_pPatView->DrawGrainline();
 }
 
 void CWyFrame::OnDrawCentralline() {
@@ -260,7 +261,23 @@ void CWyFrame::OnBreakCurve() {
 }
 
 void CWyFrame::OnConverToCurve() {
-    if (!IsModelPaneActive()) return;
+    if (!IsModelPaneActive()) {
+        if (!IsPatPaneActive()) return;
+        CPatView& view = *m_pPatView;
+        if (view.GetToolMode() == 6) {
+            view.toolMode = -1;
+        } else if (view.selLines.size() > 1) {
+            // Several lines picked: merged at once, no tool starts.
+            view.MergeMultiSplines();
+            view.editEngine.m_nCurIndex = -1;
+        } else {
+            view.FreezePatEditing(false, true);
+            view.toolMode = 6;
+        }
+        view.ShowStatusMsg();
+        view.Render();
+        return;
+    }
     CModelView& view = *m_pModelView;
     // The merge tool follows the line links from the clicked line.
     ToggleDrawing(view, TOOL_MERGE, false, [&view] {
@@ -270,10 +287,12 @@ void CWyFrame::OnConverToCurve() {
 
 void CWyFrame::OnConverttofreeline() {
     if (IsModelPaneActive()) m_pModelView->ConvertToFreehandLine();
+    else if (IsPatPaneActive()) m_pPatView->ConvertSelClinesToFreeline();
 }
 
 void CWyFrame::OnDrawNotch() {
     if (IsModelPaneActive()) m_pModelView->ToggleNotchTool();
+    else if (IsPatPaneActive()) m_pPatView->DrawNotch();
 }
 
 // ---- update rules ----
@@ -368,7 +387,15 @@ void CWyFrame::OnUpdatePoint(CCmdUI* pCmdUI) {
 
 void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
-    if (IsPatBlocked() || !IsModelPaneActive() || !model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    if (IsPatBlocked()) return Off(pCmdUI);
+    if (!IsModelPaneActive()) {
+        // The 2D pane: a current piece, alone selected, without grain arrows.
+        const qorb::CToyMesh* piece = model && model->GetUnwrappedMeshSize() > 1 ? CurrentPiece(*model) : nullptr;
+        if (IsPatPaneActive() && piece && SelectedPieceCount(*model) == 1 && piece->m_Arrows.empty())
+            return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 38);
+        return Off(pCmdUI);
+    }
+    if (!model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
     CModelView& view = *m_pModelView;
     const qorb::ZBaseMesh& patch = view.GetEditEngine().m_patchMesh;
     if (model->GetUnwrappedMeshSize() <= 1 && patch.GetVSize() == 0) return Off(pCmdUI);
@@ -389,8 +416,7 @@ void CWyFrame::OnUpdateDeleteCpt(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *thi
 
 void CWyFrame::OnUpdateBreakCurve(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_BREAK, 5, true); }
 
-// The 2D merge waits for the 2D view's merge of several lines: off in the 2D pane.
-void CWyFrame::OnUpdateConverToCurve(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_MERGE, -1, false); }
+void CWyFrame::OnUpdateConverToCurve(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_MERGE, 6, false); }
 
 void CWyFrame::OnUpdateTool3dMovecuttingline(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
@@ -424,6 +450,9 @@ void CWyFrame::OnUpdateConverttofreeline(CCmdUI* pCmdUI) {
         const CModelView& view = *m_pModelView;
         enabled = model->Get3DMesh().GetVSize() > 0 && view.m_bShowCutLines && LayerShown(*m_pDoc) &&
                   CurrentPiece(*model) && !view.m_EditEngine.m_selCLines.empty();
+    } else if (!IsPatBlocked() && !IsModelPaneActive() && m_pPatView) {
+        // Also with no pane active, where the command then does nothing.
+        enabled = m_pPatView->showSplines && !m_pPatView->selLines.empty();
     }
     pCmdUI->Enable(enabled);
     pCmdUI->SetCheck(0);
@@ -432,6 +461,7 @@ void CWyFrame::OnUpdateConverttofreeline(CCmdUI* pCmdUI) {
 void CWyFrame::OnUpdateDrawNotch(CCmdUI* pCmdUI) {
     if (IsPatBlocked()) return Off(pCmdUI);
     if (IsModelPaneActive()) return m_pModelView->CanDrawNotch(pCmdUI);
+    if (IsPatPaneActive()) return m_pPatView->OnUpdateDrawnotch(pCmdUI);
     Off(pCmdUI);
 }
 

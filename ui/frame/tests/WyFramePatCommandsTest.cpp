@@ -363,3 +363,68 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
     Give(f, 33102);
     EXPECT_TRUE(w.prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).empty());
 }
+
+TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    CPatView& v = w.Pat();
+    CModelView& m = *f.m_pModelView;
+    f.ActivatePatPane();
+    // Merge into curve: three picked lines are merged at once and no tool starts; one starts mode 6.
+    w.EditFirstPiece();
+    qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
+    // Three inner lines that meet end to start, drawn on the piece as the line tool adds them.
+    const qorb::Pnt4 box = piece.ComputeBoundingBox2D(true, false);
+    const qorb::Pnt3 c((box.x + box.z) / 2, (box.y + box.w) / 2, 0);
+    qorb::cvector<int> chain;
+    for (int k = 0; k < 3; ++k) {
+        qorb::CSpline line;
+        line.AddCtrlPt(c + qorb::Pnt3(5.0 * k, 0, 0));
+        line.AddCtrlPt(c + qorb::Pnt3(5.0 * (k + 1), 0, 0));
+        qorb::CLineArray2D points;
+        piece.ConvertSpl2Lines(line, points);
+        piece.GetSplineVarray().push_back(line);
+        piece.GetLineArr().push_back(points);
+        chain.push_back(piece.GetSplineSize() - 1);
+    }
+    const int splines = piece.GetSplineSize();
+    v.selLines = chain;
+    ASSERT_TRUE(Give(f, 32781));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(piece.GetSplineSize(), splines - 2);
+    w.EditFirstPiece();
+    Give(f, 32781);
+    EXPECT_EQ(v.GetToolMode(), 6);
+    EXPECT_EQ(v.selLines.size(), 1u);  // the picked line stays for the tool
+    Give(f, 32781);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    // Delete in the 2D pane deletes there only: the 3D view's picked cut line and the lines stay.
+    // (No line picked in the 2D view: the current piece is what goes.)
+    w.EditFirstPiece();
+    v.selLines.clear();
+    const int pieces = w.model->GetUnwrappedMeshSize();
+    const size_t lines = w.model->GetCutLine().GetCLineSize();
+    const auto picked = m.GetEditEngine().m_selCLines;
+    ASSERT_FALSE(picked.empty());
+    ASSERT_TRUE(ItemOf(f, 32978).enabled);
+    w.prompts.AnswerMessages({IDYES, IDYES, IDYES});
+    ASSERT_TRUE(Give(f, 32978));
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), pieces - 1);
+    EXPECT_EQ(w.model->GetCutLine().GetCLineSize(), lines);
+    EXPECT_EQ(m.GetEditEngine().m_selCLines.size(), picked.size());
+    // Paper setup while the seam chart's pages are shown: the pages take the chosen paper.
+    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(v.showPaperGrid);
+    platform::PageSetupRecord b4;
+    b4.paperSize = SIZE{25000, 35300};
+    w.prompts.AnswerPageSetups({b4});
+    ASSERT_TRUE(Give(f, 33084));
+    EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+    EXPECT_DOUBLE_EQ(v.paperHeight, 353.0);
+    // Cancelled: nothing changes.
+    w.prompts.AnswerPageSetups({std::nullopt});
+    Give(f, 33084);
+    EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+}
