@@ -11,6 +11,8 @@
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
+#include <QImage>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -427,4 +429,49 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     w.prompts.AnswerPageSetups({std::nullopt});
     Give(f, 33084);
     EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+}
+
+TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsShown) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    w.mw.main.RecalcLayout();
+    f.ActivatePatPane();
+    w.EditFirstPiece();
+    CMyToolBar& bar = f.m_wndMeasureToolBar;
+    QToolBar* widget = qobject_cast<QToolBar*>(bar.GetSafeWidget());
+    ASSERT_NE(widget, nullptr);
+    auto shot = [&](const char* name) {
+        w.mw.app.OnIdle(0);  // as the event loop runs it when it runs out of events
+        const QImage img = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
+        return img;
+    };
+    auto button = [&](const QImage& img, int k) {
+        CRect r;
+        bar.GetItemRect(k, &r);
+        return img.copy(QRect(r.left, r.top, r.Width(), r.Height()));
+    };
+    const QImage idle = shot("measure-2d-idle.png");
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(bar.GetAction(k)->isEnabled()) << k;
+    // The three-point angle runs in the 2D view: its button alone is pressed.
+    ASSERT_TRUE(Give(f, 32859));
+    ASSERT_EQ(w.Pat().GetToolMode(), 10);
+    const QImage angle = shot("measure-2d-angle.png");
+    const int running = bar.CommandToIndex(32859);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(bar.GetAction(k)->isChecked(), k == running) << k;
+        EXPECT_EQ(button(angle, k) != button(idle, k), k == running) << k;
+    }
+    // The seam chart: every measuring button but the ruler greys out, and none is pressed.
+    ASSERT_TRUE(Give(f, 32964));
+    w.EditFirstPiece();
+    const QImage blocked = shot("measure-2d-seam-chart.png");
+    for (int k = 0; k < 5; ++k) {
+        const bool ruler = k == bar.CommandToIndex(32893);
+        EXPECT_EQ(bar.GetAction(k)->isEnabled(), ruler) << k;
+        EXPECT_FALSE(bar.GetAction(k)->isChecked()) << k;
+        EXPECT_EQ(button(blocked, k) != button(idle, k), !ruler) << k;
+    }
 }
