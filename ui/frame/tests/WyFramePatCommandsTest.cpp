@@ -91,6 +91,7 @@ constexpr UINT kItems[] = {
     32844, 32845, 32846, 32800, 33319,               // rotate, move, zoom, wireframe, transparent
     32982, 32997, 33047, 32823, 33115, 33185,        // delete all, mirror, size, textures, linings
     32789, 33006, 33136, 32826,                      // deformation, centre line, stretch, texture zoom
+    57634, 57637, 32978, 33384, 32874, 32911,        // copy, paste, delete, gather line, notch, seam
 };
 
 }  // namespace
@@ -106,15 +107,15 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         const char* enabled;  // one digit per item of kItems
     };
     const Case cases[] = {
-        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 001110 1011"},
-        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111"},
+        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 001110 1011 101111"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
-        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011"},
+        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100"},
         // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
         // 2D display switches stay.
-        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000"},
-        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000"},
-        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000"},
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000"},
+        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
