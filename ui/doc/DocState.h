@@ -108,6 +108,9 @@ struct _PendingUndo {
     qorb::cvector<qorb::cvector<qorb::CWrinkle>> wrinkles;
     qorb::cvector<CTexRecord> texRecords;
     qorb::Pnt3 pieceMove, pieceCentre;
+    // Code 34 with a shift of its own for each listed piece (in the order of the step's ids) in place
+    // of the one pieceMove: pieces moved by different amounts in one step.
+    qorb::cvector<qorb::Pnt3> pieceShifts;
     double pieceAngle = 0;
     qorb::Pnt3 chartMove, chartCentre;
     double chartAngle = 0;

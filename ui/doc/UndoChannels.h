@@ -61,6 +61,11 @@ struct ArrowSlot {
     qorb::cvector<qorb::cvector<qorb::CGline>> arrows;
     qorb::cvector<_PatternTurnState> turns;
 };
+// A move of pieces: one vector for all, or one per listed piece when shifts holds one for each.
+struct MoveSlot {
+    qorb::Pnt3 move;
+    qorb::cvector<qorb::Pnt3> shifts;
+};
 struct RotationSlot {
     qorb::Pnt3 centre;
     double angle = 0;
@@ -115,7 +120,7 @@ struct CUndoHistory::Channels {
     undo::Ring<undo::Lists<qorb::C2DText>> texts;
     undo::Ring<undo::Lists<qorb::_ButtonHole>> buttonHoles;
     undo::Ring<undo::Lists<qorb::CWrinkle>> darts;
-    undo::Ring<qorb::Pnt3> pieceMove;
+    undo::Ring<undo::MoveSlot> pieceMove;
     undo::Ring<undo::RotationSlot> pieceRotation;
     undo::Ring<qorb::Pnt3> chartMove;
     undo::Ring<undo::RotationSlot> chartRotation;

@@ -236,8 +236,9 @@ int CUndoHistory::TakeSnapshot(int code, const qorb::cvector<int>* ids) {
     case Channel::buttonHoles: slot = take(ch.buttonHoles, p.buttonHoles, true); break;
     case Channel::darts: slot = take(ch.darts, p.wrinkles, true); break;
     case Channel::pieceMove:
-        slot = take(ch.pieceMove, p.pieceMove, true);
+        slot = take(ch.pieceMove, undo::MoveSlot{p.pieceMove, std::move(p.pieceShifts)}, true);
         p.pieceMove = qorb::Pnt3();
+        p.pieceShifts = qorb::cvector<qorb::Pnt3>();
         break;
     case Channel::pieceRotation:
         slot = take(ch.pieceRotation, undo::RotationSlot{p.pieceCentre, p.pieceAngle, {}}, true);

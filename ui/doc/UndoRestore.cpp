@@ -411,11 +411,14 @@ void CUndoHistory::Restore(int code, int slot, bool undo) {
         break;
     }
     case Channel::pieceMove: {
-        const Pnt3 d = undo ? Pnt3() - ch.pieceMove.slots[slot] : ch.pieceMove.slots[slot];
+        const undo::MoveSlot& m = ch.pieceMove.slots[slot];
+        const qorb::cvector<int>& ids = ch.pieceMove.ids[slot];
+        const bool each = m.shifts.size() == ids.size();
         const PieceFinder finder(model);
-        for (int id : ch.pieceMove.ids[slot])
-            if (CToyMesh* p = finder.Find(id)) {
-                p->Translate(d);
+        for (unsigned k = 0; k < ids.size(); ++k)
+            if (CToyMesh* p = finder.Find(ids[k])) {
+                const Pnt3 s = each ? m.shifts[k] : m.move;
+                p->Translate(undo ? Pnt3() - s : s);
                 p->CreateDirOfArrow2D();
             }
         if (undo) {

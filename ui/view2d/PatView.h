@@ -826,6 +826,37 @@ public:
     void OnWrinkleDZ();
     bool EditWrinkleDzOnLBDown(CPoint point);
 
+    // ---- whole pieces: arranging, mirroring, deforming, properties (PatViewArrange.cpp,
+    // PatSheetFFD.cpp, PatPieceProperties.cpp) ----
+    // Packs every piece into rows of about equal width from the top left, 10 apart; nothing without
+    // pieces or when they have no height.
+    void CreateMatrixLayout();
+    // A mirrored copy of every selected piece beside it (the pieces further right make room), or the
+    // mirror image of the picked 2D notch on its own piece; one undo step.
+    void MirrorMesh();
+    void MirrorNotch(qorb::CToyMesh& piece, qorb::CNotch2D notch);
+    // Command 33119: the free-form deformation tool (mode 33) on or off; command 33175: the selected
+    // pieces frozen, or every frozen piece released.
+    void OnSheetFFD();
+    void OnSheetFrozen();
+    // Mode 33: the press starts the box, or picks a lattice node (an edge or the whole box with Ctrl);
+    // the drag moves or turns (Alt) the lattice and bends the piece's curves inside the box; the
+    // release sets the lattice up over the box, or writes the bent curves into the piece (one step).
+    bool SheetFFDOnLBDown(CPoint point);
+    bool SheetFFDOnMouseMove(CPoint point);
+    void SheetFFDOnLBUp(CPoint point);
+    void ShowSheetFFD();
+    // The lengths of the bent curves and their end points, while lengths are shown during moves.
+    void ShowSheetFFDLengths();
+    // The point of the lattice's patch at (u, v) of the box.
+    qorb::Pnt3 SheetFFDPoint(double u, double v) const;
+    void ShowSymBox();
+    void ShowSheetBox();
+    // Command 33294: the modeless property dialog on the selected piece; command 33358: the
+    // shrinkage dialog, whose answer scales the selected (or all) pieces; it cannot be undone.
+    void OnPtnProperty();
+    void OnPtnShrinkage();
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -1081,6 +1112,22 @@ public:
     qorb::cvector<qorb::Pnt3> seamJunctionPoints;
     qorb::Pnt3 seamJunctionAnchor;
     int seamFirstLine = -1, seamFirstPiece = -1;
+
+    // The free-form deformation of a piece's curves (mode 33): the box, the 3 x 3 lattice (entry
+    // 3i + j is column i along x, row j along y), its four border curves, the picks, the control
+    // points inside the box with their place in it, and the piece's curves as bent so far.
+    struct SheetDeform {
+        int state = -1;  // -1 no box, 0 box being dragged, 1 lattice ready
+        qorb::Pnt3 boxStart, boxEnd;
+        qorb::Pnt3 lattice[9];
+        int pickI = -1, pickJ = -1;
+        qorb::cvector<int> pointIndices;
+        qorb::cvector<qorb::Pnt2> pointUV;
+        qorb::cvector<qorb::CSpline> latticeSplines;
+        int pickedSpline = -1;  // 0 to 3 a border curve, 4 the whole box
+        qorb::cvector<qorb::CSpline> workSplines;
+        qorb::cvector<qorb::CLineArray2D> workLines;
+    } sheetDeform;
 
 private:
     // Handler parts (PatViewInput.cpp).

@@ -185,6 +185,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
         case 62: CreateDartFoldLineFromSelClines(point); break;
         default: break;
         }
+        if (toolMode == 33) SheetFFDOnLBDown(point);
         const unsigned marks = LeftDownMarks(toolMode);
         if (marks & R) Render();
         if (marks & M3D) RedrawModelView();
@@ -258,6 +259,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     if (toolMode == 55) EditWrinkleDzOnMouseMove(point);
     if (toolMode == 7) DrawFreehandLnOnMouseMove(point);
     if (toolMode == 38) Draw2DGLineOnMouseMove(point);
+    if (toolMode == 33) SheetFFDOnMouseMove(point);
     const unsigned marks = MoveMarks(toolMode);
     if (marks & R) Render();
     if (marks & M3D) RedrawModelView();
@@ -318,6 +320,8 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
     } else if (toolMode == 45) {
         DrawFreeSplineOnLBUp(point);
         UpdateLaidOutPatterns();
+    } else if (toolMode == 33) {
+        SheetFFDOnLBUp(point);
     }
     FinishFreehandStroke();
     if (dragStep.IsOpen()) dragStep.Commit();
@@ -409,6 +413,10 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     case 51: DrawBtnHoleOnRBDown(point); break;
     case 55: EditWrinkleDzOnRBDown(point); break;
     case 38: Draw2DGLineOnRBDown(point); break;
+    case 33:
+        toolMode = -1;
+        sheetDeform.state = -1;
+        break;
     default:
         if (RightClickEnds(toolMode)) toolMode = -1;
         break;

@@ -137,6 +137,11 @@ void CPatView::DestroyLayoutDlg() {
 
 void CPatView::DeleteOwnedDialogs() {
     DestroyLayoutDlg();
+    if (ptnPropertyDlg) {
+        if (ptnPropertyDlg->GetSafeWidget()) ptnPropertyDlg->DestroyWindow();
+        delete ptnPropertyDlg;
+        ptnPropertyDlg = nullptr;
+    }
     if (seamChartDlg) {
         if (seamChartDlg->GetSafeWidget()) seamChartDlg->DestroyWindow();
         delete seamChartDlg;

@@ -104,6 +104,9 @@ void CPatView::Render() {
         if (toolMode == 54) ShowControlPointForAlign2Points();
         ShowMeasureMessage();
         if (showAllBoundaryLengths) ShowPtnBoundaryLength();
+        if (showSymBox) ShowSymBox();
+        if (showSheetBox) ShowSheetBox();
+        if (toolMode == 33) ShowSheetFFD();
         // The dragged control points and the lines they move.
         if (toolMode != 1 && toolMode != 2 && showCtrlPoints && ctrlPointsMoving) {
             HighlightCtrlP(dragStartPoint, qorb::Pnt3(0, 0, 50));

@@ -45,6 +45,10 @@ BEGIN_MESSAGE_MAP(CPatView, CGLView)
     ON_COMMAND(552, OnWrinkleDZ)
     ON_COMMAND(33200, OnAlignSeamLine)
     ON_COMMAND(33326, OnSetSewingLine)
+    ON_COMMAND(33294, OnPtnProperty)
+    ON_COMMAND(33358, OnPtnShrinkage)
+    ON_COMMAND(33119, OnSheetFFD)
+    ON_COMMAND(33175, OnSheetFrozen)
 END_MESSAGE_MAP()
 
 namespace {
