@@ -320,6 +320,14 @@ public:
     void OnUpdatePatternAlign2Point(CCmdUI* pCmdUI);
     void OnWrinkleDZ();                               // 552
     void OnUpdateWrinkleDZ(CCmdUI* pCmdUI);
+    void OnMatrixLayout();                            // 33191 (its rule is the seam chart's)
+    void OnPtnProperty();                             // 33294
+    void OnPtnShrinkage();                            // 33358
+    void OnUpdatePtnProperty(CCmdUI* pCmdUI);         // 33294, 33358
+    void OnSheetFFD();                                // 33119
+    void OnUpdateSheetFFD(CCmdUI* pCmdUI);
+    void OnSheetfrozen();                             // 33175 (Ctrl+2)
+    void OnUpdateSheetfrozen(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).

@@ -239,7 +239,15 @@ void CWyFrame::OnUpdateEditDelete(CCmdUI* pCmdUI) {
 }
 
 void CWyFrame::OnEditMirror() {
-    if (IsModelPaneActive()) m_pModelView->MirrorCutlines();
+    if (IsModelPaneActive()) {
+        m_pModelView->MirrorCutlines();
+    } else if (IsPatPaneActive()) {
+        m_pPatView->FreezePatEditing(true, true);
+        m_pPatView->MirrorMesh();
+        m_pPatView->ShowStatusMsg();
+        if (m_pModelView) m_pModelView->Render();
+        if (m_pLayoutView) m_pLayoutView->ZoomAll();
+    }
 }
 
 void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
@@ -248,6 +256,11 @@ void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
     if (IsModelPaneActive()) {
         const CModelEditEngine& e = m_pModelView->GetEditEngine();
         return pCmdUI->Enable(!e.m_selCLines.empty() || !e.m_selSplines.empty());
+    }
+    if (IsPatPaneActive()) {
+        if (!m_pPatView->IsHasSelUnwrappedMesh()) return pCmdUI->Enable(FALSE);
+        pCmdUI->Enable(!m_pDoc->GetModel()->GetSelUnwrappedMeshIdxArr().empty());
+        return pCmdUI->SetCheck(m_pPatView->GetToolMode() == 19 ? 1 : 0);
     }
     pCmdUI->Enable(FALSE);
 }

@@ -374,3 +374,35 @@ void CWyFrame::OnWrinkleDZ() {
     if (m_pPatView) m_pPatView->OnWrinkleDZ();
 }
 void CWyFrame::OnUpdateWrinkleDZ(CCmdUI* pCmdUI) { UpdateForwarded(*this, pCmdUI, &CPatView::OnUpdateWrinkleDZ); }
+
+// ---- whole pieces: arranging, properties, shrinkage, deformation and lock; whichever pane ----
+
+void CWyFrame::OnMatrixLayout() {
+    if (m_pPatView) m_pPatView->CreateMatrixLayout();
+}
+void CWyFrame::OnPtnProperty() {
+    if (m_pPatView) m_pPatView->OnPtnProperty();
+}
+void CWyFrame::OnPtnShrinkage() {
+    if (m_pPatView) m_pPatView->OnPtnShrinkage();
+}
+void CWyFrame::OnUpdatePtnProperty(CCmdUI* pCmdUI) {
+    if (IsPatPaneActive()) return m_pPatView->OnUpdatePtnProperty(pCmdUI);
+    pCmdUI->Enable(FALSE);
+}
+void CWyFrame::OnSheetFFD() {
+    if (m_pPatView) m_pPatView->OnSheetFFD();
+}
+void CWyFrame::OnUpdateSheetFFD(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return Off(pCmdUI);
+    if (IsPatPaneActive()) return m_pPatView->OnUpdateSheetFFD(pCmdUI);
+    pCmdUI->Enable(FALSE);
+}
+void CWyFrame::OnSheetfrozen() {
+    if (m_pPatView) m_pPatView->OnSheetFrozen();
+}
+void CWyFrame::OnUpdateSheetfrozen(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return Off(pCmdUI);
+    if (IsPatPaneActive()) return m_pPatView->OnUpdateSheetFrozen(pCmdUI);
+    pCmdUI->Enable(FALSE);
+}

@@ -92,6 +92,7 @@ constexpr UINT kItems[] = {
     32982, 32997, 33047, 32823, 33115, 33185,        // delete all, mirror, size, textures, linings
     32789, 33006, 33136, 32826,                      // deformation, centre line, stretch, texture zoom
     57634, 57637, 32978, 33384, 32874, 32911,        // copy, paste, delete, gather line, notch, seam
+    33191, 33294, 33119, 33175,                      // matrix layout, property, deformation, lock
 };
 
 }  // namespace
@@ -107,15 +108,15 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         const char* enabled;  // one digit per item of kItems
     };
     const Case cases[] = {
-        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 001110 1011 101111"},
-        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010"},
+        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 1111"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 1000"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
-        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100"},
+        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 1000"},
         // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
         // 2D display switches stay.
-        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000"},
-        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000"},
-        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000"},
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
+        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,6 +404,17 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     EXPECT_EQ(v.selLines.size(), 1u);  // the picked line stays for the tool
     Give(f, 32781);
     EXPECT_EQ(v.GetToolMode(), -1);
+    // Mirror in the 2D pane: a mirrored copy of the selected piece, in one step.
+    w.EditFirstPiece();
+    const int before = w.model->GetUnwrappedMeshSize();
+    v.toolMode = 2;
+    ASSERT_TRUE(ItemOf(f, 32997).enabled);
+    ASSERT_TRUE(Give(f, 32997));
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), before + 1);
+    EXPECT_EQ(v.GetToolMode(), -1);  // the running tool ended first
+    m.UnDo();
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), before);
+    f.ActivatePatPane();
     // Delete in the 2D pane deletes there only: the 3D view's picked cut line and the lines stay.
     // (No line picked in the 2D view: the current piece is what goes.)
     w.EditFirstPiece();
