@@ -1,7 +1,8 @@
 // One idle update pass of a design window as the platform runs it: the update handlers of every item
 // of the design menu (as before each popup opens) and of both toolbars' buttons, on a design of
 // 10 000 cut lines and 200 pieces against the same window with an empty design. The rules that look
-// at every line or piece read the document's kept answers, so the ratio stays near 1 (aim 1.5).
+// at every line or piece read the document's kept answers, so the ratio stays near 1 (aim 1.5). The
+// same pass with the 2D pane active and a piece in editing there runs the 2D rules.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DesignFacts.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -93,6 +95,17 @@ struct Window {
         }
         doc->modifyCount = 0;
     }
+    // The 2D pane active with the first piece (when there is one) current, selected and in editing.
+    void EditIn2D() {
+        frame->ActivatePatPane();
+        qorb::ZModel* model = doc->GetModel();
+        doc->State().m_EditPieces.clear();
+        model->ClearSelUnwrappedMeshIdxArr();
+        if (model->GetUnwrappedMeshSize() < 2) return;
+        model->SetSelUnwrappedMeshIdx(0);
+        model->AddSelUnwrappedMeshIdx(0);
+        doc->State().m_EditPieces.push_back(model->GetUnwrappedMesh(0)->m_MeshId);
+    }
 };
 
 double PassSeconds(Window& w, int reps) {
@@ -120,6 +133,22 @@ void BM_IdleUpdatePass(benchmark::State& state) {
     state.counters["large_vs_empty"] = l / e;
 }
 BENCHMARK(BM_IdleUpdatePass)->Unit(benchmark::kMillisecond);
+
+void BM_IdleUpdatePass2DPane(benchmark::State& state) {
+    Window w;
+    if (!w.ok) return state.SkipWithError("no design window");
+    w.Fill(0, 0);
+    w.EditIn2D();
+    const double e = PassSeconds(w, 50);
+    w.Fill(10000, 200);
+    w.EditIn2D();
+    const double l = PassSeconds(w, 50);
+    for (auto _ : state) w.Pass();
+    state.counters["empty_ms"] = e * 1e3;
+    state.counters["large_ms"] = l * 1e3;
+    state.counters["large_vs_empty"] = l / e;
+}
+BENCHMARK(BM_IdleUpdatePass2DPane)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

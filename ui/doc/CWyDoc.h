@@ -122,7 +122,7 @@ public:
     bool SaveDesignAs(const CString& path);
 
     // ---- Pattern templates (".ptn") ----
-    // Writes the first piece of the edit-piece list as a template into the open stream.
+    // Writes the one selected piece as a template into the open stream; false without exactly one.
     bool SavePatternTemplate(qorb::CStreamFile& out);
     // Reads a template file into piece; node, a and b are not read.
     bool LoadPatternTemplate(qorb::CToyMesh& piece, const CString& path, qorb::C3DNode* node, int& a, double& b, float scale);

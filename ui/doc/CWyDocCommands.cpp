@@ -108,6 +108,6 @@ void CWyDoc::SetMeshVisibility(bool visible) {
 }
 
 bool CWyDoc::IsAnyLineExist(bool featureLinesToo) const {
-    (void)featureLinesToo;
-    return false;  // the two display flags are the 2D view's, and there is no 2D view yet
+    // The two display flags are the 2D view's: its window answers.
+    return m_pWindows && m_pWindows->IsAnyLineShown(featureLinesToo);
 }

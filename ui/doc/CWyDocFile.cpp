@@ -337,10 +337,15 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
 }
 
 bool CWyDoc::SavePatternTemplate(qorb::CStreamFile& out) {
-    const qorb::ZModel* model = m_State.m_pModel;
-    if (!model || m_State.m_EditPieces.empty()) return false;
-    const qorb::CToyMesh* piece = model->GetUnwrappedMesh(m_State.m_EditPieces[0]);
-    if (!piece || m_State.m_EditPieces[0] >= model->GetUnwrappedMeshSize() - 1) return false;
+    qorb::ZModel* model = m_State.m_pModel;
+    if (!model) return false;
+    // The one selected piece: an index into the pieces (the edit list holds piece ids, not indices).
+    const auto& selected = model->GetSelUnwrappedMeshIdxArr();
+    if (selected.size() != 1) return false;
+    const int index = selected[0];
+    if (index < 0 || index >= model->GetUnwrappedMeshSize() - 1) return false;
+    const qorb::CToyMesh* piece = model->GetUnwrappedMesh(index);
+    if (!piece) return false;
     try {
         return WritePatternTemplate(out, *piece, *m_pScene, m_State.m_MeshScale);
     } catch (const qorb::IOException&) {

@@ -51,4 +51,6 @@ public:
     virtual void DestroyTextureDlg() {}
     // The 2D view's layout dialog destroyed and its layout display ended (the design's resources go).
     virtual void DestroyLayoutDlg() {}
+    // A shown piece has a line the 2D view shows (or, with featureLinesToo, feature lines it shows).
+    virtual bool IsAnyLineShown(bool featureLinesToo) const { (void)featureLinesToo; return false; }
 };

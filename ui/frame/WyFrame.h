@@ -215,6 +215,8 @@ public:
     void OnUpdateShowNotch(CCmdUI* pCmdUI);            // 32839
     void OnUpdateShowfreehandline(CCmdUI* pCmdUI);     // 32862
     void OnUpdateShowModelTexture(CCmdUI* pCmdUI);     // 33085
+    // The 3D view's grid and ruler flags copied to the 2D view and the layout view; all three redrawn.
+    void CopyGridAndRuler();
     // The deformation display ends once its colour-scale window is gone or was cancelled: the 3D
     // view's two deformation flags go off. Run before the update pass, apart from its rule.
     void SettleDeformationDisplay();
@@ -249,6 +251,83 @@ public:
     void OnUpdateTextureCopy(CCmdUI* pCmdUI);
     void OnTexturePaste();                            // 32895
     void OnUpdateTexturePaste(CCmdUI* pCmdUI);
+    // ---- the 2D view's commands (WyFramePatCommands.cpp): templates, the 2D display switches, the sheet
+    // items, the shapes, the line conversion, the piece tools and the darts ----
+    // The 2D view shows the layout result or the seam chart: its editing items are off.
+    bool IsPatBlocked() const;
+    void OnSavePatternTemplate();                     // 33113
+    void OnImportPatternTemplate();                   // 33102
+    void OnUpdateSavePatternTemplate(CCmdUI* pCmdUI); // 33113, 33102
+    // The template path the save dialog's answer names: ".ptn" is appended to a name with another
+    // extension or none; the extension is compared lower-cased.
+    static std::string PatternTemplatePath(const std::string& chosen);
+    void OnShowBodyContour();                         // 33378
+    void OnUpdateBodyContour(CCmdUI* pCmdUI);
+    void OnShowLengthOfAllBoundary();                 // 33206 (F4)
+    void OnUpdateShowLengthOfAllBoundary(CCmdUI* pCmdUI);
+    void OnShowPatMesh();                             // 33064
+    void OnUpdateShowPatMesh(CCmdUI* pCmdUI);
+    void OnChangeSheetSize();                         // 33092, 33107: nothing
+    void OnUpdateChangeSheetSize(CCmdUI* pCmdUI);
+    void OnUpdateInputText(CCmdUI* pCmdUI);           // 32787 (the 2D view runs the command)
+    void OnTool2dDrawcircle();                        // 33061
+    void OnTool2dDrawrectangle();                     // 33059
+    void OnTool2dDrawArc();                           // 33364
+    void OnTool2dDrawFlounce();                       // 33365
+    void OnUpdateTool2dDrawcircle(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawrectangle(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawArc(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawFlounce(CCmdUI* pCmdUI);
+    void OnUpdateTool2dDrawgrainline(CCmdUI* pCmdUI); // 32898 (no command handler)
+    void OnMeasureAngle3Pt();                         // 32859
+    void OnUpdateMeasureAngle3Pt(CCmdUI* pCmdUI);
+    void OnRotateX();                                 // 32883
+    void OnRotateY();                                 // 32884
+    void OnUpdateRotateX(CCmdUI* pCmdUI);
+    void OnUpdateRotateY(CCmdUI* pCmdUI);
+    void OnUpdateAlignSeamLine(CCmdUI* pCmdUI);       // 33200
+    void OnCreateDartFoldLine();                      // 33387: mode 62
+    void OnCreateDartOnLine();                        // 33391: mode 59
+    void OnInsertDartAndWrinkle();                    // 33393: mode 60
+    void OnAdjustDart();                              // 33396: mode 61
+    void OnUpdateAdjustDart(CCmdUI* pCmdUI);          // the four dart items
+    // A dart tool command in the active 2D view: its mode on (the running tool ends, the picked lines
+    // stay), or off when it runs already.
+    void ToggleDartTool(int mode);
+    void OnTexZoom();                                 // 32826
+    void OnTexMove();                                 // 32827
+    void OnTexRotate();                               // 32828
+    void OnUpdateTexZoom(CCmdUI* pCmdUI);
+    void OnUpdateTexMove(CCmdUI* pCmdUI);
+    void OnUpdateTexRotate(CCmdUI* pCmdUI);
+    void ToggleTextureTool(int mode3D, int mode2D);
+    void UpdateTextureTool(CCmdUI* pCmdUI, int mode3D, int mode2D);
+    void OnEditCopy();                                // 57634
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditPaste();                               // 57637
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnConvertToGatherLine();                     // 33384
+    void OnUpdateConvertToGatherLine(CCmdUI* pCmdUI);
+    void OnCreateSeamMargin();                        // 32911
+    void OnUpdateCreateSeamMargin(CCmdUI* pCmdUI);
+    void OnSetSeam();                                 // 32958
+    void OnDeleteSeam();                              // 32959
+    void OnUpdateDeleteSeam(CCmdUI* pCmdUI);          // 32958, 32959
+    void OnAlignSeamLine();                           // 33200
+    void OnPatternMerge();                            // 33263
+    void OnUpdatePatternMerge(CCmdUI* pCmdUI);
+    void OnPatternAlign2Point();                      // 33355
+    void OnUpdatePatternAlign2Point(CCmdUI* pCmdUI);
+    void OnWrinkleDZ();                               // 552
+    void OnUpdateWrinkleDZ(CCmdUI* pCmdUI);
+    void OnMatrixLayout();                            // 33191 (its rule is the seam chart's)
+    void OnPtnProperty();                             // 33294
+    void OnPtnShrinkage();                            // 33358
+    void OnUpdatePtnProperty(CCmdUI* pCmdUI);         // 33294, 33358
+    void OnSheetFFD();                                // 33119
+    void OnUpdateSheetFFD(CCmdUI* pCmdUI);
+    void OnSheetfrozen();                             // 33175 (Ctrl+2)
+    void OnUpdateSheetfrozen(CCmdUI* pCmdUI);
     // The render-mode button's arrow: menu 150 below the button.
     void OnToolbarDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     // The 3D view as a GL view (null before the panes exist).
@@ -316,6 +395,7 @@ protected:
         void StartAutoSaveTimer(unsigned milliseconds) override;
         void DestroyTextureDlg() override;
         void DestroyLayoutDlg() override;
+        bool IsAnyLineShown(bool featureLinesToo) const override;
 
     private:
         CWyFrame* m_frame;

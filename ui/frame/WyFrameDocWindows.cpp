@@ -53,3 +53,7 @@ void CWyFrame::DocWindows::HideSeamDialog() {
     CPatView* pat = m_frame->m_pPatView;
     if (pat && pat->seamBoundaryDlg && pat->seamBoundaryDlg->GetSafeWidget()) pat->seamBoundaryDlg->ShowWindow(SW_HIDE);
 }
+
+bool CWyFrame::DocWindows::IsAnyLineShown(bool featureLinesToo) const {
+    return m_frame->m_pPatView && m_frame->m_pPatView->IsAnyLineShown(featureLinesToo);
+}

@@ -1,6 +1,6 @@
 // The design window's file and edit commands for the 3D view, the layout view, the document and the
 // system manager, with their update handlers. A handler asks the panes in a fixed order which one is
-// active; the 2D view's branches join once that view exists (until then its pane is never active).
+// active. While the 2D view shows the layout result or the seam chart its editing items are off.
 #include "model/ZModel.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -24,8 +24,9 @@ void DisableUncheck(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(0);
 }
 
-void RenderAll(CModelView* model, CLayoutView* layout) {
+void RenderAll(CModelView* model, CLayoutView* layout, CPatView* pat) {
     if (model) model->Render();
+    if (pat) pat->Render();
     if (layout) layout->Render();
 }
 
@@ -36,7 +37,7 @@ void RenderAll(CModelView* model, CLayoutView* layout) {
 void CWyFrame::OnFileNew() {
     if (!m_pDoc) return;
     m_pDoc->OnFileNew();
-    RenderAll(m_pModelView, m_pLayoutView);
+    RenderAll(m_pModelView, m_pLayoutView, m_pPatView);
 }
 
 void CWyFrame::OnProjFileOpen() {
@@ -47,7 +48,7 @@ void CWyFrame::OnFileImport() {
     if (!m_pDoc) return;
     m_pDoc->OnFileImport();
     if (m_pModelView) m_pModelView->m_bStretchMode = false;
-    RenderAll(m_pModelView, m_pLayoutView);
+    RenderAll(m_pModelView, m_pLayoutView, m_pPatView);
 }
 
 void CWyFrame::OnUpdateFileImport(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
@@ -94,6 +95,9 @@ void CWyFrame::OnShowhideBgimage() {
     if (IsModelPaneActive()) {
         m_pModelView->m_bShowBgImage = !m_pModelView->m_bShowBgImage;
         m_pModelView->Render();
+    } else if (IsPatPaneActive()) {
+        m_pPatView->showBGImage = !m_pPatView->showBGImage;
+        m_pPatView->Render();
     }
 }
 
@@ -101,7 +105,8 @@ void CWyFrame::OnUpdateShowhideBgimage(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
     if (m_pDoc->State().m_BGTexture < 0) return pCmdUI->Enable(FALSE);
     pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(IsModelPaneActive() && m_pModelView->m_bShowBgImage ? 1 : 0);
+    const bool shown = IsModelPaneActive() ? m_pModelView->m_bShowBgImage : IsPatPaneActive() && m_pPatView->showBGImage;
+    pCmdUI->SetCheck(shown ? 1 : 0);
 }
 
 void CWyFrame::OnPrintSel() {
@@ -149,6 +154,12 @@ void CWyFrame::OnPaperSettingUP() {
     m_pDoc->m_nPrintPaperWidth = width;
     m_pDoc->m_nPrintPaperHeight = height;
     m_pDoc->m_PrintSetup = dlg.GetRecord();
+    // The seam chart's pages follow the paper (the view keeps it in millimetres).
+    if (m_pPatView) {
+        m_pPatView->paperWidth = width / 100.0;
+        m_pPatView->paperHeight = height / 100.0;
+        if (m_pPatView->showPaperGrid) m_pPatView->ZoomAll();
+    }
 }
 
 // ---- edit ----
@@ -189,28 +200,37 @@ void CWyFrame::OnEditDeleteall() {
 }
 
 void CWyFrame::OnUpdateEditDeleteall(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return DisableUncheck(pCmdUI);
     if (!IsModelPaneActive() || !m_pDoc || !m_pDoc->GetModel()) return pCmdUI->Enable(FALSE);
     pCmdUI->Enable(!m_pDoc->Facts().plainLineLayers.empty());
 }
 
 void CWyFrame::OnEditSelectall() {
-    if (m_pLayoutView && m_pLayoutView->IsActive()) m_pLayoutView->SelectAllPattern();
+    if (IsPatPaneActive()) m_pPatView->SeleteAllPattern();
+    else if (m_pLayoutView && m_pLayoutView->IsActive()) m_pLayoutView->SelectAllPattern();
 }
 
 void CWyFrame::OnUpdateEditSelectall(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return DisableUncheck(pCmdUI);
     if (!m_pDoc || !m_pDoc->GetModel()) return pCmdUI->Enable(FALSE);
+    if (IsPatPaneActive()) return pCmdUI->Enable(!m_pDoc->State().m_EditPieces.empty());
     if (m_pLayoutView && m_pLayoutView->IsActive()) return pCmdUI->Enable(m_pDoc->GetUnwrappedMeshSize() > 1);
     pCmdUI->Enable(FALSE);
 }
 
 void CWyFrame::OnEditDelete() {
-    // The 2D view's delete comes first once that view exists; the 3D test follows, not as an else.
+    // Two tests one after the other, not alternatives: a delete in the 2D pane leaves the 3D view alone
+    // since that view is not active then.
+    if (IsPatPaneActive()) m_pPatView->Delete2D();
     if (IsModelPaneActive()) m_pModelView->DeleteSelected();
 }
 
 void CWyFrame::OnUpdateEditDelete(CCmdUI* pCmdUI) {
-    if (!IsModelPaneActive()) return pCmdUI->Enable(FALSE);
+    if (IsPatBlocked()) return DisableUncheck(pCmdUI);
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (IsPatPaneActive() && !IsModelPaneActive())
+        return pCmdUI->Enable(model && m_pDoc->GetUnwrappedMeshSize() > 1 && !model->GetSelUnwrappedMeshIdxArr().empty());
+    if (!IsModelPaneActive()) return pCmdUI->Enable(FALSE);
     if (!model) return pCmdUI->Enable(FALSE);
     if (!m_pModelView->GetEditEngine().m_selCLines.empty()) return pCmdUI->Enable(TRUE);
     const int n = m_pDoc->GetUnwrappedMeshSize(), p = m_pModelView->m_nSelPiece;
@@ -219,14 +239,28 @@ void CWyFrame::OnUpdateEditDelete(CCmdUI* pCmdUI) {
 }
 
 void CWyFrame::OnEditMirror() {
-    if (IsModelPaneActive()) m_pModelView->MirrorCutlines();
+    if (IsModelPaneActive()) {
+        m_pModelView->MirrorCutlines();
+    } else if (IsPatPaneActive()) {
+        m_pPatView->FreezePatEditing(true, true);
+        m_pPatView->MirrorMesh();
+        m_pPatView->ShowStatusMsg();
+        if (m_pModelView) m_pModelView->Render();
+        if (m_pLayoutView) m_pLayoutView->ZoomAll();
+    }
 }
 
 void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel() || !m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId())) return DisableUncheck(pCmdUI);
+    if (IsPatBlocked() || !m_pDoc || !m_pDoc->GetModel() || !m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId()))
+        return DisableUncheck(pCmdUI);
     if (IsModelPaneActive()) {
         const CModelEditEngine& e = m_pModelView->GetEditEngine();
         return pCmdUI->Enable(!e.m_selCLines.empty() || !e.m_selSplines.empty());
+    }
+    if (IsPatPaneActive()) {
+        if (!m_pPatView->IsHasSelUnwrappedMesh()) return pCmdUI->Enable(FALSE);
+        pCmdUI->Enable(!m_pDoc->GetModel()->GetSelUnwrappedMeshIdxArr().empty());
+        return pCmdUI->SetCheck(m_pPatView->GetToolMode() == 19 ? 1 : 0);
     }
     pCmdUI->Enable(FALSE);
 }

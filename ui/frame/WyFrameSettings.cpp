@@ -35,7 +35,11 @@ void CWyFrame::OnSettingObjectsize() {
 }
 
 void CWyFrame::OnUpdateSettingObjectsize(CCmdUI* pCmdUI) {
-    // The 2D view's blocking flags join this rule once there is a 2D view.
+    if (IsPatBlocked()) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
     pCmdUI->Enable(m_pDoc && m_pDoc->GetModel());
 }
 
@@ -72,25 +76,35 @@ void CWyFrame::DocWindows::DestroyLayoutDlg() {
 namespace {
 
 // A tool of either view ends before a settings dialog: its figures would be in the old unit.
-void EndTools(CModelView* view) {
-    if (!view) return;
-    view->ResetToolState(true);
-    view->ShowStatusMsg();
+void EndTools(CModelView* view, CPatView* pat) {
+    if (view) {
+        view->ResetToolState(true);
+        view->ShowStatusMsg();
+    }
+    if (pat) {
+        pat->FreezePatEditing(true, true);
+        pat->ShowStatusMsg();
+    }
+}
+
+void RenderViews(CModelView* view, CPatView* pat, CLayoutView* layout) {
+    if (pat) pat->Render();
+    if (view) view->Render();
+    if (layout) layout->Render();
 }
 
 }  // namespace
 
 void CWyFrame::OnSetUnit() {
     if (!m_pDoc) return;
-    EndTools(m_pModelView);
+    EndTools(m_pModelView, m_pPatView);
     DocState& s = m_pDoc->State();
     s.m_PrevUnit = m_pDoc->unit;
     m_pDoc->ChangUnitAndPrecision(GetModuleID());
     // Also after Cancel: the unit is the same and the size is multiplied by 1.
     s.m_UnitFactor = CWyDoc::RatioBetweenUnits(m_pDoc->unit, 0);
     s.m_PointSize *= CWyDoc::RatioBetweenUnits(m_pDoc->unit, s.m_PrevUnit);
-    if (m_pModelView) m_pModelView->Render();
-    if (m_pLayoutView) m_pLayoutView->Render();
+    RenderViews(m_pModelView, m_pPatView, m_pLayoutView);
 }
 
 void CWyFrame::OnUpdateSetUnit(CCmdUI* pCmdUI) {
@@ -100,24 +114,26 @@ void CWyFrame::OnUpdateSetUnit(CCmdUI* pCmdUI) {
 
 void CWyFrame::OnSetGridsize() {
     if (!m_pDoc) return;
-    EndTools(m_pModelView);
+    EndTools(m_pModelView, m_pPatView);
     m_pDoc->ChangeGridSize(0);
-    if (m_pModelView) m_pModelView->Render();
-    if (m_pLayoutView) m_pLayoutView->Render();
+    RenderViews(m_pModelView, m_pPatView, m_pLayoutView);
 }
 
 void CWyFrame::OnUpdateSetGridsize(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 void CWyFrame::OnColorBackground() {
-    // The 3D view's colour when it is active; the 2D view's once there is one.
-    if (!m_pModelView || !IsModelPaneActive()) return;
+    // The dialog starts from the 3D view's colour in the 3D pane, from the 2D view's in the other two;
+    // both views take the chosen colour.
+    if (!m_pModelView) return;
     platform::ColorRequest request;
-    request.initial = m_pModelView->m_Colors.crBackground;
+    if (IsModelPaneActive()) request.initial = m_pModelView->m_Colors.crBackground;
+    else if (m_pPatView && (IsPatPaneActive() || IsLayoutPaneActive())) request.initial = m_pPatView->patColors[kPatBackground];
+    else return;
     auto chosen = platform::ChooseColor(request);
     if (!chosen) return;
     m_pModelView->m_Colors.crBackground = *chosen;
-    m_pModelView->Render();
-    if (m_pLayoutView) m_pLayoutView->Render();
+    if (m_pPatView) m_pPatView->patColors[kPatBackground] = *chosen;
+    RenderViews(m_pModelView, m_pPatView, m_pLayoutView);
 }
 
 void CWyFrame::OnColorModelcolor() {

@@ -1,10 +1,11 @@
 // The design window's texture commands: the texture library dialog (32823) and the copy (33298) and
-// paste (32895) of a piece's texture placement. The 2D view's side joins once there is a 2D view.
+// paste (32895) of a piece's texture placement, for the 3D and the 2D view.
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 void CWyFrame::OnTexDlg() {
@@ -12,26 +13,39 @@ void CWyFrame::OnTexDlg() {
     CWaitCursor wait;
     m_pModelView->ShowTextureSettingDlg();
     m_pModelView->ResetToolState(true);
+    if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
     if (!IsShowTexturetoolbar()) {
         OnViewTexturetoolbar();
         if (m_pModelView->m_bShowDeform) {
             m_pModelView->ResetToolState(true);
+            if (m_pPatView) {
+                m_pPatView->FreezePatEditing(true, true);
+                m_pPatView->Freeze2DMeasurement();
+            }
             m_pModelView->ShowDeformation();
         }
     }
     m_pModelView->CloseTextureTools();
+    if (m_pPatView) m_pPatView->Render();
     m_pModelView->Render();
 }
 
 void CWyFrame::OnUpdateTexDlg(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
     pCmdUI->Enable(m_pDoc && m_pDoc->GetModel() && m_pDoc->GetUnwrappedMeshSize() > 1);
 }
 
 void CWyFrame::OnTextureCopy() {
     CModelView* v = m_pModelView;
-    if (!v || !IsModelPaneActive()) return;
-    v->m_nToolMode = v->m_nToolMode == TOOL_TEXTURE_COPY ? TOOL_NONE : TOOL_TEXTURE_COPY;
-    if (v->m_nToolMode == TOOL_NONE) return;
+    // On and off as the texture tools go.
+    ToggleTextureTool(TOOL_TEXTURE_COPY, 56);
+    // Either view's copy tool running fills the clipboard.
+    const bool copying = (v && v->m_nToolMode == TOOL_TEXTURE_COPY) || (m_pPatView && m_pPatView->toolMode == 56);
+    if (!copying) return;
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     const qorb::CToyMesh* piece = model ? m_pDoc->GetUnwrappedMesh(model->GetSelUnwrappedMeshIdx()) : nullptr;
     if (!piece) return;
@@ -52,7 +66,8 @@ void CWyFrame::OnUpdateTextureCopy(CCmdUI* pCmdUI) {
     }
     const qorb::CToyMesh* piece = m_pDoc->GetUnwrappedMesh(model->GetSelUnwrappedMeshIdx());
     pCmdUI->Enable(piece && piece->IsHasTexFile());
-    pCmdUI->SetCheck(m_pModelView && m_pModelView->m_nToolMode == TOOL_TEXTURE_COPY);
+    pCmdUI->SetCheck((m_pModelView && m_pModelView->m_nToolMode == TOOL_TEXTURE_COPY) ||
+                     (m_pPatView && m_pPatView->GetToolMode() == 56));
 }
 
 void CWyFrame::OnTexturePaste() {
@@ -67,6 +82,10 @@ void CWyFrame::OnTexturePaste() {
         if (!(s.m_ClipTextureFile == piece->GetTexFileName())) m_pDoc->State().m_CurTexture = s.m_ClipTexture;
         m_pModelView->GetEditEngine().CopyTextureBetweenMeshes(s.m_ClipTextureFile, piece, s.m_ClipTexturePlace[0],
                                                                s.m_ClipTexturePlace[1], s.m_ClipTextureAngle);
+    }
+    if (m_pPatView) {
+        m_pPatView->SetRenderFlag(2);
+        m_pPatView->Render();
     }
     m_pModelView->Render();
 }

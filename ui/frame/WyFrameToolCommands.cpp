@@ -1,11 +1,13 @@
 // The navigation, drawing, control-point and notch commands of the design window. The frame keeps no
 // state for them: a command sets, clears or tests the tool mode of the active pane's view (the 3D view
-// first, then the layout view) or calls the view's own tool; the update handlers enable the items for
-// the active pane and check the running tool. The 2D branches come with the 2D view.
+// first, then the 2D view, then the layout view) or calls the view's own tool; the update handlers
+// enable the items for the active pane and check the running tool. While the 2D view shows the layout
+// result or the seam chart its editing items are off.
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/WyFrame.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 #include <algorithm>
@@ -40,6 +42,12 @@ const qorb::CToyMesh* CurrentPiece(const qorb::ZModel& model) {
 
 int SelectedPieceCount(qorb::ZModel& model) { return int(model.GetSelUnwrappedMeshIdxArr().size()); }
 
+bool AnySelected(const qorb::cvector<qorb::CPattern>& patterns) {
+    for (const qorb::CPattern& p : patterns)
+        if (p.GetSelectionStatus()) return true;
+    return false;
+}
+
 // A navigation command in the 3D view: the mode on (the running tool ends first), or off when it is on.
 void ToggleNavigation(CModelView& view, int mode) {
     if (view.GetToolMode() == mode) {
@@ -72,6 +80,49 @@ void ToggleDrawing(CModelView& view, int mode) {
     ToggleDrawing(view, mode, false, [] {});
 }
 
+// A navigation command in the 2D view: as in the 3D view, the running tool ending through
+// FreezePatEditing; the drag flag of the tool is cleared when it starts.
+void ToggleNavigation(CPatView& view, int mode, bool* dragFlag) {
+    if (view.GetToolMode() == mode) {
+        view.toolMode = -1;
+        return;
+    }
+    view.FreezePatEditing(true, true);
+    view.toolMode = mode;
+    if (dragFlag) *dragFlag = false;
+}
+
+// How a 2D drawing or control-point command ends the running tool and whether it prompts.
+struct PatToggle {
+    int mode;
+    bool clearPicks;    // FreezePatEditing's first argument when the tool starts
+    bool freezeWhenOff; // given while the tool runs: FreezePatEditing too (before -1, or after with freezeAfterOff)
+    bool freezeAfterOff;
+    bool promptWhenOff;
+};
+
+void ToggleDrawing(CPatView& view, const PatToggle& t) {
+    if (view.GetToolMode() == t.mode) {
+        if (t.freezeWhenOff && !t.freezeAfterOff) view.FreezePatEditing(t.clearPicks, true);
+        view.toolMode = -1;
+        if (t.freezeWhenOff && t.freezeAfterOff) view.FreezePatEditing(t.clearPicks, true);
+        if (t.promptWhenOff) view.ShowStatusMsg();
+    } else {
+        view.FreezePatEditing(t.clearPicks, true);
+        view.toolMode = t.mode;
+        view.ShowStatusMsg();
+    }
+    view.Render();
+}
+
+constexpr PatToggle kPatLine{2, true, true, false, true};
+constexpr PatToggle kPatCurve{1, true, true, false, false};   // off: no prompt refresh
+constexpr PatToggle kPatFreehand{7, true, false, false, true};
+constexpr PatToggle kPatPoint{15, true, true, true, true};    // off: -1 first, then the freeze
+constexpr PatToggle kPatInsertCpt{3, false, false, false, true};
+constexpr PatToggle kPatDeleteCpt{4, false, false, false, true};
+constexpr PatToggle kPatBreak{5, false, false, false, true};
+
 } // namespace
 
 bool CWyFrame::IsLayoutPaneActive() const { return m_pLayoutView && m_pLayoutView->IsActive(); }
@@ -80,11 +131,14 @@ bool CWyFrame::IsLayoutPaneActive() const { return m_pLayoutView && m_pLayoutVie
 
 void CWyFrame::OnRotate() {
     if (IsModelPaneActive()) ToggleNavigation(*m_pModelView, TOOL_VIEW_ROTATE);
+    else if (IsPatPaneActive()) ToggleNavigation(*m_pPatView, 27, &m_pPatView->rotateActive);
 }
 
 void CWyFrame::OnMoveall() {
     if (IsModelPaneActive()) {
         ToggleNavigation(*m_pModelView, TOOL_VIEW_MOVE);
+    } else if (IsPatPaneActive()) {
+        ToggleNavigation(*m_pPatView, 28, &m_pPatView->translating);
     } else if (IsLayoutPaneActive()) {
         CLayoutView& layout = *m_pLayoutView;
         if (layout.m_nNavigationMode == kLayoutMove) {
@@ -99,6 +153,8 @@ void CWyFrame::OnMoveall() {
 void CWyFrame::OnZoom() {
     if (IsModelPaneActive()) {
         ToggleNavigation(*m_pModelView, TOOL_VIEW_ZOOM);
+    } else if (IsPatPaneActive()) {
+        ToggleNavigation(*m_pPatView, 29, nullptr);
     } else if (IsLayoutPaneActive()) {
         int& mode = m_pLayoutView->m_nNavigationMode;
         mode = mode == kLayoutZoom ? kNoLayoutMode : kLayoutZoom;
@@ -109,18 +165,33 @@ void CWyFrame::OnZoom() {
 void CWyFrame::OnUpdateRotate(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ROTATE);
+    if (IsPatPaneActive()) {
+        const bool enabled = SelectedPieceCount(*m_pDoc->GetModel()) > 0 &&
+                             (m_pPatView->seamChartMode || !m_pDoc->State().m_EditPieces.empty());
+        if (!enabled) return Off(pCmdUI);
+        return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 27);
+    }
     if (IsLayoutPaneActive()) Off(pCmdUI);
 }
 
 void CWyFrame::OnUpdateMoveall(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_MOVE);
+    if (IsPatPaneActive()) {
+        qorb::ZModel& model = *m_pDoc->GetModel();
+        // Checked while the tool runs, also when it could not start now.
+        pCmdUI->Enable(m_pPatView->layoutMode      ? AnySelected(model.m_XPatterns)
+                       : m_pPatView->seamChartMode ? AnySelected(model.m_SmctPatterns)
+                                                   : !m_pDoc->State().m_EditPieces.empty());
+        return pCmdUI->SetCheck(m_pPatView->GetToolMode() == 28 ? 1 : 0);
+    }
     if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutMove);
 }
 
 void CWyFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ZOOM);
+    if (IsPatPaneActive()) return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 29);
     if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutZoom);
 }
 
@@ -128,14 +199,17 @@ void CWyFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
 
 void CWyFrame::OnDrawLineSegment() {
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_LINE, true, [] {});
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatLine);
 }
 
 void CWyFrame::OnDrawCurve() {
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_CURVE, true, [] {});
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatCurve);
 }
 
 void CWyFrame::OnFreehandDraw() {
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_FREEHAND);
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatFreehand);
 }
 
 void CWyFrame::EnsurePointSize() {
@@ -152,10 +226,12 @@ void CWyFrame::EnsurePointSize() {
 void CWyFrame::OnPoint() {
     EnsurePointSize();
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_POINT);
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatPoint);
 }
 
 void CWyFrame::OnDrawGLine() {
     if (IsModelPaneActive()) m_pModelView->ToggleGrainLineTool();
+    else if (IsPatPaneActive()) m_pPatView->DrawGrainline();
 }
 
 void CWyFrame::OnDrawCentralline() {
@@ -163,7 +239,10 @@ void CWyFrame::OnDrawCentralline() {
 }
 
 void CWyFrame::OnInsertCpt() {
-    if (!IsModelPaneActive()) return;
+    if (!IsModelPaneActive()) {
+        if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatInsertCpt);
+        return;
+    }
     CModelView& view = *m_pModelView;
     ToggleDrawing(view, TOOL_INSERT_CTRLPT, false, [&view] {
         view.GetEditEngine().m_selCLines.clear();
@@ -173,14 +252,32 @@ void CWyFrame::OnInsertCpt() {
 
 void CWyFrame::OnDeleteCpt() {
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_DELETE_CTRLPT);
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatDeleteCpt);
 }
 
 void CWyFrame::OnBreakCurve() {
     if (IsModelPaneActive()) ToggleDrawing(*m_pModelView, TOOL_BREAK);
+    else if (IsPatPaneActive()) ToggleDrawing(*m_pPatView, kPatBreak);
 }
 
 void CWyFrame::OnConverToCurve() {
-    if (!IsModelPaneActive()) return;
+    if (!IsModelPaneActive()) {
+        if (!IsPatPaneActive()) return;
+        CPatView& view = *m_pPatView;
+        if (view.GetToolMode() == 6) {
+            view.toolMode = -1;
+        } else if (view.selLines.size() > 1) {
+            // Several lines picked: merged at once, no tool starts.
+            view.MergeMultiSplines();
+            view.editEngine.m_nCurIndex = -1;
+        } else {
+            view.FreezePatEditing(false, true);
+            view.toolMode = 6;
+        }
+        view.ShowStatusMsg();
+        view.Render();
+        return;
+    }
     CModelView& view = *m_pModelView;
     // The merge tool follows the line links from the clicked line.
     ToggleDrawing(view, TOOL_MERGE, false, [&view] {
@@ -190,44 +287,61 @@ void CWyFrame::OnConverToCurve() {
 
 void CWyFrame::OnConverttofreeline() {
     if (IsModelPaneActive()) m_pModelView->ConvertToFreehandLine();
+    else if (IsPatPaneActive()) m_pPatView->ConvertSelClinesToFreeline();
 }
 
 void CWyFrame::OnDrawNotch() {
     if (IsModelPaneActive()) m_pModelView->ToggleNotchTool();
+    else if (IsPatPaneActive()) m_pPatView->DrawNotch();
 }
 
 // ---- update rules ----
 
 namespace {
 
-// The line and curve items: a shown layer with a mesh or pieces, and the cut lines shown.
-void UpdateLineTool(CCmdUI* pCmdUI, CWyDoc* doc, CModelView* view, bool modelActive, int mode, bool needsPiece) {
+// The line and curve items: a shown layer with a mesh or pieces; in the 3D pane the cut lines shown,
+// in the 2D pane the lines shown and one piece selected.
+void UpdateLineTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool needsPiece) {
+    CWyDoc* doc = f.GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
-    if (!model || !MeshOrPieces(*model) || !LayerShown(*doc) || (needsPiece && model->GetUnwrappedMeshSize() < 1))
+    if (f.IsPatBlocked() || !model || !MeshOrPieces(*model) || !LayerShown(*doc) ||
+        (needsPiece && model->GetUnwrappedMeshSize() < 1))
         return Off(pCmdUI);
-    if (modelActive && view->m_bShowCutLines) return EnableChecked(pCmdUI, view->GetToolMode() == mode);
+    if (f.IsModelPaneActive()) {
+        if (f.m_pModelView->m_bShowCutLines) return EnableChecked(pCmdUI, f.m_pModelView->GetToolMode() == mode3D);
+        return Off(pCmdUI);
+    }
+    if (f.IsPatPaneActive() && f.m_pPatView->showSplines && SelectedPieceCount(*model) == 1)
+        return EnableChecked(pCmdUI, f.m_pPatView->GetToolMode() == mode2D);
     Off(pCmdUI);
 }
 
-// The control-point items: as the line items, with a line to work on and the control points shown.
-void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyDoc* doc, CModelView* view, bool modelActive, int mode, bool needsCtrlPts) {
+// The control-point items: as the line items, with a line to work on and the control points shown;
+// in the 2D pane one line of the one selected piece picked.
+void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool needsCtrlPts) {
+    CWyDoc* doc = f.GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
-    if (!model || !MeshOrPieces(*model) || !LayerShown(*doc) || !modelActive) return Off(pCmdUI);
-    const bool hasLine = mode == TOOL_BREAK ? view->GetEditEngine().CanBreakSelCLine()
-                                            : model->IsExistNonBoundAndFeatureCuttingline();
-    if (!hasLine || !view->m_bShowCutLines || (needsCtrlPts && !view->m_bShowCtrlPoints)) return Off(pCmdUI);
-    EnableChecked(pCmdUI, view->GetToolMode() == mode);
+    if (f.IsPatBlocked() || !model || !MeshOrPieces(*model) || !LayerShown(*doc)) return Off(pCmdUI);
+    if (f.IsModelPaneActive()) {
+        CModelView* view = f.m_pModelView;
+        const bool hasLine = mode3D == TOOL_BREAK ? view->GetEditEngine().CanBreakSelCLine()
+                                                  : model->IsExistNonBoundAndFeatureCuttingline();
+        if (!hasLine || !view->m_bShowCutLines || (needsCtrlPts && !view->m_bShowCtrlPoints)) return Off(pCmdUI);
+        return EnableChecked(pCmdUI, view->GetToolMode() == mode3D);
+    }
+    if (mode2D < 0 || !f.IsPatPaneActive()) return Off(pCmdUI);
+    const CPatView& view = *f.m_pPatView;
+    if (!view.IsSplineExistOnCurrSelPattern() || !view.showSplines || !view.showCtrlPoints ||
+        SelectedPieceCount(*model) != 1 || view.selLines.size() != 1)
+        return Off(pCmdUI);
+    EnableChecked(pCmdUI, view.GetToolMode() == mode2D);
 }
 
 } // namespace
 
-void CWyFrame::OnUpdateDrawLineSegment(CCmdUI* pCmdUI) {
-    UpdateLineTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_LINE, false);
-}
+void CWyFrame::OnUpdateDrawLineSegment(CCmdUI* pCmdUI) { UpdateLineTool(pCmdUI, *this, TOOL_LINE, 2, false); }
 
-void CWyFrame::OnUpdateDrawCurve(CCmdUI* pCmdUI) {
-    UpdateLineTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_CURVE, true);
-}
+void CWyFrame::OnUpdateDrawCurve(CCmdUI* pCmdUI) { UpdateLineTool(pCmdUI, *this, TOOL_CURVE, 1, true); }
 
 void CWyFrame::ShowFreehandWithoutPencilLines() {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
@@ -237,27 +351,51 @@ void CWyFrame::ShowFreehandWithoutPencilLines() {
     m_pDoc->State().m_bShowPencil = true;
 }
 
+namespace {
+
+// The 2D pane with no current piece or more than one piece selected: nothing to draw a point on.
+bool NoSinglePieceIn2D(CWyFrame& f, qorb::ZModel& model) {
+    return f.IsPatPaneActive() && !f.IsModelPaneActive() && (!CurrentPiece(model) || SelectedPieceCount(model) > 1);
+}
+
+} // namespace
+
 void CWyFrame::OnUpdateFreehandDraw(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    if (IsPatBlocked() || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     // The one state change of an update handler, kept apart from the rule that follows.
     ShowFreehandWithoutPencilLines();
-    if (m_pDoc->GetUnwrappedMeshSize() <= 1 || !m_pDoc->State().m_bShowPencil || !LayerShown(*m_pDoc))
-        return Off(pCmdUI);
+    if (m_pDoc->GetUnwrappedMeshSize() <= 1 || !m_pDoc->State().m_bShowPencil) return Off(pCmdUI);
+    if (NoSinglePieceIn2D(*this, *m_pDoc->GetModel()) || !LayerShown(*m_pDoc)) return Off(pCmdUI);
     // The enable state is left as it is: enabled, since the command exists.
     if (IsModelPaneActive()) return pCmdUI->SetCheck(m_pModelView->GetToolMode() == TOOL_FREEHAND ? 1 : 0);
+    if (IsPatPaneActive()) {
+        if (m_pDoc->State().m_EditPieces.empty()) return Off(pCmdUI);
+        return pCmdUI->SetCheck(m_pPatView->GetToolMode() == 7 ? 1 : 0);
+    }
     Off(pCmdUI);
 }
 
 void CWyFrame::OnUpdatePoint(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel() || m_pDoc->GetUnwrappedMeshSize() <= 1 || m_pDoc->State().m_EditPieces.empty() ||
-        !LayerShown(*m_pDoc) || !IsModelPaneActive())
+    if (IsPatBlocked() || !m_pDoc || !m_pDoc->GetModel() || m_pDoc->GetUnwrappedMeshSize() <= 1 ||
+        m_pDoc->State().m_EditPieces.empty())
         return Off(pCmdUI);
-    EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_POINT);
+    if (NoSinglePieceIn2D(*this, *m_pDoc->GetModel()) || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_POINT);
+    if (IsPatPaneActive()) return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 15);
+    Off(pCmdUI);
 }
 
 void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
-    if (!IsModelPaneActive() || !model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    if (IsPatBlocked()) return Off(pCmdUI);
+    if (!IsModelPaneActive()) {
+        // The 2D pane: a current piece, alone selected, without grain arrows.
+        const qorb::CToyMesh* piece = model && model->GetUnwrappedMeshSize() > 1 ? CurrentPiece(*model) : nullptr;
+        if (IsPatPaneActive() && piece && SelectedPieceCount(*model) == 1 && piece->m_Arrows.empty())
+            return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 38);
+        return Off(pCmdUI);
+    }
+    if (!model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
     CModelView& view = *m_pModelView;
     const qorb::ZBaseMesh& patch = view.GetEditEngine().m_patchMesh;
     if (model->GetUnwrappedMeshSize() <= 1 && patch.GetVSize() == 0) return Off(pCmdUI);
@@ -268,24 +406,17 @@ void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
 }
 
 void CWyFrame::OnUpdateDrawCentralLine(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return Off(pCmdUI);
     pCmdUI->Enable(IsModelPaneActive() && m_pDoc && m_pDoc->GetModel());
 }
 
-void CWyFrame::OnUpdateInsertCpt(CCmdUI* pCmdUI) {
-    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_INSERT_CTRLPT, true);
-}
+void CWyFrame::OnUpdateInsertCpt(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_INSERT_CTRLPT, 3, true); }
 
-void CWyFrame::OnUpdateDeleteCpt(CCmdUI* pCmdUI) {
-    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_DELETE_CTRLPT, true);
-}
+void CWyFrame::OnUpdateDeleteCpt(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_DELETE_CTRLPT, 4, true); }
 
-void CWyFrame::OnUpdateBreakCurve(CCmdUI* pCmdUI) {
-    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_BREAK, true);
-}
+void CWyFrame::OnUpdateBreakCurve(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_BREAK, 5, true); }
 
-void CWyFrame::OnUpdateConverToCurve(CCmdUI* pCmdUI) {
-    UpdateCtrlPtTool(pCmdUI, m_pDoc, m_pModelView, IsModelPaneActive(), TOOL_MERGE, false);
-}
+void CWyFrame::OnUpdateConverToCurve(CCmdUI* pCmdUI) { UpdateCtrlPtTool(pCmdUI, *this, TOOL_MERGE, 6, false); }
 
 void CWyFrame::OnUpdateTool3dMovecuttingline(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
@@ -315,28 +446,33 @@ void CWyFrame::OnUpdateAutoLinkCpt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 void CWyFrame::OnUpdateConverttofreeline(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     bool enabled = false;
-    if (IsModelPaneActive() && model) {
+    if (!IsPatBlocked() && IsModelPaneActive() && model) {
         const CModelView& view = *m_pModelView;
         enabled = model->Get3DMesh().GetVSize() > 0 && view.m_bShowCutLines && LayerShown(*m_pDoc) &&
                   CurrentPiece(*model) && !view.m_EditEngine.m_selCLines.empty();
+    } else if (!IsPatBlocked() && !IsModelPaneActive() && m_pPatView) {
+        // Also with no pane active, where the command then does nothing.
+        enabled = m_pPatView->showSplines && !m_pPatView->selLines.empty();
     }
     pCmdUI->Enable(enabled);
     pCmdUI->SetCheck(0);
 }
 
 void CWyFrame::OnUpdateDrawNotch(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return Off(pCmdUI);
     if (IsModelPaneActive()) return m_pModelView->CanDrawNotch(pCmdUI);
+    if (IsPatPaneActive()) return m_pPatView->OnUpdateDrawnotch(pCmdUI);
     Off(pCmdUI);
 }
 
 // ---- the lining items: update rules only, no handler runs them ----
 
 void CWyFrame::OnUpdateInloopPattern(CCmdUI* pCmdUI) {
-    if (!m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
+    if (IsPatBlocked() || !m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     EnableChecked(pCmdUI, m_pModelView->GetToolMode() == kInloopPlaneMode);
 }
 
 void CWyFrame::OnUpdateInloopPattern_CL(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel() || !LayerShown(*m_pDoc)) return Off(pCmdUI);
+    if (IsPatBlocked() || !m_pDoc || !m_pDoc->GetModel() || !LayerShown(*m_pDoc)) return Off(pCmdUI);
     pCmdUI->Enable(IsModelPaneActive());
 }

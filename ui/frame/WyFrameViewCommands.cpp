@@ -1,4 +1,4 @@
-// The design window's view and display commands for the 3D view and the layout view, and the update
+// The design window's view and display commands for the 3D view, the 2D view and the layout view, and the update
 // handlers of the display commands the 3D view carries out itself. The rules that look at all cut
 // lines or pieces read the document's kept answers (CWyDoc::Facts), so an idle pass costs the same
 // on a large design as on an empty one.
@@ -29,7 +29,12 @@ bool IsNavigationTool(int mode) { return mode == TOOL_VIEW_ROTATE || mode == TOO
 // ---- zoom and render modes ----
 
 void CWyFrame::OnZoomall() {
-    if (IsModelPaneActive()) {
+    // The 2D view is asked first here.
+    if (IsPatPaneActive()) {
+        const int mode = m_pPatView->GetToolMode();
+        if (mode >= 27 && mode <= 29) m_pPatView->toolMode = -1;
+        m_pPatView->ZoomAll();
+    } else if (IsModelPaneActive()) {
         if (IsNavigationTool(m_pModelView->GetToolMode())) m_pModelView->m_nToolMode = TOOL_NONE;
         m_pModelView->ZoomToModel();
     } else if (m_pLayoutView) {
@@ -43,7 +48,7 @@ void CWyFrame::OnUpdateZoomall(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     if (!model) return pCmdUI->Enable(FALSE);
     if (model->Get3DMesh().GetVSize() == 0 && m_pDoc->GetUnwrappedMeshSize() <= 1) return pCmdUI->Enable(FALSE);
-    if (IsModelPaneActive()) pCmdUI->Enable(TRUE);
+    if (IsModelPaneActive() || IsPatPaneActive()) pCmdUI->Enable(TRUE);
     // The layout pane alone leaves the item as it was.
 }
 
@@ -55,53 +60,94 @@ void SetRenderMode3D(CModelView* view, CWyDoc* doc, int mode) {
     if (doc) doc->State().m_RenderMode3D = mode;
 }
 
+void SetRenderMode2D(CPatView* view, CWyDoc* doc, int mode) {
+    view->SetRenderFlag(mode);
+    if (doc) doc->State().m_RenderMode2D = mode;
+    view->Render();
+}
+
 } // namespace
 
 void CWyFrame::OnRendermodeWireframe() {
     if (IsModelPaneActive()) SetRenderMode3D(m_pModelView, m_pDoc, 0);
+    else if (IsPatPaneActive()) SetRenderMode2D(m_pPatView, m_pDoc, 0);
 }
 
 void CWyFrame::OnRendermodeSolid() {
     if (IsModelPaneActive()) SetRenderMode3D(m_pModelView, m_pDoc, 1);
+    else if (IsPatPaneActive()) SetRenderMode2D(m_pPatView, m_pDoc, 1);
 }
 
 void CWyFrame::OnRendermodeTexture() {
     if (IsModelPaneActive()) SetRenderMode3D(m_pModelView, m_pDoc, 2);
+    else if (IsPatPaneActive()) SetRenderMode2D(m_pPatView, m_pDoc, 2);
 }
 
 void CWyFrame::OnRendermodeTransparent() {
     if (IsModelPaneActive()) SetRenderMode3D(m_pModelView, m_pDoc, 3);
 }
 
+namespace {
+
+// Wireframe and shaded: the 3D view's mode, or the 2D view's flag once it has pieces.
+void UpdateRenderModeOf(CWyFrame& f, CCmdUI* pCmdUI, int mode) {
+    CWyDoc* doc = f.GetDocument();
+    if (!doc || !doc->GetModel()) return DisableUncheck(pCmdUI);
+    if (f.IsModelPaneActive()) return EnableCheck(pCmdUI, true, f.m_pModelView->GetRenderMode() == mode);
+    if (f.IsPatPaneActive() && doc->GetUnwrappedMeshSize() > 1)
+        return EnableCheck(pCmdUI, true, f.m_pPatView->GetRenderFlag() == mode);
+    DisableUncheck(pCmdUI);
+}
+
+} // namespace
+
 void CWyFrame::OnUpdateRendermodeWireframe(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel() || !IsModelPaneActive()) return DisableUncheck(pCmdUI);
-    EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 0);
+    UpdateRenderModeOf(*this, pCmdUI, 0);
 }
 
 void CWyFrame::OnUpdateRendermodeSolid(CCmdUI* pCmdUI) {
-    if (!m_pDoc || !m_pDoc->GetModel() || !IsModelPaneActive()) return DisableUncheck(pCmdUI);
-    EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 1);
+    UpdateRenderModeOf(*this, pCmdUI, 1);
 }
 
 void CWyFrame::OnUpdateRendermodeTexture(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel() || m_pDoc->GetUnwrappedMeshSize() <= 1) return DisableUncheck(pCmdUI);
-    if (!m_pDoc->Facts().texturedPiece || !IsModelPaneActive()) return DisableUncheck(pCmdUI);
-    EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 2);
+    if (!m_pDoc->Facts().texturedPiece) return DisableUncheck(pCmdUI);
+    if (IsModelPaneActive()) return EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 2);
+    if (IsPatPaneActive()) return EnableCheck(pCmdUI, true, m_pPatView->GetRenderFlag() == 2);
+    DisableUncheck(pCmdUI);
 }
 
 void CWyFrame::OnUpdateRendermodeTransparent(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
-    if (IsModelPaneActive()) EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 3);
+    if (IsModelPaneActive()) return EnableCheck(pCmdUI, true, m_pModelView->GetRenderMode() == 3);
+    if (IsPatPaneActive()) DisableUncheck(pCmdUI);  // the 2D view has no transparent mode
 }
 
 void CWyFrame::OnUpdateRendermodel(CCmdUI* pCmdUI) {
-    if (!IsModelPaneActive()) return;
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
+    if (IsPatPaneActive() && !IsModelPaneActive())
+        return pCmdUI->Enable(model && m_pDoc->GetUnwrappedMeshSize() > 1 && !IsShowTexturetoolbar());
+    if (!IsModelPaneActive()) return;
     pCmdUI->Enable(model && (model->Get3DMesh().GetVSize() > 0 || m_pDoc->GetUnwrappedMeshSize() > 1) &&
                    !IsShowTexturetoolbar());
 }
 
 // ---- grid, ruler, lengths ----
+
+void CWyFrame::CopyGridAndRuler() {
+    const CModelView& v = *m_pModelView;
+    if (m_pPatView) {
+        m_pPatView->showGrid = v.m_bShowGrid;
+        m_pPatView->showRuler = v.m_bShowRuler;
+    }
+    if (m_pLayoutView) {
+        m_pLayoutView->m_bShowBackgroundGrid = v.m_bShowGrid;
+        m_pLayoutView->m_bShowRuler = v.m_bShowRuler;
+    }
+    m_pModelView->Render();
+    if (m_pPatView) m_pPatView->Render();
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
 
 void CWyFrame::OnShowBackgroundGrid() {
     if (!m_pModelView) return;
@@ -109,12 +155,7 @@ void CWyFrame::OnShowBackgroundGrid() {
     v.m_bShowGrid = !v.m_bShowGrid;
     // The grid is never shown without the rulers.
     if (v.m_bShowGrid) v.m_bShowRuler = true;
-    if (m_pLayoutView) {
-        m_pLayoutView->m_bShowBackgroundGrid = v.m_bShowGrid;
-        m_pLayoutView->m_bShowRuler = v.m_bShowRuler;
-    }
-    v.Render();
-    if (m_pLayoutView) m_pLayoutView->Render();
+    CopyGridAndRuler();
 }
 
 void CWyFrame::OnUpdateShowBackgroundGrid(CCmdUI* pCmdUI) {
@@ -126,18 +167,18 @@ void CWyFrame::OnShowRuler() {
     CModelView& v = *m_pModelView;
     v.m_bShowRuler = !v.m_bShowRuler;
     if (!v.m_bShowRuler) v.m_bShowGrid = false;
-    if (m_pLayoutView) {
-        m_pLayoutView->m_bShowRuler = v.m_bShowRuler;
-        m_pLayoutView->m_bShowBackgroundGrid = v.m_bShowGrid;
-    }
-    v.Render();
-    if (m_pLayoutView) m_pLayoutView->Render();
+    CopyGridAndRuler();
 }
 
 void CWyFrame::OnUpdateShowRuler(CCmdUI* pCmdUI) { EnableCheck(pCmdUI, true, m_pModelView && m_pModelView->m_bShowRuler); }
 
 void CWyFrame::OnShowCutlineLengthWhileMoving() {
-    if (!IsModelPaneActive()) return;
+    if (!IsModelPaneActive()) {
+        if (!IsPatPaneActive()) return;
+        m_pPatView->showCutLineLengthsWhileMoving = !m_pPatView->showCutLineLengthsWhileMoving;
+        m_pPatView->FreezePatEditing(true, true);
+        return;
+    }
     CModelView& v = *m_pModelView;
     v.m_bShowLengthWhileMoving = !v.m_bShowLengthWhileMoving;
     v.m_bShowMeasureWhileMoving = !v.m_bShowMeasureWhileMoving;
@@ -148,6 +189,8 @@ void CWyFrame::OnUpdateShowCutlineLengthWhileMoving(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
     if (IsModelPaneActive() && m_pModelView->m_bShowCutLines && m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId()))
         return pCmdUI->SetCheck(m_pModelView->m_bShowLengthWhileMoving ? 1 : 0);
+    if (!IsModelPaneActive() && IsPatPaneActive() && m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId()))
+        return pCmdUI->SetCheck(m_pPatView->showCutLineLengthsWhileMoving ? 1 : 0);
     DisableUncheck(pCmdUI);
 }
 
@@ -165,6 +208,7 @@ void CWyFrame::SettleDeformationDisplay() {
 }
 
 void CWyFrame::OnUpdateDeform(CCmdUI* pCmdUI) {
+    if (IsPatBlocked()) return DisableUncheck(pCmdUI);
     if (!m_pDoc || !m_pDoc->GetModel() || !m_pModelView) return DisableUncheck(pCmdUI);
     const CModelView& v = *m_pModelView;
     const bool scaleShown = v.m_pColorScaleDlg && !v.m_pColorScaleDlg->m_bHidden;
@@ -182,7 +226,7 @@ void CWyFrame::OnUpdateViewFrontView(CCmdUI* pCmdUI) {
 void CWyFrame::OnUpdateViewPerspectiveView(CCmdUI* pCmdUI) { OnUpdateViewFrontView(pCmdUI); }
 
 void CWyFrame::OnUpdateHideWholeObject(CCmdUI* pCmdUI) {
-    if (!m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
+    if (IsPatBlocked() || !m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return DisableUncheck(pCmdUI);
     EnableCheck(pCmdUI, true, m_pModelView->m_bStretchMode);
 }
 

@@ -898,6 +898,11 @@ public:
     // Toggles the move tool (mode 0).
     void OnMeshTranslate();
 
+    // ---- the frame's questions about the shown lines (PatViewUpdate.cpp) ----
+    // A piece (entries 0 to count - 2) on a shown layer has a line while lines are shown, or, with
+    // featureLinesToo, more than one feature line while feature lines are shown.
+    bool IsAnyLineShown(bool featureLinesToo) const;
+
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

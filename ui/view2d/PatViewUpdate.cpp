@@ -125,6 +125,12 @@ bool PieceEditAllowed(const CPatView& v, CCmdUI* ui, const UpdateState& s, bool 
 
 } // namespace
 
+bool CPatView::IsAnyLineShown(bool featureLinesToo) const {
+    // The document keeps the layers of the pieces with lines: no walk over the pieces on every pass.
+    const CWyDoc* doc = GetDocument();
+    return doc && doc->AnyPieceLines(showSplines, showFeatureLines, featureLinesToo);
+}
+
 void CPatView::OnUpdate2DBKShowGrid(CCmdUI* pCmdUI) {
     if (!GetModel()) return DisableUnchecked(pCmdUI);
     pCmdUI->Enable(TRUE);

@@ -266,11 +266,14 @@ TEST_F(DocFileTest, FileCommands) {
 TEST_F(DocFileTest, PatternTemplates) {
     LoadSmallDesign();
     doc->State().SetMeshScale(2.0);
-    doc->State().m_EditPieces.push_back(0);
     const fs::path ptn = dir / "piece.ptn";
     {
         qorb::CStreamFile out;
         ASSERT_TRUE(out.open(ptn.string().c_str(), qorb::CStreamFile::modeWrite));
+        // The edit list holds piece ids: an id that is no index (or no piece selected) writes nothing.
+        doc->State().m_EditPieces.push_back(doc->GetUnwrappedMesh(0)->m_MeshId + 1000);
+        EXPECT_FALSE(doc->SavePatternTemplate(out));
+        doc->GetModel()->AddSelUnwrappedMeshIdx(0);
         EXPECT_TRUE(doc->SavePatternTemplate(out));
         EXPECT_TRUE(out.close());
     }

@@ -36,8 +36,8 @@ struct PieceOutline : ::testing::Test {
     }
     // The template of the piece of id 2 (centred at (100, 50)) as our writer makes it.
     fs::path WriteTemplate(const char* name) {
-        d.doc->State().m_EditPieces.clear();
-        d.doc->State().m_EditPieces.push_back(1);  // the writer takes the list's first entry as an index
+        model->ClearSelUnwrappedMeshIdxArr();
+        model->AddSelUnwrappedMeshIdx(1);  // the writer takes the one selected piece
         const fs::path path = dir / name;
         qorb::CStreamFile out;
         EXPECT_TRUE(out.open(path.string().c_str(), qorb::CStreamFile::modeWrite));

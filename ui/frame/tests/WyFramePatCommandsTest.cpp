@@ -1,0 +1,490 @@
+// The design window's commands for the 2D pattern view over the real three panes and the sample
+// design: which items each pane enables and how the seam chart and the layout display (set by the 2D
+// view's own operations) switch the editing items off, what a command does to the 2D view's tool,
+// the 2D display switches, and pattern templates written through the save dialog and read back.
+#include "DesignWindow.h"
+
+#include "platform/CmdTarget.h"
+#include "platform/Prompt.h"
+#include "testsupport/TestHome.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QImage>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace frametest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+
+class CheckRecorder : public CCmdUI {
+public:
+    void SetCheck(int c) override {
+        CCmdUI::SetCheck(c);
+        check = c;
+    }
+    int check = -1;  // -1: no handler set it
+};
+
+struct Item {
+    bool enabled;
+    int check;
+};
+
+// The item as the platform's update pass leaves it, routed through the frame (the active pane first).
+Item ItemOf(CWyFrame& f, UINT id) {
+    CheckRecorder ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&f, TRUE);
+    return {ui.m_enabled.value_or(false), ui.check};
+}
+
+bool Give(CWyFrame& f, UINT id) { return f.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
+
+// The sample design in a design window, with piece 0 sent to the 2D view, current and alone selected,
+// its first line picked there and cut line 0 picked in the 3D view.
+struct SampleWindow {
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d{mw};
+    qorb::ZModel* model = nullptr;
+    SampleWindow() {
+        if (!d.ok) return;
+        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+        if (!CSysManager::GetInstance()->LoadScene(CString(kSample))) return;
+        CSysManager::GetInstance()->ClearCurFile();
+        model = d.doc->GetModel();
+    }
+    CWyFrame& Frame() { return *d.frame; }
+    CPatView& Pat() { return *d.frame->m_pPatView; }
+    void EditFirstPiece() {
+        model->SetSelUnwrappedMeshIdx(0);
+        model->ClearSelUnwrappedMeshIdxArr();
+        model->AddSelUnwrappedMeshIdx(0);
+        auto& edit = d.doc->State().m_EditPieces;
+        edit.clear();
+        edit.push_back(model->GetUnwrappedMesh(0)->m_MeshId);
+        Pat().selLines.clear();
+        Pat().selLines.push_back(0);
+        d.frame->m_pModelView->GetEditEngine().m_selCLines.push_back(0);
+    }
+};
+
+// In the order of the expectation strings (blanks only group them).
+constexpr UINT kItems[] = {
+    33113, 33102, 32981, 33378, 33206, 33064,        // templates, select all, contour, F4, pattern mesh
+    33092, 33061, 33059, 33364, 33365, 32898,        // sheet size, circle, rectangle, arc, flounce, grain
+    32859, 32883, 32884, 33387, 33391, 33393, 33396, // angle, axis alignments, the four darts
+    32774, 32769, 32780, 32893, 32869, 32873,        // line, curve, insert point, ruler, length, area
+    32844, 32845, 32846, 32800, 33319,               // rotate, move, zoom, wireframe, transparent
+    32982, 32997, 33047, 32823, 33115, 33185,        // delete all, mirror, size, textures, linings
+    32789, 33006, 33136, 32826,                      // deformation, centre line, stretch, texture zoom
+    57634, 57637, 32978, 33384, 32874, 32911,        // copy, paste, delete, gather line, notch, seam
+    33191, 33294, 33119, 33175,                      // matrix layout, property, deformation, lock
+};
+
+}  // namespace
+
+TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesTheEditingItemsOff) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    enum class Pane { Pat, Model, Layout };
+    enum class Block { None, SeamChart, Layout };
+    struct Case {
+        const char* name;
+        Pane pane;
+        Block block;
+        const char* enabled;  // one digit per item of kItems
+    };
+    const Case cases[] = {
+        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 1111"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 1000"},
+        // The layout pane: rules that end "otherwise untouched" leave the item enabled.
+        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 1000"},
+        // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
+        // 2D display switches stay.
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
+        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleWindow w;
+        ASSERT_NE(w.model, nullptr);
+        CWyFrame& f = w.Frame();
+        if (c.block == Block::SeamChart) ASSERT_TRUE(Give(f, 32964));
+        if (c.block == Block::Layout) {
+            f.ActivatePane(f.m_pLayoutView);
+            ASSERT_TRUE(Give(f, 32974));
+        }
+        ASSERT_EQ(w.Pat().IsBlocked(), c.block != Block::None);
+        if (c.pane == Pane::Pat) f.ActivatePatPane();
+        if (c.pane == Pane::Model) f.ActivateModelPane();
+        if (c.pane == Pane::Layout) f.ActivatePane(f.m_pLayoutView);
+        // The blocking operations empty the selection: the same selection again, so that only the
+        // blocked test tells the cases apart.
+        w.EditFirstPiece();
+        f.m_pModelView->SetRenderMode(2);
+        w.model->GetUnwrappedMesh(0)->SetTexFileName("bear.bmp");
+        std::string digits;
+        for (const char* p = c.enabled; *p; ++p)
+            if (*p != ' ') digits += *p;
+        ASSERT_EQ(digits.size(), std::size(kItems));
+        for (size_t k = 0; k < digits.size(); ++k) {
+            const Item item = ItemOf(f, kItems[k]);
+            EXPECT_EQ(item.enabled, digits[k] == '1') << kItems[k];
+            // Blocked: every editing item the frame answers is also unchecked.
+            if (c.block != Block::None && !item.enabled && item.check != -1) EXPECT_EQ(item.check, 0) << kItems[k];
+        }
+    }
+}
+
+TEST(WyFramePatCommands, ToolCommandsInThe2DPaneToggleTheirModesAndKeepOrDropThePickedLine) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    CPatView& v = w.Pat();
+    f.ActivatePatPane();
+    struct Case {
+        UINT id;
+        int mode;
+        bool keepsPickedLine;  // the tool starts with FreezePatEditing(false, …)
+    };
+    const Case cases[] = {
+        {32774, 2, false},  {32769, 1, false},  {32779, 7, false},  {32782, 15, false},
+        {32780, 3, true},   {32777, 4, true},   {32778, 5, true},   // control-point tools keep the line
+        {32844, 27, false}, {32845, 28, false}, {32846, 29, false},  // navigation
+        {32893, 30, false}, {32869, 12, false}, {32860, 11, false}, {32873, 13, false}, {32859, 10, false},
+        {33387, 62, true},  {33391, 59, true},  {33393, 60, true},  {33396, 61, true},  // darts
+        {32826, 21, false}, {32827, 22, false}, {32828, 23, false}, {33298, 56, false},  // textures
+        {33061, 47, false}, {33059, 46, false}, {33364, 48, false}, {33365, 49, false},  // shapes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        w.EditFirstPiece();
+        v.toolMode = 8;  // another tool runs: the command replaces it
+        ASSERT_TRUE(Give(f, c.id));
+        EXPECT_EQ(v.GetToolMode(), c.mode);
+        if (c.id != 33061 && c.id != 33059 && c.id != 33364 && c.id != 33365)
+            EXPECT_EQ(v.selLines.size(), c.keepsPickedLine ? 1u : 0u);
+        ASSERT_TRUE(Give(f, c.id));  // again: the tool goes off
+        EXPECT_EQ(v.GetToolMode(), -1);
+    }
+    // The dart items are never checked, also while their tool runs; the 3D pane takes no dart tool.
+    w.EditFirstPiece();
+    Give(f, 33391);
+    ASSERT_EQ(v.GetToolMode(), 59);
+    EXPECT_EQ(ItemOf(f, 33391).check, 0);
+    EXPECT_TRUE(ItemOf(f, 33391).enabled);
+    v.toolMode = -1;
+    f.ActivateModelPane();
+    Give(f, 33391);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    const Item dart = ItemOf(f, 33391);
+    EXPECT_FALSE(dart.enabled);
+    EXPECT_EQ(dart.check, 0);
+    // The 3D pane's three-point angle does nothing.
+    Give(f, 32859);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    // Zoom all ends the 2D zoom tool and fits the view.
+    f.ActivatePatPane();
+    v.toolMode = 29;
+    ASSERT_TRUE(Give(f, 32831));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    // The 2D grain-line item follows the current piece's arrows and is checked while mode 38 runs.
+    w.EditFirstPiece();
+    w.model->GetUnwrappedMesh(0)->m_Arrows.clear();
+    v.toolMode = 38;
+    const Item grain = ItemOf(f, 32898);
+    EXPECT_TRUE(grain.enabled);
+    EXPECT_EQ(grain.check, 1);
+    v.toolMode = -1;
+}
+
+TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    CPatView& v = w.Pat();
+    DocState& s = w.d.doc->State();
+    f.ActivatePatPane();
+    // Render modes in the 2D pane: the view's flag and the document's 2D mode; transparent does
+    // nothing there. The pattern mesh goes 2 → 0 → 1 and leaves the document's mode.
+    ASSERT_TRUE(Give(f, 32803));
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+    EXPECT_EQ(s.m_RenderMode2D, 2);
+    Give(f, 33319);
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+    EXPECT_FALSE(ItemOf(f, 33319).enabled);
+    Give(f, 33064);
+    EXPECT_EQ(v.GetRenderFlag(), 0);
+    EXPECT_EQ(ItemOf(f, 33064).check, 1);
+    Give(f, 33064);
+    EXPECT_EQ(v.GetRenderFlag(), 1);
+    EXPECT_EQ(s.m_RenderMode2D, 2);
+    Give(f, 32800);
+    EXPECT_EQ(ItemOf(f, 32800).check, 1);
+    EXPECT_EQ(ItemOf(f, 32802).check, 0);
+    // F4 and F6 (by their keys' commands), the body contour.
+    const bool lengths = v.showAllBoundaryLengths, contour = v.showBodyContour;
+    Give(f, 33206);
+    EXPECT_NE(v.showAllBoundaryLengths, lengths);
+    EXPECT_EQ(ItemOf(f, 33206).check, v.showAllBoundaryLengths ? 1 : 0);
+    v.toolMode = 2;
+    Give(f, 33095);
+    EXPECT_TRUE(v.showCutLineLengthsWhileMoving);
+    EXPECT_EQ(v.GetToolMode(), -1);  // the running tool ends
+    EXPECT_EQ(ItemOf(f, 33095).check, 1);
+    Give(f, 33378);
+    EXPECT_NE(v.showBodyContour, contour);
+    // Grid and ruler: the 2D view takes the 3D view's flags, whichever pane is active.
+    CModelView& m = *f.m_pModelView;
+    m.m_bShowGrid = m.m_bShowRuler = false;
+    Give(f, 32867);
+    EXPECT_TRUE(v.showGrid);
+    EXPECT_TRUE(v.showRuler);
+    Give(f, 33257);
+    EXPECT_FALSE(v.showGrid);
+    EXPECT_FALSE(v.showRuler);
+    // The background image's display in the 2D pane is the 2D view's own.
+    const bool bg3D = m.m_bShowBgImage, bg2D = v.showBGImage;
+    Give(f, 33124);
+    EXPECT_NE(v.showBGImage, bg2D);
+    EXPECT_EQ(m.m_bShowBgImage, bg3D);
+    // The background colour chosen from the 2D pane goes to both views.
+    w.prompts.AnswerColors({RGB(40, 50, 60)});
+    Give(f, 32955);
+    ASSERT_EQ(w.prompts.EventsOf(platform::PromptRecorder::Event::Color).size(), 1u);
+    EXPECT_EQ(v.patColors[kPatBackground], RGB(40, 50, 60));
+    EXPECT_EQ(m.m_Colors.crBackground, RGB(40, 50, 60));
+    // Texture paste leaves the 2D view in texture mode.
+    v.SetRenderFlag(0);
+    w.EditFirstPiece();
+    s.m_ClipTexture = 0;
+    s.m_ClipTextureFile = "bear.bmp";
+    Give(f, 32895);
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+}
+
+TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBackIntoTheSameOutline) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    f.ActivatePatPane();
+    w.EditFirstPiece();
+    const fs::path dir = w.home.path() / "templates";
+    fs::create_directories(dir);
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The design's name without its extension starts the dialog; a name without a dot gives none.
+    CSysManager* sys = CSysManager::GetInstance();
+    const CString oldPath = sys->GetFilePath();
+    struct Name {
+        const char* design;
+        const char* defaultName;
+    };
+    for (const Name& n : {Name{"/tmp/bear.wy", "bear"}, Name{"/tmp/bear", ""}}) {
+        sys->SetFilePath(CString(n.design));
+        w.prompts.Clear();
+        w.prompts.AnswerFiles({std::nullopt});
+        Give(f, 33113);
+        const auto asked = w.prompts.EventsOf(platform::PromptRecorder::Event::FileDialog);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].file.fileName, n.defaultName);
+        EXPECT_EQ(asked[0].file.filter, "Pattern template files(*.ptn)|*.ptn||");
+        EXPECT_FALSE(asked[0].file.open);
+    }
+    sys->SetFilePath(oldPath);
+    // Capitals are a template already; any other extension gets ".ptn" appended.
+    struct Save {
+        const char* chosen;
+        const char* written;
+    };
+    for (const Save& c : {Save{"A.PTN", "A.PTN"}, Save{"b.txt", "b.txt.ptn"}, Save{"c.ptn", "c.ptn"}}) {
+        SCOPED_TRACE(c.chosen);
+        w.prompts.Clear();
+        w.prompts.AnswerFiles({(dir / c.chosen).string()});
+        Give(f, 33113);
+        const std::string b = bytes(dir / c.written);
+        ASSERT_GT(b.size(), 8u);
+        EXPECT_EQ(b.compare(0, 4, "PATN"), 0);
+        EXPECT_EQ(b.substr(b.size() - 4), "FEND");
+        EXPECT_TRUE(w.prompts.Messages().empty());
+    }
+    EXPECT_FALSE(fs::exists(dir / "b.txt"));
+    // A folder that cannot be written: the failure is said, and an earlier file of the name stays.
+    w.prompts.Clear();
+    w.prompts.AnswerFiles({(dir / "missing" / "d.ptn").string()});
+    Give(f, 33113);
+    ASSERT_EQ(w.prompts.Messages().size(), 1u);
+    EXPECT_EQ(w.prompts.Messages()[0], "保存数据失败!");
+    // Two pieces selected: nothing to write, and the item is disabled.
+    w.model->AddSelUnwrappedMeshIdx(1);
+    EXPECT_FALSE(ItemOf(f, 33113).enabled);
+    w.model->ClearSelUnwrappedMeshIdxArr();
+    w.model->AddSelUnwrappedMeshIdx(0);
+    // The template read back onto the piece it came from gives the same outline.
+    qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
+    const auto before = piece.m_SplineVarray;
+    ASSERT_GT(before.size(), 0u);
+    w.prompts.Clear();
+    w.prompts.AnswerFiles({(dir / "c.ptn").string()});
+    ASSERT_TRUE(Give(f, 33102));
+    EXPECT_TRUE(w.prompts.Messages().empty());
+    // The import centres the template on the piece: the same outline, moved as a whole.
+    ASSERT_EQ(piece.m_SplineVarray.size(), before.size());
+    ASSERT_GT(before[0].GetCtrlPtCount(), 0);
+    const double dx = piece.GetSpline(0).GetCtrlPt(0).x - before[0].GetCtrlPt(0).x;
+    const double dy = piece.GetSpline(0).GetCtrlPt(0).y - before[0].GetCtrlPt(0).y;
+    EXPECT_LT(std::hypot(dx, dy), 1.0);
+    for (size_t k = 0; k < before.size(); ++k) {
+        ASSERT_EQ(piece.GetSpline(int(k)).GetCtrlPtCount(), before[k].GetCtrlPtCount());
+        for (int i = 0; i < before[k].GetCtrlPtCount(); ++i) {
+            EXPECT_NEAR(piece.GetSpline(int(k)).GetCtrlPt(i).x - dx, before[k].GetCtrlPt(i).x, 1e-6);
+            EXPECT_NEAR(piece.GetSpline(int(k)).GetCtrlPt(i).y - dy, before[k].GetCtrlPt(i).y, 1e-6);
+        }
+    }
+    // With the 3D pane active neither template command runs.
+    f.ActivateModelPane();
+    w.prompts.Clear();
+    Give(f, 33113);
+    Give(f, 33102);
+    EXPECT_TRUE(w.prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).empty());
+}
+
+TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    CPatView& v = w.Pat();
+    CModelView& m = *f.m_pModelView;
+    f.ActivatePatPane();
+    // Merge into curve: three picked lines are merged at once and no tool starts; one starts mode 6.
+    w.EditFirstPiece();
+    qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
+    // Three inner lines that meet end to start, drawn on the piece as the line tool adds them.
+    const qorb::Pnt4 box = piece.ComputeBoundingBox2D(true, false);
+    const qorb::Pnt3 c((box.x + box.z) / 2, (box.y + box.w) / 2, 0);
+    qorb::cvector<int> chain;
+    for (int k = 0; k < 3; ++k) {
+        qorb::CSpline line;
+        line.AddCtrlPt(c + qorb::Pnt3(5.0 * k, 0, 0));
+        line.AddCtrlPt(c + qorb::Pnt3(5.0 * (k + 1), 0, 0));
+        qorb::CLineArray2D points;
+        piece.ConvertSpl2Lines(line, points);
+        piece.GetSplineVarray().push_back(line);
+        piece.GetLineArr().push_back(points);
+        chain.push_back(piece.GetSplineSize() - 1);
+    }
+    const int splines = piece.GetSplineSize();
+    v.selLines = chain;
+    ASSERT_TRUE(Give(f, 32781));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(piece.GetSplineSize(), splines - 2);
+    w.EditFirstPiece();
+    Give(f, 32781);
+    EXPECT_EQ(v.GetToolMode(), 6);
+    EXPECT_EQ(v.selLines.size(), 1u);  // the picked line stays for the tool
+    Give(f, 32781);
+    EXPECT_EQ(v.GetToolMode(), -1);
+    // Mirror in the 2D pane: a mirrored copy of the selected piece, in one step.
+    w.EditFirstPiece();
+    const int before = w.model->GetUnwrappedMeshSize();
+    v.toolMode = 2;
+    ASSERT_TRUE(ItemOf(f, 32997).enabled);
+    ASSERT_TRUE(Give(f, 32997));
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), before + 1);
+    EXPECT_EQ(v.GetToolMode(), -1);  // the running tool ended first
+    m.UnDo();
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), before);
+    f.ActivatePatPane();
+    // Delete in the 2D pane deletes there only: the 3D view's picked cut line and the lines stay.
+    // (No line picked in the 2D view: the current piece is what goes.)
+    w.EditFirstPiece();
+    v.selLines.clear();
+    const int pieces = w.model->GetUnwrappedMeshSize();
+    const size_t lines = w.model->GetCutLine().GetCLineSize();
+    const auto picked = m.GetEditEngine().m_selCLines;
+    ASSERT_FALSE(picked.empty());
+    ASSERT_TRUE(ItemOf(f, 32978).enabled);
+    w.prompts.AnswerMessages({IDYES, IDYES, IDYES});
+    ASSERT_TRUE(Give(f, 32978));
+    EXPECT_EQ(w.model->GetUnwrappedMeshSize(), pieces - 1);
+    EXPECT_EQ(w.model->GetCutLine().GetCLineSize(), lines);
+    EXPECT_EQ(m.GetEditEngine().m_selCLines.size(), picked.size());
+    // Paper setup while the seam chart's pages are shown: the pages take the chosen paper.
+    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(v.showPaperGrid);
+    platform::PageSetupRecord b4;
+    b4.paperSize = SIZE{25000, 35300};
+    w.prompts.AnswerPageSetups({b4});
+    ASSERT_TRUE(Give(f, 33084));
+    EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+    EXPECT_DOUBLE_EQ(v.paperHeight, 353.0);
+    // Cancelled: nothing changes.
+    w.prompts.AnswerPageSetups({std::nullopt});
+    Give(f, 33084);
+    EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+}
+
+TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsShown) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    w.mw.main.RecalcLayout();
+    f.ActivatePatPane();
+    w.EditFirstPiece();
+    CMyToolBar& bar = f.m_wndMeasureToolBar;
+    QToolBar* widget = qobject_cast<QToolBar*>(bar.GetSafeWidget());
+    ASSERT_NE(widget, nullptr);
+    auto shot = [&](const char* name) {
+        w.mw.app.OnIdle(0);  // as the event loop runs it when it runs out of events
+        const QImage img = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
+        return img;
+    };
+    auto button = [&](const QImage& img, int k) {
+        CRect r;
+        bar.GetItemRect(k, &r);
+        return img.copy(QRect(r.left, r.top, r.Width(), r.Height()));
+    };
+    const QImage idle = shot("measure-2d-idle.png");
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(bar.GetAction(k)->isEnabled()) << k;
+    // The three-point angle runs in the 2D view: its button alone is pressed.
+    ASSERT_TRUE(Give(f, 32859));
+    ASSERT_EQ(w.Pat().GetToolMode(), 10);
+    const QImage angle = shot("measure-2d-angle.png");
+    const int running = bar.CommandToIndex(32859);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(bar.GetAction(k)->isChecked(), k == running) << k;
+        EXPECT_EQ(button(angle, k) != button(idle, k), k == running) << k;
+    }
+    // The seam chart: every measuring button but the ruler greys out, and none is pressed.
+    ASSERT_TRUE(Give(f, 32964));
+    w.EditFirstPiece();
+    const QImage blocked = shot("measure-2d-seam-chart.png");
+    for (int k = 0; k < 5; ++k) {
+        const bool ruler = k == bar.CommandToIndex(32893);
+        EXPECT_EQ(bar.GetAction(k)->isEnabled(), ruler) << k;
+        EXPECT_FALSE(bar.GetAction(k)->isChecked()) << k;
+        EXPECT_EQ(button(blocked, k) != button(idle, k), !ruler) << k;
+    }
+}
