@@ -82,7 +82,8 @@ protected:
         w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at);
     }
     qorb::cvector<CTexRecord>& Pending() { return w.doc.State().m_Pending.texRecords; }
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "pat_texture_tools";
+    // In the window's own home: tests running side by side must not share the images.
+    std::filesystem::path dir = w.home.path() / "pat_texture_tools";
     std::string image;
 };
 
