@@ -2,6 +2,7 @@
 // click on the menu bar (the update handlers run before it shows), a screenshot of it, and a snapshot
 // of the on-screen 3D view read back at the view's size.
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
@@ -35,18 +36,10 @@ QAction* ItemOf(QMenu* menu, const QString& text) {
 } // namespace
 
 TEST(XvfbCommandsChild, DISABLED_ViewMenuOfTheSampleAndItsSnapshot) {
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
-    corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
-    MainWindow mw(1000, 760);
-    QWidget* top = mw.PinToScreenCorner();
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
-    CSysManager::GetInstance()->ClearCurFile();
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
     CModelView& v = *d.frame->m_pModelView;
     ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
     QTest::mouseClick(v.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));  // the 3D pane
@@ -55,9 +48,9 @@ TEST(XvfbCommandsChild, DISABLED_ViewMenuOfTheSampleAndItsSnapshot) {
     QTest::qWait(300);
 
     // A snapshot of the view on the screen: the view's size, more than the background in it.
-    const std::string path = (home.path() / "bear.png").string();
+    const std::string path = (screen.home.path() / "bear.png").string();
     prompts.AnswerFiles({path});
-    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33081));
+    ASSERT_TRUE(platform::ExecuteCommand(&screen.mw.main, 33081));
     QImage snap(QString::fromStdString(path));
     ASSERT_FALSE(snap.isNull());
     EXPECT_EQ(snap.width(), v.GetGL().GetSurface()->Width());
@@ -65,7 +58,7 @@ TEST(XvfbCommandsChild, DISABLED_ViewMenuOfTheSampleAndItsSnapshot) {
     EXPECT_NE(snap.pixel(snap.width() / 2, snap.height() / 2), snap.pixel(2, 2));  // the bear in the middle
 
     // The view menu opened as a user opens it.
-    QMenuBar* bar = mw.main.GetMainWindow()->menuBar();
+    QMenuBar* bar = screen.mw.main.GetMainWindow()->menuBar();
     QAction* view = nullptr;
     for (QAction* a : bar->actions())
         if (a->text() == "视图（&V）") view = a;

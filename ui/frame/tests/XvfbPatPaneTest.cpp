@@ -43,18 +43,9 @@ QPoint Inside(CPatView& v, const qorb::CToyMesh& p) {
 } // namespace
 
 TEST(XvfbPatPaneChild, DISABLED_APieceClickedOnThePane) {
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
-    corvane::testing::ScopedHome home;
-    MainWindow mw(1000, 760);
-    QWidget* top = mw.PinToScreenCorner();
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    QTest::qWait(300);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
-    CSysManager::GetInstance()->ClearCurFile();
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
     CPatView& v = *d.frame->m_pPatView;
     ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
     qorb::ZModel* model = d.doc->GetModel();

@@ -36,18 +36,9 @@ bool Blue(QColor c) { return c.blue() > 190 && c.red() < 60 && c.green() < 60; }
 } // namespace
 
 TEST(XvfbRotateGizmoChild, DISABLED_RotateGizmoOverTheBear) {
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
-    corvane::testing::ScopedHome home;
-    MainWindow mw(1000, 760);
-    QWidget* top = mw.PinToScreenCorner();
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    QTest::qWait(300);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
-    CSysManager::GetInstance()->ClearCurFile();
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
     CModelView& v = *d.frame->m_pModelView;
     ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
     d.frame->ActivateModelPane();

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "DesignWindow.h"
+#include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 
 namespace frametest {
@@ -69,6 +71,24 @@ inline int OnCircle(const QImage& shot, QPoint c, double r, const std::function<
     }
     return n;
 }
+
+// The design window pinned to the screen's corner with the sample design opened in it, as a user sees
+// it after opening the sample (the child halves below); ok tells whether all of that worked.
+struct SampleOnScreen {
+    corvane::testing::ScopedHome home;
+    MainWindow mw{1000, 760};
+    QWidget* top = mw.PinToScreenCorner();
+    Design d{mw};
+    bool ok = false;
+    SampleOnScreen() {
+        if (QGuiApplication::platformName() != "xcb" || !d.ok) return;
+        d.frame->InitialUpdateFrame(d.doc.get(), TRUE);  // as the document template does
+        if (!QTest::qWaitForWindowExposed(top)) return;
+        QTest::qWait(300);
+        ok = CSysManager::GetInstance()->LoadScene(CString(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"));
+        CSysManager::GetInstance()->ClearCurFile();
+    }
+};
 
 // The parent half of an Xvfb test on the sample design: runs the disabled child tests of filter on a
 // 1024 x 768 screen, passing $CORVANE_SCREENSHOT on; skipped without xvfb-run or the sample.

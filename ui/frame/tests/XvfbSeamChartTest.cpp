@@ -26,25 +26,16 @@ bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
 
 QAbstractButton* Button(QWidget* dlg, int id) {
     for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
-        if (CWnd* w = CWnd::FromWidget(b); w && w->GetDlgCtrlID() == id) return b;
+        if (CWnd* w = CWnd::FromWidget(b); w && int(w->GetDlgCtrlID()) == id) return b;
     return nullptr;
 }
 
 } // namespace
 
 TEST(XvfbSeamChartChild, DISABLED_TheFinishWindowOverTheChart) {
-    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
-    corvane::testing::ScopedHome home;
-    MainWindow mw(1000, 760);
-    QWidget* top = mw.PinToScreenCorner();
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    QTest::qWait(300);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
-    CSysManager::GetInstance()->ClearCurFile();
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
     CPatView& v = *d.frame->m_pPatView;
     ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
     qorb::ZModel* model = d.doc->GetModel();
