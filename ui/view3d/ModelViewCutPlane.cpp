@@ -191,13 +191,13 @@ void CModelView::HideModelSide(int x, int y) {
         if (e >= 0 && e < mesh.GetESize())
             for (int k = 0; k < 2; ++k)
                 if (const int v = mesh.GetE(e).GetIndex(k); v >= 0 && v < mesh.GetVSize()) onCut[unsigned(v)] = 1;
-    auto onBorder = [&](int f) {
-        const qorb::ZFace& F = mesh.GetF(f);
+    auto cutCorners = [&](const qorb::ZFace& F) {
         int n = 0;
         for (int k = 0; k < 3; ++k)
             if (const int v = F.GetIndex(k); v >= 0 && v < mesh.GetVSize()) n += onCut[unsigned(v)];
-        return n >= 2;
+        return n;
     };
+    auto onBorder = [&](int f) { return cutCorners(mesh.GetF(f)) >= 2; };
     if (onBorder(m_nCursorFace)) return;
 
     // Before and after snapshots of the visible flags go with the step: the undo ring takes the pair,
@@ -219,9 +219,12 @@ void CModelView::HideModelSide(int x, int y) {
     queue.push_back(m_nCursorFace);
     for (unsigned head = 0; head < queue.size(); ++head) {
         const qorb::ZFace& F = mesh.GetF(queue[head]);
+        // A neighbour shares two corners with F, so when no corner of F is on the cut no neighbour is
+        // on the border, and the neighbours' corners (another cache line of each record) are not read.
+        const bool nearCut = cutCorners(F) > 0;
         for (int k = 0; k < 3; ++k) {
             const int g = F.GetAdjacent(k);
-            if (!FaceIn(mesh, g) || !mesh.GetF(g).GetVisible() || onBorder(g)) continue;
+            if (!FaceIn(mesh, g) || !mesh.GetF(g).GetVisible() || (nearCut && onBorder(g))) continue;
             mesh.GetF(g).GetVisible() = false;
             queue.push_back(g);
         }
