@@ -23,12 +23,18 @@ namespace {
 constexpr double kMinLinePixels = 1.0;
 constexpr double kMinLabelPixels = 12.0;
 
+// Eight bytes a step: every frame hashes the outlines of all pieces, a byte at a time cost more
+// than drawing them.
 std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
     }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
