@@ -436,6 +436,36 @@ protected:
         ASSERT_TRUE(w.view->IsActive());
     }
     const Pnt3 corner{0, -55, 0};
+
+public:
+    // Drags the notch onto the diamond's upper left side and checks it against shapely and the model.
+    void Drag(bool turned) {
+        if (!HavePython()) GTEST_SKIP() << "python3 with shapely";
+        const Pnt3 target(-20, 35, 0);
+        DragNotch({At(target + Pnt3(-3, -3, 0)), At(target)});
+        const qorb::CToyMesh& p = Piece();
+        const qorb::CNotch3D& n = Notch();
+        EXPECT_NEAR(std::abs(n.pts2D[0].x) + std::abs(n.pts2D[0].y), 55, 1e-9);
+        EXPECT_NEAR((n.pts2D[0] - target).GetLength(), 0, 2 * PerPixel());
+        std::ostringstream py;
+        py.precision(17);
+        const auto& segs = p.GetLine(0).segments;
+        py << "from shapely.geometry import LineString, Point\nline = LineString([(" << segs[0].x << "," << segs[0].y << "),";
+        for (const qorb::Pnt4& g : segs) py << "(" << g.z << "," << g.w << "),";
+        py << "])\nprint(repr(line.project(Point(" << n.pts2D[0].x << "," << n.pts2D[0].y << "), normalized=True)))\n";
+        const auto dir = std::filesystem::temp_directory_path() / ("notch_ring_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::vector<std::string> out = RunPython(py.str(), dir.string(), "ring.py");
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(out.size(), 1u);
+        const double projected = std::stod(out[0]);
+        EXPECT_NEAR(n.ratio, projected, 1e-9);
+        EXPECT_EQ(projected < 0.5, turned);  // the side lies in the line's second half as built
+        const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
+        EXPECT_NEAR((tip3D - Pnt3(n.pts2D[0].x, n.pts2D[0].y, kRingLevel)).GetLength(), 0, 1e-9);
+        ASSERT_FALSE(n.lines.empty());
+        EXPECT_NEAR((n.lines[0].cpt[0] - tip3D).GetLength(), 0, 1e-6);
+    }
 };
 
 TEST_F(PatNotchDragRing, OnAPieceOfOneClosedLineTheLinesStartIsACornerOfItsSecondAndLastButOnePoints) {
@@ -467,6 +497,31 @@ TEST_F(PatNotchDragRing, OnAPieceOfOneClosedLineTheLinesStartIsACornerOfItsSecon
     EXPECT_NEAR((n.lines[0].cpt[0] - cornerOnModel).GetLength(), 0, 0.011);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+// The line as built runs with its ring's trace; turned round it runs against it, and both of its ends
+// meet the trace's first vertex. A drag along a side puts the model's notch at the tip's own point of
+// the surface, not at its mirror image across the ring's start.
+void DragAlongTheRing(PatNotchDragRing& t, qorb::CToyMesh& p, bool turned) {
+    if (turned) {
+        auto& segs = p.GetLine(0).segments;
+        std::reverse(segs.begin(), segs.end());
+        for (qorb::Pnt4& g : segs) g = qorb::Pnt4(g.z, g.w, g.x, g.y);
+        p.GetLine(0).direction = -1;
+        qorb::CSpline& spl = p.GetSplineVarray()[0];
+        std::vector<Pnt3> c;
+        for (int i = 0; i < spl.size(); ++i) c.push_back(spl.p(i));
+        for (int i = 0; i < spl.size(); ++i) spl.SetCtrlPt(i, c[c.size() - 1 - size_t(i)]);
+    }
+    t.Drag(turned);
+}
+
+TEST_F(PatNotchDragRing, OnAClosedLineRunningWithItsTraceTheModelsNotchFollowsTheTip) {
+    DragAlongTheRing(*this, Piece(), false);
+}
+
+TEST_F(PatNotchDragRing, OnAClosedLineRunningAgainstItsTraceTheModelsNotchFollowsTheTip) {
+    DragAlongTheRing(*this, Piece(), true);
 }
 
 } // namespace
