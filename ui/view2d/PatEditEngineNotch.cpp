@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/geometry/Polyline.h"
+#include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
@@ -200,7 +201,19 @@ bool CPatEditEngine::MapMovedNotchTo3D(int pieceIndex, int line, qorb::CNotch3D&
         const qorb::Pnt3 v0 = piece->GetV(trace->vertexIds.front()).Co2d();
         const double toFirst = std::hypot(v0.x - s.p(0).x, v0.y - s.p(0).y);
         const double toLast = std::hypot(v0.x - s.pBack().x, v0.y - s.pBack().y);
-        if (toLast < toFirst) ratio = 1 - ratio;
+        bool reversed = toLast < toFirst;
+        // A closed line starts and ends at the trace's first vertex: the trace's first step, along
+        // the line's first segment or back along its last, tells the way.
+        const qorb::cvector<qorb::Pnt4>& segs = piece->GetLine(line).segments;
+        if (std::abs(toLast - toFirst) < 1e-6 && !segs.empty()) {
+            const qorb::Pnt3 v1 = piece->GetV(trace->vertexIds[1]).Co2d();
+            const qorb::Pnt3 step(v1.x - v0.x, v1.y - v0.y, 0);
+            const qorb::Pnt3 first(segs.front().z - segs.front().x, segs.front().w - segs.front().y, 0);
+            const qorb::Pnt3 back(segs.back().x - segs.back().z, segs.back().y - segs.back().w, 0);
+            if (step.GetLength() > 0 && first.GetLength() > 0 && back.GetLength() > 0)
+                reversed = ComputeAngleOf2Vectors(step, back) < ComputeAngleOf2Vectors(step, first);
+        }
+        if (reversed) ratio = 1 - ratio;
     }
     double total = 0;
     for (size_t k = 1; k < trace->vertexIds.size(); ++k) {

@@ -4,6 +4,7 @@
 // line) along its boundary, the seam's trace and 2D line on the flattened half. The flattening is the
 // projection onto a plane that holds the direction across the seam, which keeps the notch legs' 2D
 // image near the seam true to the surface.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -23,6 +24,10 @@ struct SeamPlane {
     Pnt3 P, N;     // the plane of the seam; no vertex of the model lies on it
     Pnt3 U;        // the second axis of the flattening, across N
     double shift;  // the positive side's 2D moves this far along U
+    // A seam that closes on itself (a piece bounded by one ring): when V is not zero the flattening
+    // takes V for its second axis in place of N, and the ring starts at its point nearest ringStart.
+    Pnt3 V{};
+    const Pnt3* ringStart = nullptr;
 };
 
 // One half of the model (side +1 or -1 of the plane) as a piece carrying the seam of modelLine.
@@ -77,7 +82,8 @@ inline qorb::CToyMesh* MakeSeamPiece(const qorb::ZBaseMesh& model, const SeamPla
     for (const Pnt3& p : pts) {
         qorb::ZVert zv;
         zv.Co3d() = p;
-        zv.Co2d() = Pnt3(p.dotmultiple(s.U) + (side > 0 ? s.shift : 0), dist(p), 0);
+        const double second = s.V.GetLength() > 0 ? p.dotmultiple(s.V) : dist(p);
+        zv.Co2d() = Pnt3(p.dotmultiple(s.U) + (side > 0 ? s.shift : 0), second, 0);
         piece->SetV(zv);
     }
     for (const auto& t : tris) {
@@ -102,6 +108,9 @@ inline qorb::CToyMesh* MakeSeamPiece(const qorb::ZBaseMesh& model, const SeamPla
         }
     }
     int start = along.empty() ? -1 : along.begin()->first;
+    if (s.ringStart)
+        for (const auto& [v, es] : along)
+            if ((pts[size_t(v)] - *s.ringStart).GetLength() < (pts[size_t(start)] - *s.ringStart).GetLength()) start = v;
     for (const auto& [v, es] : along)
         if (es.size() == 1) {
             start = v;
@@ -122,6 +131,18 @@ inline qorb::CToyMesh* MakeSeamPiece(const qorb::ZBaseMesh& model, const SeamPla
         chain.push_back(far);
         prev = next;
         if (far == chain.front()) break;
+    }
+    if (s.ringStart && chain.size() > 3 && chain.front() == chain.back()) {
+        // A ring runs counter-clockwise in the flattening, the way a one-line outline is drawn.
+        double area = 0;
+        for (size_t k = 0; k + 1 < chain.size(); ++k) {
+            const Pnt3 a = piece->GetV(chain[k]).Co2d(), b = piece->GetV(chain[k + 1]).Co2d();
+            area += a.x * b.y - a.y * b.x;
+        }
+        if (area < 0) {
+            std::reverse(chain.begin(), chain.end());
+            std::reverse(edges.begin(), edges.end());
+        }
     }
     qorb::C3DLine own;
     own.id = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "qorb/Stream.h"
 #include "testsupport/TestHome.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view2d/PatView.h"
@@ -15,11 +16,13 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace frametest;
 namespace fs = std::filesystem;
@@ -487,4 +490,90 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
         EXPECT_FALSE(bar.GetAction(k)->isChecked()) << k;
         EXPECT_EQ(button(blocked, k) != button(idle, k), !ruler) << k;
     }
+}
+
+TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMeshBoxAndUndoneInOneStep) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    ASSERT_GT(w.model->GetUnwrappedMeshSize(), 2);
+    CWyFrame& f = w.Frame();
+    f.ActivatePatPane();
+    w.EditFirstPiece();
+    const fs::path file = w.home.path() / "piece0.ptn";
+    w.prompts.AnswerFiles({file.string()});
+    Give(f, 33113);
+    ASSERT_TRUE(fs::exists(file));
+    const qorb::CToyMesh& source = *w.model->GetUnwrappedMesh(0);
+    qorb::CToyMesh& target = *w.model->GetUnwrappedMesh(1);
+    // Everything the import replaces and its undo gives back, as the design file holds it.
+    auto records = [](const qorb::CToyMesh& p) {
+        qorb::CmemStream s;
+        for (const qorb::CSpline& c : p.m_SplineVarray)
+            for (int i = 0; i < c.GetCtrlPtCount(); ++i) s.write(&c.GetCtrlPt(i), sizeof(qorb::Pnt3));
+        for (const qorb::CLineArray2D& l : p.m_LineArr)
+            for (const qorb::Pnt4& g : l.segments) s.write(&g, sizeof g);
+        for (const qorb::CNotch3D& n : p.m_Notch3D) n.SaveV100(s);
+        for (const qorb::CNotch2D& n : p.m_Notch2D) n.SaveV100(s);
+        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+    };
+    // A notch of each kind, so that emptying both lists and giving them back shows.
+    if (target.m_Notch3D.empty()) target.m_Notch3D.push_back(qorb::CNotch3D());
+    if (target.m_Notch2D.empty()) target.m_Notch2D.push_back(qorb::CNotch2D());
+    const std::string withNotches = records(target);
+    // The centres: of the source's control points, and of the target's flattened vertices.
+    double sx0 = 1e300, sy0 = 1e300, sx1 = -1e300, sy1 = -1e300;
+    for (const qorb::CSpline& c : source.m_SplineVarray)
+        for (int i = 0; i < c.GetCtrlPtCount(); ++i) {
+            const qorb::Pnt3& p = c.GetCtrlPt(i);
+            sx0 = std::min(sx0, p.x), sy0 = std::min(sy0, p.y), sx1 = std::max(sx1, p.x), sy1 = std::max(sy1, p.y);
+        }
+    double tx0 = 1e300, ty0 = 1e300, tx1 = -1e300, ty1 = -1e300;
+    for (int v = 0; v < target.GetVSize(); ++v) {
+        const qorb::Pnt3& p = target.GetV(v).Co2d();
+        tx0 = std::min(tx0, p.x), ty0 = std::min(ty0, p.y), tx1 = std::max(tx1, p.x), ty1 = std::max(ty1, p.y);
+    }
+    const double dx = (tx0 + tx1) / 2 - (sx0 + sx1) / 2, dy = (ty0 + ty1) / 2 - (sy0 + sy1) / 2;
+    ASSERT_GT(std::hypot(dx, dy), 1.0);  // the pieces lie apart, so the move shows
+
+    w.model->SetSelUnwrappedMeshIdx(1);
+    w.model->ClearSelUnwrappedMeshIdxArr();
+    w.model->AddSelUnwrappedMeshIdx(1);
+    CUndoHistory& history = f.m_pModelView->GetEditEngine().m_undo;
+    const int depth = history.GetUndoDepth();
+    const int modified = w.d.doc->modifyCount;
+    w.prompts.Clear();
+    w.prompts.AnswerFiles({file.string()});
+    ASSERT_TRUE(Give(f, 33102));
+    EXPECT_TRUE(w.prompts.Messages().empty());
+    // The source's outline moved as a whole onto the target's box centre; no notch left.
+    ASSERT_EQ(target.m_SplineVarray.size(), source.m_SplineVarray.size());
+    for (size_t k = 0; k < source.m_SplineVarray.size(); ++k) {
+        ASSERT_EQ(target.GetSpline(int(k)).GetCtrlPtCount(), source.GetSpline(int(k)).GetCtrlPtCount());
+        for (int i = 0; i < source.GetSpline(int(k)).GetCtrlPtCount(); ++i) {
+            EXPECT_NEAR(target.GetSpline(int(k)).GetCtrlPt(i).x, source.GetSpline(int(k)).GetCtrlPt(i).x + dx, 1e-6);
+            EXPECT_NEAR(target.GetSpline(int(k)).GetCtrlPt(i).y, source.GetSpline(int(k)).GetCtrlPt(i).y + dy, 1e-6);
+        }
+    }
+    ASSERT_EQ(target.m_LineArr.size(), source.m_LineArr.size());
+    for (size_t k = 0; k < source.m_LineArr.size(); ++k) {
+        const auto &a = source.m_LineArr[k].segments, &b = target.m_LineArr[k].segments;
+        ASSERT_EQ(b.size(), a.size());
+        for (size_t j = 0; j < a.size(); ++j) {
+            EXPECT_NEAR(b[j].x, a[j].x + dx, 1e-6);
+            EXPECT_NEAR(b[j].y, a[j].y + dy, 1e-6);
+            EXPECT_NEAR(b[j].z, a[j].z + dx, 1e-6);
+            EXPECT_NEAR(b[j].w, a[j].w + dy, 1e-6);
+        }
+    }
+    EXPECT_TRUE(target.m_Notch3D.empty());
+    EXPECT_TRUE(target.m_Notch2D.empty());
+    // One step of lines, notches and 2D notches; the counter up by two.
+    EXPECT_EQ(history.GetUndoDepth(), depth + 1);
+    const qorb::cvector<int> codes = history.GetStepCodes(history.GetCurrentStep());
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), (std::vector<int>{46, 8, 53}));
+    EXPECT_EQ(w.d.doc->modifyCount, modified + 2);
+    // One undo gives the target back whole.
+    f.m_pModelView->GetEditEngine().UnDo();
+    EXPECT_EQ(records(target), withNotches);
 }

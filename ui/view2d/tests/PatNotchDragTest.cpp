@@ -35,14 +35,16 @@ namespace {
 
 constexpr double kSeamX = 5;
 
-// A flat square of 200 x 200 in z = 0, 20 x 20 cells of two triangles, facing the front view.
-qorb::ZBaseMesh FlatGrid() {
+// A flat square of 200 x 200 in z = 0, 20 x 20 cells of two triangles, facing the front view; or
+// lifted to z = height(x, y).
+qorb::ZBaseMesh FlatGrid(double (*height)(double, double) = nullptr) {
     qorb::ZBaseMesh m;
     const int n = 20;
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             qorb::ZVert v;
-            v.Co3d() = Pnt3(-100 + i * 10.0, -100 + j * 10.0, 0);
+            const double x = -100 + i * 10.0, y = -100 + j * 10.0;
+            v.Co3d() = Pnt3(x, y, height ? height(x, y) : 0);
             v.Co2d() = v.Co3d();
             m.SetV(v);
         }
@@ -349,6 +351,177 @@ TEST_F(PatNotchDrag, AMoveTheModelRefusesLeavesTheNotchAsItWas) {
     EXPECT_EQ(Saved(Piece()), before);
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+// A low tent over the square, cut by the plane z = 9 along the diamond |x| + |y| = 55 (no vertex on
+// it): the part above is one piece bounded by a single closed line, the seam of a closed cut line of
+// the model, which starts and ends at the diamond's bottom corner.
+double Tent(double x, double y) { return 0.2 * (100 - std::abs(x) - std::abs(y)); }
+constexpr double kRingLevel = 9;
+
+class PatNotchDragRing : public PatNotchDrag {
+protected:
+    void SetUp() override {
+        auto model = std::make_unique<qorb::ZModel>();
+        model->SetZModelMesh(FlatGrid(Tent));
+        w.doc.State().AdoptModel(std::move(model));
+        w.doc.BindViewsToDesign();
+        w.modelView->SetStandardView(0);
+        w.modelView->ZoomToModel();
+        w.modelView->SetViewSize(w.modelView->GetViewSize() * 1.5);
+        const qorb::ZBaseMesh& mesh = M().Get3DMesh();
+        const Pnt3 from = corner + Pnt3(0, 0, kRingLevel);
+        notchfix::SeamPlane plane{Pnt3(0, 0, kRingLevel), Pnt3(0, 0, 1), Pnt3(1, 0, 0), 0, Pnt3(0, 1, 0), &from};
+        // The piece's own seam first (its father set below), then the model's line along the same
+        // points, each segment in the model face holding its middle.
+        qorb::C3DLine none;
+        std::unique_ptr<qorb::CToyMesh> made(notchfix::MakeSeamPiece(mesh, plane, none, 1, 1));
+        const std::vector<Pnt3> ring = notchfix::Polyline(made->Get3DCline().GetCLine(0));
+        ASSERT_GT(ring.size(), 8u);
+        ASSERT_NEAR((ring.front() - ring.back()).GetLength(), 0, 0);
+        qorb::C3DLine line;
+        line.type = qorb::C3DLine::kCuttingLine;
+        line.layer = w.doc.GetCurLayerId();
+        line.norm = Pnt3(0, 0, 1);
+        line.cpt[0] = ring.front();
+        line.cpt[1] = ring.back();
+        auto faceOf = [&](size_t k) {
+            const Pnt3 mid = (ring[k] + ring[k + 1]) * 0.5;
+            return FaceAt(mesh, mid.x, mid.y);
+        };
+        line.cf[0] = faceOf(0);
+        line.cf[1] = faceOf(ring.size() - 2);
+        for (size_t k = 1; k + 1 < ring.size(); ++k) {
+            line.ipts.push_back(ring[k]);
+            line.ifs.push_back(faceOf(k));
+        }
+        line.CalulateBaryCenterCoorOfPoints(mesh);
+        qorb::CSeamLine& net = M().GetCutLine();
+        line.id = net.GetNewId();
+        net.AddCLine(line);
+        net.SetLinesChangedFlag();
+        seam = int(net.GetCLineSize()) - 1;
+        made.reset(notchfix::MakeSeamPiece(mesh, plane, Seam(), 1, 1));
+        M().InsertOneUnwrappedMesh(M().GetUnwrappedMeshSize() - 1, made.release());
+        ASSERT_EQ(M().GetUnwrappedMeshSize(), 2);
+        // Its one spline: the diamond's corners, closing where it began.
+        qorb::CToyMesh& p = *M().GetUnwrappedMesh(0);
+        const auto& segs = p.GetLine(0).segments;
+        qorb::CSpline outline;
+        outline.AddCtrlPt(Pnt3(segs.front().x, segs.front().y, 0));
+        for (size_t k = 0; k + 1 < segs.size(); ++k) {
+            const Pnt3 a(segs[k].z - segs[k].x, segs[k].w - segs[k].y, 0);
+            const Pnt3 b(segs[k + 1].z - segs[k + 1].x, segs[k + 1].w - segs[k + 1].y, 0);
+            if (std::abs(a.x * b.y - a.y * b.x) > 1e-9 * a.GetLength() * b.GetLength())
+                outline.AddCtrlPt(Pnt3(segs[k].z, segs[k].w, 0));
+        }
+        outline.AddCtrlPt(Pnt3(segs.back().z, segs.back().w, 0));
+        outline.ChangeMode(0);
+        p.GetSplineVarray().push_back(outline);
+        ASSERT_EQ(outline.size(), 5);
+        ASSERT_EQ(p.GetSplineSize(), 1);
+        // A notch on the seam halfway up the diamond's lower right side, put there by the 3D view.
+        CScreenProjection proj;
+        double x = 0, y = 0, d = 0;
+        ASSERT_TRUE(proj.Capture(w.modelView) && proj.Project(Pnt3(27.5, -27.5, kRingLevel), x, y, d));
+        ASSERT_TRUE(E3().MoveNotchAlongCLine(int(x), int(y), Seam(), 2, 3, true));
+        E3().RecordNotchStep(6);
+        ASSERT_EQ(Piece().m_Notch3D.size(), 1u);
+        w.doc.State().m_EditPieces.push_back(p.m_MeshId);
+        piece = 0;
+        M().SetSelUnwrappedMeshIdx(0);
+        M().ClearSelUnwrappedMeshIdxArr();
+        M().AddSelUnwrappedMeshIdx(0);
+        w.view->ZoomInRegion(Pnt3(-70, -70, 0), Pnt3(70, 70, 0));
+        ASSERT_TRUE(w.view->IsActive());
+    }
+    const Pnt3 corner{0, -55, 0};
+
+public:
+    // Drags the notch onto the diamond's upper left side and checks it against shapely and the model.
+    void Drag(bool turned) {
+        if (!HavePython()) GTEST_SKIP() << "python3 with shapely";
+        const Pnt3 target(-20, 35, 0);
+        DragNotch({At(target + Pnt3(-3, -3, 0)), At(target)});
+        const qorb::CToyMesh& p = Piece();
+        const qorb::CNotch3D& n = Notch();
+        EXPECT_NEAR(std::abs(n.pts2D[0].x) + std::abs(n.pts2D[0].y), 55, 1e-9);
+        EXPECT_NEAR((n.pts2D[0] - target).GetLength(), 0, 2 * PerPixel());
+        std::ostringstream py;
+        py.precision(17);
+        const auto& segs = p.GetLine(0).segments;
+        py << "from shapely.geometry import LineString, Point\nline = LineString([(" << segs[0].x << "," << segs[0].y << "),";
+        for (const qorb::Pnt4& g : segs) py << "(" << g.z << "," << g.w << "),";
+        py << "])\nprint(repr(line.project(Point(" << n.pts2D[0].x << "," << n.pts2D[0].y << "), normalized=True)))\n";
+        const auto dir = std::filesystem::temp_directory_path() / ("notch_ring_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::vector<std::string> out = RunPython(py.str(), dir.string(), "ring.py");
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(out.size(), 1u);
+        const double projected = std::stod(out[0]);
+        EXPECT_NEAR(n.ratio, projected, 1e-9);
+        EXPECT_EQ(projected < 0.5, turned);  // the side lies in the line's second half as built
+        const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
+        EXPECT_NEAR((tip3D - Pnt3(n.pts2D[0].x, n.pts2D[0].y, kRingLevel)).GetLength(), 0, 1e-9);
+        ASSERT_FALSE(n.lines.empty());
+        EXPECT_NEAR((n.lines[0].cpt[0] - tip3D).GetLength(), 0, 1e-6);
+    }
+};
+
+TEST_F(PatNotchDragRing, OnAPieceOfOneClosedLineTheLinesStartIsACornerOfItsSecondAndLastButOnePoints) {
+    qorb::CToyMesh& p = Piece();
+    const qorb::CSpline& spl = p.GetSplineVarray()[0];
+    ASSERT_NEAR((spl.p(0) - corner).GetLength(), 0, 1e-9);
+    const int depth = w.History().GetUndoDepth();
+    // Just below the bottom corner, outside the piece: the corner is the nearest point of both
+    // segments that meet there.
+    DragNotch({At(corner + Pnt3(3, 3, 0)), At(corner + Pnt3(0, -1.5 * PerPixel(), 0))});
+    const qorb::CNotch3D& n = Notch();
+    EXPECT_EQ(n.id2D, 0);
+    EXPECT_EQ(n.pts2D[0].x, corner.x);
+    EXPECT_EQ(n.pts2D[0].y, corner.y);
+    // The shared start and end of a closed line is its start: the first segment is found first.
+    EXPECT_EQ(n.ratio, 0.0);
+    // The bisector of the second and the last-but-one control points, up into the diamond, 30
+    // degrees wide.
+    const Pnt3 u0 = spl.p(1) - corner, u1 = spl.p(spl.size() - 2) - corner;
+    ASSERT_NEAR(ComputeAngleOf2Vectors(u0, u1), M_PI / 2, 1e-9);
+    const Pnt3 open = (n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0];
+    EXPECT_NEAR(ComputeAngleOf2Vectors(open, Pnt3(0, 1, 0)), 0, 1e-9);
+    EXPECT_NEAR(ComputeAngleOf2Vectors(n.pts2D[1] - n.pts2D[0], n.pts2D[2] - n.pts2D[0]), 2 * 0.2617993877991494, 1e-9);
+    for (int m = 1; m < 3; ++m) EXPECT_LT(std::abs(n.pts2D[m].x) + std::abs(n.pts2D[m].y), 55) << m;
+    // On the model: the tip at the ring's corner, the legs a hundredth inside the border.
+    const Pnt3 cornerOnModel = corner + Pnt3(0, 0, kRingLevel);
+    EXPECT_NEAR((notchfix::PointOn(p, n.faces[0], n.bary[0]) - cornerOnModel).GetLength(), 0, 1e-9);
+    ASSERT_FALSE(n.lines.empty());
+    EXPECT_NEAR((n.lines[0].cpt[0] - cornerOnModel).GetLength(), 0, 0.011);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
+// The line as built runs with its ring's trace; turned round it runs against it, and both of its ends
+// meet the trace's first vertex. A drag along a side puts the model's notch at the tip's own point of
+// the surface, not at its mirror image across the ring's start.
+void DragAlongTheRing(PatNotchDragRing& t, qorb::CToyMesh& p, bool turned) {
+    if (turned) {
+        auto& segs = p.GetLine(0).segments;
+        std::reverse(segs.begin(), segs.end());
+        for (qorb::Pnt4& g : segs) g = qorb::Pnt4(g.z, g.w, g.x, g.y);
+        p.GetLine(0).direction = -1;
+        qorb::CSpline& spl = p.GetSplineVarray()[0];
+        std::vector<Pnt3> c;
+        for (int i = 0; i < spl.size(); ++i) c.push_back(spl.p(i));
+        for (int i = 0; i < spl.size(); ++i) spl.SetCtrlPt(i, c[c.size() - 1 - size_t(i)]);
+    }
+    t.Drag(turned);
+}
+
+TEST_F(PatNotchDragRing, OnAClosedLineRunningWithItsTraceTheModelsNotchFollowsTheTip) {
+    DragAlongTheRing(*this, Piece(), false);
+}
+
+TEST_F(PatNotchDragRing, OnAClosedLineRunningAgainstItsTraceTheModelsNotchFollowsTheTip) {
+    DragAlongTheRing(*this, Piece(), true);
 }
 
 } // namespace
