@@ -32,7 +32,6 @@ constexpr int kMaxPages = 400;
 
 enum ListSlot { kFillSlot = 0, kWireSlot = 1, kLineSlot = 2 };
 
-void Colour(std::uint32_t c) { glColor3f((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f); }
 
 bool Listed(const qorb::cvector<int>& list, int i) { return std::find(list.begin(), list.end(), i) != list.end(); }
 
