@@ -32,7 +32,6 @@ constexpr int kMaxPages = 400;
 
 enum ListSlot { kFillSlot = 0, kWireSlot = 1, kLineSlot = 2 };
 
-
 bool Listed(const qorb::cvector<int>& list, int i) { return std::find(list.begin(), list.end(), i) != list.end(); }
 
 // The colour and line width in force before a pass, back after it.
