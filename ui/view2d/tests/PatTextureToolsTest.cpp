@@ -439,4 +439,35 @@ TEST_F(PatTextureTools, TensionColoursOfTheModelViewAreDrawnOnTheFlatPieces) {
     EXPECT_NE(px, 0xFFFFFFu);
 }
 
+TEST_F(PatTextureTools, AMoveDragOnATurnedTextureIsUndoneAndRedoneExactly) {
+    // Turned textures: the drag goes along the texture's own directions, the undo along the pattern's.
+    Texture(0);
+    w.view->currentMeshId = 0;
+    const QPoint from = Q(AwayFromLines(0));
+    for (double angle : {0.6, -2.2}) {
+        SCOPED_TRACE(angle);
+        Engine().ApplyTextureToMesh(CString(image), &Piece(0), Pnt3(1, 1, 1), Pnt3(), angle);
+        Piece(0).m_TexAngle += angle;
+        const std::vector<Pnt3> uvBefore = UVs(0);
+        const Pnt3 offsetBefore = Piece(0).m_TexOffset;
+        const int depth = w.History().GetUndoDepth();
+        w.view->toolMode = 22;
+        Drag(from, from + QPoint(25, -14), 5);
+        ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+        const std::vector<Pnt3> uvAfter = UVs(0);
+        ASSERT_GT(Apart(uvBefore, uvAfter), 1e-3);
+        // The piece's offset is the drag times the texture length over the u scale, as unturned.
+        const Pnt3 d = ModelOf(CPoint(from.x() + 25, from.y() - 14)) - ModelOf(CPoint(from.x(), from.y()));
+        const double k = M().m_TexLength / Piece(0).m_TexScale.x;
+        EXPECT_NEAR(Piece(0).m_TexOffset.x - offsetBefore.x, d.x * k, 1e-6 * k);
+        EXPECT_NEAR(Piece(0).m_TexOffset.y - offsetBefore.y, d.y * k, 1e-6 * k);
+        for (int round = 0; round < 2; ++round) {
+            Engine().UnDo();
+            EXPECT_LT(Apart(UVs(0), uvBefore), 1e-9);
+            Engine().ReDo();
+            EXPECT_LT(Apart(UVs(0), uvAfter), 1e-9);
+        }
+    }
+}
+
 } // namespace
