@@ -54,6 +54,7 @@ bool CPatView::TextureDisposeOnLBDown(CPoint point) {
     }
     // The drag measures its steps from the press, not from where the last drag ended.
     lastTexturePoint = ModelPoint(point);
+    textureDragShift = Pnt3();
     SetCurCursor();
     Render();
     RedrawModelView();
@@ -81,7 +82,10 @@ void CPatView::TextureDisposeOnMouseMove(CToyMesh* piece, Pnt3 p) {
     if (d.GetLength() < kMinStep || !IsTextureTool(toolMode)) return;
     CModelEditEngine& engine = modelView->GetEditEngine();
     qorb::cvector<CTexRecord>& records = doc->State().m_Pending.texRecords;
-    if (records.empty()) records.push_back(CModelEditEngine::TexturePlacementOf(*piece));
+    if (records.empty()) {
+        records.push_back(CModelEditEngine::TexturePlacementOf(*piece));
+        textureDragShift = Pnt3();
+    }
 
     double factor = 1.0, turn = 0.0;
     Pnt3 offset;
@@ -108,8 +112,12 @@ void CPatView::TextureDisposeOnMouseMove(CToyMesh* piece, Pnt3 p) {
     piece->m_TexScale = Pnt3(piece->m_TexScale.x * factor, piece->m_TexScale.y * factor, piece->m_TexScale.z);
     piece->m_TexOffset = piece->m_TexOffset + offset;
     piece->m_TexAngle += turn;
-    const Pnt3 uv = CoordStep(editEngine, piece, offset, CoordLength(*model));
+    const double length = CoordLength(*model);
+    const Pnt3 uv = CoordStep(editEngine, piece, offset, length);
     engine.ApplyTextureToMesh(CString(piece->GetTexFileName().str()), piece, scale, uv, turn);
+    // The history undoes a move along the pattern axes (u = -x / length, v = y / length), while this
+    // step went along the texture's own directions: keep the step's coordinate move in that form.
+    textureDragShift = textureDragShift + Pnt3(-uv.x * length, uv.y * length, 0);
     Render();
     RedrawModelView();
 }
@@ -123,7 +131,11 @@ void CPatView::TextureDisposeOnLBUp() {
     CToyMesh* piece = engine.GetPiece(model->GetSelUnwrappedMeshIdx());
     // Only the before-record of a drag that changed something.
     if (records.size() != 1 || !piece) return;
-    records.push_back(CModelEditEngine::TexturePlacementOf(*piece));
+    // The piece keeps its offset; the step records the coordinate move the undo converts back.
+    CTexRecord after = CModelEditEngine::TexturePlacementOf(*piece);
+    after.translation = records[0].translation + textureDragShift;
+    records.push_back(after);
+    textureDragShift = Pnt3();
     qorb::cvector<int> ids;
     ids.push_back(piece->m_MeshId);
     engine.RecordUndo(kDragCode, &ids);

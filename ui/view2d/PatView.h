@@ -1175,6 +1175,12 @@ public:
     CPatEditStep freehandStep;
     CPatEditStep grainStep;
     int boundLineRubberPiece = -1, freehandHitsPiece = -1, arrowHitsPiece = -1;
+    // Texture drags and the 3D view's texture press: the move of the open 2D drag as the undo
+    // history converts a code-29 step back to coordinates (pattern axes, over the texture length),
+    // and the point of the piece's pattern under the last 3D press with whether it was found.
+    qorb::Pnt3 textureDragShift;
+    qorb::Pnt3 textureAnchor;
+    bool textureAnchorSet = false;
 
 private:
     // Handler parts (PatViewInput.cpp).

@@ -229,15 +229,15 @@ void CPatView::DeleteSelectMeshItems() {
         RedrawModelView();
         return;
     }
-    // 10. The held feature line. The history keeps no feature-line lists: the step has its code only.
+    // 10. The held feature line.
     if (!piece->m_FeaLinePts.faceIds.empty() && showFeatureLines && selFeatureLine[0] >= 0 && selFeatureLine[1] >= 0) {
-        piece->DeleteOneFeatureLine(selFeatureLine[1]);
-        selFeatureLine[0] = selFeatureLine[1] = -1;
-        if (engine) {
-            const qorb::cvector<int> ids = One(piece->m_MeshId);
-            engine->RecordUndo(25, &ids);
+        CPatEditStep step;
+        if (selFeatureLine[1] < int(piece->m_FeaLinePts.pts2D.size()) / 2 && beginOnPiece(step)) {
+            step.Stage(CPatEditStep::kFeatureLines, 25);
+            piece->DeleteOneFeatureLine(selFeatureLine[1]);
+            step.Commit();
         }
-        patternRefresh.MarkChanged(piece->m_MeshId);
+        selFeatureLine[0] = selFeatureLine[1] = -1;
         Render();
         return;
     }

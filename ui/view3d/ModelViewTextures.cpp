@@ -87,7 +87,14 @@ bool CModelView::OnLButtonDownTexture(CPoint point) {
         }
     }
     if (m_TexToolPieces.empty()) m_TexToolPieces.push_back(model->GetSelUnwrappedMeshIdx());
-    // The pattern view's texture anchor is set here once that view exists.
+    // The pattern view's texture anchor: the point of the current piece's pattern under the click. A
+    // click beside the piece finds none, and the anchor then counts as not set.
+    CToyMesh* current = m_EditEngine.GetPiece(model->GetSelUnwrappedMeshIdx());
+    if (current && m_pPatView) {
+        Pnt3 at;
+        m_pPatView->textureAnchorSet = m_EditEngine.GetPicked2DPoint(point, *current, at);
+        if (m_pPatView->textureAnchorSet) m_pPatView->textureAnchor = at;
+    }
     m_ptTexDragPrev = DepthZeroPoint(point);
     return true;
 }

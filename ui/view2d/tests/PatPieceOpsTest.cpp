@@ -670,4 +670,51 @@ TEST_F(PatPieceOps, ThePreviewIsDrawnWhereTheCursorTakesIt) {
     EXPECT_GT(shown, empty + 50);
 }
 
+// ---- feature lines ----
+
+TEST_F(PatPieceOps, ADeletedFeatureLineComesBackWithOneUndoAndGoesAgainWithRedo) {
+    const int piece = 1;
+    Select({piece});
+    // Three feature lines on the piece; the middle one is held.
+    qorb::_FacePointInfo& fl = Piece(piece).m_FeaLinePts;
+    fl = qorb::_FacePointInfo();
+    const qorb::Pnt3 c = Piece(piece).GetCenterPt();
+    for (int k = 0; k < 3; ++k) {
+        for (int e = 0; e < 3; ++e) fl.faceIds.push_back(k), fl.bary.push_back(qorb::Pnt3(0.2 * e, 0.3, 0.5 - 0.2 * e + 0.2));
+        fl.pts2D.push_back(c + qorb::Pnt3(0, 4.0 * k, 0)), fl.pts2D.push_back(c + qorb::Pnt3(6, 4.0 * k, 0));
+    }
+    fl.has2D = true;
+    const qorb::_FacePointInfo held = fl;
+    v().selFeatureLine[0] = 2;
+    v().selFeatureLine[1] = 1;
+    v().selFeatureLine[2] = piece;
+    const std::map<int, std::string> before = Records(*m);
+    const int depth = w.History().GetUndoDepth();
+    Delete();
+    ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{25});
+    const qorb::_FacePointInfo& now = Piece(piece).m_FeaLinePts;
+    ASSERT_EQ(now.pts2D.size(), 4u);
+    EXPECT_EQ(now.faceIds.size(), 6u);
+    EXPECT_EQ(now.pts2D[2].y, held.pts2D[4].y) << "the third line moved up in its place";
+    EXPECT_EQ(v().selFeatureLine[1], -1);
+    EXPECT_EQ(m->GetSelUnwrappedMeshIdx(), piece) << "the piece stays current";
+    RoundTrip(before);
+    // Undo once more puts back the held line with its faces and weights, as they were.
+    v().UnDo();
+    const qorb::cvector<int>& faces = Piece(piece).m_FeaLinePts.faceIds;
+    EXPECT_EQ(std::vector<int>(faces.begin(), faces.end()), std::vector<int>(held.faceIds.begin(), held.faceIds.end()));
+    ASSERT_EQ(Piece(piece).m_FeaLinePts.bary.size(), held.bary.size());
+    for (unsigned k = 0; k < held.bary.size(); ++k)
+        EXPECT_EQ((Piece(piece).m_FeaLinePts.bary[k] - held.bary[k]).GetLength(), 0.0) << k;
+    // A held index past the lists deletes nothing and records nothing.
+    v().ReDo();
+    v().selFeatureLine[0] = 2;
+    v().selFeatureLine[1] = 2;
+    const unsigned lines = Piece(piece).m_FeaLinePts.pts2D.size();
+    Delete();
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(Piece(piece).m_FeaLinePts.pts2D.size(), lines);
+}
+
 } // namespace

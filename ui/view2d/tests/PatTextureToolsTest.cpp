@@ -15,6 +15,7 @@
 #include "qorb/Scene.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/TextureSettingDlg.h"
 
@@ -438,6 +439,128 @@ TEST_F(PatTextureTools, TensionColoursOfTheModelViewAreDrawnOnTheFlatPieces) {
     EXPECT_NEAR(double((px >> 8) & 255), mean[1], 6);
     EXPECT_NEAR(double(px & 255), mean[2], 6);
     EXPECT_NE(px, 0xFFFFFFu);
+}
+
+TEST_F(PatTextureTools, AMoveDragOnATurnedTextureIsUndoneAndRedoneExactly) {
+    // Turned textures: the drag goes along the texture's own directions, the undo along the pattern's.
+    Texture(0);
+    w.view->currentMeshId = 0;
+    const QPoint from = Q(AwayFromLines(0));
+    for (double angle : {0.6, -2.2}) {
+        SCOPED_TRACE(angle);
+        Engine().ApplyTextureToMesh(CString(image), &Piece(0), Pnt3(1, 1, 1), Pnt3(), angle);
+        Piece(0).m_TexAngle += angle;
+        const std::vector<Pnt3> uvBefore = UVs(0);
+        const Pnt3 offsetBefore = Piece(0).m_TexOffset;
+        const int depth = w.History().GetUndoDepth();
+        w.view->toolMode = 22;
+        Drag(from, from + QPoint(25, -14), 5);
+        ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+        const std::vector<Pnt3> uvAfter = UVs(0);
+        ASSERT_GT(Apart(uvBefore, uvAfter), 1e-3);
+        // The piece's offset is the drag times the texture length over the u scale, as unturned.
+        const Pnt3 d = ModelOf(CPoint(from.x() + 25, from.y() - 14)) - ModelOf(CPoint(from.x(), from.y()));
+        const double k = M().m_TexLength / Piece(0).m_TexScale.x;
+        EXPECT_NEAR(Piece(0).m_TexOffset.x - offsetBefore.x, d.x * k, 1e-6 * k);
+        EXPECT_NEAR(Piece(0).m_TexOffset.y - offsetBefore.y, d.y * k, 1e-6 * k);
+        for (int round = 0; round < 2; ++round) {
+            Engine().UnDo();
+            EXPECT_LT(Apart(UVs(0), uvBefore), 1e-9);
+            Engine().ReDo();
+            EXPECT_LT(Apart(UVs(0), uvAfter), 1e-9);
+        }
+    }
+}
+
+TEST_F(PatTextureTools, ATexturePressInTheModelViewAnchorsThePatternPointUnderIt) {
+    CModelView& mv = *w.modelView;
+    CPatView& v = *w.view;
+    mv.ZoomToModel();
+    mv.m_nToolMode = TOOL_TEXTURE_MOVE;
+    CScreenProjection proj;
+    ASSERT_TRUE(proj.Capture(&mv));
+    // Every piece's corners in window pixels with their depth.
+    std::vector<std::vector<Pnt3>> screen(Pieces());
+    for (int i = 0; i < Pieces(); ++i)
+        for (const qorb::ZVert& q : Piece(i).m_vertices) {
+            double x = 0, y = 0, z = -1;
+            proj.Project(q.Co3d(), x, y, z);
+            screen[i].emplace_back(x, y, z);
+        }
+    auto bary = [](const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& c) {
+        const double d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const double u = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / d;
+        const double t = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / d;
+        return Pnt3(u, t, 1 - u - t);
+    };
+    auto corners = [&](int i, int f, int k) { return screen[i][Piece(i).GetF(f).p(k)]; };
+    // The largest face of piece i on the screen that no face of any piece hides at its centre pixel.
+    auto visibleFace = [&](int i, CPoint& at) {
+        std::vector<std::pair<double, int>> bySize;
+        for (int f = 0; f < Piece(i).GetFSize(); ++f) {
+            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
+            if (a.z >= 0 && b.z >= 0 && c.z >= 0)
+                bySize.emplace_back(std::fabs((b - a).x * (c - a).y - (c - a).x * (b - a).y) / 2, f);
+        }
+        std::sort(bySize.rbegin(), bySize.rend());
+        for (const auto& [area, f] : bySize) {
+            if (area < 40) break;
+            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
+            at = CPoint(int(std::lround((a.x + b.x + c.x) / 3)), int(std::lround((a.y + b.y + c.y) / 3)));
+            const Pnt3 px(at.x, at.y, 0);
+            const Pnt3 wf = bary(px, a, b, c);
+            const double depth = wf.x * a.z + wf.y * b.z + wf.z * c.z;
+            bool hidden = false;
+            for (int j = 0; j < Pieces() && !hidden; ++j)
+                for (int g = 0; g < Piece(j).GetFSize() && !hidden; ++g) {
+                    if (j == i && g == f) continue;
+                    const Pnt3 A = corners(j, g, 0), B = corners(j, g, 1), C = corners(j, g, 2);
+                    const Pnt3 wg = bary(px, A, B, C);
+                    hidden = wg.x > -1e-9 && wg.y > -1e-9 && wg.z > -1e-9 && wg.x * A.z + wg.y * B.z + wg.z * C.z < depth - 1e-7;
+                }
+            if (!hidden) return f;
+        }
+        return -1;
+    };
+    auto press = [&](CPoint at) {
+        QWidget* widget = mv.GetSafeWidget();
+        const QPointF p(at.x, at.y);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, p, p, widget->mapToGlobal(p), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &e);
+        }
+    };
+    // The anchor's weights in face f of piece i's pattern: about a third each at the face's centre.
+    auto expectAnchorAtCentre = [&](int i, int f) {
+        ASSERT_TRUE(v.textureAnchorSet);
+        const qorb::ZFace& F = Piece(i).GetF(f);
+        const Pnt3 wt = bary(v.textureAnchor, Piece(i).GetV(F.p(0)).Co2d(), Piece(i).GetV(F.p(1)).Co2d(),
+                             Piece(i).GetV(F.p(2)).Co2d());
+        EXPECT_NEAR(wt.x, 1.0 / 3, 0.12);
+        EXPECT_NEAR(wt.y, 1.0 / 3, 0.12);
+        EXPECT_NEAR(wt.z, 1.0 / 3, 0.12);
+    };
+    CPoint at0, at1;
+    const int f0 = visibleFace(0, at0), f1 = visibleFace(1, at1);
+    ASSERT_GE(f0, 0);
+    ASSERT_GE(f1, 0);
+    // With piece 0 current.
+    const int depth = w.History().GetUndoDepth();
+    M().SetSelUnwrappedMeshIdx(0);
+    press(at0);
+    expectAnchorAtCentre(0, f0);
+    // Beside the current piece: no point, and the anchor counts as not set.
+    const Pnt3 kept = v.textureAnchor;
+    press(CPoint(2, 2));
+    EXPECT_FALSE(v.textureAnchorSet);
+    EXPECT_EQ((v.textureAnchor - kept).GetLength(), 0.0);
+    // Without a current piece the press makes the piece under it current and anchors on it.
+    M().SetSelUnwrappedMeshIdx(-1);
+    press(at1);
+    EXPECT_EQ(M().GetSelUnwrappedMeshIdx(), 1);
+    expectAnchorAtCentre(1, f1);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth) << "a press alone records nothing";
 }
 
 } // namespace
