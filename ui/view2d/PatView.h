@@ -594,6 +594,9 @@ public:
     bool EditWrinkleDzOnMouseMove(CPoint point);
     bool EditWrinkleDzOnRBDown(CPoint point);
     bool AdjustDart(CPoint point);
+    // The knife pleat being edited: while its dialog is open, the fold lines of `wrinkle` as the
+    // dialog leaves them after each change.
+    void ShowWrinkleBeingEdited();
 
     // ---- snapping aids (PatViewSnapAids.cpp) ----
     // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
