@@ -1143,10 +1143,10 @@ public:
     qorb::Pnt3 selectionCentre;
     qorb::Pnt3 prevRotatePoint, curRotatePoint;
 
-    // The seam tool: a junction of boundary lines picked (its lines in selLines), the picked control
-    // points there and the last of them; the first line and piece of the sewn-lines tools.
+    // The seam tool: a junction of boundary lines picked (its lines in selLines, its control points
+    // in selCtrlIndices and selCtrlPoints) and the last of those points; the first line and piece of
+    // the sewn-lines tools.
     bool seamJunctionPicked = false;
-    qorb::cvector<qorb::Pnt3> seamJunctionPoints;
     qorb::Pnt3 seamJunctionAnchor;
     int seamFirstLine = -1, seamFirstPiece = -1;
     // Texture tools: the previous point of a texture drag (the 3D view's arrow nudge sets it too) and

@@ -907,3 +907,62 @@ TEST_F(PatTools, AClickInTheSewnLinesToolsChangesNothingAndTheRightButtonEndsThe
         EXPECT_EQ(v->GetToolMode(), -1);
     }
 }
+
+TEST_F(PatTools, AnArrowKeyMovesAPickedSeamJunctionFromWhereItIsAsOneStep) {
+    QWidget* w = v->GetSafeWidget();
+    auto press = [&](const Pnt3& p) {
+        const CPoint c = At(p);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, c.y));
+        QCoreApplication::processEvents();
+    };
+    auto arrow = [&] {
+        QTest::keyClick(w, Qt::Key_Left);
+        QCoreApplication::processEvents();
+    };
+    // The lines' ends at a corner, and the lengths of all sides.
+    auto endsAt = [&](const Pnt3& corner) {
+        std::vector<Pnt3> ends;
+        for (const qorb::CSpline& s : Piece(0).m_SplineVarray)
+            for (const Pnt3& e : {s.p(0), s.pBack()})
+                if (Dist(e, corner) < 5) ends.push_back(e);
+        return ends;
+    };
+    auto sides = [&] {
+        std::vector<double> l;
+        for (const qorb::CSpline& s : Piece(0).m_SplineVarray) l.push_back(Dist(s.p(0), s.pBack()));
+        return l;
+    };
+    // A control point picked in the selection first: the junction must not go there.
+    d.doc->State().m_EditPieces.push_back(1);
+    press(Pnt3(100, 50, 0));
+    ASSERT_FALSE(v->selCtrlPoints.empty());
+    v->OnSetSeam();
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    const Pnt3 corner(-100, -50, 0);
+    press(corner);
+    ASSERT_TRUE(v->seamJunctionPicked);
+    ASSERT_EQ(v->selLines.size(), 2u);
+    arrow();
+    const std::vector<Pnt3> moved = endsAt(corner);
+    ASSERT_EQ(moved.size(), 2u);
+    // One pixel to the left, both lines' ends together; the far corner stays.
+    EXPECT_LT(moved[0].x, -100);
+    EXPECT_GT(moved[0].x, -100 - 5);
+    EXPECT_DOUBLE_EQ(moved[0].y, -50);
+    EXPECT_EQ(Dist(moved[0], moved[1]), 0);
+    for (const Pnt3& e : endsAt(Pnt3(100, 50, 0))) EXPECT_EQ(Dist(e, Pnt3(100, 50, 0)), 0);
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{46});
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+    // A line picked after the junction: an arrow key moves no control point of it.
+    v->OnSetSeam();
+    press(corner);
+    press(Pnt3(20, -50, 0));
+    ASSERT_FALSE(v->seamJunctionPicked);
+    const std::vector<double> lengths = sides();
+    arrow();
+    EXPECT_EQ(sides(), lengths);
+}
