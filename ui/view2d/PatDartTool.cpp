@@ -1,9 +1,11 @@
 // Darts and knife pleats on a boundary line of the current piece: the insertion computed for the
 // picked line (the headless DartInsertion, shared with the insertion dialog), its preview and side
-// labels, and the knife-pleat tool's hover and right button.
+// labels, the knife pleat being edited, and the knife-pleat tool's hover and right button.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/geometry/PointIn.h"
@@ -21,6 +23,29 @@ namespace {
 using qorb::cvector;
 using qorb::Pnt3;
 
+// The previews of darts and pleats lie above the pieces, in the boundary-line colour; the colour in
+// force before comes back after them.
+constexpr double kPreviewDepth = 10.0;
+
+class PreviewColour {
+public:
+    explicit PreviewColour(std::uint32_t c) {
+        glGetFloatv(GL_CURRENT_COLOR, m_colour);
+        glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    }
+    ~PreviewColour() { glColor4fv(m_colour); }
+    PreviewColour(const PreviewColour&) = delete;
+    PreviewColour& operator=(const PreviewColour&) = delete;
+
+private:
+    GLfloat m_colour[4];
+};
+
+void PreviewSegment(const Pnt3& a, const Pnt3& b) {
+    glVertex3d(a.x, a.y, kPreviewDepth);
+    glVertex3d(b.x, b.y, kPreviewDepth);
+}
+
 } // namespace
 
 bool CPatView::CreateDartsOnLines(int line, int count, float width, float length) {
@@ -37,11 +62,8 @@ bool CPatView::CreateDartsOnLines(int line, int count, float width, float length
 }
 
 void CPatView::ShowDartBeingInserted() {
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    const std::uint32_t c = patColors[kPatBoundaryLine];
-    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    constexpr double z = 10.0;
+    PreviewColour colour(patColors[kPatBoundaryLine]);
+    constexpr double z = kPreviewDepth;
     // The line's parts between the openings; darts taken in (kind 3) show the whole closed line.
     const size_t parts = dartInsertShapes.size() + 1;
     const size_t from = dartInsertParam == 3 && dartInsertOutline.size() > parts ? parts : 0;
@@ -52,10 +74,7 @@ void CPatView::ShowDartBeingInserted() {
         for (const Pnt3& p : pc) glVertex3d(p.x, p.y, z);
         glEnd();
     }
-    auto seg = [](const Pnt3& a, const Pnt3& b) {
-        glVertex3d(a.x, a.y, z);
-        glVertex3d(b.x, b.y, z);
-    };
+    const auto seg = PreviewSegment;
     glBegin(GL_LINES);
     for (const cvector<Pnt3>& o : dartInsertShapes) {
         if (dartInsertParam == 3) break;
@@ -66,7 +85,14 @@ void CPatView::ShowDartBeingInserted() {
         }
     }
     glEnd();
-    glColor4fv(colour);
+}
+
+void CPatView::ShowWrinkleBeingEdited() {
+    PreviewColour colour(patColors[kPatBoundaryLine]);
+    const size_t n = std::min(wrinkle.firstEnds.size(), wrinkle.secondEnds.size());
+    glBegin(GL_LINES);
+    for (size_t i = 0; i < n; ++i) PreviewSegment(wrinkle.firstEnds[i], wrinkle.secondEnds[i]);
+    glEnd();
 }
 
 void CPatView::ShowDartSideText() {

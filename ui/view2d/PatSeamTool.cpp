@@ -221,18 +221,24 @@ void CPatView::SelectLineOnSetSeam(CPoint point) {
         drawSpline.ClearCtrlPt();
         selLines = junction;
         selCtrlIndices = ctrl;
-        seamJunctionPoints.clear();
+        // The junction's control points become the picked ones: the arrow keys move them from the
+        // last of them, as they move control points picked in the selection.
+        selCtrlPoints.clear();
         for (size_t i = 0; i < junction.size() && i < ctrl.size(); ++i) {
             const qorb::CSpline& s = piece->GetSpline(junction[i]);
-            if (ctrl[i] >= 0 && ctrl[i] < s.size()) seamJunctionPoints.push_back(s.p(ctrl[i]));
+            if (ctrl[i] >= 0 && ctrl[i] < s.size()) selCtrlPoints.push_back(s.p(ctrl[i]));
         }
-        if (!seamJunctionPoints.empty()) seamJunctionAnchor = seamJunctionPoints.back();
+        if (!selCtrlPoints.empty()) seamJunctionAnchor = selCtrlPoints.back();
         keyMoveOffset = qorb::Pnt3();
         keyMoveRestart = true;
     } else {
         // Without shown control points the line under the cursor is still picked: the tool would
         // otherwise never pick anything.
         seamJunctionPicked = false;
+        // Control points picked before belong to other lines: an arrow key must not move a point of
+        // this line to where they were.
+        selCtrlIndices.clear();
+        selCtrlPoints.clear();
         const int s = editEngine.PickSpline(point, false, piece);
         if (s >= 0 && !piece->IsSeamBoundarySpl(s) && std::find(selLines.begin(), selLines.end(), s) == selLines.end()) {
             selLines.clear();

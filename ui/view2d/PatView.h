@@ -594,6 +594,9 @@ public:
     bool EditWrinkleDzOnMouseMove(CPoint point);
     bool EditWrinkleDzOnRBDown(CPoint point);
     bool AdjustDart(CPoint point);
+    // The knife pleat being edited: while its dialog is open, the fold lines of `wrinkle` as the
+    // dialog leaves them after each change.
+    void ShowWrinkleBeingEdited();
 
     // ---- snapping aids (PatViewSnapAids.cpp) ----
     // The dashed guide of the axis alignment: from the axis reference point both ways along the axis
@@ -1140,10 +1143,10 @@ public:
     qorb::Pnt3 selectionCentre;
     qorb::Pnt3 prevRotatePoint, curRotatePoint;
 
-    // The seam tool: a junction of boundary lines picked (its lines in selLines), the picked control
-    // points there and the last of them; the first line and piece of the sewn-lines tools.
+    // The seam tool: a junction of boundary lines picked (its lines in selLines, its control points
+    // in selCtrlIndices and selCtrlPoints) and the last of those points; the first line and piece of
+    // the sewn-lines tools.
     bool seamJunctionPicked = false;
-    qorb::cvector<qorb::Pnt3> seamJunctionPoints;
     qorb::Pnt3 seamJunctionAnchor;
     int seamFirstLine = -1, seamFirstPiece = -1;
     // Texture tools: the previous point of a texture drag (the 3D view's arrow nudge sets it too) and

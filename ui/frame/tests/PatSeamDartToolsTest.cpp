@@ -804,3 +804,165 @@ TEST_F(PatTools, InsertedPartsOfACurvedLineKeepWhatDouglasPeuckerKeepsAfterTheTh
     EXPECT_GT(most, 2u) << "the curve keeps inner points";
     EXPECT_EQ(Dist(p.GetSpline(3 + 3).pBack(), E), 0.0);
 }
+
+namespace {
+
+// Green within a pixel of where the model point is drawn.
+bool GreenAt(CPatView& v, const view2dtest::Frame& f, const Pnt3& at) {
+    const Pnt3 w = view2dtest::WindowOf(v, at);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const std::uint32_t c = f.At(int(w.x) + dx, int(w.y) + dy);
+            if (((c >> 8) & 0xFF) > 200 && (c >> 16) < 120 && (c & 0xFF) < 120) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PatTools, TheKnifePleatDialogShowsItsFoldLinesAsTheyAreEdited) {
+    d.doc->State().m_EditPieces.push_back(1);
+    const std::uint32_t colour = v->patColors[kPatBoundaryLine];
+    v->patColors[kPatBoundaryLine] = 0x00FF00;
+    v->ZoomInRegion(Pnt3(-60, -60, 0), Pnt3(60, 60, 0));
+    v->OnWrinkleDZ();
+    ASSERT_EQ(v->GetToolMode(), 55);
+    auto clickAt = [&](const Pnt3& p) {
+        v->snapFlag = true;
+        v->snapPoint = p;
+        v->EditWrinkleDzOnLBDown(CPoint(1, 1));
+        QCoreApplication::processEvents();
+    };
+    clickAt(Pnt3(0, 0, 0));
+    // Which of the positions x = -20 ... 20 (steps of 10) across the centre line x = 0 show a fold.
+    auto folds = [&](const view2dtest::Frame& f) {
+        std::string seen;
+        for (int x = -20; x <= 20; x += 10) seen += GreenAt(*v, f, Pnt3(x, 25, 0)) ? '|' : '.';
+        return seen;
+    };
+    std::string opened, edited, between;
+    Queue({{{}, IDCANCEL, [&](QWidget* dlg) {
+                const view2dtest::Frame f = view2dtest::RenderAndRead(*v, "knife_pleat_preview");
+                opened = folds(f);
+                between = GreenAt(*v, f, Pnt3(-15, 25, 0)) || GreenAt(*v, f, Pnt3(5, 25, 0)) ? "inked" : "";
+                // Typed as a user does: three folds 20 apart.
+                for (const auto& [id, text] : {std::pair{561, "3"}, std::pair{559, "20"}}) {
+                    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClicks(e, text);
+                }
+                edited = folds(view2dtest::RenderAndRead(*v, "knife_pleat_preview_edited"));
+            }}});
+    clickAt(Pnt3(0, 20, 0));
+    EXPECT_EQ(opened, "|||||");
+    EXPECT_EQ(between, "");
+    EXPECT_EQ(edited, "|.|.|");
+    // The dialog closed: the tool ended and nothing of the pleat is drawn.
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_EQ(folds(view2dtest::RenderAndRead(*v)), ".....");
+    v->patColors[kPatBoundaryLine] = colour;
+}
+
+TEST_F(PatTools, AClickInTheSewnLinesToolsChangesNothingAndTheRightButtonEndsThem) {
+    QWidget* w = v->GetSafeWidget();
+    auto at = [&](const Pnt3& p) {
+        const CPoint c = At(p);
+        return QPoint(c.x, c.y);
+    };
+    const struct {
+        int mode;
+        const char* prompt;
+    } rows[] = {{52, "左击选中相邻纸样上具有缝合关系的边界线，使两根边界线的长度一致。"},
+                {57, "左击选中纸样上的边界线，将它们设置为缝合边界。"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mode);
+        Select({0});
+        v->selLines.clear();
+        v->selLines.push_back(3);
+        if (r.mode == 52) v->OnAlignSeamLine();
+        else v->OnSetSewingLine();
+        ASSERT_EQ(v->GetToolMode(), r.mode);
+        const std::string lines = Lines(0), other = Lines(1);
+        const int depth = History().GetUndoDepth(), first = v->seamFirstLine, firstPiece = v->seamFirstPiece;
+        // On a line of the piece, on the other piece and beside both.
+        for (const Pnt3& p : {Pnt3(20, -50, 0), Pnt3(400, 0, 0), Pnt3(200, 0, 0)}) {
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at(p));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(v->GetToolMode(), r.mode);
+        EXPECT_EQ(Lines(0), lines);
+        EXPECT_EQ(Lines(1), other);
+        EXPECT_EQ(std::vector<int>(v->selLines.begin(), v->selLines.end()), std::vector<int>{3});
+        EXPECT_EQ(v->seamFirstLine, first);
+        EXPECT_EQ(v->seamFirstPiece, firstPiece);
+        EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), 0);
+        EXPECT_EQ(History().GetUndoDepth(), depth);
+        EXPECT_TRUE(StagingEmpty());
+        QTest::mouseMove(w, at(Pnt3(10, 10, 0)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mw.status.GetPaneText(0).str(), r.prompt);
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(Pnt3(10, 10, 0)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v->GetToolMode(), -1);
+    }
+}
+
+TEST_F(PatTools, AnArrowKeyMovesAPickedSeamJunctionFromWhereItIsAsOneStep) {
+    QWidget* w = v->GetSafeWidget();
+    auto press = [&](const Pnt3& p) {
+        const CPoint c = At(p);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, c.y));
+        QCoreApplication::processEvents();
+    };
+    auto arrow = [&] {
+        QTest::keyClick(w, Qt::Key_Left);
+        QCoreApplication::processEvents();
+    };
+    // The lines' ends at a corner, and the lengths of all sides.
+    auto endsAt = [&](const Pnt3& corner) {
+        std::vector<Pnt3> ends;
+        for (const qorb::CSpline& s : Piece(0).m_SplineVarray)
+            for (const Pnt3& e : {s.p(0), s.pBack()})
+                if (Dist(e, corner) < 5) ends.push_back(e);
+        return ends;
+    };
+    auto sides = [&] {
+        std::vector<double> l;
+        for (const qorb::CSpline& s : Piece(0).m_SplineVarray) l.push_back(Dist(s.p(0), s.pBack()));
+        return l;
+    };
+    // A control point picked in the selection first: the junction must not go there.
+    d.doc->State().m_EditPieces.push_back(1);
+    press(Pnt3(100, 50, 0));
+    ASSERT_FALSE(v->selCtrlPoints.empty());
+    v->OnSetSeam();
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    const Pnt3 corner(-100, -50, 0);
+    press(corner);
+    ASSERT_TRUE(v->seamJunctionPicked);
+    ASSERT_EQ(v->selLines.size(), 2u);
+    arrow();
+    const std::vector<Pnt3> moved = endsAt(corner);
+    ASSERT_EQ(moved.size(), 2u);
+    // One pixel to the left, both lines' ends together; the far corner stays.
+    EXPECT_LT(moved[0].x, -100);
+    EXPECT_GT(moved[0].x, -100 - 5);
+    EXPECT_DOUBLE_EQ(moved[0].y, -50);
+    EXPECT_EQ(Dist(moved[0], moved[1]), 0);
+    for (const Pnt3& e : endsAt(Pnt3(100, 50, 0))) EXPECT_EQ(Dist(e, Pnt3(100, 50, 0)), 0);
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{46});
+    EXPECT_TRUE(StagingEmpty());
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+    // A line picked after the junction: an arrow key moves no control point of it.
+    v->OnSetSeam();
+    press(corner);
+    press(Pnt3(20, -50, 0));
+    ASSERT_FALSE(v->seamJunctionPicked);
+    const std::vector<double> lengths = sides();
+    arrow();
+    EXPECT_EQ(sides(), lengths);
+}
