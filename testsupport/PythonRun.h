@@ -11,6 +11,17 @@
 
 namespace corvane::testing {
 
+// What the shell command printed on its standard output (a one-line oracle run by -c).
+inline std::string CommandOutput(const std::string& cmd) {
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
 // Whether /usr/bin/python3 can import module.
 inline bool HavePythonModule(const std::string& module) {
     return std::system(("/usr/bin/python3 -c 'import " + module + "' 2>/dev/null").c_str()) == 0;

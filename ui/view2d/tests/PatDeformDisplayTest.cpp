@@ -12,20 +12,12 @@
 
 #include "PatItemsFixture.h"
 #include "platform/ui/Frame.h"
+#include "testsupport/PythonRun.h"
 
+using corvane::testing::CommandOutput;
 using view2dtest::PatItems;
 
 namespace {
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-    pclose(f);
-    return out;
-}
 
 class PatDeform : public PatItems {
 protected:
@@ -97,7 +89,7 @@ TEST_F(PatDeform, TheLegendHasColorsysColoursAndKeepsItsWindowPlace) {
     const int samples[] = {5, 40, 60, 90, 120, 150, 175};
     std::string args;
     for (int i : samples) args += " " + std::to_string(i);
-    std::istringstream py(Shell("/usr/bin/python3 -c 'import colorsys,sys\n"
+    std::istringstream py(CommandOutput("/usr/bin/python3 -c 'import colorsys,sys\n"
                                 "for i in sys.argv[1:]:\n"
                                 "  c = [colorsys.hls_to_rgb((int(i)+k)*240/180/360, 0.5, 1.0) for k in range(-2, 3)]\n"
                                 "  print(*[round(min(x[j] for x in c)*255) for j in range(3)], *[round(max(x[j] for x in c)*255) for j in range(3)])' " + args));

@@ -13,6 +13,7 @@
 
 #include "PatItemsFixture.h"
 #include "qorb/Scene.h"
+#include "testsupport/PythonRun.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/edit3d/ScreenProjection.h"
@@ -21,20 +22,11 @@
 
 #include <QListWidget>
 
+using corvane::testing::CommandOutput;
 using view2dtest::PatItems;
 using qorb::Pnt3;
 
 namespace {
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-    pclose(f);
-    return out;
-}
 
 class PatTextureTools : public PatItems {
 protected:
@@ -44,7 +36,7 @@ protected:
         std::filesystem::create_directories(dir);
         // Stripes the size of the scene's texture (a smaller image leaves the rest white), so that a moved, turned or scaled image is a different image.
         image = (dir / "stripes.png").string();
-        Shell("/usr/bin/python3 -c \"from PIL import Image, ImageDraw; im = Image.new('RGB', (512, 512), (0, 160, 0)); "
+        CommandOutput("/usr/bin/python3 -c \"from PIL import Image, ImageDraw; im = Image.new('RGB', (512, 512), (0, 160, 0)); "
               "d = ImageDraw.Draw(im); [d.rectangle([x, 0, x + 31, 511], fill=(200, 0, 0)) for x in range(0, 512, 64)]; "
               "im.save('" + image + "')\"");
         ASSERT_TRUE(std::filesystem::exists(image)) << "PIL did not write the image";
@@ -297,7 +289,7 @@ TEST_F(PatTextureTools, AThumbnailDraggedFromTheTextureLibraryOntoAPieceIsOneSte
     const std::filesystem::path lib = dir / "Texture";
     std::filesystem::create_directories(lib);
     const std::string bmp = (lib / "stripes.bmp").string();
-    Shell("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + image + "').save('" + bmp + "')\"");
+    CommandOutput("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + image + "').save('" + bmp + "')\"");
     ASSERT_TRUE(std::filesystem::exists(bmp));
     for (int i = 0; i < Pieces(); ++i) EditPiece(i);
     CModelView& mv = *w.modelView;

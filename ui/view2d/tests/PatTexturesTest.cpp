@@ -13,21 +13,13 @@
 
 #include "PatItemsFixture.h"
 #include "qorb/Scene.h"
+#include "testsupport/PythonRun.h"
 #include "ui/doc/CWyDoc.h"
 
+using corvane::testing::CommandOutput;
 using view2dtest::PatItems;
 
 namespace {
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-    pclose(f);
-    return out;
-}
 
 class PatTextures : public PatItems {
 protected:
@@ -80,7 +72,7 @@ def unit(q):
 d = np.array([3.0, -2.0])
 print("%.12f %.12f" % (d @ unit(uc + [step, 0]), d @ unit(uc + [0, step])))
 )PY";
-    std::istringstream r(Shell("/usr/bin/python3 -c '" + py + "' " + data.string()));
+    std::istringstream r(CommandOutput("/usr/bin/python3 -c '" + py + "' " + data.string()));
     double eu = NAN, ev = NAN;
     r >> eu >> ev;
     ASSERT_TRUE(std::isfinite(eu)) << "numpy gave no answer";
@@ -100,7 +92,7 @@ TEST_F(PatTextures, ATextureIsDrawnOnlyFromAnIndexThatNamesItsFile) {
     CPatView& v = *w.view;
     std::filesystem::create_directories(dir);
     const std::string green = (dir / "green.png").string(), red = (dir / "red.png").string();
-    Shell("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (512, 512), (0, 200, 0)).save('" + green +
+    CommandOutput("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (512, 512), (0, 200, 0)).save('" + green +
         "'); Image.new('RGB', (512, 512), (200, 0, 0)).save('" + red + "')\"");
     ASSERT_TRUE(std::filesystem::exists(green));
     const int tg = w.doc.TextureOfFile(green), tr = w.doc.TextureOfFile(red);
