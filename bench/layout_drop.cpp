@@ -18,6 +18,7 @@
 
 #include "BenchTiming.h"
 #include "OffscreenQtBench.h"
+#include "OvalPiece.h"
 #include "model/ZModel.h"
 #include "platform/ui/Frame.h"
 #include "sys/SysManager.h"
@@ -30,28 +31,6 @@
 namespace {
 
 constexpr int kPieces = 100, kPoints = 500;
-
-qorb::CPattern Piece(int id, double cx, double cy, double r, std::mt19937& rng) {
-    std::uniform_real_distribution<double> u(0.85, 1.0);
-    qorb::CPattern p;
-    p.m_MeshId = id;
-    qorb::CSpline s;
-    qorb::CLineArray2D l;
-    l.direction = 1;
-    std::vector<qorb::Pnt3> pts;
-    for (int k = 0; k < kPoints; ++k) {
-        const double a = 2 * M_PI * k / kPoints, rr = r * u(rng);
-        pts.push_back(qorb::Pnt3(cx + rr * std::cos(a), cy + 0.7 * rr * std::sin(a), 0));
-    }
-    for (int k = 0; k < kPoints; ++k) {
-        s.AddCtrlPt(pts[size_t(k)]);
-        const qorb::Pnt3& q = pts[size_t((k + 1) % kPoints)];
-        l.segments.push_back(qorb::Pnt4(pts[size_t(k)].x, pts[size_t(k)].y, q.x, q.y));
-    }
-    p.m_SplineVarray.push_back(s);
-    p.m_LineArr.push_back(l);
-    return p;
-}
 
 // A mouse event as the window system delivers it to the pressed widget.
 void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
@@ -99,7 +78,7 @@ struct Window {
             auto* piece = new qorb::CToyMesh;
             piece->m_MeshId = i + 1;
             model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, piece);
-            qorb::CPattern pattern = Piece(i + 1, 150.0 * i, 0, 60, rng);
+            qorb::CPattern pattern = OvalPiece(i + 1, 150.0 * i, 0, 60, kPoints, rng);
             model->AddXPattern(pattern);
         }
         layout = frame->m_pLayoutView;
