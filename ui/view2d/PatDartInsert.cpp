@@ -12,6 +12,7 @@
 #include "ui/frame/InsertDartWrinkleDlg.h"
 #include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view2d/PieceLineAdd.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -22,23 +23,6 @@ using qorb::Pnt3;
 constexpr float kLineEnd = 0.02f;
 
 double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-void AddLine(qorb::CToyMesh& piece, const cvector<Pnt3>& points) {
-    qorb::CSpline s;
-    s.ChangeMode(1);
-    for (const Pnt3& p : points) s.AddCtrlPt(p);
-    piece.AddOneSpl(s, false);
-    qorb::CLineArray2D line;
-    piece.ConvertSpl2Lines(s, line);
-    piece.AddLines(line);
-}
-
-void AddSegment(qorb::CToyMesh& piece, const Pnt3& a, const Pnt3& b) {
-    cvector<Pnt3> pts;
-    pts.push_back(a);
-    pts.push_back(b);
-    AddLine(piece, pts);
-}
 
 // The points SimplifyLines keeps of the polyline, the polyline itself should it keep fewer than two.
 cvector<Pnt3> Simplified(const cvector<Pnt3>& pts, double first, double tol) {
@@ -138,16 +122,16 @@ bool CPatView::InsertWrinkleOnLine() {
         for (int k = 0; k <= N; ++k) {
             cvector<Pnt3> pts = Simplified(dartInsertOutline[k], 10.0, 0.3f);
             if (k == N) pts.back() = E;
-            AddLine(*piece, pts);
+            AddOpenLine(*piece, pts);
         }
     }
     if (kind == 1) {
         for (const cvector<Pnt3>& r : dartInsertShapes) {
             if (r.size() < 4) continue;
-            AddSegment(*piece, r[0], r[2]);
-            AddSegment(*piece, r[1], r[2]);
-            AddSegment(*piece, r[0], r[3]);
-            AddSegment(*piece, r[1], r[3]);
+            AddTwoPointLine(*piece, r[0], r[2]);
+            AddTwoPointLine(*piece, r[1], r[2]);
+            AddTwoPointLine(*piece, r[0], r[3]);
+            AddTwoPointLine(*piece, r[1], r[3]);
         }
     } else if (kind == 2) {
         qorb::CWrinkle pleat;
@@ -158,8 +142,8 @@ bool CPatView::InsertWrinkleOnLine() {
         for (int k = 0; k < N; ++k) {
             const cvector<Pnt3>& r = dartInsertShapes[k];
             if (r.size() < 5) continue;
-            AddSegment(*piece, r[0], r[4]);
-            AddSegment(*piece, r[1], r[4]);
+            AddTwoPointLine(*piece, r[0], r[4]);
+            AddTwoPointLine(*piece, r[1], r[4]);
             pleat.firstResults[2 * k] = r[0];
             pleat.firstResults[2 * k + 1] = r[1];
             pleat.secondResults[2 * k] = r[2];
@@ -169,7 +153,7 @@ bool CPatView::InsertWrinkleOnLine() {
     } else if (kind == 3 && int(dartInsertOutline.size()) > N + 1) {
         cvector<Pnt3> pts = Simplified(dartInsertOutline.back(), 30.0, 0.8f);
         pts.back() = E;
-        AddLine(*piece, pts);
+        AddOpenLine(*piece, pts);
     }
     // The replaced line goes; the later lines move down one.
     piece->m_SplineVarray.erase(piece->m_SplineVarray.begin() + b);

@@ -13,6 +13,7 @@
 #include "ui/frame/InputSizeDlg.h"
 #include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view2d/PieceLineAdd.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -38,23 +39,6 @@ Pnt3 Unit(const Pnt3& v) {
     return l > 0 ? Pnt3(v.x / l, v.y / l, 0) : Pnt3();
 }
 
-// An open spline through the points with a fresh line record, appended to the piece.
-void AddOpenLine(qorb::CToyMesh& piece, const cvector<Pnt3>& points) {
-    qorb::CSpline s;
-    s.ChangeMode(1);
-    for (const Pnt3& p : points) s.AddCtrlPt(p);
-    piece.AddOneSpl(s, false);
-    qorb::CLineArray2D line;
-    piece.ConvertSpl2Lines(s, line);
-    piece.AddLines(line);
-}
-
-void AddTwoPointLine(qorb::CToyMesh& piece, const Pnt3& a, const Pnt3& b) {
-    cvector<Pnt3> pts;
-    pts.push_back(a);
-    pts.push_back(b);
-    AddOpenLine(piece, pts);
-}
 
 // Scales the points about c by f, then turns them about c so that the point at index `to` lands on
 // target's direction.
@@ -184,12 +168,7 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     }
     qorb::CSpline other = copy;
     for (int i = 0; i < other.size(); ++i) other.SetCtrlPt(i, TurnAbout(other.p(i), T, -theta));
-    piece->AddOneSpl(other, false);
-    {
-        qorb::CLineArray2D line;
-        piece->ConvertSpl2Lines(other, line);
-        piece->AddLines(line);
-    }
+    AddSplineWithLine(*piece, other);
     const Pnt3 P1 = TurnAbout(E, T, theta), P2 = TurnAbout(E, T, -theta);
     const Pnt3 Q1 = Dist(P1, SA) <= Dist(P2, SA) ? P1 : P2, Q2 = Dist(P1, SA) <= Dist(P2, SA) ? P2 : P1;
     Bend(first, SA, float(Dist(SA, Q1) / Dist(SA, E)), first.size() - 1, Q1);

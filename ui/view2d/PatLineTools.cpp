@@ -4,6 +4,7 @@
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view2d/PieceLineAdd.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
@@ -46,14 +47,11 @@ bool CPatView::CommitDrawnSplines(qorb::CToyMesh* piece, qorb::cvector<qorb::CSp
     const int generate = piece->HasSeamBoundary() ? 2 : 0;
     for (qorb::CSpline& spl : splines) {
         if (setGenerateMode) spl.SetSplineGenerateMd(generate);
-        piece->AddOneSpl(spl, false);
+        AddSplineWithLine(*piece, spl);
         if (selectNew && piece->GetSplineSize() > 0) {
             selLines.clear();
             selLines.push_back(piece->GetSplineSize() - 1);
         }
-        qorb::CLineArray2D line;
-        piece->ConvertSpl2Lines(spl, line);
-        piece->AddLines(line);
     }
     if (!step.Commit()) return false;
     doc->modifyCount += 1;

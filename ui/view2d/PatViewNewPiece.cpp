@@ -6,6 +6,7 @@
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/InputSizeDlg.h"
 #include "ui/view2d/PatView.h"
+#include "ui/view2d/PieceLineAdd.h"
 #include "ui/view3d/ModelView.h"
 
 void CPatView::SetUnwrappedMeshRightPosition(int i) {
@@ -50,10 +51,7 @@ void CPatView::NewPattern() {
         side.ChangeMode(1);
         side.AddCtrlPt(corners[k]);
         side.AddCtrlPt(corners[(k + 1) % 4]);
-        piece->AddOneSpl(side, false);
-        qorb::CLineArray2D line;
-        piece->ConvertSpl2Lines(side, line);
-        piece->AddLines(line);
+        AddSplineWithLine(*piece, side);
     }
     piece->SetUnwrappedFlag(true);
     model->AddOneUnwrappedMesh(new qorb::CToyMesh);
