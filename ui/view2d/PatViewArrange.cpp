@@ -32,6 +32,22 @@ void PieceExtent(const qorb::CToyMesh& piece, double& minX, double& maxY, double
         for (const qorb::Pnt3& p : s.GetCtrlPointArr()) take(p);
 }
 
+// A dashed rectangle one pixel wide over the pieces; the colour and line state stay pushed for the
+// caller, which pops them.
+void BeginDashedBox(double r, double g, double b, double x0, double y0, double x1, double y1) {
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
+    glColor3d(r, g, b);
+    glLineWidth(1.0f);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0xF0F0);
+    glBegin(GL_LINE_LOOP);
+    glVertex3d(x0, y0, 10);
+    glVertex3d(x1, y0, 10);
+    glVertex3d(x1, y1, 10);
+    glVertex3d(x0, y1, 10);
+    glEnd();
+}
+
 }  // namespace
 
 void CPatView::CreateMatrixLayout() {
@@ -218,17 +234,7 @@ void CPatView::MirrorNotch(qorb::CToyMesh& piece, qorb::CNotch2D notch) {
 }
 
 void CPatView::ShowSymBox() {
-    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
-    glColor3d(0, 0, 1);
-    glLineWidth(1.0f);
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, 0xF0F0);
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(symBox[0], symBox[1], 10);
-    glVertex3d(symBox[3], symBox[1], 10);
-    glVertex3d(symBox[3], symBox[4], 10);
-    glVertex3d(symBox[0], symBox[4], 10);
-    glEnd();
+    BeginDashedBox(0, 0, 1, symBox[0], symBox[1], symBox[3], symBox[4]);
     glDisable(GL_LINE_STIPPLE);
     if (symBoxPoints.size() >= 2) {
         glBegin(GL_LINE_STRIP);
@@ -239,16 +245,6 @@ void CPatView::ShowSymBox() {
 }
 
 void CPatView::ShowSheetBox() {
-    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
-    glColor3d(0, 0, 0);
-    glLineWidth(1.0f);
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, 0xF0F0);
-    glBegin(GL_LINE_LOOP);
-    glVertex3d(sheetBox[0], sheetBox[1], 10);
-    glVertex3d(sheetBox[2], sheetBox[1], 10);
-    glVertex3d(sheetBox[2], sheetBox[3], 10);
-    glVertex3d(sheetBox[0], sheetBox[3], 10);
-    glEnd();
+    BeginDashedBox(0, 0, 0, sheetBox[0], sheetBox[1], sheetBox[2], sheetBox[3]);
     glPopAttrib();
 }
