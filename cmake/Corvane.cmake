@@ -38,8 +38,10 @@ function(corvane_tests name dir)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     ${T_ENV})
   # The environment rides on the program's launcher (`env`): a list in the test properties would be
-  # split apart on its way through test discovery.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+  # split apart on its way through test discovery. tools/run-test.sh gives each test process its own
+  # home below the program's.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;${env};${PROJECT_SOURCE_DIR}/tools/run-test.sh")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
