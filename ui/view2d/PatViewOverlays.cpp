@@ -53,8 +53,13 @@ void CPatView::ShowSeamChart() {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
-    const double scale = TextScale(200.0);
     const bool numbered = doc->State().m_bSeamChartNumber;
+    // A pane without width shows nothing, and the numbers' size over it would divide by that width:
+    // they are written once it has one.
+    CRect client;
+    GetClientRect(&client);
+    const bool writeNumbers = numbered && client.Width() > 0;
+    const double scale = writeNumbers ? TextScale(200.0) : 0.0;
     qorb::cvector<qorb::CPattern>& patterns = model->m_SmctPatterns;
     if (seamChartNumbers.size() > patterns.size()) seamChartNumbers.resize(patterns.size());
     for (int i = 0; i < int(patterns.size()); ++i) {
@@ -64,7 +69,7 @@ void CPatView::ShowSeamChart() {
             continue;
         }
         pattern.DisplayPattern(false);
-        if (!HasLines(pattern)) continue;
+        if (!writeNumbers || !HasLines(pattern)) continue;
         CString number;
         number.Format("%d", i);
         qorb::C2DText wanted;

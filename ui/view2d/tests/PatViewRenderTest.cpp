@@ -306,8 +306,10 @@ TEST_F(PatViewSeamChart, APaneFirstDrawnCollapsedStillWritesItsNumbers) {
     CRect client;
     v.GetClientRect(&client);
     ASSERT_EQ(client.Width(), 0);
+    v.seamChartNumbers.clear();
     v.Render();
     EXPECT_FALSE(v.refClientSizeSet);  // no reference from a pane without width
+    EXPECT_TRUE(v.seamChartNumbers.empty());  // and no numbers written over it
     EXPECT_TRUE(std::isfinite(v.TextScale(200)));
     EXPECT_GT(v.TextScale(200), 0);
     v.MoveWindow(0, 0, 500, 500);
