@@ -353,6 +353,38 @@ TEST_F(PatNotchDrag, AMoveTheModelRefusesLeavesTheNotchAsItWas) {
     EXPECT_TRUE(w.StagingEmpty());
 }
 
+// A press on a notch whose line the piece does not hold (a record left by an edit of the lines) picks
+// the notch but reports false and writes no lengths; on a line of the piece it writes both parts.
+TEST_F(PatNotchDrag, ANotchOnALineThePieceDoesNotHoldIsPickedWithoutLengths) {
+    const Pnt3 grip = (Notch().pts2D[0] * 2.0 + Notch().pts2D[1] + Notch().pts2D[2]) * 0.25;
+    const QPoint q = At(grip);
+    const CPoint at(q.x(), q.y());
+    const int lines = Piece().GetLineSize();
+    const int own = Notch().id2D;
+    ASSERT_GE(own, 0);
+    ASSERT_LT(own, lines);
+    const Pnt3 unset(-7, -7, -7);
+    for (int line : {lines, lines + 3, -1}) {
+        Notch().id2D = line;
+        w.view->segmentLength1 = w.view->segmentLength2 = -7.0f;
+        w.view->segmentLengthPos[0] = w.view->segmentLengthPos[1] = unset;
+        EXPECT_FALSE(w.view->DefaultSelOnLBDown(at)) << line;
+        EXPECT_EQ(w.view->selNotch, 0) << line;
+        EXPECT_EQ(w.view->segmentLength1, -7.0f) << line;
+        EXPECT_EQ(w.view->segmentLength2, -7.0f) << line;
+        for (const Pnt3& p : w.view->segmentLengthPos) EXPECT_EQ((p - unset).GetLength(), 0) << line;
+        EXPECT_TRUE(w.view->DefaultSelOnLBUp(at));
+    }
+    Notch().id2D = own;
+    EXPECT_TRUE(w.view->DefaultSelOnLBDown(at));
+    EXPECT_EQ(w.view->selNotch, 0);
+    const double L = Piece().ObtainLengthOfSelLine(own);
+    EXPECT_NEAR(w.view->segmentLength1, Notch().ratio * L, 1e-3);
+    EXPECT_NEAR(w.view->segmentLength1 + w.view->segmentLength2, L, 1e-3);
+    EXPECT_TRUE(w.view->DefaultSelOnLBUp(at));
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
 // A low tent over the square, cut by the plane z = 9 along the diamond |x| + |y| = 55 (no vertex on
 // it): the part above is one piece bounded by a single closed line, the seam of a closed cut line of
 // the model, which starts and ends at the diamond's bottom corner.

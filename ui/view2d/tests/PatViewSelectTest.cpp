@@ -417,17 +417,22 @@ TEST_F(PatSelect, SelectionRectangle) {
     Release(empty);
     Click(Inside(0));
     ASSERT_EQ(M().GetSelUnwrappedMeshIdx(), 0);
-    Press(empty);
-    EXPECT_TRUE(V().selRectStarted);
-    // Under 5.0 model units wide: nothing taken, false.
-    const double unit = ModelOf(QPoint(1, 0)).x - ModelOf(QPoint(0, 0)).x;
-    const int small = std::max(1, int(4.0 / unit));
-    Move(empty + QPoint(-small, -200));
-    EXPECT_TRUE(V().selRectShown);
-    EXPECT_FALSE(V().DefaultSelOnLBUp(C(empty + QPoint(-small, -200))));
-    EXPECT_TRUE(V().selLines.empty());
-    EXPECT_FALSE(V().selRectShown || V().selRectStarted);
-    Release(empty);
+    // Under 5.0 model units wide, or under 5.0 high: nothing taken, false.
+    const double unitX = ModelOf(QPoint(1, 0)).x - ModelOf(QPoint(0, 0)).x;
+    const double unitY = ModelOf(QPoint(0, 0)).y - ModelOf(QPoint(0, 1)).y;
+    const int narrow = std::max(1, int(4.0 / unitX)), low = std::max(1, int(4.0 / unitY));
+    ASSERT_LT(narrow * unitX, 5.0);
+    ASSERT_LT(low * unitY, 5.0);
+    for (const QPoint corner : {QPoint(-narrow, -200), QPoint(-200, -low)}) {
+        Press(empty);
+        EXPECT_TRUE(V().selRectStarted);
+        Move(empty + corner);
+        EXPECT_TRUE(V().selRectShown);
+        EXPECT_FALSE(V().DefaultSelOnLBUp(C(empty + corner))) << corner.x() << " " << corner.y();
+        EXPECT_TRUE(V().selLines.empty());
+        EXPECT_FALSE(V().selRectShown || V().selRectStarted);
+        Release(empty);
+    }
 
     // A one-segment line of piece 0 in empty space, taken by a rectangle round its middle only.
     qorb::CToyMesh& p = Piece(0);
