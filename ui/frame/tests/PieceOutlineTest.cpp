@@ -153,3 +153,108 @@ TEST_F(PieceOutline, ScalingMovesEveryControlPointAboutTheLineBoxCentre) {
     EXPECT_EQ(piece->m_SplineVarray[0].GetCtrlPt(1).x, 10);
     EXPECT_EQ(piece->m_SplineVarray[0].GetCtrlPt(1).y, 20);
 }
+
+namespace {
+
+// The lists a scaling changes and its undo gives back, as the design file holds them.
+std::string Records(const qorb::CToyMesh& p) {
+    qorb::CmemStream s;
+    for (const qorb::CSpline& c : p.m_SplineVarray)
+        for (int i = 0; i < c.GetCtrlPtCount(); ++i) s.write(&c.GetCtrlPt(i), sizeof(qorb::Pnt3));
+    for (const qorb::CLineArray2D& l : p.m_LineArr) {
+        const size_t n = l.segments.size();
+        s.write(&n, sizeof n);
+        for (const qorb::Pnt4& g : l.segments) s.write(&g, sizeof g);
+    }
+    for (const qorb::CNotch3D& n : p.m_Notch3D) n.SaveV100(s);
+    for (const qorb::CNotch2D& n : p.m_Notch2D) n.SaveV100(s);
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+// The rectangle (0, 0) to (40, 20) as four sides of two points, from the left side down, counter-
+// clockwise; with one line array per side, or only the first side's when lines is 1.
+void Rectangle(qorb::CToyMesh& piece, size_t lines = 4) {
+    const qorb::Pnt3 c[4] = {{0, 20, 0}, {0, 0, 0}, {40, 0, 0}, {40, 20, 0}};
+    piece.m_SplineVarray.clear();
+    piece.m_LineArr.clear();
+    for (int k = 0; k < 4; ++k) {
+        qorb::CSpline side;
+        side.AddCtrlPt(c[k]);
+        side.AddCtrlPt(c[(k + 1) % 4]);
+        piece.m_SplineVarray.push_back(side);
+        qorb::CLineArray2D line;
+        piece.ConvertSpl2Lines(side, line);
+        if (piece.m_LineArr.size() < lines) piece.m_LineArr.push_back(line);
+    }
+}
+
+std::vector<int> LastCodes(CUndoHistory& h) {
+    const qorb::cvector<int> c = h.GetStepCodes(h.GetCurrentStep());
+    return std::vector<int>(c.begin(), c.end());
+}
+
+}  // namespace
+
+TEST_F(PieceOutline, ScalingIsOneStepOfTheListsItChangedWhateverAnEarlierEditLeftFlagged) {
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(0);
+    Rectangle(*piece);
+    CModelEditEngine& engine = d.frame->m_pModelView->GetEditEngine();
+    DocState& st = d.doc->State();
+    // Both notch flags left set by an earlier edit: a piece without notches records its lines alone.
+    st.m_bMarksChanged = st.m_bNotchesChanged = true;
+    const int depth = engine.m_undo.GetUndoDepth();
+    ASSERT_TRUE(pat->AdjustPtnByScale(piece, 1.0f));
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(engine.m_undo), std::vector<int>{45});
+    EXPECT_TRUE(piece->m_Notch2D.empty());
+    EXPECT_TRUE(piece->m_Notch3D.empty());
+
+    // A notch of each kind on the outline: both follow their lines and go into the step.
+    qorb::CNotch2D slit;
+    slit.lineIndex = 1;  // the bottom side
+    slit.lineParam = 0.25;
+    slit.shape = 1;
+    slit.length = 5;
+    piece->m_Notch2D.push_back(slit);
+    qorb::CNotch3D mark;
+    mark.id2D = 2;  // the right side
+    mark.ratio = 0.5;
+    piece->m_Notch3D.push_back(mark);
+    const std::string before = Records(*piece);
+    ASSERT_TRUE(pat->AdjustPtnByScale(piece, 2.0f));
+    EXPECT_EQ(LastCodes(engine.m_undo), (std::vector<int>{8, 53, 45}));
+    // Doubled about (20, 10): (-20, -10) to (60, 30); the tips at their ratios along their sides.
+    EXPECT_NEAR(piece->m_Notch2D[0].pts[0].x, 0, 1e-9);
+    EXPECT_NEAR(piece->m_Notch2D[0].pts[0].y, -10, 1e-9);
+    EXPECT_NEAR(piece->m_Notch3D[0].pts2D[0].x, 60, 1e-9);
+    EXPECT_NEAR(piece->m_Notch3D[0].pts2D[0].y, 10, 1e-9);
+    EXPECT_FALSE(st.m_bMarksChanged);
+    engine.UnDo();
+    EXPECT_EQ(Records(*piece), before);
+}
+
+TEST_F(PieceOutline, APieceWithFewerLineArraysThanSplinesGetsOnePerSplineWhenScaled) {
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(0);
+    Rectangle(*piece, 1);
+    const std::string before = Records(*piece);
+    // The line box is the left side's alone: (0, 0) to (0, 20), its centre (0, 10).
+    ASSERT_TRUE(pat->AdjustPtnByScale(piece, 2.0f));
+    ASSERT_EQ(piece->m_LineArr.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const qorb::CSpline& s = piece->m_SplineVarray[i];
+        ASSERT_EQ(s.GetCtrlPtCount(), 2);
+        const qorb::Pnt3 a = s.GetCtrlPt(0), b = s.GetCtrlPt(1);
+        // Each side doubled about (0, 10), and line array i is side i's one segment.
+        const qorb::Pnt3 c[4] = {{0, 20, 0}, {0, 0, 0}, {40, 0, 0}, {40, 20, 0}};
+        EXPECT_EQ(a.x, 2 * c[i].x) << i;
+        EXPECT_EQ(a.y, 2 * c[i].y - 10) << i;
+        const auto& segs = piece->m_LineArr[i].segments;
+        ASSERT_EQ(segs.size(), 1u) << i;
+        EXPECT_EQ(segs[0].x, a.x) << i;
+        EXPECT_EQ(segs[0].y, a.y) << i;
+        EXPECT_EQ(segs[0].z, b.x) << i;
+        EXPECT_EQ(segs[0].w, b.y) << i;
+    }
+    d.frame->m_pModelView->GetEditEngine().UnDo();
+    EXPECT_EQ(Records(*piece), before);
+}

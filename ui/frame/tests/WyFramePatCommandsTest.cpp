@@ -7,7 +7,9 @@
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "qorb/Stream.h"
+#include "testsupport/PythonRun.h"
 #include "testsupport/TestHome.h"
+#include "ui/view2d/SeamChartRows.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,18 @@ struct SampleWindow {
         d.frame->m_pModelView->GetEditEngine().m_selCLines.push_back(0);
     }
 };
+
+// A piece's outline, lines and notches as the design file holds them.
+std::string OutlineRecords(const qorb::CToyMesh& p) {
+    qorb::CmemStream s;
+    for (const qorb::CSpline& c : p.m_SplineVarray)
+        for (int i = 0; i < c.GetCtrlPtCount(); ++i) s.write(&c.GetCtrlPt(i), sizeof(qorb::Pnt3));
+    for (const qorb::CLineArray2D& l : p.m_LineArr)
+        for (const qorb::Pnt4& g : l.segments) s.write(&g, sizeof g);
+    for (const qorb::CNotch3D& n : p.m_Notch3D) n.SaveV100(s);
+    for (const qorb::CNotch2D& n : p.m_Notch2D) n.SaveV100(s);
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
 
 // In the order of the expectation strings (blanks only group them).
 constexpr UINT kItems[] = {
@@ -507,16 +522,7 @@ TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMes
     const qorb::CToyMesh& source = *w.model->GetUnwrappedMesh(0);
     qorb::CToyMesh& target = *w.model->GetUnwrappedMesh(1);
     // Everything the import replaces and its undo gives back, as the design file holds it.
-    auto records = [](const qorb::CToyMesh& p) {
-        qorb::CmemStream s;
-        for (const qorb::CSpline& c : p.m_SplineVarray)
-            for (int i = 0; i < c.GetCtrlPtCount(); ++i) s.write(&c.GetCtrlPt(i), sizeof(qorb::Pnt3));
-        for (const qorb::CLineArray2D& l : p.m_LineArr)
-            for (const qorb::Pnt4& g : l.segments) s.write(&g, sizeof g);
-        for (const qorb::CNotch3D& n : p.m_Notch3D) n.SaveV100(s);
-        for (const qorb::CNotch2D& n : p.m_Notch2D) n.SaveV100(s);
-        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-    };
+    auto records = OutlineRecords;
     // A notch of each kind, so that emptying both lists and giving them back shows.
     if (target.m_Notch3D.empty()) target.m_Notch3D.push_back(qorb::CNotch3D());
     if (target.m_Notch2D.empty()) target.m_Notch2D.push_back(qorb::CNotch2D());
@@ -576,4 +582,163 @@ TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMes
     // One undo gives the target back whole.
     f.m_pModelView->GetEditEngine().UnDo();
     EXPECT_EQ(records(target), withNotches);
+}
+
+namespace {
+
+// A line array as the points of its polyline, for shapely.
+void WritePolyline(std::ostream& out, const qorb::CLineArray2D& line) {
+    out << "[";
+    for (const qorb::Pnt4& g : line.segments) out << "(" << g.x << "," << g.y << "),";
+    if (!line.segments.empty()) out << "(" << line.segments.back().z << "," << line.segments.back().w << ")";
+    out << "]";
+}
+
+}  // namespace
+
+// A piece of the sample scaled about the centre of its lines' box: every control point where shapely's
+// affinity.scale puts it, each line array the scaled old line again (Hausdorff distance), each notch
+// at its ratio along its new line (LineString.interpolate); one step each, undone byte for byte.
+TEST(WyFramePatCommands, ASamplePieceScaledIsWhereShapelysAffinityScalePutsIt) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    if (!corvane::testing::HavePythonModule("shapely.affinity")) GTEST_SKIP() << "no shapely";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
+    ASSERT_GT(piece.m_SplineVarray.size(), 2u);
+    ASSERT_EQ(piece.m_LineArr.size(), piece.m_SplineVarray.size());
+    ASSERT_FALSE(piece.m_Notch2D.empty());
+    CPatView& pat = w.Pat();
+    CModelEditEngine& engine = w.Frame().m_pModelView->GetEditEngine();
+    const std::string original = OutlineRecords(piece);
+    std::vector<int> codes;
+    if (!piece.m_Notch3D.empty()) codes.push_back(8);
+    codes.push_back(53);
+    codes.push_back(45);
+    const int depth = engine.m_undo.GetUndoDepth();
+    for (const float factor : {1.25f, 0.5f}) {
+        const qorb::cvector<qorb::CLineArray2D> oldLines = piece.m_LineArr;
+        const qorb::cvector<qorb::CSpline> oldSplines = piece.m_SplineVarray;
+        ASSERT_TRUE(pat.AdjustPtnByScale(&piece, factor));
+        std::ostringstream py;
+        py.precision(17);
+        py << "from shapely.geometry import LineString, MultiLineString, MultiPoint\n"
+              "from shapely import affinity\n"
+              "old = [";
+        for (const qorb::CLineArray2D& l : oldLines) WritePolyline(py, l), py << ",";
+        py << "]\nnew = [";
+        for (const qorb::CLineArray2D& l : piece.m_LineArr) WritePolyline(py, l), py << ",";
+        py << "]\nctrl = [";
+        for (const qorb::CSpline& c : oldSplines)
+            for (int i = 0; i < c.GetCtrlPtCount(); ++i) py << "(" << c.GetCtrlPt(i).x << "," << c.GetCtrlPt(i).y << "),";
+        py << "]\nnotches = [";
+        for (const qorb::CNotch2D& n : piece.m_Notch2D) py << "(" << n.lineIndex << "," << n.lineParam << "),";
+        for (const qorb::CNotch3D& n : piece.m_Notch3D) py << "(" << n.id2D << "," << n.ratio << "),";
+        py << "]\nf = " << double(factor) << "\n"
+              "x0, y0, x1, y1 = MultiLineString([l for l in old if len(l) > 1]).bounds\n"
+              "c = ((x0 + x1) / 2, (y0 + y1) / 2)\n"
+              "for p in affinity.scale(MultiPoint(ctrl), f, f, origin=c).geoms: print('P', repr(p.x), repr(p.y))\n"
+              "for a, b in zip(old, new):\n"
+              "    print('H', repr(affinity.scale(LineString(a), f, f, origin=c).hausdorff_distance(LineString(b))))\n"
+              "for i, t in notches:\n"
+              "    p = LineString(new[i]).interpolate(t, normalized=True)\n"
+              "    print('T', repr(p.x), repr(p.y))\n";
+        const auto out = corvane::testing::RunPython(py.str(), (w.home.path() / "scale.py").string());
+        ASSERT_TRUE(out) << "shapely failed";
+        std::istringstream in(*out);
+        std::vector<qorb::Pnt3> scaled, tips;
+        std::vector<double> hausdorff;
+        for (std::string tag; in >> tag;) {
+            double x = 0, y = 0;
+            if (tag == "H") {
+                in >> x;
+                hausdorff.push_back(x);
+                continue;
+            }
+            in >> x >> y;
+            (tag == "P" ? scaled : tips).push_back(qorb::Pnt3(x, y, 0));
+        }
+        size_t k = 0;
+        for (const qorb::CSpline& c : piece.m_SplineVarray)
+            for (int i = 0; i < c.GetCtrlPtCount(); ++i, ++k) {
+                ASSERT_LT(k, scaled.size());
+                EXPECT_NEAR(c.GetCtrlPt(i).x, scaled[k].x, 1e-9) << factor << " " << k;
+                EXPECT_NEAR(c.GetCtrlPt(i).y, scaled[k].y, 1e-9) << factor << " " << k;
+            }
+        EXPECT_EQ(k, scaled.size());
+        ASSERT_EQ(hausdorff.size(), piece.m_LineArr.size());
+        for (size_t i = 0; i < hausdorff.size(); ++i) EXPECT_LT(hausdorff[i], 1e-6) << factor << " " << i;
+        ASSERT_EQ(tips.size(), piece.m_Notch2D.size() + piece.m_Notch3D.size());
+        for (size_t i = 0; i < piece.m_Notch2D.size(); ++i) {
+            const qorb::CNotch2D& n = piece.m_Notch2D[i];
+            const qorb::Pnt3 tip = n.shape == 1 ? n.pts[0] : (n.pts[1] + n.pts[2]) * 0.5;
+            EXPECT_NEAR(std::hypot(tip.x - tips[i].x, tip.y - tips[i].y), 0, 1e-3) << factor << " " << i;
+        }
+        for (size_t i = 0; i < piece.m_Notch3D.size(); ++i) {
+            const qorb::Pnt3& tip = piece.m_Notch3D[i].pts2D[0];
+            const qorb::Pnt3& want = tips[piece.m_Notch2D.size() + i];
+            EXPECT_NEAR(std::hypot(tip.x - want.x, tip.y - want.y), 0, 1e-3) << factor << " " << i;
+        }
+        const qorb::cvector<int> step = engine.m_undo.GetStepCodes(engine.m_undo.GetCurrentStep());
+        EXPECT_EQ(std::vector<int>(step.begin(), step.end()), codes) << factor;
+    }
+    EXPECT_EQ(engine.m_undo.GetUndoDepth(), depth + 2);
+    engine.UnDo();
+    engine.UnDo();
+    EXPECT_EQ(OutlineRecords(piece), original);
+}
+
+// The seam chart of the sample through the design window's command: each record is its piece moved
+// as a whole, and the records' boxes are disjoint and 8.0 apart as shapely measures them.
+TEST(WyFramePatCommands, TheSamplesSeamChartRecordsAreItsPiecesMovedApartByGeos) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    if (!corvane::testing::HavePythonModule("shapely.geometry")) GTEST_SKIP() << "no shapely";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    w.model->m_bHasSmctPatterns = false;  // arranged anew, whatever the file kept
+    CWyFrame& f = w.Frame();
+    f.ActivatePatPane();
+    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(w.Pat().seamChartMode);
+    const int n = w.model->GetUnwrappedMeshSize() - 1;
+    ASSERT_GE(n, 3);
+    const auto& records = w.model->m_SmctPatterns;
+    ASSERT_EQ(int(records.size()), n);
+    std::ostringstream py;
+    py.precision(17);
+    py << "from shapely.geometry import box\nb = [";
+    for (int j = 0; j < n; ++j) {
+        const qorb::CPattern& r = records[size_t(j)];
+        const qorb::CToyMesh* piece = nullptr;
+        for (int i = 0; i < n; ++i)
+            if (w.model->GetUnwrappedMesh(i)->m_MeshId == r.m_MeshId) piece = w.model->GetUnwrappedMesh(i);
+        ASSERT_NE(piece, nullptr) << j;
+        // The piece's outline moved by one vector: no record slips off its piece.
+        ASSERT_EQ(r.m_SplineVarray.size(), piece->m_SplineVarray.size()) << j;
+        ASSERT_FALSE(r.m_SplineVarray.empty()) << j;
+        const qorb::Pnt3 move = r.m_SplineVarray[0].GetCtrlPt(0) - piece->m_SplineVarray[0].GetCtrlPt(0);
+        for (size_t k = 0; k < r.m_SplineVarray.size(); ++k) {
+            ASSERT_EQ(r.m_SplineVarray[k].GetCtrlPtCount(), piece->m_SplineVarray[k].GetCtrlPtCount()) << j;
+            for (int i = 0; i < r.m_SplineVarray[k].GetCtrlPtCount(); ++i) {
+                const qorb::Pnt3 d = r.m_SplineVarray[k].GetCtrlPt(i) - piece->m_SplineVarray[k].GetCtrlPt(i) - move;
+                EXPECT_LT(std::hypot(d.x, d.y), 1e-6) << j << " " << k << " " << i;
+            }
+        }
+        const SeamChartBox a = SeamChartBoxOf(r.m_SplineVarray);
+        if (j == 0) {
+            EXPECT_NEAR(a.left, 0, 1e-3);
+            EXPECT_NEAR(a.top, 0, 1e-3);
+        }
+        py << "box(" << a.left << "," << a.bottom << "," << a.right << "," << a.top << "),";
+    }
+    py << "]\nprint(sum(1 for i in range(len(b)) for j in range(i) if b[i].intersects(b[j])))\n"
+          "print(min(b[i].distance(b[j]) for i in range(len(b)) for j in range(i)))\n";
+    const auto out = corvane::testing::RunPython(py.str(), (w.home.path() / "chart.py").string());
+    ASSERT_TRUE(out) << "shapely failed";
+    std::istringstream in(*out);
+    int touching = -1;
+    double closest = 0;
+    in >> touching >> closest;
+    EXPECT_EQ(touching, 0) << *out;
+    EXPECT_NEAR(closest, 8.0, 1e-3) << *out;
 }
