@@ -18,6 +18,7 @@
 #include "ui/view3d/ModelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -485,8 +486,10 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
         b->setText("10");
         QTest::keyClick(w, Qt::Key_Return);
     });
+    const int modified = d.doc->modifyCount;
     d.frame->OnCmdMsg(33013, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(model->GetUnwrappedMeshSize(), before + 1);
+    EXPECT_EQ(d.doc->modifyCount, modified + 2);
     const int i = before - 1;
     qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
     ASSERT_EQ(piece->m_SplineVarray.size(), 4u);
@@ -508,19 +511,127 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
     EXPECT_GT(left.GetCtrlPt(0).y, left.GetCtrlPt(1).y);
     const CRect others = model->GetOtherMeshBoxRect(i);
     EXPECT_NEAR(box.left, others.right + 10.0, 1.0);
+    // Exactly the corners A (-100, 50), B (-100, -50), C (100, -50), D (100, 50) moved as one, beside
+    // the others and level with their middle: the sides A to B, B to C, C to D, D to A in mode 1, each
+    // line array its side's one segment.
+    const qorb::Pnt3 corner[4] = {{-100, 50, 0}, {-100, -50, 0}, {100, -50, 0}, {100, 50, 0}};
+    const qorb::Pnt3 shift = left.GetCtrlPt(0) - corner[0];
+    EXPECT_NEAR(shift.y, (others.top + others.bottom) / 2.0, 1.0);
+    for (int k = 0; k < 4; ++k) {
+        const qorb::CSpline& side = piece->m_SplineVarray[size_t(k)];
+        EXPECT_EQ(side.GetMode(), 1u) << k;
+        ASSERT_EQ(side.GetCtrlPtCount(), 2) << k;
+        const qorb::Pnt3 a = corner[k] + shift, b = corner[(k + 1) % 4] + shift;
+        EXPECT_NEAR((side.GetCtrlPt(0) - a).GetLength(), 0, 1e-9) << k;
+        EXPECT_NEAR((side.GetCtrlPt(1) - b).GetLength(), 0, 1e-9) << k;
+        const auto& segs = piece->m_LineArr[size_t(k)].segments;
+        ASSERT_EQ(segs.size(), 1u) << k;
+        EXPECT_NEAR(std::hypot(segs[0].x - a.x, segs[0].y - a.y), 0, 1e-9) << k;
+        EXPECT_NEAR(std::hypot(segs[0].z - b.x, segs[0].w - b.y), 0, 1e-9) << k;
+    }
     // One undo takes the piece out again.
     d.frame->m_pModelView->GetEditEngine().UnDo();
     EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
 
-    // A side of 0 passes the dialog's range but makes no piece.
-    QTimer::singleShot(0, [] {
+    // A side of 0 passes the dialog's range but makes no piece, the width's or the height's.
+    for (const int edit : {499, 213}) {
+        QTimer::singleShot(0, [edit] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            qobject_cast<QLineEdit*>(Control(w, edit))->setText("0");
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        pat->NewPattern();
+        EXPECT_EQ(model->GetUnwrappedMeshSize(), before) << edit;
+    }
+}
+
+namespace {
+
+// Answers the size dialog the next NewPattern opens with a width and a height.
+void AnswerSize(const char* width, const char* height) {
+    QTimer::singleShot(0, [width, height] {
         auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
-        qobject_cast<QLineEdit*>(Control(w, 499))->setText("0");
+        qobject_cast<QLineEdit*>(Control(w, 499))->setText(width);
+        qobject_cast<QLineEdit*>(Control(w, 213))->setText(height);
         QTest::keyClick(w, Qt::Key_Return);
     });
+}
+
+}  // namespace
+
+TEST_F(Layout, ANewPieceOnADesignWithoutPiecesIsPieceZeroAndSentBackAlone) {
+    qorb::ZModel* model = d.Model({});
+    d.doc->BindViewsToDesign();
+    ASSERT_EQ(model->GetUnwrappedMeshSize(), 1);
+    AnswerSize("20", "10");
     pat->NewPattern();
-    EXPECT_EQ(model->GetUnwrappedMeshSize(), before);
+    ASSERT_EQ(model->GetUnwrappedMeshSize(), 2);
+    qorb::CToyMesh* piece = model->GetUnwrappedMesh(0);
+    EXPECT_EQ(piece->m_SplineVarray.size(), 4u);
+    // A new placeholder after it, in both lists.
+    EXPECT_TRUE(model->GetUnwrappedMesh(1)->m_SplineVarray.empty());
+    ASSERT_NE(model->GetRefined3DMesh(1), nullptr);
+    EXPECT_EQ(model->GetRefined3DMesh(0)->m_MeshId, piece->m_MeshId);
+    ASSERT_EQ(model->GetPatternCount(), 1);
+    EXPECT_EQ(model->GetPattern(0).m_MeshId, piece->m_MeshId);
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], piece->m_MeshId);
+    // Edited and picked, it goes back to the layout: its record rebuilt, the edit list empty.
+    piece->m_SplineVarray[0].AddCtrlPt(qorb::Pnt3(5, 5, 0));
+    model->AddSelUnwrappedMeshIdx(0);
+    model->SetSelUnwrappedMeshIdx(0);
+    pat->OnTolayoutView();
+    EXPECT_TRUE(d.doc->State().m_EditPieces.empty());
+    EXPECT_EQ(model->GetPattern(0).m_SplineVarray[0].GetCtrlPtCount(), 3);
+    EXPECT_FALSE(d.frame->m_pModelView->GetEditEngine().m_undo.CanUndo());
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(Layout, SendingPiecesBackEmptiesTheHistoryAndAPieceOutsideTheListSaysErrorPerEntry) {
+    qorb::ZModel* model = FourPieces();
+    d.doc->BindViewsToDesign();
+    CUndoHistory& history = d.frame->m_pModelView->GetEditEngine().m_undo;
+    struct Case {
+        std::vector<int> selected;  // piece indices, in selection order
+        std::vector<int> editsAfter;
+        int errors;
+    } cases[] = {
+        // Index 5 lies past the pieces and the placeholder: "Error!" for each of the two entries,
+        // and the piece after it still goes back.
+        {{5, 1}, {4}, 2},
+        // A piece not on the list changes no record, yet the history and the selection empty all
+        // the same; the placeholder (index 4) is inside the list of pieces.
+        {{0, 4}, {2, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        d.doc->State().m_EditPieces.clear();
+        d.doc->State().m_EditPieces.push_back(2);
+        d.doc->State().m_EditPieces.push_back(4);
+        // An edit that could be undone before the transfer.
+        ASSERT_TRUE(pat->AdjustPtnByScale(model->GetUnwrappedMesh(3), 1.0f));
+        ASSERT_TRUE(history.CanUndo());
+        model->GetUnwrappedMesh(0)->m_SplineVarray[0].AddCtrlPt(qorb::Pnt3(1, 1, 0));
+        model->GetUnwrappedMesh(1)->m_SplineVarray[0].AddCtrlPt(qorb::Pnt3(1, 1, 0));
+        const int points0 = model->GetPattern(0).m_SplineVarray[0].GetCtrlPtCount();
+        model->ClearSelUnwrappedMeshIdxArr();
+        for (int s : c.selected) model->AddSelUnwrappedMeshIdx(s);
+        model->SetSelUnwrappedMeshIdx(c.selected.back());
+        prompts.Clear();
+        pat->OnTolayoutView();
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>(size_t(c.errors), "Error!"));
+        const auto& edits = d.doc->State().m_EditPieces;
+        EXPECT_EQ(std::vector<int>(edits.begin(), edits.end()), c.editsAfter);
+        EXPECT_FALSE(history.CanUndo());
+        EXPECT_TRUE(model->GetSelUnwrappedMeshIdxArr().empty());
+        EXPECT_EQ(model->GetSelUnwrappedMeshIdx(), -1);
+        EXPECT_EQ(model->GetPattern(0).m_SplineVarray[0].GetCtrlPtCount(), points0);
+        if (c.errors) {
+            EXPECT_EQ(model->GetPattern(1).m_SplineVarray[0].GetCtrlPtCount(),
+                      model->GetUnwrappedMesh(1)->m_SplineVarray[0].GetCtrlPtCount());
+        }
+    }
 }
 
 TEST_F(Layout, AnArrowKeyOnALaidOutPatternRefreshesTheFigures) {
