@@ -112,8 +112,10 @@ bool CPatView::InsertWrinkleOnLine() {
     CPatEditStep step;
     cvector<int> ids;
     ids.push_back(piece->m_MeshId);
+    // The notch lists are recorded only when the removal of the replaced line changes them.
     if (!step.Begin(doc, &modelView->GetEditEngine(), ids, &patternRefresh) || !step.Stage(CPatEditStep::kLines, 44) ||
-        (kind == 2 && !step.Stage(CPatEditStep::kWrinkles, 60))) {
+        (kind == 2 && !step.Stage(CPatEditStep::kWrinkles, 60)) || !step.Stage(CPatEditStep::kNotches3D, 8) ||
+        !step.Stage(CPatEditStep::kNotches2D, 52)) {
         step.Rollback();
         endPreview();
         return false;
@@ -155,7 +157,11 @@ bool CPatView::InsertWrinkleOnLine() {
         pts.back() = E;
         AddOpenLine(*piece, pts);
     }
-    // The replaced line goes; the later lines move down one.
+    // The replaced line goes; the later lines move down one, and the notches follow them as they do
+    // any deleted line: those on the replaced line go, those on later lines name their new index.
+    DocState& st = doc->State();
+    if (piece->UpdateMarkOnDelLine(b)) st.m_bMarksChanged = true;
+    if (piece->Update2DNotchOnDelLine(b)) st.m_bNotchesChanged = true;
     piece->m_SplineVarray.erase(piece->m_SplineVarray.begin() + b);
     piece->m_LineArr.erase(piece->m_LineArr.begin() + b);
     selLines.clear();

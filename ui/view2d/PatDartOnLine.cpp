@@ -40,6 +40,17 @@ Pnt3 Unit(const Pnt3& v) {
 }
 
 
+// The point of the polyline of the segments nearest to p.
+Pnt3 NearestOn(const cvector<qorb::Pnt4>& segs, const Pnt3& p) {
+    Pnt3 best = p;
+    double d = HUGE_VAL;
+    for (const qorb::Pnt4& g : segs) {
+        const Pnt3 f = MapPtToSegment(p, Pnt3(g.x, g.y, 0), Pnt3(g.z, g.w, 0));
+        if (Dist(f, p) < d) d = Dist(f, p), best = f;
+    }
+    return best;
+}
+
 // Scales the points about c by f, then turns them about c so that the point at index `to` lands on
 // target's direction.
 void Bend(cvector<Pnt3>& pts, const Pnt3& c, double f, size_t to, const Pnt3& target) {
@@ -123,13 +134,20 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     if (w < 2.0 || !(w <= 2 * D)) return false;
 
     // The base line cut at E. E must lie inside it: at (or past) an end of the base line the bend
-    // below would divide by its distance to that end, and past it the cut never reaches E.
+    // below would divide by its distance to that end, past its last point the cut never reaches E,
+    // and before its first point (the pick takes such a point, and the length to it counts as
+    // along the line) the parts would run back across the dart. So the foot of E on the line
+    // keeps clear of both ends.
     const Pnt3 SA = Flat(piece->GetSpline(L).p(0)), SB = Flat(piece->GetSpline(L).pBack());
     float s0 = 0, rest = 0;
     editEngine.GetSplitLengths(piece, L, E, s0, rest);
     if (Dist(SA, E) < kSharedEnd || Dist(SB, E) < kSharedEnd || s0 < kSharedEnd || rest < kSharedEnd) return false;
     const cvector<qorb::Pnt4>& base = piece->GetLine(L).segments;
     if (base.empty()) return false;
+    const Pnt3 foot = NearestOn(base, E);
+    if (Dist(foot, Pnt3(base[0].x, base[0].y, 0)) < kSharedEnd ||
+        Dist(foot, Pnt3(base.back().z, base.back().w, 0)) < kSharedEnd)
+        return false;
     cvector<Pnt3> first, second;
     first.push_back(Pnt3(base[0].x, base[0].y, 0));
     size_t k = 0;

@@ -88,12 +88,15 @@ void CPatView::OnCreateSeamBoundary() {
                 piece->m_LineArr = lines;
             }
         }
-        for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
         if (done == 0) {
+            // Nothing made: every piece stays exactly as it was, its dart fold-line marks too, and
+            // no step is recorded.
             if (staged) step.Rollback();
             st.m_SeamWidth = remembered;
             AfxMessageBox(kCannotMake, MB_OK);
         } else {
+            // Inside the step, so that undo brings the marks back.
+            for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
             step.Commit();
             UpdateLaidOutPatterns();
             if (done < int(pieces.size())) AfxMessageBox(kCannotMake, MB_OK);

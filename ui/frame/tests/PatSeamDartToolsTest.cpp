@@ -21,6 +21,7 @@
 #include "DialogControls.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "qorb/Stream.h"
 #include "ui/doc/tests/PieceOracle.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
@@ -446,6 +447,14 @@ TEST_F(PatTools, DartLinesThatCannotOpenAreRefusedLeavingNothingStaged) {
         {"both ends on lines", {Pnt3(0, -50, 0), Pnt3(0, 50, 0)}, {}, nullptr, Pnt3(0, 10, 0)},
         {"neither end on a line", {Pnt3(0, -40, 0), Pnt3(0, -10, 0)}, {}, nullptr, Pnt3(0, -25, 0)},
         {"at the base line's first point", {Pnt3(-100, -50, 0), Pnt3(-60, -20, 0)}, {}, nullptr, Pnt3(-80, -35, 0)},
+        // A base line of its own inside the piece, its ends free: the end rule cannot refuse these
+        // before the width is asked; the base point's own check does.
+        {"at a free base line's first point", {Pnt3(-50, 0, 0), Pnt3(-50, 30, 0)}, {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)},
+         nullptr, Pnt3(-50, 15, 0)},
+        {"just past the base line's end", {Pnt3(50.5, 0, 0), Pnt3(50.5, 30, 0)}, {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)}, "10",
+         Pnt3(50.5, 15, 0)},
+        {"just before the base line's first point", {Pnt3(-50.5, 0, 0), Pnt3(-50.5, 30, 0)},
+         {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)}, "10", Pnt3(-50.5, 15, 0)},
         {"width below 2", {Pnt3(0, -50, 0), Pnt3(0, -10, 0)}, {}, "1.99", Pnt3(0, -30, 0)},
         {"width above twice the distance", {Pnt3(0, -50, 0), Pnt3(30, -45, 0), Pnt3(0, -40, 0)}, {}, "25",
          Pnt3(15, -47.5, 0), 0},
@@ -472,11 +481,33 @@ TEST_F(PatTools, DartLinesThatCannotOpenAreRefusedLeavingNothingStaged) {
         EXPECT_TRUE(StagingEmpty());
     }
     (void)plain;
+    // What the refusals border on is taken: a width of exactly 2, and a dart inside a free base line.
+    const Row taken[] = {
+        {"width 2", {Pnt3(0, -50, 0), Pnt3(0, -10, 0)}, {}, "2", Pnt3(0, -30, 0)},
+        {"inside a free base line", {Pnt3(0, 0, 0), Pnt3(0, 30, 0)}, {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)}, "10",
+         Pnt3(0, 15, 0)},
+    };
+    for (const Row& r : taken) {
+        SCOPED_TRACE(r.name);
+        SetPiece(0, pieceoracle::Rect(200, 100));
+        const int dart = AddLine(0, r.line, r.mode);
+        if (!r.extra.empty()) AddLine(0, r.extra);
+        const int lines = Piece(0).GetSplineSize();
+        const int depth = History().GetUndoDepth();
+        Queue({{{{499, r.width}}, IDOK, nullptr}});
+        v->toolMode = 59;
+        ASSERT_TRUE(v->CreateDartOnLine(At(r.click)));
+        EXPECT_EQ(Piece(0).GetSplineSize(), lines + 4);
+        EXPECT_NEAR(Dist(Piece(0).GetSpline(dart).p(0), Piece(0).GetSpline(lines).p(0)), std::atof(r.width), 1e-5);
+        EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+        EXPECT_EQ(v->GetToolMode(), -1);
+        EXPECT_TRUE(StagingEmpty());
+    }
 }
 
 TEST_F(PatTools, ACapJoinsTheLegsOfADartAtAnAcuteTipOnly) {
     // Legs from the tip T to Q1 and Q2 at the given angle, the bottom split there.
-    auto build = [&](double degrees, bool split) {
+    auto build = [&](double degrees, bool split, double tipGap = 0) {
         const Pnt3 T(0, -10, 0);
         const double h = degrees * M_PI / 360;
         const Pnt3 Q1 = T + Pnt3(-40 * std::sin(h), -40 * std::cos(h), 0), Q2 = T + Pnt3(40 * std::sin(h), -40 * std::cos(h), 0);
@@ -491,7 +522,7 @@ TEST_F(PatTools, ACapJoinsTheLegsOfADartAtAnAcuteTipOnly) {
             AddLine(0, {Pnt3(-100, -50, 0), Pnt3(100, -50, 0)});
         }
         const int leg = AddLine(0, {T, split ? Q1 : Q1 + Pnt3(0, 3, 0)});
-        AddLine(0, {T, split ? Q2 : Q2 + Pnt3(0, 3, 0)});
+        AddLine(0, {T + Pnt3(tipGap, 0, 0), split ? Q2 : Q2 + Pnt3(0, 3, 0)});
         return std::pair{leg, (Q1 + Q2) * 0.5};
     };
     auto click = [&](int leg) {
@@ -532,6 +563,24 @@ TEST_F(PatTools, ACapJoinsTheLegsOfADartAtAnAcuteTipOnly) {
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请选择正确的省道线！"});
     EXPECT_EQ(History().GetUndoDepth(), depth + 1);
     EXPECT_TRUE(StagingEmpty());
+    // Legs 0.03 apart at the tip do not meet: no partner, and no word.
+    prompts.Clear();
+    build(50, true, 0.03);
+    const std::string apart = Lines(0);
+    EXPECT_FALSE(click(leg));
+    EXPECT_EQ(Lines(0), apart);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+    // The other leg clicked: the same cap, its first line now from that leg's outer end.
+    build(50, true);
+    ASSERT_TRUE(click(leg + 1));
+    ASSERT_EQ(Piece(0).GetSplineSize(), n + 2);
+    const qorb::CSpline &d1 = Piece(0).GetSpline(n), &d2 = Piece(0).GetSpline(n + 1);
+    EXPECT_LT(Dist(d1.p(0), P2), 1e-12);
+    EXPECT_LT(Dist(d2.pBack(), P1), 1e-12);
+    EXPECT_LT(Dist(d1.pBack(), d2.p(0)), 1e-12);
+    EXPECT_NEAR(Dist(d1.pBack(), M), 0.2 * Dist(P1, P2), 1e-9);
+    EXPECT_LT(d1.pBack().y, M.y);
 }
 
 TEST_F(PatTools, InsertionReplacesTheLineByItsPartsAndDartsOrPleatsInOneStep) {
@@ -965,4 +1014,459 @@ TEST_F(PatTools, AnArrowKeyMovesAPickedSeamJunctionFromWhereItIsAsOneStep) {
     const std::vector<double> lengths = sides();
     arrow();
     EXPECT_EQ(sides(), lengths);
+}
+
+// The dart fold-line marks (generate mode 4) go with an allowance made on some piece, inside its
+// step; when no piece takes one, every piece stays exactly as it was, its marks too, and nothing is
+// recorded.
+TEST_F(PatTools, DartFoldLineMarksGoOnlyWhenSomeAllowanceIsMade) {
+    SetPiece(1, pieceoracle::Rect(200, 100), false);
+    const int mark0 = AddLine(0, {Pnt3(-50, 0, 0), Pnt3(50, 0, 0)});
+    const int mark1 = AddLine(1, {Pnt3(350, 0, 0), Pnt3(450, 0, 0)});
+    Piece(0).GetSpline(mark0).SetSplineGenerateMd(4);
+    Piece(1).GetSpline(mark1).SetSplineGenerateMd(4);
+    const std::string marked0 = Lines(0), marked1 = Lines(1);
+    const struct {
+        const char* name;
+        std::vector<int> pieces;
+        bool made;
+    } rows[] = {{"every piece failing", {1}, false}, {"one of two failing", {0, 1}, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        prompts.Clear();
+        Select(r.pieces);
+        const int depth = History().GetUndoDepth();
+        Queue({{{{184, "5"}}, IDOK, nullptr}});
+        v->OnCreateSeamBoundary();
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"不能生成纸样的缝合边。请检查该纸样的边界是否正确。"});
+        EXPECT_TRUE(StagingEmpty());
+        if (!r.made) {
+            EXPECT_EQ(Lines(1), marked1) << "the piece, its mark included, as it was";
+            EXPECT_EQ(Lines(0), marked0);
+            EXPECT_EQ(History().GetUndoDepth(), depth);
+            continue;
+        }
+        EXPECT_GT(SeamLines(0), 0);
+        EXPECT_EQ(SeamLines(1), 0);
+        EXPECT_EQ(Piece(0).GetSpline(mark0).GetSplineGenerateMd(), 0);
+        EXPECT_EQ(Piece(1).GetSpline(mark1).GetSplineGenerateMd(), 0) << "the failing piece's mark goes too";
+        ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+        EXPECT_EQ(LastCodes(), std::vector<int>{44});
+        v->UnDo();
+        EXPECT_EQ(Lines(0), marked0);
+        EXPECT_EQ(Lines(1), marked1);
+        v->ReDo();
+        EXPECT_EQ(Piece(0).GetSpline(mark0).GetSplineGenerateMd(), 0);
+        EXPECT_EQ(Piece(1).GetSpline(mark1).GetSplineGenerateMd(), 0);
+    }
+}
+
+namespace {
+
+// The design's pattern records as the writer writes them.
+std::string PatternRecords(qorb::ZModel& m) {
+    std::string out;
+    for (const qorb::CPattern& p : m.m_XPatterns) {
+        qorb::CmemStream s;
+        EXPECT_TRUE(p.Save(s));
+        out.append(reinterpret_cast<const char*>(s.data()), s.size());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Shown as the layout, the view rebuilds no pattern record after a seam command; shown as the
+// pieces, it rebuilds the changed piece's record.
+TEST_F(PatTools, InTheLayoutTheSeamCommandsLeaveThePatternRecordsAlone) {
+    // Each command with the layout shown or not when it changes the piece.
+    const struct {
+        const char* name;
+        std::function<void(bool)> run;
+    } rows[] = {
+        {"create",
+         [&](bool layout) {
+             v->layoutMode = layout;
+             Queue({{{{184, "5"}}, IDOK, nullptr}});
+             v->OnCreateSeamBoundary();
+         }},
+        {"change",
+         [&](bool layout) {
+             // The seam tool picks on the pieces; the layout is shown when the change comes.
+             v->OnSetSeam();
+             v->SelectLineOnSetSeam(At(Pnt3(20, -50, 0)));
+             ASSERT_EQ(v->selLines.size(), 1u);
+             v->layoutMode = layout;
+             QWidget* dlg = v->seamBoundaryDlg->GetSafeWidget();
+             qobject_cast<QLineEdit*>(Control(dlg, 458))->setText("7");
+             qobject_cast<QAbstractButton*>(Control(dlg, IDOK))->click();
+             QCoreApplication::processEvents();
+         }},
+        {"delete",
+         [&](bool layout) {
+             v->layoutMode = layout;
+             prompts.AnswerMessages({IDYES});
+             v->OnDeleteSeam();
+         }},
+    };
+    // The allowance the change and the delete work on.
+    Queue({{{{184, "4"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    ASSERT_GT(SeamLines(0), 0);
+    for (const auto& r : rows)
+        for (const bool layout : {true, false}) {
+            SCOPED_TRACE(std::string(r.name) + (layout ? " in the layout" : " on the pieces"));
+            const std::string piece = Lines(0), records = PatternRecords(*model);
+            const int depth = History().GetUndoDepth();
+            r.run(layout);
+            v->layoutMode = false;
+            ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+            EXPECT_NE(Lines(0), piece);
+            if (layout) EXPECT_EQ(PatternRecords(*model), records);
+            else EXPECT_NE(PatternRecords(*model), records);
+            if (layout) v->UnDo();  // the same command again, on the pieces
+        }
+}
+
+namespace {
+
+// The insertion dialog's answer: count, length, width and kind.
+Answer Insertion(const char* count, const char* length, const char* width, int kind) {
+    return Answer{{{595, count}, {511, length}, {497, width}}, IDOK, [kind](QWidget* dlg) {
+                      qobject_cast<QAbstractButton*>(Control(dlg, 512 + kind))->click();
+                  }};
+}
+
+std::string CtrlPoints(const qorb::CSpline& s) {
+    std::string out;
+    char buf[64];
+    for (const Pnt3& p : s.GetCtrlPointArr()) {
+        std::snprintf(buf, sizeof buf, "%.17g,%.17g ", p.x, p.y);
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The line the insertion replaces goes as a deleted line goes: its notches with it, and the notches
+// of the later lines, 2D and 3D, keep naming their own lines by their new indices. One undo brings
+// every notch back where it was.
+TEST_F(PatTools, TheInsertionRenumbersTheNotchesOfTheLinesAfterTheReplacedOne) {
+    qorb::CToyMesh& p = Piece(0);
+    // Lines 0 bottom, 1 right, 2 top, 3 left: a notch of each kind on each; the right side is replaced.
+    std::vector<std::string> named;
+    for (int line = 0; line < 4; ++line) {
+        qorb::CNotch2D n2;
+        n2.lineIndex = line;
+        p.m_Notch2D.push_back(n2);
+        qorb::CNotch3D n3;
+        n3.id2D = line;
+        n3.markId = 10 + line;
+        p.m_Notch3D.push_back(n3);
+        named.push_back(CtrlPoints(p.GetSpline(line)));
+    }
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    Queue({Insertion("3", "20", "6", 1)});
+    v->toolMode = 60;
+    ASSERT_TRUE(v->InsertDartAndWrinkle(At(Pnt3(100, 20, 0))));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.GetSplineSize(), 3 + 4 + 4 * 3);
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{44, 8, 52}));
+    EXPECT_TRUE(StagingEmpty());
+    auto check = [&] {
+        ASSERT_EQ(p.m_Notch2D.size(), 3u);
+        ASSERT_EQ(p.m_Notch3D.size(), 3u);
+        const int was[3] = {0, 2, 3};  // the notches of the right side went
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(CtrlPoints(p.GetSpline(p.m_Notch2D[k].lineIndex)), named[was[k]]);
+            EXPECT_EQ(CtrlPoints(p.GetSpline(p.m_Notch3D[k].id2D)), named[was[k]]);
+            EXPECT_EQ(p.m_Notch3D[k].markId, 10 + was[k]);
+        }
+    };
+    check();
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+    ASSERT_EQ(p.m_Notch2D.size(), 4u);
+    ASSERT_EQ(p.m_Notch3D.size(), 4u);
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_EQ(p.m_Notch2D[line].lineIndex, line);
+        EXPECT_EQ(p.m_Notch3D[line].id2D, line);
+    }
+    v->ReDo();
+    check();
+}
+
+// The width may be as large as the length, not larger: a larger one is refused after the dialog,
+// without a word, and the tool waits.
+TEST_F(PatTools, AnInsertedWidthMayEqualTheLengthButNotExceedIt) {
+    const std::string plain = Lines(0);
+    const struct {
+        const char* width;
+        bool taken;
+    } rows[] = {{"20.5", false}, {"20", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.width);
+        prompts.Clear();
+        const int depth = History().GetUndoDepth();
+        Queue({Insertion("1", "20", r.width, 1)});
+        v->toolMode = 60;
+        ASSERT_TRUE(v->InsertDartAndWrinkle(At(Pnt3(20, -50, 0))));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompts.Messages().empty());
+        EXPECT_TRUE(StagingEmpty());
+        EXPECT_TRUE(v->dartInsertOutline.empty() && v->dartInsertShapes.empty());
+        if (!r.taken) {
+            EXPECT_EQ(Lines(0), plain);
+            EXPECT_EQ(History().GetUndoDepth(), depth);
+            EXPECT_EQ(v->GetToolMode(), 60);
+            continue;
+        }
+        EXPECT_EQ(v->GetToolMode(), -1);
+        EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+        ASSERT_EQ(Piece(0).GetSplineSize(), 3 + 2 + 4);
+        // The dart's legs from the opening's ends to the tip: an opening of the full width.
+        EXPECT_NEAR(Dist(Piece(0).GetSpline(5).p(0), Piece(0).GetSpline(6).p(0)), 20, 1e-5);
+    }
+}
+
+// The piece after the insertion, judged by GEOS: its outline through the darts' legs (or the
+// pleats' lines) is one valid ring, whose area is that of the new line's parts bridged across
+// their openings, less each dart's wedge or plus each pleat's opened triangle.
+TEST_F(PatTools, TheOutlineAfterAnInsertionLosesTheWedgesOrGainsThePleatOpenings) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    const int N = 3;
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        SetPiece(0, pieceoracle::Rect(200, 100));
+        Queue({Insertion("3", "20", "6", kind)});
+        v->toolMode = 60;
+        ASSERT_TRUE(v->InsertDartAndWrinkle(At(Pnt3(20, -50, 0))));
+        QCoreApplication::processEvents();
+        qorb::CToyMesh& p = Piece(0);
+        // Lines: the three other sides, the N + 1 parts, then 4 lines a dart or 2 a pleat.
+        const int perShape = kind == 1 ? 4 : 2, first = 3 + N + 1;
+        ASSERT_EQ(p.GetSplineSize(), first + perShape * N);
+        std::vector<int> outline{0, 1, 2};
+        std::vector<Pnt3> bridged;
+        for (int k = 0; k <= N; ++k) {
+            outline.push_back(3 + k);
+            for (const Pnt3& q : pieceoracle::LinePoints(p, 3 + k)) bridged.push_back(q);
+        }
+        double shapes = 0;
+        for (int k = 0; k < N; ++k) {
+            const int a = first + perShape * k;
+            outline.push_back(a);
+            outline.push_back(a + 1);
+            // Both lines run from an opening's end to the tip (darts) or the pleats' meeting point.
+            const qorb::CSpline &l0 = p.GetSpline(a), &l1 = p.GetSpline(a + 1);
+            EXPECT_LT(Dist(l0.pBack(), l1.pBack()), 1e-12);
+            shapes += std::fabs(pieceoracle::Shoelace({l0.p(0), l0.pBack(), l1.p(0)}));
+        }
+        const std::vector<Pnt3> ring = Ring(p, outline);
+        ASSERT_FALSE(ring.empty());
+        const std::vector<Pnt3> closed = pieceoracle::Chain(
+            {bridged, pieceoracle::LinePoints(p, 0), pieceoracle::LinePoints(p, 1), pieceoracle::LinePoints(p, 2)});
+        ASSERT_FALSE(closed.empty());
+        const std::vector<pieceoracle::Judged> judged = pieceoracle::Geos({ring, closed});
+        ASSERT_EQ(judged.size(), 2u);
+        EXPECT_TRUE(judged[0].valid);
+        EXPECT_TRUE(judged[1].valid);
+        EXPECT_GT(shapes, 0);
+        EXPECT_NEAR(judged[0].area, judged[1].area + (kind == 1 ? -shapes : shapes), 1e-6);
+    }
+}
+
+namespace {
+
+// A knife-pleat click given through the snap, so that the point is exact.
+bool PleatClick(CPatView& v, const Pnt3& p) {
+    v.snapFlag = true;
+    v.snapPoint = p;
+    const bool r = v.EditWrinkleDzOnLBDown(CPoint(1, 1));
+    QCoreApplication::processEvents();
+    return r;
+}
+
+}  // namespace
+
+// The knife pleat's OK through the tool, judged by GEOS: one valid outline of the old area plus the
+// quadrilaterals the pleats opened.
+TEST_F(PatTools, TheKnifePleatOpensTheOutlineByItsQuadrilaterals) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    v->OnWrinkleDZ();
+    ASSERT_EQ(v->GetToolMode(), 55);
+    ASSERT_TRUE(PleatClick(*v, Pnt3(0, 0, 0)));
+    Queue({{{}, IDOK, nullptr}});
+    ASSERT_TRUE(PleatClick(*v, Pnt3(0, 20, 0)));
+    const qorb::CToyMesh& p = Piece(0);
+    ASSERT_EQ(p.m_Wrinkles.size(), 1u);
+    const std::vector<Pnt3> ring = pieceoracle::Outline(p);
+    ASSERT_FALSE(ring.empty());
+    const pieceoracle::Judged j = pieceoracle::Geos(ring);
+    EXPECT_TRUE(j.valid);
+    const auto &A = p.m_Wrinkles[0].firstResults, &B = p.m_Wrinkles[0].secondResults;
+    ASSERT_EQ(A.size(), B.size());
+    double opened = 0;
+    for (size_t i = 0; i + 2 < A.size(); i += 3) opened += std::fabs(pieceoracle::Shoelace({A[i], B[i], B[i + 2], A[i + 2]}));
+    EXPECT_GT(opened, 0);
+    EXPECT_NEAR(j.area, 200.0 * 100.0 + opened, 1e-6);
+}
+
+// Dart fold lines (generate mode 4) are passed over by both searches of the knife pleat; a second
+// point 1.01 from the first is taken; an outline that does not close keeps the tool off.
+TEST_F(PatTools, TheKnifePleatPassesOverDartFoldLinesAndNeedsAClosedOutline) {
+    Piece(0).GetSpline(AddLine(0, {Pnt3(-50, 10, 0), Pnt3(50, 10, 0)})).SetSplineGenerateMd(4);
+    Piece(0).GetSpline(AddLine(0, {Pnt3(30, -40, 0), Pnt3(30, 40, 0)})).SetSplineGenerateMd(4);
+    v->OnWrinkleDZ();
+    ASSERT_EQ(v->GetToolMode(), 55);
+    ASSERT_TRUE(PleatClick(*v, Pnt3(0, 0, 0)));
+    // The lines as Cancel leaves them: the dialog's Cancel drops the fold-line marks.
+    const qorb::CToyMesh marked = Piece(0);
+    Piece(0).RemoveMarkOfDartFoldLines();
+    const std::string before = Lines(0);
+    Piece(0) = marked;
+    const int depth = History().GetUndoDepth();
+    bool opened = false;
+    qorb::CWrinkle seen;
+    Queue({{{}, IDCANCEL, [&](QWidget*) {
+                opened = true;
+                seen = v->wrinkle;
+            }}});
+    ASSERT_TRUE(PleatClick(*v, Pnt3(0, 1.01, 0)));
+    EXPECT_TRUE(opened);
+    // The centre line runs through the fold line at y = 10 to the outline; the room across it runs
+    // through the one at x = 30.
+    EXPECT_LT(Dist(seen.firstAnchor, Pnt3(0, -50, 0)), 1e-9);
+    EXPECT_LT(Dist(seen.secondAnchor, Pnt3(0, 50, 0)), 1e-9);
+    EXPECT_NEAR(seen.value3, 80, 1e-9);
+    EXPECT_NEAR(seen.value4, 80, 1e-9);
+    EXPECT_EQ(Lines(0), before);
+    EXPECT_EQ(History().GetUndoDepth(), depth);
+    EXPECT_TRUE(StagingEmpty());
+    EXPECT_EQ(v->GetToolMode(), -1);
+    // The outline opened: the piece's own check refuses it and the tool stays off.
+    SetPiece(0, pieceoracle::Rect(200, 100), false);
+    prompts.Clear();
+    v->OnWrinkleDZ();
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+}
+
+// A dart on a curved base line: each part of the base line, bent onto its leg, keeps what shapely's
+// simplify(0.8) keeps after the thinning to 0.8.
+TEST_F(PatTools, TheDartsBasePartsOnACurveKeepWhatDouglasPeuckerKeepsAfterTheThinning) {
+    if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
+    qorb::CToyMesh& p = Piece(0);
+    p.m_SplineVarray.erase(p.m_SplineVarray.begin());
+    p.m_LineArr.erase(p.m_LineArr.begin());
+    const int curve = AddLine(0, {Pnt3(-100, -50, 0), Pnt3(-40, -75, 0), Pnt3(40, -75, 0), Pnt3(100, -50, 0)});
+    const std::vector<Pnt3> base = pieceoracle::LinePoints(p, curve);
+    ASSERT_GT(base.size(), 20u);
+    // The base point in the middle of a segment of the base line's record.
+    const size_t k = base.size() / 3;
+    const Pnt3 E = (base[k] + base[k + 1]) * 0.5, T = E + Pnt3(0, 40, 0);
+    const Pnt3 SA = p.GetSpline(curve).p(0), SB = p.GetSpline(curve).pBack();
+    const int s = AddLine(0, {E, T});
+    Queue({{{{499, "10"}}, IDOK, nullptr}});
+    v->toolMode = 59;
+    ASSERT_TRUE(v->CreateDartOnLine(At((E + T) * 0.5)));
+    ASSERT_EQ(p.GetSplineSize(), s + 1 + 4);
+    const Pnt3 P1 = p.GetSpline(s).p(0), P2 = p.GetSpline(s + 1).p(0);
+    const Pnt3 Q1 = Dist(P1, SA) <= Dist(P2, SA) ? P1 : P2, Q2 = Dist(P1, SA) <= Dist(P2, SA) ? P2 : P1;
+    // The record's points up to E and from E, each part scaled and turned about its far end of the
+    // base line (the factor in single precision) so that E lands on its leg's end.
+    std::ostringstream in;
+    in.precision(17);
+    in << k << "\n";
+    for (const Pnt3& q : {E, SA, SB, Q1, Q2}) in << q.x << " " << q.y << "\n";
+    for (const Pnt3& q : base) in << q.x << " " << q.y << "\n";
+    const std::string script =
+        "import sys, math, struct\n"
+        "from shapely.geometry import LineString\n"
+        "from shapely import affinity\n"
+        "ls = [l for l in open(sys.argv[1]).read().split('\\n') if l.strip()]\n"
+        "k = int(ls[0]); E, SA, SB, Q1, Q2 = [tuple(map(float, l.split())) for l in ls[1:6]]\n"
+        "v = [tuple(map(float, l.split())) for l in ls[6:]]\n"
+        "f32 = lambda x: struct.unpack('f', struct.pack('f', x))[0]\n"
+        "tol = f32(0.8)\n"
+        "def bent(pts, c, land, to):\n"
+        "    f = f32(math.dist(c, to) / math.dist(c, land))\n"
+        "    g = affinity.scale(LineString(pts), f, f, origin=c)\n"
+        "    e = affinity.scale(LineString([c, land]), f, f, origin=c).coords[1]\n"
+        "    a = math.atan2(to[1] - c[1], to[0] - c[0]) - math.atan2(e[1] - c[1], e[0] - c[0])\n"
+        "    return list(affinity.rotate(g, a, origin=c, use_radians=True).coords)\n"
+        "def simple(p):\n"
+        "    w = [p[0]]\n"
+        "    for q in p[1:-1]:\n"
+        "        if math.dist(q, w[-1]) >= tol: w.append(q)\n"
+        "    if math.dist(p[-1], w[-1]) < tol and len(w) > 1: w.pop()\n"
+        "    w.append(p[-1])\n"
+        "    return LineString(w).simplify(tol, preserve_topology=False).coords\n"
+        "out = open(sys.argv[2], 'w')\n"
+        "for part in (bent(v[:k + 1] + [E], SA, E, Q1), bent([E] + v[k + 1:], SB, E, Q2)):\n"
+        "    out.write(' '.join('%.12f %.12f' % c for c in simple(part)) + '\\n')\n";
+    std::string text;
+    ASSERT_TRUE(geomtest::RunShapely(script, in.str(), text));
+    std::istringstream rows(text);
+    std::string row;
+    const int parts[2] = {curve, s + 2};
+    for (int part : parts) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(std::getline(rows, row));
+        std::istringstream r(row);
+        std::vector<Pnt3> want;
+        double x = 0, y = 0;
+        while (r >> x >> y) want.push_back(Pnt3(x, y, 0));
+        const qorb::CSpline& got = p.GetSpline(part);
+        ASSERT_EQ(size_t(got.size()), want.size());
+        EXPECT_GT(want.size(), 2u) << "the curve keeps inner points";
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_LT(Dist(got.p(int(i)), want[i]), 1e-6) << i;
+    }
+    // The base line's far ends stay.
+    EXPECT_LT(Dist(p.GetSpline(curve).p(0), SA), 1e-9);
+    EXPECT_LT(Dist(p.GetSpline(s + 2).pBack(), SB), 1e-9);
+}
+
+// Real presses through the view's dispatch in the dart, insertion and cap modes.
+TEST_F(PatTools, ThePressesOfTheDartToolsGoThroughTheDispatch) {
+    QWidget* w = v->GetSafeWidget();
+    auto press = [&](const Pnt3& p) {
+        const CPoint c = At(p);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, c.y));
+        QCoreApplication::processEvents();
+    };
+    // Mode 59: a dart line opened with its cap, and the tool ends.
+    const int dart = AddLine(0, {Pnt3(0, -50, 0), Pnt3(0, -10, 0)});
+    const int lines = Piece(0).GetSplineSize();
+    Queue({{{{499, "10"}}, IDOK, nullptr}});
+    v->toolMode = 59;
+    press(Pnt3(0, -30, 0));
+    EXPECT_EQ(Piece(0).GetSplineSize(), lines + 4);
+    EXPECT_EQ(v->GetToolMode(), -1);
+    // Mode 62: the new dart's legs are capped already; its two cap lines taken away, a press on a
+    // leg caps it again.
+    qorb::CToyMesh& p = Piece(0);
+    for (int k = 0; k < 2; ++k) {
+        p.m_SplineVarray.pop_back();
+        p.m_LineArr.pop_back();
+    }
+    const std::string legs = Lines(0);
+    v->toolMode = 62;
+    const qorb::CSpline& leg = p.GetSpline(dart);
+    press((leg.p(0) + leg.pBack()) * 0.5);
+    EXPECT_EQ(p.GetSplineSize(), lines + 4);
+    EXPECT_EQ(v->GetToolMode(), -1);
+    EXPECT_NE(Lines(0), legs);
+    // Mode 60: a press on the top side opens the insertion dialog.
+    bool opened = false;
+    Queue({{{}, IDCANCEL, [&](QWidget*) { opened = true; }}});
+    v->toolMode = 60;
+    press(Pnt3(20, 50, 0));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(v->GetToolMode(), 60);
+    EXPECT_TRUE(StagingEmpty());
 }

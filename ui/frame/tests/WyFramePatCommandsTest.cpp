@@ -11,6 +11,7 @@
 #include "testsupport/TestHome.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/frame/SetColorDlg.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -741,4 +742,35 @@ TEST(WyFramePatCommands, TheSamplesSeamChartRecordsAreItsPiecesMovedApartByGeos)
     in >> touching >> closest;
     EXPECT_EQ(touching, 0) << *out;
     EXPECT_NEAR(closest, 8.0, 1e-3) << *out;
+// The frame's delete in the 2D pane with the deformation display on: while pieces are left it
+// stays and its colours are worked out again; the last piece gone, the display and its colour scale
+// go as well.
+TEST(WyFramePatCommands, DeletingTheLastPieceIn2DEndsTheDeformationDisplay) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every piece deleted" : "one piece deleted");
+        SampleWindow w;
+        ASSERT_NE(w.model, nullptr);
+        CWyFrame& f = w.Frame();
+        CModelView& m = *f.m_pModelView;
+        f.ActivatePatPane();
+        m.ShowDeformation();
+        ASSERT_TRUE(m.m_bShowDeform);
+        ASSERT_NE(m.m_pColorScaleDlg, nullptr);
+        m.m_pColorScaleDlg->ShowWindow(SW_HIDE);
+        for (bool& on : m.m_bAnalysisSwitches) on = true;
+        const int pieces = w.model->GetUnwrappedMeshSize();
+        w.EditFirstPiece();
+        w.Pat().selLines.clear();
+        if (all)
+            for (int i = 1; i + 1 < pieces; ++i) w.model->AddSelUnwrappedMeshIdx(i);
+        w.prompts.AnswerMessages({IDYES});
+        ASSERT_TRUE(Give(f, 32978));
+        EXPECT_EQ(w.model->GetUnwrappedMeshSize(), all ? 1 : pieces - 1);
+        EXPECT_EQ(m.m_bShowDeform, !all);
+        for (bool on : m.m_bAnalysisSwitches) EXPECT_EQ(on, !all);
+        // Shown again while pieces are left, hidden once none is.
+        EXPECT_EQ(m.m_pColorScaleDlg->IsWindowVisible(), !all);
+        m.DestroyColorScaleDlg();
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "PieceRecords.h"
 #include "PythonRows.h"
 #include "model/ZModel.h"
 #include "qorb/Scene.h"
@@ -287,7 +288,9 @@ TEST_F(PatArrange, MirroringMakesRoomAndOneUndoPutsEveryPieceBack) {
     M().AddSelUnwrappedMeshIdx(0);
     M().AddSelUnwrappedMeshIdx(2);
     M().SetSelUnwrappedMeshIdx(2);
+    const std::map<int, std::string> records = view2dtest::Records(M());
     w.view->MirrorMesh();
+    const std::map<int, std::string> mirrored = view2dtest::Records(M());
     ASSERT_EQ(M().GetUnwrappedMeshSize(), 7);
     // Piece 3 made room twice: 150 for piece 0 and then 90 for piece 2 (itself moved to 450..490).
     EXPECT_NEAR(Box(2).x, 450, 1e-9);
@@ -295,8 +298,20 @@ TEST_F(PatArrange, MirroringMakesRoomAndOneUndoPutsEveryPieceBack) {
     EXPECT_NEAR(Box(5).x, 450 + 40 + 50, 1e-9);
     ASSERT_TRUE(w.History().Undo());
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(Box(i).x, before[i].x, 1e-9) << i;
+    EXPECT_EQ(view2dtest::Records(M()), records) << "every piece as the writer wrote it before";
     ASSERT_TRUE(w.History().Redo());
     EXPECT_NEAR(Box(3).x, 640, 1e-9);
+    EXPECT_EQ(view2dtest::Records(M()), mirrored);
+
+    // A piece whose left edge is the mirrored piece's own stays; only those further right make room.
+    UseSquares({{0, 100}, {0, 50}, {30, 20}});
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    w.view->MirrorMesh();
+    ASSERT_EQ(M().GetUnwrappedMeshSize(), 5);
+    EXPECT_NEAR(Box(1).x, 0, 1e-9);
+    EXPECT_NEAR(Box(2).x, 30 + 150, 1e-9);
+    EXPECT_NEAR(Box(3).x, 150, 1e-9);
 
     // Nothing to the right: the step is the added piece alone.
     UseSquares({{0, 100}});

@@ -18,6 +18,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "PieceRecords.h"
 #include "ShapelyProbe.h"
 #include "model/CMeshInfo.h"
 #include "model/ZModel.h"
@@ -32,20 +33,10 @@ namespace {
 
 using Points = std::vector<qorb::Pnt3>;
 
-// A piece as the design-file writer writes it.
-std::string Record(const qorb::CToyMesh& p) {
-    qorb::C3DScene scene;
-    qorb::CmemStream m;
-    EXPECT_TRUE(p.SaveWY(m, scene));
-    return std::string(reinterpret_cast<const char*>(m.data()), m.size());
-}
+using view2dtest::Record;
+using view2dtest::Records;
 
-// Every piece's record by id (the placeholder left out), and the pattern ids in order.
-std::map<int, std::string> Records(qorb::ZModel& m) {
-    std::map<int, std::string> out;
-    for (int i = 0; i + 1 < m.GetUnwrappedMeshSize(); ++i) out[m.GetUnwrappedMesh(i)->m_MeshId] = Record(*m.GetUnwrappedMesh(i));
-    return out;
-}
+// The pattern ids in order.
 std::vector<int> PatternIds(qorb::ZModel& m) {
     std::vector<int> ids;
     for (int k = 0; k < m.GetPatternCount(); ++k) ids.push_back(m.GetPattern(k).m_MeshId);
@@ -181,6 +172,7 @@ TEST_F(PatPieceOps, DeleteTakesTheFirstSelectedKindInItsOrderAsOneStep) {
         }
     };
     auto addNotch = [](qorb::CToyMesh& p) { p.m_Notch2D.push_back(qorb::CNotch2D()), p.m_Notch2D.push_back(qorb::CNotch2D()); };
+    const int piece = 1;
     const DeleteCase cases[] = {
         {"2D notch before texts", [&](CPatView& v, qorb::CToyMesh& p) { addNotch(p), addTexts(p), v.sel2DNotch = 1; }, {52}, nullptr,
          [](const qorb::CToyMesh& b, const qorb::CToyMesh& a) {
@@ -216,6 +208,33 @@ TEST_F(PatPieceOps, DeleteTakesTheFirstSelectedKindInItsOrderAsOneStep) {
          },
          {22}, nullptr,
          [](const qorb::CToyMesh&, const qorb::CToyMesh& a) { EXPECT_TRUE(a.m_GLines2D.empty() && a.m_GLine2DPts.empty()); }},
+        {"grain arrow before the point mark",
+         [&](CPatView& v, qorb::CToyMesh& p) {
+             ASSERT_FALSE(p.m_Arrows.empty());
+             p.m_MarkPts.push_back(qorb::CMarkPoint());
+             w.doc.State().m_nSelMark = 0;
+             v.sel3DGrainLine[0] = piece, v.sel3DGrainLine[1] = 0, v.sel3DGrainLine[2] = 0;
+         },
+         {10}, nullptr,
+         [](const qorb::CToyMesh& b, const qorb::CToyMesh& a) {
+             EXPECT_EQ(a.m_Arrows.size() + 1, b.m_Arrows.size());
+             EXPECT_EQ(a.m_MarkPts.size(), b.m_MarkPts.size());
+         }},
+        {"point mark before the button hole",
+         [&](CPatView& v, qorb::CToyMesh& p) {
+             p.m_MarkPts.push_back(qorb::CMarkPoint());
+             p.m_MarkPts.push_back(qorb::CMarkPoint());
+             p.m_MarkPts[1].size = 3;
+             w.doc.State().m_nSelMark = 0;
+             p.m_ButtonHoles.push_back(qorb::_ButtonHole());
+             v.selButtonHole = 0;
+         },
+         {16}, nullptr,
+         [](const qorb::CToyMesh& b, const qorb::CToyMesh& a) {
+             ASSERT_EQ(a.m_MarkPts.size() + 1, b.m_MarkPts.size());
+             EXPECT_DOUBLE_EQ(a.m_MarkPts[0].size, 3);
+             EXPECT_EQ(a.m_ButtonHoles.size(), b.m_ButtonHoles.size());
+         }},
         {"button hole",
          [](CPatView& v, qorb::CToyMesh& p) {
              p.m_ButtonHoles.push_back(qorb::_ButtonHole()), p.m_ButtonHoles.push_back(qorb::_ButtonHole());
@@ -240,7 +259,6 @@ TEST_F(PatPieceOps, DeleteTakesTheFirstSelectedKindInItsOrderAsOneStep) {
              EXPECT_EQ(Record(a).size() < Record(b).size(), true);
          }},
     };
-    const int piece = 1;
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
         v().FreezePatEditing(true, true);
@@ -271,7 +289,62 @@ TEST_F(PatPieceOps, DeleteTakesTheFirstSelectedKindInItsOrderAsOneStep) {
         *m->GetUnwrappedMesh(piece) = untouched;
         EXPECT_EQ(Records(*m), original);
         v().sel2DNotch = v().sel2DGrainLine = v().selButtonHole = v().selWrinkle = -1;
+        v().sel3DGrainLine[0] = v().sel3DGrainLine[1] = v().sel3DGrainLine[2] = -1;
+        w.doc.State().m_nSelMark = -1;
     }
+    // No to the dart's question keeps it, and nothing is recorded.
+    v().FreezePatEditing(true, true);
+    Select({piece});
+    qorb::CWrinkle dart;
+    dart.selected = true;
+    Piece(piece).m_Wrinkles.push_back(dart);
+    v().selWrinkle = int(Piece(piece).m_Wrinkles.size()) - 1;
+    const std::map<int, std::string> kept = Records(*m);
+    const int depth = w.History().GetUndoDepth();
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDNO});
+    Delete();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"要删除该褶裥吗？"});
+    EXPECT_EQ(Records(*m), kept);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth);
+}
+
+// As the pieces go: the textured display gives way to the plain one when no piece left has a
+// texture, and the frame's delete ends the 3D view's tool 25 once no piece is left.
+TEST_F(PatPieceOps, TheLastTexturedPieceAndTheLastPieceEndTheirDisplays) {
+    const int n = Pieces();
+    for (int i = 0; i < n; ++i) {
+        Piece(i).SetTexFileName(qorb::String(""));
+        ASSERT_FALSE(Piece(i).IsHasTexFile());
+    }
+    Piece(1).SetTexFileName(qorb::String("cloth.bmp"));
+    w.modelView->SetRenderMode(2);
+    w.modelView->m_nToolMode = 25;
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDYES, IDYES, IDYES});
+    // A piece without a texture goes: the textured piece keeps the display, and the tool stays.
+    Select({0});
+    v().Delete2D();
+    ASSERT_EQ(Pieces(), n - 1);
+    EXPECT_EQ(w.modelView->GetRenderMode(), 2);
+    EXPECT_EQ(w.modelView->GetToolMode(), 25);
+    EXPECT_EQ(v().GetToolMode(), -1);
+    // The textured piece (now index 0) goes.
+    Select({0});
+    v().Delete2D();
+    ASSERT_EQ(Pieces(), n - 2);
+    EXPECT_EQ(w.modelView->GetRenderMode(), 3);
+    EXPECT_EQ(w.modelView->GetToolMode(), 25);
+    // The rest at once: none is left, and the 3D tool ends with them.
+    std::vector<int> all;
+    for (int i = 0; i < Pieces(); ++i) all.push_back(i);
+    m->ClearSelUnwrappedMeshIdxArr();
+    for (int i : all) m->AddSelUnwrappedMeshIdx(i);
+    m->SetSelUnwrappedMeshIdx(all.back());
+    v().Delete2D();
+    EXPECT_EQ(Pieces(), 0);
+    EXPECT_EQ(w.modelView->GetToolMode(), -1);
+    EXPECT_EQ(prompts.Messages().size(), 3u);
 }
 
 TEST_F(PatPieceOps, AllCurvesOrNoItemAskForThePieceAndNoKeepsIt) {

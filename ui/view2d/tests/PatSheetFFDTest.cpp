@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "PieceRecords.h"
 #include "PythonRows.h"
 #include "model/ZModel.h"
 
@@ -104,14 +106,6 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
     for (int i : D().pointIndices) recorded[i] = true;
     for (size_t i = 0; i < original.size(); ++i)
         if (!recorded[i]) EXPECT_TRUE(after[i].x == original[i].x && after[i].y == original[i].y) << i;
-    if (view2dtest::HavePythonModules("numpy")) {
-        const auto rows = NumpyPatch();
-        ASSERT_EQ(rows.size(), D().pointIndices.size());
-        for (size_t k = 0; k < rows.size(); ++k) {
-            EXPECT_NEAR(after[D().pointIndices[k]].x, rows[k][0], 1e-9);
-            EXPECT_NEAR(after[D().pointIndices[k]].y, rows[k][1], 1e-9);
-        }
-    }
     // The lines follow their curves; undo gives the curves back.
     for (int s = 0; s < Piece(0).GetSplineSize(); ++s) {
         qorb::CLineArray2D line;
@@ -132,6 +126,73 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
     EXPECT_EQ(codes[0], 46);
     EXPECT_EQ(D().state, 1);
     EXPECT_EQ(w.view->GetToolMode(), 33);
+    // That release wrote the bent curves again: each recorded point where numpy's patch puts it.
+    EXPECT_EQ(CtrlPoints().size(), after.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(CtrlPoints()[i].x == after[i].x && CtrlPoints()[i].y == after[i].y);
+    if (!view2dtest::HavePythonModules("numpy")) GTEST_SKIP() << "no python3-numpy";
+    const auto rows = NumpyPatch();
+    ASSERT_EQ(rows.size(), D().pointIndices.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(after[D().pointIndices[k]].x, rows[k][0], 1e-9);
+        EXPECT_NEAR(after[D().pointIndices[k]].y, rows[k][1], 1e-9);
+    }
+}
+
+// A release on the lattice as the box left it writes the piece's own curves back. Without notches
+// the piece's record is what it was and the step is the lines alone (code 46), also when an earlier
+// edit left the notch flags set; the sample's 2D notches are placed again on their unchanged lines
+// (code 53 joins) and stay where they were.
+TEST_F(PatSheetFFD, AnUntouchedLatticeCommitsTheSameCurves) {
+    auto curves = [&] {
+        std::string out;
+        char buf[96];
+        for (const qorb::CSpline& s : Piece(0).GetSplineVarray())
+            for (const qorb::Pnt3& p : s.GetCtrlPointArr()) out += (std::snprintf(buf, sizeof buf, "%.17g %.17g ", p.x, p.y), buf);
+        for (const qorb::CLineArray2D& l : Piece(0).GetLineArr())
+            for (const qorb::Pnt4& g : l.segments)
+                out += (std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g ", g.x, g.y, g.z, g.w), buf);
+        return out;
+    };
+    ASSERT_FALSE(Piece(0).m_Notch2D.empty());
+    const struct {
+        const char* name;
+        bool notches, staleFlags;
+        std::vector<int> codes;
+    } rows[] = {{"the sample's notches", true, false, {46, 53}},
+                {"no notches", false, false, {46}},
+                {"no notches, the flags left set", false, true, {46}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.notches) Piece(0).m_Notch2D.clear(), Piece(0).m_Notch3D.clear();
+        w.view->toolMode = -1;
+        w.view->OnSheetFFD();
+        const std::string before = view2dtest::Record(Piece(0)), lines = curves();
+        const qorb::cvector<qorb::CNotch2D> notches = Piece(0).m_Notch2D;
+        QPoint a, b;
+        LeftHalf(a, b);
+        Drag(a, b);
+        ASSERT_EQ(D().state, 1);
+        const int depth = w.History().GetUndoDepth();
+        if (r.staleFlags) w.doc.State().m_bMarksChanged = w.doc.State().m_bNotchesChanged = true;
+        Press(Q(D().lattice[0]));
+        Release(Q(D().lattice[0]));
+        ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+        const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
+        EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), r.codes);
+        EXPECT_TRUE(w.StagingEmpty());
+        EXPECT_EQ(curves(), lines);
+        if (!r.notches) EXPECT_EQ(view2dtest::Record(Piece(0)), before);
+        ASSERT_EQ(Piece(0).m_Notch2D.size(), notches.size());
+        for (size_t n = 0; n < notches.size(); ++n)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(Piece(0).m_Notch2D[n].pts[k].x, notches[n].pts[k].x, 1e-9);
+                EXPECT_NEAR(Piece(0).m_Notch2D[n].pts[k].y, notches[n].pts[k].y, 1e-9);
+            }
+        ASSERT_TRUE(w.History().Undo());
+        EXPECT_EQ(view2dtest::Record(Piece(0)), before);
+        ASSERT_TRUE(w.History().Redo());
+        EXPECT_EQ(curves(), lines);
+    }
 }
 
 TEST_F(PatSheetFFD, BoxesThatHoldTooLittleEndTheTool) {
