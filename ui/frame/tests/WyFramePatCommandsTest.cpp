@@ -742,6 +742,8 @@ TEST(WyFramePatCommands, TheSamplesSeamChartRecordsAreItsPiecesMovedApartByGeos)
     in >> touching >> closest;
     EXPECT_EQ(touching, 0) << *out;
     EXPECT_NEAR(closest, 8.0, 1e-3) << *out;
+}
+
 // The frame's delete in the 2D pane with the deformation display on: while pieces are left it
 // stays and its colours are worked out again; the last piece gone, the display and its colour scale
 // go as well.
