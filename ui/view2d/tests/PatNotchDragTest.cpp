@@ -439,6 +439,36 @@ TEST_F(PatNotchDrag, AMoveTheModelRefusesLeavesTheNotchAsItWas) {
     EXPECT_TRUE(w.StagingEmpty());
 }
 
+// A record naming a face the piece lacks is not dragged, though the model would take the new place:
+// nothing changes, nothing is staged or recorded.
+TEST_F(PatNotchDrag, ANotchOnAFaceThePieceLacksIsNotDragged) {
+    const QPoint to = At(Pnt3(-43, 1, 0));
+    for (int bad : {-1, Piece().GetFSize()}) {
+        SCOPED_TRACE(bad);
+        const int kept = Notch().faces[2];
+        Notch().faces[2] = bad;
+        const std::string before = Saved(Piece());
+        const int depth = w.History().GetUndoDepth();
+        w.view->leftDown = true;
+        w.view->lastLeftDown = CPoint(At(Notch().pts2D[0]).x(), At(Notch().pts2D[0]).y());
+        EXPECT_FALSE(w.view->MoveNotchOnMouseMove(CPoint(to.x(), to.y()), 0));
+        EXPECT_EQ(Saved(Piece()), before);
+        EXPECT_FALSE(w.view->notchMoving);
+        EXPECT_TRUE(w.StagingEmpty());
+        w.view->DefaultSelOnLBUp(CPoint(to.x(), to.y()));
+        w.view->leftDown = false;
+        EXPECT_EQ(w.History().GetUndoDepth(), depth);
+        EXPECT_FALSE(w.view->dragStep.IsOpen());
+        Notch().faces[2] = kept;
+    }
+    // The same move with the record's own faces goes through.
+    w.view->leftDown = true;
+    w.view->lastLeftDown = CPoint(At(Notch().pts2D[0]).x(), At(Notch().pts2D[0]).y());
+    EXPECT_TRUE(w.view->MoveNotchOnMouseMove(CPoint(to.x(), to.y()), 0));
+    w.view->DefaultSelOnLBUp(CPoint(to.x(), to.y()));
+    w.view->leftDown = false;
+}
+
 // A low tent over the square, cut by the plane z = 9 along the diamond |x| + |y| = 55 (no vertex on
 // it): the part above is one piece bounded by a single closed line, the seam of a closed cut line of
 // the model, which starts and ends at the diamond's bottom corner.
