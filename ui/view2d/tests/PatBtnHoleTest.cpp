@@ -17,6 +17,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "SavedRecords.h"
 #include "model/ZModel.h"
 #include "platform/ui/Wnd.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -73,6 +74,7 @@ protected:
 TEST_F(PatBtnHole, AClickPreviewsTheDefaultHoleAndConfirmStoresTheRowAsOneStep) {
     qorb::CToyMesh& p = Piece(0);
     const size_t before = p.m_ButtonHoles.size();
+    const std::string rows = view2dtest::SavedRecords(p.m_ButtonHoles);
     const int depth = w.History().GetUndoDepth();
     const qorb::Pnt3 c = Middle(0);
     qorb::_ButtonHole seen;
@@ -102,10 +104,13 @@ TEST_F(PatBtnHole, AClickPreviewsTheDefaultHoleAndConfirmStoresTheRowAsOneStep) 
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0], 57);
     EXPECT_TRUE(w.StagingEmpty());
+    const std::string stored = view2dtest::SavedRecords(p.m_ButtonHoles);
     w.view->UnDo();
     EXPECT_EQ(Piece(0).m_ButtonHoles.size(), before);
+    EXPECT_EQ(view2dtest::SavedRecords(Piece(0).m_ButtonHoles), rows);
     w.view->ReDo();
     EXPECT_EQ(Piece(0).m_ButtonHoles.size(), before + 1);
+    EXPECT_EQ(view2dtest::SavedRecords(Piece(0).m_ButtonHoles), stored);
 
     // Cancel stores nothing; no current piece, no dialog.
     ClickAndAnswer(At(c), 2, seen, shown);
