@@ -44,8 +44,9 @@ struct PartSeg {
 
 } // namespace
 
+// The hover snaps as the line tool's does, so that a click near a line puts the row on it.
 bool CPatView::DrawBtnHoleOnMouseMove(CPoint point) {
-    (void)point;
+    DrawLineOnMouseMove(point);
     ShowStatusMsg();
     return true;
 }

@@ -100,6 +100,7 @@ void CPatView::Render() {
         ShowAllMeshData();
         ShowPastePreview();
         if (dartInsertPreview) ShowDartBeingInserted();
+        if (dartSideTextShown) ShowDartSideText();
         // The knife-pleat dialog is open exactly while the second point is set.
         if (toolMode == 55 && pleatSecondPointSet) ShowWrinkleBeingEdited();
         if (toolMode == 54) ShowControlPointForAlign2Points();

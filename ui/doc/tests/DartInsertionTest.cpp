@@ -132,3 +132,29 @@ TEST(DartInsertion, TakenInDartsCloseTheLine) {
     EXPECT_LT(Len(whole.front(), Pnt3(0, 0, 0)), 1e-9);
     EXPECT_LT(Len(whole.back(), Pnt3(200, 0, 0)), 0.02);
 }
+
+// The search for the radius stops after its trials even when the distance never comes within 0.02. The
+// distance is continuous in the radius, so that happens only where the coordinates' rounding is coarser
+// than 0.02: a piece some 3e15 from the origin, where doubles lie 0.5 apart. The result then stays true
+// and the last trial's bending stands. The line's end is rounded once more by the final alignment (by
+// at most half a step in x and in y), so an end farther than 0.02 plus that from the chord shows that
+// no trial came within 0.02: the search ended by its count.
+TEST(DartInsertion, TheSearchEndsAfterItsTrialsWhenRoundingKeepsTheDistanceAway) {
+    const double off = 3e15;
+    std::vector<Pnt3> ring = Rect(200, 100);
+    for (Pnt3& p : ring) p = p + Pnt3(off, off, 0);
+    const qorb::CToyMesh t = PolygonPiece(ring);
+    const std::vector<Pnt3> line = LinePoints(t, 0);
+    const double chord = Len(line.front(), line.back());
+    const double far = off + 200;
+    const double step = std::nextafter(far, 2 * far) - far;
+    ASSERT_GE(step, 0.5);
+    DartInsertion d;
+    EXPECT_TRUE(CreateDartsOnLines(t, 0, 5, 20, 40, 1, d));
+    ASSERT_EQ(d.outline.size(), 6u);
+    EXPECT_EQ(d.outline.front().front().x, line.front().x);
+    const double reached = Len(d.outline.front().front(), d.outline.back().back());
+    EXPECT_GT(std::fabs(reached - chord), 0.02 + step / std::sqrt(2.0)) << reached;
+    // Bent all the same: the darts opened.
+    EXPECT_GT(Len(d.shapes[0][0], d.shapes[0][1]), 10);
+}

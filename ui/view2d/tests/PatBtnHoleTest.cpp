@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "SavedRecords.h"
 #include "model/ZModel.h"
 #include "platform/ui/Wnd.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -72,6 +74,7 @@ protected:
 TEST_F(PatBtnHole, AClickPreviewsTheDefaultHoleAndConfirmStoresTheRowAsOneStep) {
     qorb::CToyMesh& p = Piece(0);
     const size_t before = p.m_ButtonHoles.size();
+    const std::string rows = view2dtest::SavedRecords(p.m_ButtonHoles);
     const int depth = w.History().GetUndoDepth();
     const qorb::Pnt3 c = Middle(0);
     qorb::_ButtonHole seen;
@@ -101,10 +104,13 @@ TEST_F(PatBtnHole, AClickPreviewsTheDefaultHoleAndConfirmStoresTheRowAsOneStep) 
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0], 57);
     EXPECT_TRUE(w.StagingEmpty());
+    const std::string stored = view2dtest::SavedRecords(p.m_ButtonHoles);
     w.view->UnDo();
     EXPECT_EQ(Piece(0).m_ButtonHoles.size(), before);
+    EXPECT_EQ(view2dtest::SavedRecords(Piece(0).m_ButtonHoles), rows);
     w.view->ReDo();
     EXPECT_EQ(Piece(0).m_ButtonHoles.size(), before + 1);
+    EXPECT_EQ(view2dtest::SavedRecords(Piece(0).m_ButtonHoles), stored);
 
     // Cancel stores nothing; no current piece, no dialog.
     ClickAndAnswer(At(c), 2, seen, shown);
@@ -118,6 +124,58 @@ TEST_F(PatBtnHole, AClickPreviewsTheDefaultHoleAndConfirmStoresTheRowAsOneStep) 
     EXPECT_TRUE(w.view->DrawBtnHoleOnRBDown(At(c)));
     EXPECT_EQ(w.view->toolMode, -1);
     EXPECT_TRUE(w.view->selLines.empty());
+}
+
+// The distance from p to the nearest segment of the piece's line.
+double DistToLine(const qorb::CToyMesh& piece, int line, const qorb::Pnt3& p) {
+    double best = 1e300;
+    for (const qorb::Pnt4& s : piece.GetLine(line).segments) {
+        const double dx = s.z - s.x, dy = s.w - s.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.x - s.x) * dx + (p.y - s.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(s.x + t * dx - p.x, s.y + t * dy - p.y));
+    }
+    return best;
+}
+
+// The tool's hover snaps as the line tool's: a click a pixel or two beside a line puts the preview and
+// the stored row on the line; with snapping off they stay at the click.
+TEST_F(PatBtnHole, TheHoverSnapsOntoALineAndTheClickTakesTheSnapPoint) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    v.DrawBtnHole();
+    ASSERT_EQ(v.toolMode, 51);
+    const qorb::Pnt4& g = p.GetLine(1).segments[p.GetLine(1).segments.size() / 3];
+    const qorb::Pnt3 on((g.x + g.z) / 2, (g.y + g.w) / 2, 0);
+    const CPoint beside(At(on).x + 1, At(on).y + 2);
+    struct Row {
+        bool snap;
+    } rows[] = {{true}, {false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.snap ? "snapping" : "no snapping");
+        w.doc.State().m_bSnap = r.snap;
+        const size_t before = p.m_ButtonHoles.size();
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(beside.x, beside.y));
+        EXPECT_EQ(v.snapFlag, r.snap);
+        const int line = r.snap ? v.snapLineIndex : 1;
+        ASSERT_GE(line, 0);
+        qorb::_ButtonHole seen;
+        bool shown = false;
+        ClickAndAnswer(beside, 601, seen, shown);
+        ASSERT_EQ(p.m_ButtonHoles.size(), before + 1);
+        const qorb::Pnt3 stored = p.m_ButtonHoles.back().position;
+        EXPECT_EQ(stored.x, seen.position.x);
+        EXPECT_EQ(stored.y, seen.position.y);
+        if (r.snap) {
+            EXPECT_LT(DistToLine(p, line, seen.position), 1e-9) << "on the line";
+            EXPECT_EQ(seen.position.x, v.snapPoint.x);
+            EXPECT_EQ(seen.position.y, v.snapPoint.y);
+            EXPECT_EQ(v.btnHoleCross.x, seen.position.x);
+        } else {
+            EXPECT_GT(DistToLine(p, line, seen.position), 0.5 * 2 * v.GetViewSize() / v.GetGL().Width()) << "at the click";
+        }
+    }
+    v.DrawBtnHole();
+    EXPECT_EQ(v.toolMode, -1);
 }
 
 // The dark pixels of a frame that draws only the rows (on white).

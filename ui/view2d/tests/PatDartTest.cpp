@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -262,6 +264,98 @@ TEST_F(PatDart, ThePreviewDrawsTheBentLineAndItsDarts) {
             }
         EXPECT_TRUE(inked);
     }
+}
+
+// Around the 0.9 pi limit of the total turn 2 count asin(width / 2 / length): nine darts of length 50
+// turn by 0.9 pi at an opening of 100 sin(pi / 20) = 15.643; one hundredth below it they open and keep
+// the line's ends, one hundredth above they are refused and the line stays unbent.
+TEST_F(PatDart, TheTotalTurnIsAcceptedJustBelowNineTenthsOfPiAndRefusedJustAbove) {
+    CPatView& v = *w.view;
+    const std::vector<qorb::Pnt3> before = Polyline(kLine);
+    const double C = std::hypot(before.back().x - before.front().x, before.back().y - before.front().y);
+    struct Row {
+        float width;
+        bool opens;
+    } rows[] = {{15.63f, true}, {15.66f, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.width);
+        const double turn = 2 * 9 * std::asin(r.width / 2.0 / 50.0);
+        ASSERT_EQ(turn <= 0.9 * M_PI, r.opens) << turn;
+        EXPECT_EQ(v.CreateDartsOnLines(kLine, 9, r.width, 50.0f), r.opens);
+        ASSERT_EQ(v.dartInsertOutline.size(), 10u);
+        ASSERT_EQ(v.dartInsertShapes.size(), 9u);
+        const qorb::Pnt3 first = v.dartInsertOutline.front().front(), last = v.dartInsertOutline.back().back();
+        EXPECT_NEAR(std::hypot(last.x - first.x, last.y - first.y), C, 0.02);
+        const double gap = std::hypot(v.dartInsertShapes[0][0].x - v.dartInsertShapes[0][1].x,
+                                      v.dartInsertShapes[0][0].y - v.dartInsertShapes[0][1].y);
+        if (r.opens) {
+            EXPECT_NEAR(gap, r.width, 1e-4) << "opened";
+        } else {
+            EXPECT_NEAR(gap, 0, 1e-9) << "unbent";
+            EXPECT_NEAR(last.x, before.back().x, 1e-9);
+            EXPECT_NEAR(last.y, before.back().y, 1e-9);
+        }
+    }
+}
+
+// The view's rendering writes "L" at the first label point and "R" at the second while the side labels
+// are shown, and nothing there while they are not. Read by pixels: the letters' strokes where an L and
+// an R differ (an L's top is its stem alone, an R's top runs across to its bowl).
+TEST_F(PatDart, TheSideLabelsAreWrittenAtTheLabelPointsWhileShown) {
+    CPatView& v = *w.view;
+    const qorb::Pnt4 b = Piece().ComputeBoundingBox2D(true, false);
+    const double unit = 2 * v.GetViewSize() / v.GetGL().Width();
+    const qorb::Pnt3 c((b.x + b.z) / 2, (b.y + b.w) / 2, 0);
+    v.segmentLengthPos[0] = c + qorb::Pnt3(-60 * unit, 0, 0);
+    v.segmentLengthPos[1] = c + qorb::Pnt3(60 * unit, 0, 0);
+    v.dartSideTextShown = false;
+    const view2dtest::Frame off = view2dtest::RenderAndRead(v, "dart_sides_off");
+    v.dartSideTextShown = true;
+    const view2dtest::Frame on = view2dtest::RenderAndRead(v, "dart_sides_on");
+    v.dartSideTextShown = false;
+    const view2dtest::Frame offAgain = view2dtest::RenderAndRead(v);
+    EXPECT_EQ(off.px, offAgain.px) << "the switch alone decides";
+    // The pixels the labels turned dark, in a box round each label point.
+    struct Ink {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+    };
+    auto dark = [](std::uint32_t c) { return (c >> 16) < 90 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; };
+    auto inkNear = [&](const qorb::Pnt3& p) {
+        const qorb::Pnt3 s = WindowOf(v, p);
+        Ink k;
+        for (int y = int(s.y) - 50; y <= int(s.y) + 50; ++y)
+            for (int x = int(s.x) - 50; x <= int(s.x) + 50; ++x) {
+                if (x < 0 || y < 0 || x >= on.w || y >= on.h) continue;
+                if (!dark(on.At(x, y)) || dark(off.At(x, y))) continue;
+                k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x);
+                k.y0 = std::min(k.y0, y), k.y1 = std::max(k.y1, y);
+                ++k.count;
+            }
+        return k;
+    };
+    auto rowWidth = [&](const Ink& k, int y) {
+        int from = -1, to = -1;
+        for (int x = k.x0; x <= k.x1; ++x)
+            if (dark(on.At(x, y)) && !dark(off.At(x, y))) {
+                if (from < 0) from = x;
+                to = x;
+            }
+        return from < 0 ? 0 : to - from + 1;
+    };
+    const Ink left = inkNear(v.segmentLengthPos[0]), right = inkNear(v.segmentLengthPos[1]);
+    ASSERT_GT(left.count, 10);
+    ASSERT_GT(right.count, 10);
+    // Each letter starts at its point: its box lies beside it, not round another label's.
+    for (int k = 0; k < 2; ++k) {
+        const Ink& i = k == 0 ? left : right;
+        const qorb::Pnt3 s = WindowOf(v, v.segmentLengthPos[k]);
+        EXPECT_LT(std::abs(i.x0 - s.x), 20) << k;
+        EXPECT_LT(i.x1 - i.x0, 40) << k;
+    }
+    const int wl = left.x1 - left.x0 + 1, wr = right.x1 - right.x0 + 1;
+    EXPECT_LT(rowWidth(left, left.y0), wl / 2) << "L: the stem alone at the top";
+    EXPECT_GT(rowWidth(left, left.y1), wl * 3 / 4) << "L: the foot across the bottom";
+    EXPECT_GT(rowWidth(right, right.y0), wr / 2) << "R: the top runs into the bowl";
 }
 
 TEST_F(PatDart, TheKnifePleatsRightButtonCancelsTheFoldLineThenLeavesButNotWithAlt) {

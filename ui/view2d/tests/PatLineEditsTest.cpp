@@ -310,6 +310,11 @@ TEST_F(PatLineEdits, MergingKeepsLastRepeatsAndRefusesLinesThatDoNotMeet) {
     EXPECT_EQ(P()->GetSplineSize(), lines - 1);
     EXPECT_EQ(V(w.view->selLines), std::vector<int>{lines - 2});
     EXPECT_EQ(P()->GetSpline(lines - 2).size(), 3);
+    // The last b kept: joined as {a, b}, from a's free end through the corner to b's. With the first b
+    // kept, {b, a} would start at b's free end.
+    EXPECT_EQ(P()->GetSpline(lines - 2).p(0).x, c.x);
+    EXPECT_EQ(P()->GetSpline(lines - 2).p(0).y, c.y);
+    EXPECT_EQ(P()->GetSpline(lines - 2).pBack().y, (c + Pnt3(40 * u, 40 * u, 0)).y);
     EXPECT_EQ(LastCodes(), (std::vector<int>{52, 45}));
     EXPECT_TRUE(w.StagingEmpty());
     w.view->UnDo();
@@ -323,6 +328,44 @@ TEST_F(PatLineEdits, MergingKeepsLastRepeatsAndRefusesLinesThatDoNotMeet) {
     EXPECT_FALSE(w.view->MergeMultiSplines());
 }
 
+// The merge's code list by what sits on the merged lines: a mark adds 8, a 2D notch 52, both 8 and 52,
+// always in the order 8, 52, 45; undo gives the piece back as it was.
+TEST_F(PatLineEdits, AMergesCodesFollowTheMarksAndNotchesOnItsLines) {
+    struct Row {
+        bool notch, mark;
+        std::vector<int> codes;
+    } rows[] = {{false, false, {45}}, {true, false, {52, 45}}, {false, true, {8, 45}}, {true, true, {8, 52, 45}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "notch " << r.notch << " mark " << r.mark);
+        const int lines = P()->GetSplineSize();
+        const int a = Add({c, c + Pnt3(40 * u, 0, 0)}, 0);
+        const int b = Add({c + Pnt3(40 * u, 0, 0), c + Pnt3(40 * u, 40 * u, 0)}, 0);
+        if (r.notch) NotchOn(a);
+        if (r.mark) MarkOn(b);
+        const std::string before = Record(*P());
+        const int depth = Depth();
+        w.view->selLines = CV({a, b});
+        EXPECT_TRUE(w.view->MergeMultiSplines());
+        EXPECT_EQ(P()->GetSplineSize(), lines + 1);
+        EXPECT_EQ(Depth(), depth + 1);
+        EXPECT_EQ(LastCodes(), r.codes);
+        EXPECT_TRUE(w.StagingEmpty());
+        const std::string after = Record(*P());
+        w.view->UnDo();
+        EXPECT_EQ(Record(*P()), before);
+        w.view->ReDo();
+        EXPECT_EQ(Record(*P()), after);
+        w.view->UnDo();
+        // Clean slate for the next row.
+        for (int k = 0; k < 2; ++k) {
+            P()->GetSplineVarray().pop_back();
+            P()->GetLineArr().pop_back();
+        }
+        P()->m_Notch2D.clear();
+        P()->m_Notch3D.clear();
+    }
+}
+
 TEST_F(PatLineEdits, TheMergeToolMergesOnTheSecondClick) {
     const int a = Add({c, c + Pnt3(40 * u, 0, 0)}, 0);
     const int b = Add({c + Pnt3(40 * u, 0, 0), c + Pnt3(40 * u, 40 * u, 0)}, 0);
@@ -331,10 +374,29 @@ TEST_F(PatLineEdits, TheMergeToolMergesOnTheSecondClick) {
     w.view->selLines.clear();
     Click(At(c + Pnt3(20 * u, 0, 0)));
     EXPECT_EQ(V(w.view->selLines), std::vector<int>{a});
+    const int modified = int(w.doc.modifyCount);
     Click(At(c + Pnt3(40 * u, 20 * u, 0)));
     EXPECT_EQ(P()->GetSplineSize(), lines - 1);
     EXPECT_EQ(V(w.view->selLines), std::vector<int>{lines - 2});
     EXPECT_EQ(LastCodes(), std::vector<int>{45});
+    EXPECT_EQ(int(w.doc.modifyCount), modified + 2) << "once by the history, once by the tool";
+    // Beside every line: without Shift the pick stays; with Shift it empties, unless control points
+    // are selected.
+    const qorb::Pnt4 box = P()->ComputeBoundingBox2D(true, true);
+    const QPoint beside = At(Pnt3(box.z + 20 * u, box.w + 20 * u, 0));
+    ASSERT_TRUE(beside.x() < w.view->GetGL().Width() && beside.y() > 0);
+    const int depth = Depth();
+    Click(beside);
+    EXPECT_EQ(V(w.view->selLines), std::vector<int>{lines - 2});
+    w.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    w.view->selCtrlPoints.push_back(c);
+    Click(beside);
+    EXPECT_EQ(V(w.view->selLines), std::vector<int>{lines - 2});
+    w.view->selCtrlPoints.clear();
+    Click(beside);
+    EXPECT_TRUE(w.view->selLines.empty());
+    w.Key(QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_EQ(Depth(), depth);
     (void)b;
 }
 
@@ -369,6 +431,31 @@ TEST_F(PatLineEdits, DeletingTheCommonEndJoinsTheLinesAsOneStep) {
     EXPECT_EQ(Depth(), kept);
     EXPECT_EQ(Record(*P()), before);
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+// Ends 0.0005 apart meet (the tolerance is 0.001): deleting the point there joins the two lines into
+// the one picked afterwards.
+TEST_F(PatLineEdits, EndsWithinAThousandthMeetAndTheirCommonPointJoinsThem) {
+    const int a = Add({c, c + Pnt3(40 * u, 0, 0)}, 0);
+    Add({c + Pnt3(40 * u + 0.0005, 0, 0), c + Pnt3(40 * u, 40 * u, 0)}, 0);
+    const int lines = P()->GetSplineSize();
+    const std::string before = Record(*P());
+    w.view->toolMode = 4;
+    w.view->selLines.clear();
+    Click(At(c + Pnt3(20 * u, 0, 0)));
+    ASSERT_EQ(V(w.view->selLines), std::vector<int>{a});
+    const int depth = Depth();
+    Click(At(c + Pnt3(40 * u, 0, 0)));
+    EXPECT_EQ(P()->GetSplineSize(), lines - 1);
+    EXPECT_EQ(V(w.view->selLines), std::vector<int>{lines - 2});
+    const qorb::CSpline& joined = P()->GetSpline(lines - 2);
+    ASSERT_EQ(joined.size(), 2);
+    EXPECT_NEAR((joined.p(0) - joined.p(1)).GetLength(), 40 * u * std::sqrt(2.0), 0.001);
+    EXPECT_EQ(Depth(), depth + 1);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{46, 8, 53, 59}));
+    EXPECT_TRUE(w.StagingEmpty());
+    w.view->UnDo();
+    EXPECT_EQ(Record(*P()), before);
 }
 
 TEST_F(PatLineEdits, ACutLineNotchTheModelCannotTakeStaysWhereItWas) {

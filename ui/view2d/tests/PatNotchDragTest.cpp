@@ -219,6 +219,8 @@ TEST_F(PatNotchDrag, TheDraggedNotchSitsOnTheLineWhereTheOraclesPutItAndOnTheMod
     EXPECT_NEAR(a2.GetLength(), n.length, 1e-9);
     EXPECT_LT(n.pts2D[1].y, 0);
     EXPECT_LT(n.pts2D[2].y, 0);
+    // Mid-segment: the V opens square to the seam, into the piece.
+    EXPECT_NEAR(ComputeAngleOf2Vectors((n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0], Pnt3(0, -1, 0)), 0, 1e-9);
     // One step, code 8, and nothing left staged.
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(w.History().GetStepCodes(w.History().GetCurrentStep()).size(), 1u);
@@ -341,6 +343,90 @@ TEST_F(PatNotchDrag, AtTheLinesEndsTheRatioIsZeroOrOneAndTheVOpensAlongTheCorner
     }
 }
 
+// A side that starts within 1e-6 of the seam's end meets it there, and the V at the end opens along
+// the corner's bisector; a side that starts 2e-6 away does not, and the V opens square to the seam.
+TEST_F(PatNotchDrag, AtAJunctionWhoseEndsLieMoreThanAMillionthApartTheVOpensSquareToTheSegment) {
+    qorb::CToyMesh& p = Piece();
+    ASSERT_GT(end.x, start.x);
+    const Pnt3 side(end.x, -100, 0);
+    ASSERT_NEAR((p.GetSplineVarray()[1].p(0) - end).GetLength(), 0, 0);
+    struct Row {
+        double apart;
+        bool corner;
+    } rows[] = {{0.5e-6, true}, {2e-6, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.apart);
+        p.GetSplineVarray()[1].SetCtrlPt(0, end + Pnt3(0, -r.apart, 0));
+        const Pnt3 out = (end - start) * (1.0 / (end - start).GetLength());
+        const Pnt3 beyond = end + out * (1.5 * PerPixel());
+        DragNotch({At(beyond + (side - end) * 0.05), At(beyond)});
+        const qorb::CNotch3D& n = Notch();
+        EXPECT_EQ(n.id2D, 0);
+        EXPECT_EQ(n.pts2D[0].x, end.x);
+        EXPECT_EQ(n.pts2D[0].y, end.y);
+        EXPECT_DOUBLE_EQ(n.ratio, 1.0);
+        const Pnt3 u0 = start - end, u1 = side - end;
+        const Pnt3 bisector = u0 * (1 / u0.GetLength()) + u1 * (1 / u1.GetLength());
+        const Pnt3 open = (n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0];
+        EXPECT_NEAR(ComputeAngleOf2Vectors(open, r.corner ? bisector : Pnt3(0, -1, 0)), 0, 1e-9);
+        EXPECT_NEAR(ComputeAngleOf2Vectors(n.pts2D[1] - n.pts2D[0], n.pts2D[2] - n.pts2D[0]), 2 * 0.2617993877991494, 1e-9);
+        EXPECT_NEAR((notchfix::PointOn(p, n.faces[0], n.bary[0]) - Pnt3(kSeamX, 100, 0)).GetLength(), 0, 1e-9);
+        EXPECT_TRUE(w.StagingEmpty());
+    }
+}
+
+// A notch dropped on an interior control point of its line: its tip on the point, the V along the
+// bisector of the point's neighbours, or, where they run on almost straight (above 175 degrees), square
+// to the first neighbour's direction. The seam's spline gets a control point under the cursor's foot
+// and an end turned so that the corner there has the row's angle.
+TEST_F(PatNotchDrag, OnAnInteriorControlPointTheVTakesTheBisectorUpTo175DegreesAndGoesSquareAbove) {
+    qorb::CToyMesh& p = Piece();
+    const Pnt3 along = start + (end - start) * 0.7;
+    const QPoint cursor = At(along) + QPoint(0, 2);
+    Pnt3 foot;
+    int segment = -1;
+    ASSERT_TRUE(w.view->GetEditEngine().SnapToSplineLine(CPoint(cursor.x(), cursor.y()), &p, 0, foot, segment, false));
+    foot.z = 0;
+    struct Row {
+        double degrees;
+        bool bisector;
+    } rows[] = {{174, true}, {176, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.degrees);
+        const Pnt3 u0 = (start - foot) * (1 / (start - foot).GetLength());
+        const double a = r.degrees * M_PI / 180;
+        const Pnt3 u1(u0.x * std::cos(a) - u0.y * std::sin(a), u0.x * std::sin(a) + u0.y * std::cos(a), 0);
+        qorb::CSpline bent;
+        bent.AddCtrlPt(start);
+        bent.AddCtrlPt(foot);
+        bent.AddCtrlPt(foot + u1 * (end - foot).GetLength());
+        bent.ChangeMode(0);
+        p.GetSplineVarray()[0] = bent;
+        ASSERT_NEAR(ComputeAngleOf2Vectors(u0, u1), a, 1e-9);
+        const int depth = w.History().GetUndoDepth();
+        DragNotch({cursor + QPoint(-6, 0), cursor});
+        const qorb::CNotch3D& n = Notch();
+        EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+        EXPECT_EQ(n.id2D, 0);
+        EXPECT_EQ(n.pts2D[0].x, foot.x);
+        EXPECT_EQ(n.pts2D[0].y, foot.y);
+        const Pnt3 bisector = u0 + u1, square(u0.y, -u0.x, 0);
+        const Pnt3 want = r.bisector ? bisector : square, other = r.bisector ? square : bisector;
+        const Pnt3 open = (n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0];
+        // Either way round (the piece's side of the line decides), but along that direction.
+        EXPECT_NEAR(std::min(ComputeAngleOf2Vectors(open, want), ComputeAngleOf2Vectors(open, want * -1.0)), 0, 1e-9);
+        EXPECT_GT(std::min(ComputeAngleOf2Vectors(open, other), ComputeAngleOf2Vectors(open, other * -1.0)), 0.01)
+            << "the rows tell the two rules apart";
+        EXPECT_LT(n.pts2D[1].y + n.pts2D[2].y, 0) << "into the piece";
+        EXPECT_NEAR(ComputeAngleOf2Vectors(n.pts2D[1] - n.pts2D[0], n.pts2D[2] - n.pts2D[0]), 2 * 0.2617993877991494, 1e-9);
+        // The tip is on the seam, and the model's notch is there.
+        const Pnt3 tip3D = notchfix::PointOn(p, n.faces[0], n.bary[0]);
+        EXPECT_NEAR(tip3D.x, kSeamX, 1e-9);
+        EXPECT_NEAR(tip3D.y, foot.x, 1e-9);
+        EXPECT_TRUE(w.StagingEmpty());
+    }
+}
+
 TEST_F(PatNotchDrag, AMoveTheModelRefusesLeavesTheNotchAsItWas) {
     // The seam's cut line gone from the model: the new place cannot be carried over.
     const std::string before = Saved(Piece());
@@ -383,6 +469,36 @@ TEST_F(PatNotchDrag, ANotchOnALineThePieceDoesNotHoldIsPickedWithoutLengths) {
     EXPECT_NEAR(w.view->segmentLength1 + w.view->segmentLength2, L, 1e-3);
     EXPECT_TRUE(w.view->DefaultSelOnLBUp(at));
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+// A record naming a face the piece lacks is not dragged, though the model would take the new place:
+// nothing changes, nothing is staged or recorded.
+TEST_F(PatNotchDrag, ANotchOnAFaceThePieceLacksIsNotDragged) {
+    const QPoint to = At(Pnt3(-43, 1, 0));
+    for (int bad : {-1, Piece().GetFSize()}) {
+        SCOPED_TRACE(bad);
+        const int kept = Notch().faces[2];
+        Notch().faces[2] = bad;
+        const std::string before = Saved(Piece());
+        const int depth = w.History().GetUndoDepth();
+        w.view->leftDown = true;
+        w.view->lastLeftDown = CPoint(At(Notch().pts2D[0]).x(), At(Notch().pts2D[0]).y());
+        EXPECT_FALSE(w.view->MoveNotchOnMouseMove(CPoint(to.x(), to.y()), 0));
+        EXPECT_EQ(Saved(Piece()), before);
+        EXPECT_FALSE(w.view->notchMoving);
+        EXPECT_TRUE(w.StagingEmpty());
+        w.view->DefaultSelOnLBUp(CPoint(to.x(), to.y()));
+        w.view->leftDown = false;
+        EXPECT_EQ(w.History().GetUndoDepth(), depth);
+        EXPECT_FALSE(w.view->dragStep.IsOpen());
+        Notch().faces[2] = kept;
+    }
+    // The same move with the record's own faces goes through.
+    w.view->leftDown = true;
+    w.view->lastLeftDown = CPoint(At(Notch().pts2D[0]).x(), At(Notch().pts2D[0]).y());
+    EXPECT_TRUE(w.view->MoveNotchOnMouseMove(CPoint(to.x(), to.y()), 0));
+    w.view->DefaultSelOnLBUp(CPoint(to.x(), to.y()));
+    w.view->leftDown = false;
 }
 
 // A low tent over the square, cut by the plane z = 9 along the diamond |x| + |y| = 55 (no vertex on
@@ -527,6 +643,50 @@ TEST_F(PatNotchDragRing, OnAPieceOfOneClosedLineTheLinesStartIsACornerOfItsSecon
     EXPECT_NEAR((notchfix::PointOn(p, n.faces[0], n.bary[0]) - cornerOnModel).GetLength(), 0, 1e-9);
     ASSERT_FALSE(n.lines.empty());
     EXPECT_NEAR((n.lines[0].cpt[0] - cornerOnModel).GetLength(), 0, 0.011);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
+// An interior control point of the single line whose neighbours meet at 90 degrees: the diamond's
+// right corner. Dropped just outside it, the notch's tip is the control point itself and the V opens
+// along the corner's bisector into the diamond; the ratio is where shapely projects the tip.
+TEST_F(PatNotchDragRing, OnAnInteriorControlPointOfARightAngleTheVOpensAlongTheBisector) {
+    if (!HavePython()) GTEST_SKIP() << "python3 with shapely";
+    qorb::CToyMesh& p = Piece();
+    const qorb::CSpline& spl = p.GetSplineVarray()[0];
+    int k = -1;
+    for (int i = 1; i + 1 < spl.size(); ++i)
+        if ((spl.p(i) - Pnt3(55, 0, 0)).GetLength() < 1e-9) k = i;
+    ASSERT_GT(k, 0) << "the right corner is an interior control point";
+    const Pnt3 V = spl.p(k), M1 = spl.p(k - 1), M2 = spl.p(k + 1);
+    ASSERT_NEAR(ComputeAngleOf2Vectors(M1 - V, M2 - V), M_PI / 2, 1e-9);
+    const int depth = w.History().GetUndoDepth();
+    DragNotch({At(V + Pnt3(-4, 4, 0)), At(V + Pnt3(1.5 * PerPixel(), 0, 0))});
+    const qorb::CNotch3D& n = Notch();
+    EXPECT_EQ(n.id2D, 0);
+    EXPECT_EQ(n.pts2D[0].x, V.x);
+    EXPECT_EQ(n.pts2D[0].y, V.y);
+    const Pnt3 u0 = (M1 - V) * (1 / (M1 - V).GetLength()), u1 = (M2 - V) * (1 / (M2 - V).GetLength());
+    const Pnt3 open = (n.pts2D[1] + n.pts2D[2]) * 0.5 - n.pts2D[0];
+    EXPECT_NEAR(ComputeAngleOf2Vectors(open, u0 + u1), 0, 1e-9);
+    EXPECT_NEAR(ComputeAngleOf2Vectors(open, Pnt3(-1, 0, 0)), 0, 1e-9);
+    EXPECT_NEAR(ComputeAngleOf2Vectors(n.pts2D[1] - n.pts2D[0], n.pts2D[2] - n.pts2D[0]), 2 * 0.2617993877991494, 1e-9);
+    for (int m = 1; m < 3; ++m) EXPECT_LT(std::abs(n.pts2D[m].x) + std::abs(n.pts2D[m].y), 55) << m;
+    // The ratio against shapely's projection of the tip onto the line.
+    std::ostringstream py;
+    py.precision(17);
+    const auto& segs = p.GetLine(0).segments;
+    py << "from shapely.geometry import LineString, Point\nline = LineString([(" << segs[0].x << "," << segs[0].y << "),";
+    for (const qorb::Pnt4& g : segs) py << "(" << g.z << "," << g.w << "),";
+    py << "])\nprint(repr(line.project(Point(" << V.x << "," << V.y << "), normalized=True)))\n";
+    const auto dir = std::filesystem::temp_directory_path() / ("notch_corner_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> out = RunPython(py.str(), dir.string(), "corner.py");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(n.ratio, std::stod(out[0]), 1e-9);
+    // On the model: the tip at the ring's corner; one step, nothing left staged.
+    EXPECT_NEAR((notchfix::PointOn(p, n.faces[0], n.bary[0]) - (V + Pnt3(0, 0, kRingLevel))).GetLength(), 0, 1e-9);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_TRUE(w.StagingEmpty());
 }

@@ -8,13 +8,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "SavedRecords.h"
 #include "model/ZModel.h"
 #include "ui/view2d/PatNotchShape.h"
 
 using view2dtest::PatViewWindow;
+using view2dtest::SavedRecords;
 using view2dtest::WindowOf;
 
 namespace {
@@ -146,6 +149,7 @@ TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
     const size_t before = p.m_Notch2D.size();
+    const std::string none = SavedRecords(p.m_Notch2D);
     const int depth = w.History().GetUndoDepth();
     v.toolMode = 50;
     // Line 1 is a cut line's outline (a slit), line 4 the seam-allowance outline beside it (a V).
@@ -173,6 +177,7 @@ TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
     ASSERT_EQ(LastCodes(w).size(), 1u);
     EXPECT_EQ(LastCodes(w)[0], 51);
     EXPECT_TRUE(w.StagingEmpty());
+    const std::string one = SavedRecords(p.m_Notch2D);
 
     const qorb::Pnt3 b = OnSeg(4, 200);
     w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(b));
@@ -187,15 +192,20 @@ TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
     EXPECT_NEAR(std::hypot(vn.pts[1].x - vn.pts[2].x, vn.pts[1].y - vn.pts[2].y), 3.6, 1e-9);
     EXPECT_GT(vn.firstId, slit.firstId);
 
-    // Undo and redo through the shared history.
+    // Undo and redo through the shared history give the lists back record for record.
+    const std::string two = SavedRecords(p.m_Notch2D);
     v.UnDo();
     EXPECT_EQ(Piece(0).m_Notch2D.size(), before + 1);
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), one);
     v.UnDo();
     EXPECT_EQ(Piece(0).m_Notch2D.size(), before);
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), none);
     v.ReDo();
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), one);
     v.ReDo();
     ASSERT_EQ(Piece(0).m_Notch2D.size(), before + 2);
     EXPECT_EQ(Piece(0).m_Notch2D.back().shape, 0);
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), two);
 
     // Off every line nothing; the right button ends the tool.
     const qorb::Pnt4 box = p.ComputeBoundingBox2D(true, true);
@@ -252,6 +262,29 @@ TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) 
     EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(c), -1));
     EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(c), int(Piece(0).m_Notch2D.size())));
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
+    Piece(0).m_Notch2D[index].lineIndex = placed.lineIndex;
+
+    // A V notch, on the seam-allowance outline, does not go onto a line of another generate mode; along
+    // its own kind of line it follows.
+    v.toolMode = 50;
+    const qorb::Pnt3 b = OnSeg(4, 200);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(b));
+    const int vIndex = int(Piece(0).m_Notch2D.size()) - 1;
+    ASSERT_EQ(Piece(0).m_Notch2D[vIndex].shape, 0);
+    ASSERT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, 4);
+    const std::string withV = SavedRecords(Piece(0).m_Notch2D);
+    v.toolMode = -1;
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(1, 300)), vIndex));
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), withV);
+    EXPECT_FALSE(v.notch2DMoved);
+    ASSERT_TRUE(v.Move2DNotchOnMouseMove(At(OnSeg(4, 300)), vIndex));
+    EXPECT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, 4);
+    EXPECT_LT(DistToLine(Piece(0), 4, (Piece(0).m_Notch2D[vIndex].pts[1] + Piece(0).m_Notch2D[vIndex].pts[2]) * 0.5), 1e-9)
+        << "its base on the line";
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(OnSeg(4, 300)));
+    EXPECT_EQ(LastCodes(w)[0], 53);
 }
 
 // The select tool's drag of a notch by real button and move events, on a piece being edited. At
@@ -327,12 +360,17 @@ TEST_F(PatNotchTool, TheRubberDeletesTheNotchUnderItOrTheSelectedCutLineNotch) {
     v.toolMode = -1;
     EXPECT_FALSE(v.Delete2DNotchByRubber(At(a)));
     v.toolMode = 20;
+    const std::string kept = SavedRecords(p.m_Notch2D);
     ASSERT_TRUE(v.Delete2DNotchByRubber(At(a)));
     EXPECT_TRUE(Piece(0).m_Notch2D.empty());
     ASSERT_EQ(LastCodes(w).size(), 1u);
     EXPECT_EQ(LastCodes(w)[0], 52);
     v.UnDo();
     EXPECT_EQ(Piece(0).m_Notch2D.size(), 1u);
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), kept);
+    v.ReDo();
+    EXPECT_TRUE(Piece(0).m_Notch2D.empty());
+    v.UnDo();
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
     // Nothing under it and nothing selected in the 3D view: nothing.
     w.modelView->m_nSelNotch = -1;
@@ -357,6 +395,7 @@ TEST_F(PatNotchTool, TheRubberTakesACutLineNotchOffEveryPieceOfItsGroupAsOneStep
     }
     const qorb::Pnt3 a = LinePoint(0, 1) + qorb::Pnt3(0, 4, 0);
     const int depth = w.History().GetUndoDepth();
+    const std::string kept0 = SavedRecords(Piece(0).m_Notch3D), kept1 = SavedRecords(Piece(1).m_Notch3D);
     v.toolMode = 20;
     v.leftDown = true;
     ASSERT_TRUE(v.DeleteNotchByRubber(At(a)));
@@ -369,6 +408,8 @@ TEST_F(PatNotchTool, TheRubberTakesACutLineNotchOffEveryPieceOfItsGroupAsOneStep
     v.UnDo();
     EXPECT_EQ(Piece(0).m_Notch3D.size(), 1u);
     EXPECT_EQ(Piece(1).m_Notch3D.size(), 1u);
+    EXPECT_EQ(SavedRecords(Piece(0).m_Notch3D), kept0);
+    EXPECT_EQ(SavedRecords(Piece(1).m_Notch3D), kept1);
     // With no 2D notch under the rubber, the notch selected in the 3D view goes.
     Piece(0).m_Notch2D.clear();
     w.modelView->m_nSelNotch = 21;

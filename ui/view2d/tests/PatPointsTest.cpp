@@ -392,6 +392,24 @@ TEST_F(PatPoints, MarksAreDrawnWithTheSelectedOneHighlighted) {
         EXPECT_EQ(greenNear(p.m_Notch3D[k].pts2D[0]), 0) << k;
         break;
     }
+    // A record naming a face the piece lacks is not drawn; the other mark still is.
+    auto inkedNear = [&](const view2dtest::Frame& fr, const qorb::Pnt3& at) {
+        const CPoint s = At(at);
+        int n = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+                if (s.x + dx >= 0 && s.y + dy >= 0 && s.x + dx < fr.w && s.y + dy < fr.h)
+                    n += fr.At(s.x + dx, s.y + dy) != 0xFFFFFFu;
+        return n;
+    };
+    EXPECT_GT(inkedNear(f, p.m_Notch3D[1].pts2D[0]), 0);
+    for (int bad : {-1, p.GetFSize()}) {
+        p.m_Notch3D[1].faces[1] = bad;
+        const view2dtest::Frame h = DrawOnly([&] { v.ShowMark(); });
+        EXPECT_EQ(inkedNear(h, p.m_Notch3D[1].pts2D[0]), 0) << bad;
+        EXPECT_GT(inkedNear(h, p.m_Notch3D[0].pts2D[0]), 0) << bad;
+    }
+    p.m_Notch3D[1].faces[1] = 0;
     // Marks hidden in the 3D view: none drawn.
     w.modelView->m_bShowNotches = false;
     const view2dtest::Frame g = DrawOnly([&] { v.ShowMark(); });
