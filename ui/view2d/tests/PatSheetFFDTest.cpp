@@ -104,7 +104,9 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
     for (int i : D().pointIndices) recorded[i] = true;
     for (size_t i = 0; i < original.size(); ++i)
         if (!recorded[i]) EXPECT_TRUE(after[i].x == original[i].x && after[i].y == original[i].y) << i;
-    if (view2dtest::HavePythonModules("numpy")) {
+    // Without numpy the test goes on and says at its end that the patch was not compared.
+    const bool numpy = view2dtest::HavePythonModules("numpy");
+    if (numpy) {
         const auto rows = NumpyPatch();
         ASSERT_EQ(rows.size(), D().pointIndices.size());
         for (size_t k = 0; k < rows.size(); ++k) {
@@ -132,6 +134,7 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
     EXPECT_EQ(codes[0], 46);
     EXPECT_EQ(D().state, 1);
     EXPECT_EQ(w.view->GetToolMode(), 33);
+    if (!numpy) GTEST_SKIP() << "no numpy: the deformed patch was not compared with the Bernstein lattice";
 }
 
 TEST_F(PatSheetFFD, BoxesThatHoldTooLittleEndTheTool) {
