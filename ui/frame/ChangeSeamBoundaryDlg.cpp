@@ -5,7 +5,6 @@
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
-#include "ui/doc/PieceSeamEdits.h"
 #include "ui/frame/SeamBoundaryDlg.h"
 
 namespace {
@@ -144,7 +143,7 @@ void CChangeSeamBoundaryDlg::LoadLine(const CWyDoc& doc, const qorb::CSpline* li
     if (ok) ok->EnableWindow(TRUE);
 }
 
-bool CChangeSeamBoundaryDlg::ApplyToLine(CWyDoc& doc, qorb::CToyMesh& piece, int line) {
+bool CChangeSeamBoundaryDlg::ReadWidths(const CWyDoc& doc, double& startWidth, double& endWidth) {
     if (!UpdateData(TRUE)) return false;
     if (!WidthsInRange()) {
         const double limit = CSeamBoundaryDlg::WidthLimit(m_strUnit1);
@@ -152,14 +151,7 @@ bool CChangeSeamBoundaryDlg::ApplyToLine(CWyDoc& doc, qorb::CToyMesh& piece, int
         return false;
     }
     const double f = doc.State().m_MeshScale * doc.GetUnitScale();
-    qorb::CToyMesh before = piece;
-    if (!patedit::SetSeamMarginForOneBoundary(piece, line, m_dStartWidth * f, m_dEndWidth * f, m_nStartCorner,
-                                              m_nEndCorner) ||
-        !patedit::RegenerateSeamAllowance(piece)) {
-        piece = std::move(before);
-        AfxMessageBox("不能生成纸样的缝合边。请检查该纸样的边界是否正确。", MB_OK);
-        return false;
-    }
-    doc.State().m_SeamWidth = m_dStartWidth * f;
+    startWidth = m_dStartWidth * f;
+    endWidth = m_dEndWidth * f;
     return true;
 }

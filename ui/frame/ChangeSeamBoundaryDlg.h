@@ -1,7 +1,8 @@
 #pragma once
 // The widths at the start and end of one boundary line and its two corner types, modeless, kept by
 // the 2D view for its whole life. The view loads the picked line into it; OK posts message 0x486 to
-// the view, whose handler applies the values to that line (ApplyToLine). Widths in the display unit.
+// the view, whose handler reads the widths back (ReadWidths) and gives them to that line. Widths in
+// the display unit.
 #include <functional>
 
 #include "platform/CString.h"
@@ -10,7 +11,6 @@
 
 class CWyDoc;
 namespace qorb {
-class CToyMesh;
 class CSpline;
 }
 
@@ -51,11 +51,9 @@ public:
     // The view picked a line (null: none): its widths (model units) and corner types, or empty edits
     // and OK disabled.
     void LoadLine(const CWyDoc& doc, const qorb::CSpline* line);
-    // The view's handler of the apply message: the widths read again and checked, then given to the
-    // line with the corner types and the piece's allowance made again; the start width becomes the
-    // document's. False, with the piece as it was, when a width is out of range ("请输入介于...") or
-    // the allowance cannot be made ("不能生成纸样的缝合边。请检查该纸样的边界是否正确。").
-    bool ApplyToLine(CWyDoc& doc, qorb::CToyMesh& piece, int line);
+    // For the view's handler of the apply message: the widths read again from the edits and checked,
+    // in model units. False ("请输入介于...") when one is out of range.
+    bool ReadWidths(const CWyDoc& doc, double& startWidth, double& endWidth);
 
     CWnd* m_pView;
     // The view has a current piece and exactly one selected boundary line.

@@ -144,6 +144,7 @@ void CPatView::MoveCtrlPOnKeyDown(unsigned key) {
         out[0] = int(w.x + 0.5);
         out[1] = int(w.y + 0.5);
     };
+    const int step = toolMode == 42 && seamJunctionPicked ? kSeamJunctionKeyStep : keyStep;
     qorb::Pnt3 D;
     m_gl.BeginScene();
     SetProjection();
@@ -152,7 +153,7 @@ void CPatView::MoveCtrlPOnKeyDown(unsigned key) {
         int origin[2];
         windowOf(qorb::Pnt3(0, 0, 0), origin);
         const qorb::Pnt3 o = m_gl.Conv2Dto3D(origin[0], origin[1], qorb::Pnt3(0, 0, 0));
-        const qorb::Pnt3 s = m_gl.Conv2Dto3D(origin[0] + keyStep, origin[1] - keyStep, qorb::Pnt3(0, 0, 0));
+        const qorb::Pnt3 s = m_gl.Conv2Dto3D(origin[0] + step, origin[1] - step, qorb::Pnt3(0, 0, 0));
         D = qorb::Pnt3(s.x - o.x, s.y - o.y, 0);
     }
     m_gl.EndScene();

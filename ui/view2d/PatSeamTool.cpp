@@ -3,6 +3,7 @@
 // starters. Each change of pieces is one undo step (code 44) through CPatEditStep, so a piece whose
 // allowance cannot be made gets its lines back exactly as they were.
 #include <algorithm>
+#include <utility>
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
@@ -154,6 +155,8 @@ LRESULT CPatView::OnChangeSeam(WPARAM, LPARAM) {
     qorb::CToyMesh* piece =
         index >= 0 && index + 1 < model->GetUnwrappedMeshSize() ? model->GetUnwrappedMesh(index) : nullptr;
     if (!piece || selLines.empty()) return 0;
+    double startWidth = 0, endWidth = 0;
+    if (!seamBoundaryDlg->ReadWidths(*doc, startWidth, endWidth)) return 0;
     CPatEditStep step;
     cvector<int> ids;
     ids.push_back(piece->m_MeshId);
@@ -161,12 +164,18 @@ LRESULT CPatView::OnChangeSeam(WPARAM, LPARAM) {
         step.Rollback();
         return 0;
     }
-    // The dialog checks the widths, writes the line and its neighbours and makes the allowance again;
-    // a refusal leaves the piece as it was.
-    if (!seamBoundaryDlg->ApplyToLine(*doc, *piece, selLines[0])) {
+    // The loop search of the allowance drops short lines and moves ends before it can fail: a
+    // refusal puts the whole piece back, corners of the neighbours included.
+    qorb::CToyMesh before = *piece;
+    if (!SetSeamMarginForOneBoundary(index, selLines[0], startWidth, endWidth, seamBoundaryDlg->m_nStartCorner,
+                                     seamBoundaryDlg->m_nEndCorner) ||
+        !patedit::RegenerateSeamAllowance(*piece)) {
+        *piece = std::move(before);
         step.Rollback();
+        AfxMessageBox(kCannotMake, MB_OK);
         return 0;
     }
+    doc->State().m_SeamWidth = startWidth;
     step.Commit();
     UpdateLaidOutPatterns();
     Render();
@@ -225,7 +234,7 @@ void CPatView::SelectLineOnSetSeam(CPoint point) {
         selLines = junction;
         selCtrlIndices = ctrl;
         // The junction's control points become the picked ones: the arrow keys move them from the
-        // last of them, as they move control points picked in the selection.
+        // last of them, as they move control points picked in the selection, two pixels a press.
         selCtrlPoints.clear();
         for (size_t i = 0; i < junction.size() && i < ctrl.size(); ++i) {
             const qorb::CSpline& s = piece->GetSpline(junction[i]);

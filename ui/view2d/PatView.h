@@ -1148,6 +1148,8 @@ public:
     // the sewn-lines tools.
     bool seamJunctionPicked = false;
     qorb::Pnt3 seamJunctionAnchor;
+    // Pixels an arrow key moves a junction picked by the seam tool (other items move by keyStep).
+    static constexpr int kSeamJunctionKeyStep = 2;
     int seamFirstLine = -1, seamFirstPiece = -1;
     // Texture tools: the previous point of a texture drag (the 3D view's arrow nudge sets it too) and
     // the render flag before a texture drop turned it to 2.

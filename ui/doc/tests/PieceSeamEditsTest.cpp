@@ -24,6 +24,39 @@ TEST(PieceSeamEdits, OneLineTakesWidthsAndItsNeighboursTheMatchingCorners) {
     EXPECT_FALSE(patedit::SetSeamMarginForOneBoundary(t, -1, 1, 1, 1, 1));
 }
 
+// Two lines closing a piece: the straight one from A to B and a curve back from B to A, whose ends
+// lie gap from A and B. Within a thousandth they meet: the curve takes both mirrored kinds.
+TEST(PieceSeamEdits, ANeighbourAtBothEndsTakesBothKindsAndEndsWithinAThousandthMeet) {
+    const struct {
+        double gap;
+        int start, end;          // given to the straight line
+        int curveStart, curveEnd;  // the curve's kinds afterwards (1 before)
+    } rows[] = {
+        {0.0, 2, 3, 2, 3},    {0.0009, 2, 3, 2, 3}, {0.0009, 3, 2, 3, 2},
+        {0.0, 1, 4, 4, 1},    {0.0, 4, 4, 4, 4},    {0.0011, 2, 3, 1, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.gap);
+        qorb::CToyMesh t = PolygonPiece({Pnt3(0, 0, 0), Pnt3(100, 0, 0)}, 4, 1);
+        qorb::CSpline back;
+        back.AddCtrlPt(Pnt3(100 + r.gap, 0, 0));
+        back.AddCtrlPt(Pnt3(50, 40, 0));
+        back.AddCtrlPt(Pnt3(0, r.gap, 0));
+        back.ChangeMode(1);
+        back.m_nStartCornerType = back.m_nEndCornerType = 1;
+        back.m_dStartSeamWidth = back.m_dEndSeamWidth = 4;
+        t.m_SplineVarray[1] = back;
+        t.ConvertAllSpls2Lines();
+        ASSERT_TRUE(patedit::SetSeamMarginForOneBoundary(t, 0, 6, 9, r.start, r.end));
+        EXPECT_EQ(t.GetSpline(0).m_nStartCornerType, r.start);
+        EXPECT_EQ(t.GetSpline(0).m_nEndCornerType, r.end);
+        // The curve's end lies at the line's start, its start at the line's end.
+        EXPECT_EQ(t.GetSpline(1).m_nEndCornerType, r.curveEnd);
+        EXPECT_EQ(t.GetSpline(1).m_nStartCornerType, r.curveStart);
+        EXPECT_EQ(t.GetSpline(1).m_dStartSeamWidth, 4) << "the neighbour keeps its widths";
+    }
+}
+
 TEST(PieceSeamEdits, AllowanceIsTheMitredBufferAndOneWiderLineMovesOut) {
     const std::vector<std::vector<Pnt3>> shapes{
         Rect(100, 50),

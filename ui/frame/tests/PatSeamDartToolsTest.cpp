@@ -360,6 +360,66 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, double a) {
 
 }  // namespace
 
+TEST_F(PatTools, TheSeamToolGivesTheCornersToTheNeighboursAndPicksNoLineWithoutAllowance) {
+    for (qorb::CSpline& s : Piece(0).m_SplineVarray) s.m_dStartSeamWidth = s.m_dEndSeamWidth = 4;
+    v->OnSetSeam();
+    QWidget* dlg = v->seamBoundaryDlg->GetSafeWidget();
+    auto click = [&](int id) {
+        qobject_cast<QAbstractButton*>(Control(dlg, id))->click();
+        QCoreApplication::processEvents();
+    };
+    // The bottom side: corner kind 2 at its start and 4 at its end, through the real dialog's OK.
+    v->SelectLineOnSetSeam(At(Pnt3(20, -50, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    ASSERT_EQ(v->selLines[0], 0);
+    EXPECT_TRUE(Control(dlg, IDOK)->isEnabled());
+    const std::string before = Lines(0);
+    const int depth = History().GetUndoDepth();
+    qobject_cast<QLineEdit*>(Control(dlg, 458))->setText("3");
+    click(305);
+    click(457);
+    click(IDOK);
+    ASSERT_EQ(History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{44});
+    EXPECT_TRUE(StagingEmpty());
+    const qorb::CSpline &bottom = Piece(0).GetSpline(0), &right = Piece(0).GetSpline(1), &left = Piece(0).GetSpline(3);
+    EXPECT_DOUBLE_EQ(bottom.m_dStartSeamWidth, 3);
+    EXPECT_EQ(bottom.m_nStartCornerType, 2);
+    EXPECT_EQ(bottom.m_nEndCornerType, 4);
+    EXPECT_EQ(left.m_nEndCornerType, 3) << "the left side ends at the bottom's start";
+    EXPECT_EQ(left.m_nStartCornerType, 1);
+    EXPECT_EQ(right.m_nStartCornerType, 4) << "the right side starts at its end";
+    EXPECT_EQ(right.m_nEndCornerType, 1);
+    EXPECT_GT(SeamLines(0), 0);
+    EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 3);
+    v->UnDo();
+    EXPECT_EQ(Lines(0), before);
+
+    // A line without allowance (a start width below 0, as the removal leaves it) is not picked:
+    // the dialog empties and OK goes off; a junction it belongs to neither.
+    Piece(0).GetSpline(3).m_dStartSeamWidth = -1.0;
+    for (const Pnt3& at : {Pnt3(-100, 10, 0), Pnt3(-100, -50, 0)}) {
+        SCOPED_TRACE(at.y);
+        // The top side first: a picked line away from the corner, whose junction takes every line there.
+        v->SelectLineOnSetSeam(At(Pnt3(20, 50, 0)));
+        ASSERT_EQ(v->selLines.size(), 1u);
+        v->SelectLineOnSetSeam(At(at));
+        EXPECT_TRUE(v->selLines.empty());
+        EXPECT_EQ(Text(Control(dlg, 458)), "");
+        EXPECT_EQ(Text(Control(dlg, 186)), "");
+        EXPECT_FALSE(Control(dlg, IDOK)->isEnabled());
+        EXPECT_EQ(v->currentMeshId, 0);
+    }
+    EXPECT_TRUE(v->seamJunctionPicked) << "the corner was picked as a junction";
+    // A negative end width alone does not stop the pick.
+    Piece(0).GetSpline(3).m_dStartSeamWidth = 4;
+    Piece(0).GetSpline(3).m_dEndSeamWidth = -1.0;
+    v->SelectLineOnSetSeam(At(Pnt3(-100, 10, 0)));
+    ASSERT_EQ(v->selLines.size(), 1u);
+    EXPECT_EQ(v->selLines[0], 3);
+    EXPECT_TRUE(Control(dlg, IDOK)->isEnabled());
+}
+
 TEST_F(PatTools, ADartLineOpensIntoLegsWithACapAndTheBaseLineEndsAtTheLegs) {
     if (!HaveShapely()) GTEST_SKIP() << "no python3-shapely";
     const Pnt3 E(0, -50, 0), T(0, -10, 0), SA(-100, -50, 0), SB(100, -50, 0);
@@ -995,9 +1055,9 @@ TEST_F(PatTools, AnArrowKeyMovesAPickedSeamJunctionFromWhereItIsAsOneStep) {
     arrow();
     const std::vector<Pnt3> moved = endsAt(corner);
     ASSERT_EQ(moved.size(), 2u);
-    // One pixel to the left, both lines' ends together; the far corner stays.
-    EXPECT_LT(moved[0].x, -100);
-    EXPECT_GT(moved[0].x, -100 - 5);
+    // Two pixels to the left, both lines' ends together; the far corner stays.
+    const double perPixel = 2 * v->GetViewSize() / v->GetGL().Width();
+    EXPECT_NEAR(moved[0].x, -100 - 2 * perPixel, 1e-3 * perPixel);
     EXPECT_DOUBLE_EQ(moved[0].y, -50);
     EXPECT_EQ(Dist(moved[0], moved[1]), 0);
     for (const Pnt3& e : endsAt(Pnt3(100, 50, 0))) EXPECT_EQ(Dist(e, Pnt3(100, 50, 0)), 0);

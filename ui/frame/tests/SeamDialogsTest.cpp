@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,17 @@ TEST(ChangeSeamBoundaryDlg, OkPostsToTheViewWhichAppliesTheLineAfterOkReturned) 
     int toolEnded = 0;
     dlg.m_HasOneLine = [&] { return oneLine; };
     dlg.m_EndTool = [&] { ++toolEnded; };
-    view.onApply = [&] { log.push_back(dlg.ApplyToLine(d.doc, piece, 0) ? "applied" : "refused"); };
+    // The handler reads the widths back in model units, with the corner types.
+    view.onApply = [&] {
+        double start = -1, end = -1;
+        if (!dlg.ReadWidths(d.doc, start, end)) {
+            log.push_back("refused");
+            return;
+        }
+        char text[80];
+        std::snprintf(text, sizeof text, "read %g %g %d %d", start, end, dlg.m_nStartCorner, dlg.m_nEndCorner);
+        log.push_back(text);
+    };
 
     dlg.ShowForTool(d.doc);
     QWidget* w = dlg.GetSafeWidget();
@@ -166,12 +177,7 @@ TEST(ChangeSeamBoundaryDlg, OkPostsToTheViewWhichAppliesTheLineAfterOkReturned) 
     Click(w, 1);
     EXPECT_TRUE(log.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(log, (std::vector<std::string>{"apply 1 0", "applied"}));
-    EXPECT_DOUBLE_EQ(piece.GetSpline(0).m_dStartSeamWidth, 8);
-    EXPECT_DOUBLE_EQ(piece.GetSpline(0).m_dEndSeamWidth, 16);
-    EXPECT_EQ(piece.GetSpline(0).m_nStartCornerType, 1);
-    EXPECT_EQ(piece.GetSpline(3).m_nEndCornerType, 1);
-    EXPECT_GT(piece.GetSeamBoundSplineCount() + piece.GetSplineSize(), 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"apply 1 0", "read 8 16 1 4"}));
     EXPECT_TRUE(w->isVisible());
 
     // The start width typed goes to the end edit while the box is clear.
@@ -192,13 +198,22 @@ TEST(ChangeSeamBoundaryDlg, OkPostsToTheViewWhichAppliesTheLineAfterOkReturned) 
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请输入介于0.00和10.00之间的数值"});
     }
+    // Read back by the handler, a width out of range is refused with the message and its stop.
+    {
+        platform::PromptRecorder prompts;
+        double start = -1, end = -1;
+        EXPECT_FALSE(dlg.ReadWidths(d.doc, start, end));
+        EXPECT_EQ(start, -1);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"请输入介于0.00和10.00之间的数值。"});
+    }
     TypeInto(w, 458, "0.75");
     Click(w, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(log, (std::vector<std::string>{"apply 1 0", "applied"}));
-    EXPECT_DOUBLE_EQ(d.doc.State().m_SeamWidth, 15);
+    EXPECT_EQ(log, (std::vector<std::string>{"apply 1 0", "read 15 15 1 4"}));
 
-    // Cancel ends the tool and hides; the tool again shows the same dialog with the document's width.
+    // Cancel ends the tool and hides; the tool again shows the same dialog with the document's width
+    // (the start width the handler kept).
+    d.doc.State().m_SeamWidth = 15;
     Click(w, 2);
     EXPECT_EQ(toolEnded, 1);
     EXPECT_FALSE(w->isVisible());
@@ -209,6 +224,42 @@ TEST(ChangeSeamBoundaryDlg, OkPostsToTheViewWhichAppliesTheLineAfterOkReturned) 
     EXPECT_FALSE(Control(w, 1)->isEnabled());
     dlg.LoadLine(d.doc, nullptr);
     EXPECT_EQ(Text(Control(w, 458)), "");
+    dlg.DestroyWindow();
+    view.DestroyWindow();
+}
+
+// Widths a line keeps at its two ends that differ by less than a thousandth of the display unit show
+// as one width: the box clear and the end width read-only; from a thousandth on, both editable.
+TEST(ChangeSeamBoundaryDlg, WidthsWithinAThousandthShowAsOneEditableWidth) {
+    PieceDoc d({PolygonPiece(Rect(100, 50), 8, 1)}, 2.0, 0);  // 8 model units: 0.4000 cm
+    d.doc.precision = 4;
+    std::vector<std::string> log;
+    SeamView view;
+    view.log = &log;
+    ASSERT_TRUE(view.Create(nullptr, "2D", 0, CRect(0, 0, 400, 300), nullptr, 0));
+    CChangeSeamBoundaryDlg dlg(&view);
+    dlg.ShowForTool(d.doc);
+    QWidget* w = dlg.GetSafeWidget();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        double end;  // cm
+        bool differ;
+        const char* endText;
+    } rows[] = {{0.4005, false, "0.4005"}, {0.3994, false, "0.3994"}, {0.4, false, "0.4000"},
+                {0.4012, true, "0.4012"}, {0.8, true, "0.8000"}, {0.4005, false, "0.4005"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.end);
+        qorb::CSpline& line = d.Piece().GetSpline(0);
+        line.m_dEndSeamWidth = r.end * 20;
+        dlg.LoadLine(d.doc, &line);
+        EXPECT_EQ(Text(Control(w, 458)), "0.4000");
+        EXPECT_EQ(Text(Control(w, 186)), r.endText);
+        EXPECT_EQ(Checked(w, 289), r.differ);
+        EXPECT_EQ(ReadOnly(w, 186), !r.differ);
+        EXPECT_FALSE(ReadOnly(w, 458));
+        EXPECT_TRUE(Control(w, 1)->isEnabled());
+    }
+    EXPECT_TRUE(log.empty());
     dlg.DestroyWindow();
     view.DestroyWindow();
 }

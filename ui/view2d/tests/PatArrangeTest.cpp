@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
@@ -90,6 +91,12 @@ TEST_F(PatArrange, TheMirroredCopyIsTheReflectionOfEveryItem) {
     qorb::C3DLine grain;
     grain.cpt[0] = qorb::Pnt3(-4, 1, 0), grain.cpt[1] = qorb::Pnt3(6, 2, 0);
     p.m_GLines2D.push_back(grain);
+    p.m_GLine2DPts.clear();
+    p.m_GLine2DPts.push_back(qorb::Pnt3(7, 8, 0));
+    p.m_GLine2DPts.push_back(qorb::Pnt3(-2, 3, 0));
+    p.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(11, -5, 0));
+    p.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(14, 9, 0));
+    p.m_FeaLinePts.has2D = true;
     p.SetTexIdx(0);
     p.SetTexFileName(qorb::String("cloth.bmp"));
     const double X = 123.25;
@@ -108,6 +115,11 @@ TEST_F(PatArrange, TheMirroredCopyIsTheReflectionOfEveryItem) {
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(same(m.m_Notch2D.back().pts[k], notch.pts[k], X));
     EXPECT_TRUE(same(m.m_GLines2D.back().cpt[0], grain.cpt[0], X));
     EXPECT_TRUE(same(m.m_GLines2D.back().cpt[1], grain.cpt[1], X));
+    ASSERT_EQ(m.m_GLine2DPts.size(), 2u);
+    for (unsigned k = 0; k < 2; ++k) EXPECT_TRUE(same(m.m_GLine2DPts[k], p.m_GLine2DPts[k], X)) << k;
+    ASSERT_EQ(m.m_FeaLinePts.pts2D.size(), p.m_FeaLinePts.pts2D.size());
+    for (unsigned k = 0; k < p.m_FeaLinePts.pts2D.size(); ++k)
+        EXPECT_TRUE(same(m.m_FeaLinePts.pts2D[k], p.m_FeaLinePts.pts2D[k], X)) << k;
     // The row keeps its spacing and its holes point the mirrored way.
     const qorb::_ButtonHole& mr = m.m_ButtonHoles.back();
     EXPECT_NEAR(mr.step.x, -3, 1e-12);
@@ -163,8 +175,24 @@ TEST_F(PatArrange, GrainDirectionTurnsThePieceAndDropsItsTexture) {
         const unsigned t = w.doc.GetScene().CreateTexture();
         p.SetTexIdx(int(t));
         p.SetTexFileName(qorb::String("cloth.bmp"));
-        const double area = p.ComputeBoundingBox2D(true, false).z;
+        // The refined 3D mesh turns with the piece, by the same angle about the piece's new centre.
+        qorb::CToyMesh* refined = M().GetRefined3DMesh(0);
+        ASSERT_NE(refined, nullptr);
+        ASSERT_GT(refined->GetVSize(), 0);
+        std::vector<qorb::Pnt3> refinedBefore;
+        for (int v = 0; v < refined->GetVSize(); ++v) refinedBefore.push_back(refined->GetV(v).Co2d());
+        const qorb::Pnt3 v0 = p.GetV(0).Co2d(), v1 = p.GetV(p.GetVSize() / 2).Co2d();
         ASSERT_TRUE(E().AdjustMeshDir(0));
+        const qorb::Pnt3 w0 = p.GetV(0).Co2d(), w1 = p.GetV(p.GetVSize() / 2).Co2d();
+        const double turn = std::atan2(w1.y - w0.y, w1.x - w0.x) - std::atan2(v1.y - v0.y, v1.x - v0.x);
+        const qorb::Pnt3 centre = p.GetCenterUsingBoundPts();
+        for (int v = 0; v < refined->GetVSize(); v += 7) {
+            const qorb::Pnt3& r = refinedBefore[unsigned(v)];
+            const double x = centre.x + std::cos(turn) * (r.x - centre.x) - std::sin(turn) * (r.y - centre.y);
+            const double y = centre.y + std::sin(turn) * (r.x - centre.x) + std::cos(turn) * (r.y - centre.y);
+            ASSERT_NEAR(refined->GetV(v).Co2d().x, x, 1e-6) << v;
+            ASSERT_NEAR(refined->GetV(v).Co2d().y, y, 1e-6) << v;
+        }
         const qorb::CGline& g = p.m_Arrows[0];
         auto at = [&](int end) {
             const qorb::ZFace& f = p.GetF(g.endFaces[end]);
@@ -176,7 +204,6 @@ TEST_F(PatArrange, GrainDirectionTurnsThePieceAndDropsItsTexture) {
         EXPECT_GT(down ? -d.x : d.x, 0);
         EXPECT_EQ(p.GetTexIdx(), -1);
         EXPECT_TRUE(p.GetTexFileName().empty());
-        (void)area;
     }
     // An arrow end on no face leaves the piece as it is, texture included.
     qorb::CToyMesh& p = Piece(1);

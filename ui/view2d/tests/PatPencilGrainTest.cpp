@@ -8,10 +8,12 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PatItemsFixture.h"
 #include "ShapelyProbe.h"
+#include "platform/KeyState.h"
 #include "testsupport/PythonRun.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
@@ -131,6 +133,36 @@ TEST_F(PatPencilGrain, AStrokeIsOneStepOnItsOwnPieceAndAClickLeavesNothingBehind
     EXPECT_EQ(Piece(0).m_PencilLines[before].pts2D.size(), 4u);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c) + QPoint(0, 15));
     EXPECT_EQ(LastCodes(), (std::vector<int>{12}));
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
+TEST_F(PatPencilGrain, AltAtThePressStartsNoStroke) {
+    CPatView& v = *w.view;
+    EditPiece(0);
+    v.toolMode = 7;
+    M().SetSelUnwrappedMeshIdx(0);
+    const qorb::Pnt3 c = AwayFromLines(0);
+    const unsigned before = Piece(0).m_PencilLines.size();
+    const int depth = H().GetUndoDepth();
+    // The press with Alt turns pieces; the drag that goes on after Alt is let go draws nothing.
+    w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(c), Qt::LeftButton, Qt::AltModifier);
+    w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+    for (int k = 1; k <= 3; ++k) Move(Q(c) + QPoint(0, 5 * k), Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c) + QPoint(0, 15));
+    EXPECT_EQ(Piece(0).m_PencilLines.size(), before);
+    EXPECT_FALSE(v.freehandStep.IsOpen());
+    EXPECT_EQ(H().GetUndoDepth(), depth);
+    EXPECT_TRUE(w.StagingEmpty());
+    // The tool's own press step, reached with Alt down, picks the piece and starts nothing either.
+    {
+        platform::ScopedKeyDown alt(VK_MENU);
+        v.DrawFreehandLnOnLBDown(At(c));
+    }
+    EXPECT_EQ(M().GetSelUnwrappedMeshIdx(), 0);
+    EXPECT_FALSE(v.freehandStep.IsOpen());
+    EXPECT_FALSE(v.freehandDrawing);
+    EXPECT_EQ(Piece(0).m_PencilLines.size(), before);
     EXPECT_TRUE(w.StagingEmpty());
 }
 
@@ -270,6 +302,49 @@ TEST_F(PatPencilGrain, TenRightArrowKeyDownsMoveAGrabbedGrainLineTenPixelsAsOneS
     EXPECT_EQ(LastCodes(), (std::vector<int>{11}));
     EXPECT_EQ(H().GetUndoDepth(), depth + 2);
     EXPECT_TRUE(w.StagingEmpty());
+    Undo();
+    ASSERT_EQ(p.m_Arrows.size(), 1u);
+    const qorb::Pnt3 m2 = (p.m_Arrows[0].seg2D[0] + p.m_Arrows[0].seg2D[1]) * 0.5;
+    EXPECT_EQ(m2.x, m0.x);
+    EXPECT_EQ(m2.y, m0.y);
+}
+
+TEST_F(PatPencilGrain, TheGrainLineToolNeedsACurrentPiece) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 c = AwayFromLines(0);
+    qorb::CToyMesh& p = Piece(0);
+    p.m_GLines2D.clear();
+    qorb::C3DLine old;
+    old.cpt[0] = c + qorb::Pnt3(-30 * px, -30 * px, 0);
+    old.cpt[1] = c + qorb::Pnt3(-30 * px, 30 * px, 0);
+    p.m_GLines2D.push_back(old);
+    EditPiece(0);
+    const int depth = H().GetUndoDepth();
+    v.DrawGrainline();
+    // No current piece, or the trailing work slot as the current one: the first click is refused.
+    for (const int current : {-1, Pieces()}) {
+        SCOPED_TRACE(current);
+        M().ClearSelUnwrappedMeshIdxArr();
+        M().SetSelUnwrappedMeshIdx(current);
+        EXPECT_FALSE(v.Draw2DGLineOnLBDown(At(c)));
+        EXPECT_TRUE(v.grainFirstPending);
+        EXPECT_FALSE(v.grainStep.IsOpen());
+        EXPECT_EQ(v.GetToolMode(), 38);
+        ASSERT_EQ(p.m_GLines2D.size(), 1u) << "the old line stays";
+        EXPECT_EQ(p.m_GLines2D[0].cpt[1].y, old.cpt[1].y);
+        EXPECT_TRUE(M().GetSelUnwrappedMeshIdxArr().empty());
+        EXPECT_EQ(H().GetUndoDepth(), depth);
+        EXPECT_TRUE(w.StagingEmpty());
+    }
+    // With the piece current the same click starts the line.
+    M().SetSelUnwrappedMeshIdx(0);
+    EXPECT_TRUE(v.Draw2DGLineOnLBDown(At(c)));
+    EXPECT_FALSE(v.grainFirstPending);
+    EXPECT_TRUE(p.m_GLines2D.empty());
+    Click(Q(c), Qt::RightButton);
+    ASSERT_EQ(p.m_GLines2D.size(), 1u);
+    EXPECT_TRUE(w.StagingEmpty());
 }
 
 TEST_F(PatPencilGrain, AFeatureLineDragIsOneStepThatUndoesAndAStillDragRecordsNothing) {
@@ -362,6 +437,62 @@ TEST_F(PatPencilGrain, ThreeConvertedLinesBecomePencilLinesInPickOrderWithNotche
     EXPECT_FALSE(v.ConvertSelClinesToGatherLine());
 }
 
+TEST_F(PatPencilGrain, AConversionTakesThe3DNotchesAlongAndLeavesALineThatSamplesToNothing) {
+    CPatView& v = *w.view;
+    const qorb::Pnt3 c = Middle(0);
+    qorb::CToyMesh& p = Piece(0);
+    const int first = p.GetSplineSize();
+    const int l0 = AddLine(0, c, c + qorb::Pnt3(30, 0, 0));
+    // A spline of one control point: its sampled record has no segment.
+    qorb::CSpline one;
+    one.AddCtrlPt(c + qorb::Pnt3(0, 7, 0));
+    one.ChangeMode(0);
+    p.m_SplineVarray.push_back(one);
+    p.m_LineArr.push_back(qorb::CLineArray2D());
+    const int dot = first + 1;
+    const int behind = AddLine(0, c, c + qorb::Pnt3(10, 10, 0));
+    ASSERT_EQ(behind, first + 2);
+    p.m_Notch2D.clear();
+    p.m_Notch3D.clear();
+    for (int line : {l0, behind}) {
+        qorb::CNotch3D n;
+        n.id2D = line;
+        p.m_Notch3D.push_back(n);
+    }
+    const unsigned pencils = p.m_PencilLines.size();
+    M().SetSelUnwrappedMeshIdx(0);
+    const int depth = H().GetUndoDepth();
+    // Alone, the line that samples to nothing converts nothing, and nothing is staged or recorded.
+    v.selLines = List({dot});
+    EXPECT_FALSE(v.ConvertSelClinesToFreeline());
+    EXPECT_EQ(H().GetUndoDepth(), depth);
+    EXPECT_TRUE(w.StagingEmpty());
+    EXPECT_EQ(p.GetSplineSize(), first + 3);
+    EXPECT_EQ(p.m_PencilLines.size(), pencils);
+    EXPECT_EQ(p.m_Notch3D.size(), 2u);
+    // Picked with a line that samples: that line alone becomes a pencil line.
+    v.selLines = List({dot, l0});
+    ASSERT_TRUE(v.ConvertSelClinesToFreeline());
+    ASSERT_EQ(p.m_PencilLines.size(), pencils + 1);
+    EXPECT_EQ(p.m_PencilLines[pencils].pts2D.size(), 2u);
+    ASSERT_EQ(p.GetSplineSize(), first + 2);
+    EXPECT_EQ(p.GetSpline(first).size(), 1) << "the one-point spline stays, one index down";
+    EXPECT_EQ(p.GetLineSize(), first + 2);
+    // The notch of the removed line goes, the one behind it follows its line down.
+    ASSERT_EQ(p.m_Notch3D.size(), 1u);
+    EXPECT_EQ(p.m_Notch3D[0].id2D, behind - 1);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{45, 12, 8}));
+    EXPECT_EQ(H().GetUndoDepth(), depth + 1);
+    EXPECT_TRUE(w.StagingEmpty());
+    Undo();
+    EXPECT_EQ(p.GetSplineSize(), first + 3);
+    EXPECT_EQ(p.GetLineSize(), first + 3);
+    EXPECT_EQ(p.m_PencilLines.size(), pencils);
+    ASSERT_EQ(p.m_Notch3D.size(), 2u);
+    EXPECT_EQ(p.m_Notch3D[0].id2D, l0);
+    EXPECT_EQ(p.m_Notch3D[1].id2D, behind);
+}
+
 TEST_F(PatPencilGrain, AGatherLineOnALineOfLength45HasTwoWavesStartingOnIt) {
     if (!view2dtest::HaveShapely()) GTEST_SKIP() << "no python3-shapely";
     CPatView& v = *w.view;
@@ -404,6 +535,18 @@ TEST_F(PatPencilGrain, AGatherLineOnALineOfLength45HasTwoWavesStartingOnIt) {
     ASSERT_EQ(one.size(), 17u);
     EXPECT_NEAR(one[4].y - c.y, 3.0, 1e-5);
     EXPECT_NEAR(one[16].x - c.x, 12.0, 1e-9);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{45, 12}));
+    // Each gather line is one step: undone, its line comes back and the gather line goes.
+    Undo();
+    EXPECT_EQ(p.m_PencilLines.size(), pencils + 1);
+    ASSERT_EQ(p.GetSplineSize(), shortLine + 1);
+    EXPECT_EQ(p.GetSpline(shortLine).pBack().x, c.x + 12);
+    Undo();
+    EXPECT_EQ(p.m_PencilLines.size(), pencils);
+    ASSERT_EQ(p.GetSplineSize(), s + 1);
+    EXPECT_EQ(p.GetSpline(s).p(0).x, a.x);
+    EXPECT_EQ(p.GetSpline(s).pBack().y, b.y);
+    EXPECT_EQ(p.GetLineSize(), s + 1);
 }
 
 TEST_F(PatPencilGrain, RubbersEraseOnTheFourthPassAndCountPerPiece) {
@@ -483,6 +626,105 @@ TEST_F(PatPencilGrain, RubbersEraseOnTheFourthPassAndCountPerPiece) {
     EXPECT_TRUE(v.Delete2DGLineByRubber(At(c + qorb::Pnt3(0, -60 * px, 0))));
     EXPECT_TRUE(p.m_GLines2D.empty());
     EXPECT_EQ(LastCodes(), (std::vector<int>{22}));
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
+TEST_F(PatPencilGrain, EachRubberErasureUndoesAndEachCountBelongsToItsItem) {
+    CPatView& v = *w.view;
+    const double px = PerPixel();
+    const qorb::Pnt3 c = AwayFromLines(0);
+    auto at = [&](double dy) { return c + qorb::Pnt3(0, dy * px, 0); };
+    auto across = [&](double dy, double half = 20) {
+        return std::pair{c + qorb::Pnt3(-half * px, dy * px, 0), c + qorb::Pnt3(half * px, dy * px, 0)};
+    };
+    qorb::CToyMesh& p = Piece(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    p.m_Notch2D.clear();
+    p.m_Notch3D.clear();
+    // A pencil line erased (13) and brought back by one undo.
+    p.m_PencilLines.clear();
+    qorb::CFreehandLine f;
+    f.pts2D.push_back(across(0).first);
+    f.pts2D.push_back(across(0).second);
+    p.m_PencilLines.push_back(f);
+    v.freehandHitsReset = true;
+    for (int k = 0; k < 4; ++k) v.DeleteFreehandLnByRubber(At(at(0)));
+    ASSERT_TRUE(p.m_PencilLines[0].pts2D.empty());
+    EXPECT_EQ(LastCodes(), (std::vector<int>{13}));
+    Undo();
+    ASSERT_EQ(p.m_PencilLines.size(), 1u);
+    EXPECT_EQ(p.m_PencilLines[0].pts2D.size(), 2u);
+    EXPECT_TRUE(w.StagingEmpty());
+
+    // Lines a and b: a goes on its fourth pass and b takes its index, whose count starts again.
+    const int la = AddLine(0, across(40).first, across(40).second);
+    const int lb = AddLine(0, across(60).first, across(60).second);
+    ASSERT_EQ(lb, la + 1);
+    v.boundLineRubberReset = true;
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(v.DeleteBoundLineByRubber(At(at(40))));
+    ASSERT_EQ(p.GetSplineSize(), la + 1);
+    EXPECT_EQ(p.GetSpline(la).p(0).y, across(60).first.y);
+    EXPECT_EQ(LastCodes(), (std::vector<int>{45}));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(v.DeleteBoundLineByRubber(At(at(60))));
+    EXPECT_EQ(p.GetSplineSize(), la + 1) << "the fifth pass over the index was b's first";
+    // A line added after the counts were made lies outside them: passes over it change nothing.
+    const int lc = AddLine(0, across(20).first, across(20).second);
+    ASSERT_EQ(lc, la + 1);
+    const int depth = H().GetUndoDepth();
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(v.DeleteBoundLineByRubber(At(at(20))));
+    EXPECT_EQ(p.GetSplineSize(), la + 2);
+    EXPECT_EQ(H().GetUndoDepth(), depth);
+    EXPECT_TRUE(w.StagingEmpty());
+    // b's own count went on: its fourth pass erases it, and line c moves down.
+    EXPECT_TRUE(v.DeleteBoundLineByRubber(At(at(60))));
+    ASSERT_EQ(p.GetSplineSize(), la + 1);
+    EXPECT_EQ(p.GetSpline(la).p(0).y, across(20).first.y);
+    Undo();
+    ASSERT_EQ(p.GetSplineSize(), la + 2);
+    EXPECT_EQ(p.GetSpline(la).p(0).y, across(60).first.y);
+    Undo();
+    ASSERT_EQ(p.GetSplineSize(), la + 2);
+    EXPECT_EQ(p.GetSpline(la).p(0).y, across(40).first.y);
+    EXPECT_EQ(p.GetSpline(lb).p(0).y, across(60).first.y);
+    EXPECT_EQ(p.GetLineSize(), la + 2);
+
+    // Two arrows, each counting its own passes; the other's count starts again after an erasure.
+    p.m_Arrows.clear();
+    for (const double dy : {-40.0, -60.0}) {
+        qorb::CGline g;
+        p.CreateOneArrow2D(across(dy).first, across(dy).second, 0, g.seg2D);
+        p.m_Arrows.push_back(g);
+    }
+    v.arrowHitsReset = true;
+    for (int k = 0; k < 3; ++k) {
+        v.Delete3DGLnByRubber(At(at(-40)));
+        v.Delete3DGLnByRubber(At(at(-60)));
+    }
+    EXPECT_EQ(p.m_Arrows.size(), 2u);
+    v.Delete3DGLnByRubber(At(at(-60)));
+    ASSERT_EQ(p.m_Arrows.size(), 1u);
+    EXPECT_EQ(p.m_Arrows[0].seg2D[0].y, across(-40).first.y) << "the second arrow went on its own fourth pass";
+    EXPECT_EQ(LastCodes(), (std::vector<int>{10}));
+    for (int k = 0; k < 3; ++k) v.Delete3DGLnByRubber(At(at(-40)));
+    EXPECT_EQ(p.m_Arrows.size(), 1u);
+    Undo();
+    ASSERT_EQ(p.m_Arrows.size(), 2u);
+    EXPECT_EQ(p.m_Arrows[1].seg2D[0].y, across(-60).first.y);
+    EXPECT_TRUE(w.StagingEmpty());
+
+    // The 2D grain line, erased at the first hit (22) and back by one undo.
+    p.m_GLines2D.clear();
+    qorb::C3DLine gl;
+    gl.cpt[0] = across(-80).first;
+    gl.cpt[1] = across(-80).second;
+    p.m_GLines2D.push_back(gl);
+    ASSERT_TRUE(v.Delete2DGLineByRubber(At(at(-80))));
+    EXPECT_TRUE(p.m_GLines2D.empty());
+    EXPECT_EQ(LastCodes(), (std::vector<int>{22}));
+    Undo();
+    ASSERT_EQ(p.m_GLines2D.size(), 1u);
+    EXPECT_EQ(p.m_GLines2D[0].cpt[0].x, gl.cpt[0].x);
+    EXPECT_EQ(p.m_GLines2D[0].cpt[1].y, gl.cpt[1].y);
     EXPECT_TRUE(w.StagingEmpty());
 }
 

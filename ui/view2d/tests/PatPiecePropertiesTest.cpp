@@ -78,7 +78,11 @@ TEST_F(PatPieceProperties, ShrinkageScalesAboutTheCentreAndKeepsTheLines) {
     mark.basePt2D = p.GetCenterPt() + qorb::Pnt3(20, 30, 0);
     p.m_MarkPts.push_back(mark);
     p.GetLine(0).clineId = 77;
+    p.GetLine(0).innerId = 5;  // its 3D line
     p.GetLine(0).lineType = 2;
+    p.GetLine(0).type = 3;
+    p.GetLine(0).direction = 1;
+    p.GetLine(0).flag = false;
     p.m_Shrinkage2 = 0.03f;  // 3 percent along x already
     p.m_MaterialName = "felt";
     Select({k0});
@@ -110,7 +114,11 @@ TEST_F(PatPieceProperties, ShrinkageScalesAboutTheCentreAndKeepsTheLines) {
         EXPECT_NEAR(notchesAfter[k].y, c.y + 1.02 * (notchesBefore[k].y - c.y), 1.0) << k;
     // The line is still the record it was, its run the stretched curve.
     EXPECT_EQ(p.GetLine(0).clineId, 77);
+    EXPECT_EQ(p.GetLine(0).innerId, 5);
     EXPECT_EQ(p.GetLine(0).lineType, 2);
+    EXPECT_EQ(p.GetLine(0).type, 3);
+    EXPECT_EQ(p.GetLine(0).direction, 1);
+    EXPECT_FALSE(p.GetLine(0).flag);
     qorb::CLineArray2D expected;
     p.ConvertSpl2Lines(p.GetSpline(0), expected);
     ASSERT_EQ(p.GetLine(0).segments.size(), expected.segments.size());
