@@ -225,21 +225,24 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
         w.view->UnDo();
         ExpectBitwise(original, Vertices());
 
-        // Scale: dragging right enlarges uniformly about the centre.
-        w.view->OnModelScale();
-        Press(p);
-        Release(p);
-        Press(p);
-        DragTo(p + QPoint(6, 0));
-        Release(p + QPoint(6, 0));
-        const double k = 1 + 6 * s / w.view->GetViewSize();
-        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
-        EXPECT_GT(k, 1);
-        w.Click(Qt::RightButton, p);
-        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
-        EXPECT_FALSE(w.view->m_bTransformTarget);
-        w.view->UnDo();
-        ExpectBitwise(original, Vertices());
+        // Scale: dragging right or up enlarges uniformly about the centre, left or down shrinks.
+        for (const auto& [drag, sign] : {std::pair{QPoint(6, 0), 1}, std::pair{QPoint(0, -6), 1},
+                                         std::pair{QPoint(-6, 0), -1}, std::pair{QPoint(0, 6), -1}}) {
+            SCOPED_TRACE(testing::Message() << drag.x() << "," << drag.y());
+            w.view->OnModelScale();
+            Press(p);
+            Release(p);
+            Press(p);
+            DragTo(p + drag);
+            Release(p + drag);
+            const double k = 1 + sign * 6 * s / w.view->GetViewSize();
+            ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
+            w.Click(Qt::RightButton, p);
+            EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+            EXPECT_FALSE(w.view->m_bTransformTarget);
+            w.view->UnDo();
+            ExpectBitwise(original, Vertices());
+        }
 
         // Rotate about the view direction with the screen ring: one step turns by the angle the
         // cursor swept about the centre, as Eigen's AngleAxisd turns.
