@@ -453,7 +453,7 @@ TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(redNearCentre(model->GetPattern(i)), 0) << i;
     pat->layoutMode = true;
     for (int i = 0; i < 4; ++i) EXPECT_GT(redNearCentre(model->GetPattern(i)), 3) << i;
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
         std::vector<std::uint8_t> px = s->ReadPixels();
         QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
@@ -705,7 +705,7 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
     EXPECT_LT(maxDiff(points(moved), placed), 1e-3);
     pat->toolMode = 44;
 
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         pat->Render();
         platform::ui::IGLSurface* s = pat->GetGL().GetSurface();
         std::vector<std::uint8_t> px = s->ReadPixels();

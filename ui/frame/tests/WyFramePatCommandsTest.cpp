@@ -518,7 +518,7 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
     auto shot = [&](const char* name) {
         w.mw.app.OnIdle(0);  // as the event loop runs it when it runs out of events
         const QImage img = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
         return img;
     };
     auto button = [&](const QImage& img, int k) {

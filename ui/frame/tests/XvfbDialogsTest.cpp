@@ -43,7 +43,7 @@ QImage Grab(QWidget* w, const char* name) {
     QTest::qWait(150);
     const QRect r = w->frameGeometry();
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) shot.save(QString::fromUtf8(dir) + "/xvfb-" + name);
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString::fromUtf8(dir) + "/xvfb-" + name);
     return shot;
 }
 
@@ -266,13 +266,13 @@ TEST(XvfbDialogsChild, DISABLED_TheSeamPleatDartAndSizeDialogsOnScreen) {
 TEST(XvfbDialogs, TheSeamPleatDartAndSizeDialogsOnScreen) {
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::vector<std::pair<QString, QString>> extra;
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) extra.emplace_back("CORVANE_SHOT_DIR", dir);
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) extra.emplace_back("CORVANE_SNAPSHOT_DIR", dir);
     corvane::testing::ExpectXvfbChildPasses("XvfbDialogsChild.DISABLED_TheSeamPleatDartAndSizeDialogsOnScreen", "1024x768x24", extra);
 }
 
 TEST(XvfbDialogs, TheFourDialogsOnScreenAndTheColourListsHover) {
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::vector<std::pair<QString, QString>> extra;
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) extra.emplace_back("CORVANE_SHOT_DIR", dir);
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) extra.emplace_back("CORVANE_SNAPSHOT_DIR", dir);
     corvane::testing::ExpectXvfbChildPasses("XvfbDialogsChild.DISABLED_TheFourDialogsOnScreenAndTheColourListsHover", "1024x768x24", extra);
 }
