@@ -2,9 +2,13 @@
 // 1 000 and 10 000 lines: the lines are found through maps, so the two sizes take about the same
 // time. Recording the deformation of a model of 1 000 000 faces (code 49) against one copy of its
 // vertex positions and texture-paint records, which is what the tool itself pays to fill the pending
-// data: recording takes the records over instead of copying them again.
+// data: recording takes the records over instead of copying them again. Its counters give the memory
+// one code-49 step holds (computed from the records and measured as resident memory) and a full ring.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -138,19 +142,48 @@ void BM_CopyShapeArrays(benchmark::State& state) {
     state.counters["faces"] = double(s.model->m_Model.m_faces.size());
 }
 
+// The bytes a shape record holds in its arrays.
+double BytesOf(const _CutlineSnapshot& r) {
+    return double(r.vertices.capacity()) * sizeof(Pnt3) + double(r.facePaint.capacity()) * sizeof(qorb::_TexPaintRecord) +
+           double(r.lines.capacity()) * sizeof(qorb::C3DLine) + double(r.splines.capacity()) * sizeof(qorb::C3DSpline);
+}
+
+// The process's resident memory in bytes.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(::sysconf(_SC_PAGESIZE));
+}
+
 void BM_RecordModelShape(benchmark::State& state) {
     Session s;
     BigModel(*s.model);
+    double stepBytes = 0, stepResident = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Each round from an empty history: twenty deformations of this size would not fit in memory.
         s.history.Reset(nullptr);
-        for (int i = 0; i < 2; ++i) s.doc->State().m_Pending.m_TransformSnapshots.push_back(ShapeOf(*s.model));
+        const double before = ResidentBytes();
+        stepBytes = 0;
+        for (int i = 0; i < 2; ++i) {
+            s.doc->State().m_Pending.m_TransformSnapshots.push_back(ShapeOf(*s.model));
+            stepBytes += BytesOf(s.doc->State().m_Pending.m_TransformSnapshots.back());
+        }
         state.ResumeTiming();
         s.history.Record(49, nullptr, nullptr);
         benchmark::DoNotOptimize(s.history.GetUndoDepth());
+        state.PauseTiming();
+        stepResident = ResidentBytes() - before;
+        state.ResumeTiming();
     }
+    // What the history holds for code 49: a before and an after record per step, in a ring of
+    // kSteps steps (a model without lines or splines; these add their copies on top).
     state.counters["faces"] = double(s.model->m_Model.m_faces.size());
+    state.counters["step_MB"] = stepBytes / 1e6;
+    state.counters["step_resident_MB"] = stepResident / 1e6;
+    state.counters["ring_MB"] = stepBytes * CUndoHistory::kSteps / 1e6;
+    state.counters["per_face_B"] = stepBytes / 2 / double(s.model->m_Model.m_faces.size());
 }
 
 }  // namespace

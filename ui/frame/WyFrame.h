@@ -323,7 +323,8 @@ public:
     void OnMatrixLayout();                            // 33191 (its rule is the seam chart's)
     void OnPtnProperty();                             // 33294
     void OnPtnShrinkage();                            // 33358
-    void OnUpdatePtnProperty(CCmdUI* pCmdUI);         // 33294, 33358
+    void OnUpdatePtnProperty(CCmdUI* pCmdUI);         // 33294
+    void OnUpdatePtnShrinkage(CCmdUI* pCmdUI);        // 33358, the same rule
     void OnSheetFFD();                                // 33119
     void OnUpdateSheetFFD(CCmdUI* pCmdUI);
     void OnSheetfrozen();                             // 33175 (Ctrl+2)

@@ -390,6 +390,7 @@ void CWyFrame::OnUpdatePtnProperty(CCmdUI* pCmdUI) {
     if (IsPatPaneActive()) return m_pPatView->OnUpdatePtnProperty(pCmdUI);
     pCmdUI->Enable(FALSE);
 }
+void CWyFrame::OnUpdatePtnShrinkage(CCmdUI* pCmdUI) { OnUpdatePtnProperty(pCmdUI); }
 void CWyFrame::OnSheetFFD() {
     if (m_pPatView) m_pPatView->OnSheetFFD();
 }

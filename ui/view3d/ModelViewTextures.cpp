@@ -71,6 +71,7 @@ void CModelView::ApplyChosenTexture(CPoint point) {
     }
     m_EditEngine.ApplyTextureAsStep(m_strChosenTexture, targets);
     doc->State().m_RenderMode2D = 2;
+    if (m_pPatView) m_pPatView->SetRenderFlag(2);
     m_bTexturePickMode = false;
     if (!m_EditEngine.AnyPieceTextured()) m_nRenderMode = m_nRenderModeBeforeTexture;
 }

@@ -15,6 +15,7 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/FaceParts.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/view2d/PatViewLocks.h"
 
 using qorb::cvector;
 using qorb::Pnt3;
@@ -69,8 +70,8 @@ void CModelView::EnterTransformMode(int mode) {
 void CModelView::UpdateTransformCommand(CCmdUI* pCmdUI, int mode) {
     CWyDoc* doc = GetDoc();
     const qorb::ZModel* model = GetModel();
-    const bool enable = IsActive() && doc && model && model->Get3DMesh().GetVSize() > 0 &&
-                        doc->IsLayerShow(doc->GetCurLayerId());
+    const bool enable = !IsPatViewLocked(m_pPatView) && IsActive() && doc && model &&
+                        model->Get3DMesh().GetVSize() > 0 && doc->IsLayerShow(doc->GetCurLayerId());
     pCmdUI->Enable(enable);
     pCmdUI->SetCheck(enable && m_nToolMode == mode ? 1 : 0);
 }

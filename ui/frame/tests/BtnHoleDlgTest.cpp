@@ -114,7 +114,7 @@ TEST_F(BtnHoleDlgTest, EachUnitOpensWithTheDefaultsAndGivesMillimetresBack) {
             EXPECT_EQ(Text(Control(w, 613)), "0");
             for (int id : {602, 603, 604, 606, 608}) EXPECT_EQ(Text(Control(w, id)), r.name) << id;
             if (r.unit == 2)
-                if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString(dir) + "/button_hole.png");
+                if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) w->grab().save(QString(dir) + "/button_hole.png");
             QTest::mouseClick(Control(w, 601), Qt::LeftButton);
         });
         ASSERT_EQ(d.DoModal(), IDOK);

@@ -300,6 +300,25 @@ TEST_F(PtnPropertyDlgTest, WithoutACurrentPieceItShowsTheDefaultsAndRefusesOk) {
     EXPECT_FALSE(W()->isVisible());
 }
 
+TEST_F(PtnPropertyDlgTest, ANamePastedWithLineEndsIsStoredAsOneLine) {
+    qorb::CToyMesh* piece = doc.GetUnwrappedMesh(1);
+    doc.GetModel()->SetSelUnwrappedMeshIdx(1);
+    Open();
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } rows[] = {{"耳\r\n朵", "耳朵"}, {"左片\n", "左片"}, {"\r身体\r", "身体"}, {"\r\n毛", "毛"}, {"头部 左片", "头部 左片"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pasted);
+        Type(W(), 443, r.pasted);
+        EXPECT_EQ(Combo(443)->currentText().toStdString(), r.pasted) << "the edit takes the paste as it is";
+        QTest::mouseClick(Control(W(), 1), Qt::LeftButton);
+        EXPECT_EQ(piece->m_PatternName.str(), r.stored);
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
+    dlg.DestroyWindow();
+}
+
 TEST_F(PtnPropertyDlgTest, ShowsTheCurrentPieceAndOkWritesItsProperties) {
     WriteBytes(DataListWritePath("namelist.txt"), platform::ToGB18030("头部 左片\r\n身体\r\n"));
     WriteBytes(DataListWritePath("matlist.txt"), FormatMaterialList(List({{"棉布", "2", "1"}, {"毛绒", "5", "3"}})));

@@ -22,9 +22,9 @@ inline QWidget* Control(QWidget* dlg, int id) {
     return nullptr;
 }
 
-// A picture of w in $CORVANE_SHOT_DIR, for a person to look at; nothing without the variable.
+// A picture of w in $CORVANE_SNAPSHOT_DIR, for a person to look at; nothing without the variable.
 inline void Shot(QWidget* w, const char* name) {
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString::fromUtf8(dir) + "/" + name);
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) w->grab().save(QString::fromUtf8(dir) + "/" + name);
 }
 
 inline std::string Text(QWidget* w) {

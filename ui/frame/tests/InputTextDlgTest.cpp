@@ -140,13 +140,13 @@ TEST(InputTextDlg, TheColourSizeAndFaceItOpensWith) {
             EXPECT_EQ(Control(w, 183)->font().family().toStdString(), faces->currentText().toStdString());
             for (int id : {534, 536, 538}) EXPECT_FALSE(qobject_cast<QPushButton*>(Control(w, id))->isChecked());
             if (r.colourIndex == 8) {
-                if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) w->grab().save(QString(dir) + "/input_text.png");
+                if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) w->grab().save(QString(dir) + "/input_text.png");
                 // The drop-down draws each entry's swatch in its colour, in the order of the table.
                 QComboBox* colours = Combo(w, 416);
                 colours->showPopup();
                 QAbstractItemView* view = colours->view();
                 const QImage list = view->grab().toImage();
-                if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) list.save(QString(dir) + "/colour_list.png");
+                if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) list.save(QString(dir) + "/colour_list.png");
                 const COLORREF table[9] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),
                                            RGB(0, 0, 255),   RGB(255, 255, 0), RGB(255, 0, 255),
                                            RGB(0, 255, 255), RGB(255, 255, 255), RGB(10, 20, 30)};
@@ -320,7 +320,7 @@ TEST(InputTextDlg, TheLabelDrawsInTheChosenFaceAndSize) {
     std::printf("overlap with Qt's DejaVu Serif %.3f, DejaVu Sans %.3f\n", serif, sans);
     EXPECT_GT(serif, 0.7);
     EXPECT_GT(serif, sans + 0.25);
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         QImage img(kSize, kSize, QImage::Format_RGB32);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) img.setPixel(x, y, ours[std::size_t(y * kSize + x)] ? 0xFFFFFF : 0);

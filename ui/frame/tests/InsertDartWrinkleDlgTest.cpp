@@ -64,7 +64,7 @@ TEST(InsertDartWrinkleDlg, WidthAndTotalFollowEachOtherOnce) {
         ClickBox(w, 514);
         EXPECT_EQ(s.dartType, 2);
         EXPECT_EQ(s.result.shapes[0].size(), 5u);
-        w->grab().save("/tmp/h65_insert_darts.png");
+        Shot(w, "insert_darts.png");
     });
 }
 
@@ -139,8 +139,8 @@ TEST(InputSizeDlg, PieceSizeAndDartWidthLimits) {
             }
             TypeInto(w, 499, c.typed1);
             if (c.typed2) TypeInto(w, 213, c.typed2);
-            if (c.mode == 10 && c.accepted) w->grab().save("/tmp/h65_size_dart.png");
-            if (c.mode == 9 && c.accepted) w->grab().save("/tmp/h65_size_piece.png");
+            if (c.mode == 10 && c.accepted) Shot(w, "size_dart.png");
+            if (c.mode == 9 && c.accepted) Shot(w, "size_piece.png");
             Click(w, 1);
         });
         EXPECT_EQ(r, c.accepted ? IDOK : IDCANCEL);

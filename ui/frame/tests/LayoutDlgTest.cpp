@@ -284,15 +284,22 @@ public:
         CCmdUI::Enable(on);
         enabled = on;
     }
+    void SetCheck(int check) override {
+        CCmdUI::SetCheck(check);
+        checked = check;
+    }
     bool enabled = false;
+    int checked = -1;
 };
 
-bool Enabled(CCmdTarget& target, UINT id) {
+RecordingCmdUI UpdateOf(CCmdTarget& target, UINT id) {
     RecordingCmdUI ui;
     ui.m_nID = id;
     target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
-    return ui.enabled;
+    return ui;
 }
+
+bool Enabled(CCmdTarget& target, UINT id) { return UpdateOf(target, id).enabled; }
 
 }  // namespace
 
@@ -383,19 +390,37 @@ TEST_F(Layout, ASeamRelationChartEndsWithTheEarlierChartBack) {
 }
 
 TEST_F(Layout, HidingPartOfTheModelWaitsWhileTheLayoutOrTheSeamChartIsShown) {
-    FourPieces();
+    // The transform tools want a model mesh with a vertex.
+    FourPieces()->m_Model.m_vertices.push_back(qorb::ZVert());
     d.frame->ActivateModelPane();
     CModelView* view = d.frame->m_pModelView;
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(Enabled(*view, 33005));
     EXPECT_TRUE(Enabled(*d.frame, 33005));
+    // The move, scale and rotate tools (modes 43-45): each checked while its own tool runs.
+    const std::pair<UINT, int> transforms[] = {{33131, 43}, {33132, 44}, {33133, 45}};
+    for (const auto& [id, mode] : transforms) {
+        view->m_nToolMode = mode;
+        const RecordingCmdUI ui = UpdateOf(*view, id);
+        EXPECT_TRUE(ui.enabled) << id;
+        EXPECT_EQ(ui.checked, 1) << id;
+    }
     for (bool* lock : {&pat->layoutMode, &pat->seamChartMode}) {
         *lock = true;
         EXPECT_FALSE(Enabled(*view, 33005));
         EXPECT_FALSE(Enabled(*view, 33136));  // stretch mode
         EXPECT_FALSE(Enabled(*d.frame, 33005));
+        for (const auto& [id, mode] : transforms) {
+            view->m_nToolMode = mode;
+            for (CCmdTarget* target : {static_cast<CCmdTarget*>(view), static_cast<CCmdTarget*>(d.frame.get())}) {
+                const RecordingCmdUI ui = UpdateOf(*target, id);
+                EXPECT_FALSE(ui.enabled) << id;
+                EXPECT_EQ(ui.checked, 0) << id << " is unchecked while it cannot be used";
+            }
+        }
         *lock = false;
     }
+    view->m_nToolMode = -1;
 }
 
 TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
@@ -429,7 +454,7 @@ TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(redNearCentre(model->GetPattern(i)), 0) << i;
     pat->layoutMode = true;
     for (int i = 0; i < 4; ++i) EXPECT_GT(redNearCentre(model->GetPattern(i)), 3) << i;
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
         std::vector<std::uint8_t> px = s->ReadPixels();
         QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
@@ -791,7 +816,7 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
     EXPECT_LT(maxDiff(points(moved), placed), 1e-3);
     pat->toolMode = 44;
 
-    if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) {
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         pat->Render();
         platform::ui::IGLSurface* s = pat->GetGL().GetSurface();
         std::vector<std::uint8_t> px = s->ReadPixels();

@@ -25,6 +25,7 @@
 #include "ui/doc/tests/PieceOracle.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/view2d/PatEditStep.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/tests/PatViewFrame.h"
 #include "ui/view3d/ModelView.h"
@@ -342,6 +343,72 @@ TEST_F(PatTools, TheSeamToolAppliesTheDialogToThePickedLineWithinItsLimits) {
     v->OnSetSewingLine();
     EXPECT_EQ(v->GetToolMode(), 57);
     EXPECT_EQ(v->seamFirstLine, -1);
+}
+
+TEST_F(PatTools, UndoAndRedoOfALineStepHideTheSeamDialogWhenNoRestoredPieceKeepsAnAllowance) {
+    SetPiece(1, pieceoracle::Rect(200, 100));
+    auto shown = [&] { return v->seamBoundaryDlg && v->seamBoundaryDlg->IsWindowVisible(); };
+    // The real tools first: an allowance made, then deleted (44; the piece has no notches for 52).
+    // Undo brings it back and the dialog stays; redo takes it away again and the dialog goes.
+    Queue({{{{184, "5"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    ASSERT_GT(SeamLines(0), 0);
+    prompts.AnswerMessages({IDYES});
+    v->OnDeleteSeam();
+    ASSERT_EQ(SeamLines(0), 0);
+    ASSERT_EQ(LastCodes(), std::vector<int>{44});
+    v->OnSetSeam();
+    ASSERT_TRUE(shown());
+    v->UnDo();
+    EXPECT_GT(SeamLines(0), 0);
+    EXPECT_TRUE(shown()) << "the restored piece keeps its allowance";
+    v->ReDo();
+    EXPECT_EQ(SeamLines(0), 0);
+    EXPECT_FALSE(shown()) << "redo left no allowance in the seam tool";
+
+    // Piece 1 gets an allowance, piece 0 keeps none; then a line step of each code of the family on
+    // one of them, undone and redone with the dialog up each time.
+    Select({1});
+    Queue({{{{184, "5"}}, IDOK, nullptr}});
+    v->OnCreateSeamBoundary();
+    ASSERT_GT(SeamLines(1), 0);
+    ASSERT_EQ(SeamLines(0), 0);
+    auto lineStep = [&](int piece, int code) {
+        CPatEditStep step;
+        qorb::cvector<int> ids;
+        ids.push_back(Piece(piece).m_MeshId);
+        ASSERT_TRUE(step.Begin(d.doc.get(), &d.frame->m_pModelView->GetEditEngine(), ids));
+        ASSERT_TRUE(step.Stage(CPatEditStep::kLines, code));
+        AddLine(piece, {Pnt3(piece * 400.0 - 20, 0, 0), Pnt3(piece * 400.0 + 20, 10, 0)});
+        ASSERT_TRUE(step.Commit());
+        ASSERT_EQ(LastCodes(), std::vector<int>{code});
+    };
+    for (int code : {44, 45, 46}) {
+        SCOPED_TRACE(code);
+        lineStep(1, code);
+        v->OnSetSeam();
+        v->UnDo();
+        EXPECT_TRUE(shown());
+        v->ReDo();
+        EXPECT_TRUE(shown());
+        lineStep(0, code);
+        const int lines = Piece(0).GetSplineSize();
+        v->OnSetSeam();
+        v->UnDo();
+        EXPECT_EQ(Piece(0).GetSplineSize(), lines - 1);
+        EXPECT_FALSE(shown()) << "undo";
+        v->OnSetSeam();
+        v->ReDo();
+        EXPECT_EQ(Piece(0).GetSplineSize(), lines);
+        EXPECT_FALSE(shown()) << "redo";
+    }
+    // Out of the seam tool the dialog is not touched.
+    lineStep(0, 46);
+    v->OnSetSeam();
+    v->toolMode = -1;
+    v->UnDo();
+    EXPECT_TRUE(shown());
+    v->seamBoundaryDlg->ShowWindow(SW_HIDE);
 }
 
 namespace {

@@ -83,7 +83,7 @@ TEST(SeamBoundaryDlg, RunForPiecesMakesTheBufferOfEachOutline) {
         EXPECT_EQ(Text(Control(w, 184)), "0.40");
         EXPECT_EQ(Text(Control(w, 185)), "cm");
         TypeInto(w, 184, "1.25");
-        w->grab().save("/tmp/h65_seam_boundary.png");
+        Shot(w, "seam_boundary.png");
         Click(w, 1);
     });
     EXPECT_EQ(CSeamBoundaryDlg::RunForPieces(d.doc, {0, 1, 2}), IDOK);
@@ -165,7 +165,7 @@ TEST(ChangeSeamBoundaryDlg, OkPostsToTheViewWhichAppliesTheLineAfterOkReturned) 
     EXPECT_TRUE(Checked(w, 457));
     EXPECT_FALSE(Checked(w, 454));
     EXPECT_TRUE(Control(w, 1)->isEnabled());
-    w->grab().save("/tmp/h65_change_seam.png");
+    Shot(w, "change_seam.png");
 
     // Unticking leaves the end width as shown; OK then applies both as shown, after OK returned.
     ClickBox(w, 289);

@@ -148,7 +148,7 @@ TEST(WrinkleDzDlg, LiveEditsGoIntoTheRecordAndCancelGivesItBack) {
         EXPECT_NEAR(s.w.firstEnds[0].x, 100, 1e-6);
         ClickBox(w, 289);
         EXPECT_FALSE(qobject_cast<QLineEdit*>(Control(w, 560))->isReadOnly());
-        w->grab().save("/tmp/h65_knife_pleat.png");
+        Shot(w, "knife_pleat.png");
         Click(w, 2);
     });
     EXPECT_EQ(r, IDCANCEL);

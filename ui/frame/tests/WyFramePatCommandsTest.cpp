@@ -11,11 +11,14 @@
 #include "testsupport/TestHome.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/edit3d/ModelEditEngine.h"
+#include "ui/frame/PtnPropertyDlg.h"
 #include "ui/frame/SetColorDlg.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -111,7 +114,8 @@ constexpr UINT kItems[] = {
     32982, 32997, 33047, 32823, 33115, 33185,        // delete all, mirror, size, textures, linings
     32789, 33006, 33136, 32826,                      // deformation, centre line, stretch, texture zoom
     57634, 57637, 32978, 33384, 32874, 32911,        // copy, paste, delete, gather line, notch, seam
-    33191, 33294, 33119, 33175,                      // matrix layout, property, deformation, lock
+    33191, 33294, 33358, 33119, 33175,               // matrix layout, property, shrinkage, deformation, lock
+    33131, 33132, 33133,                             // move, scale, rotate a part of the model
 };
 
 }  // namespace
@@ -127,15 +131,15 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         const char* enabled;  // one digit per item of kItems
     };
     const Case cases[] = {
-        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 1111"},
-        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 1000"},
+        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 11111 000"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
-        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 1000"},
+        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 10000 000"},
         // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
         // 2D display switches stay.
-        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
-        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 1000"},
-        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 1000"},
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000"},
+        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 10000 000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +170,59 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
             // Blocked: every editing item the frame answers is also unchecked.
             if (c.block != Block::None && !item.enabled && item.check != -1) EXPECT_EQ(item.check, 0) << kItems[k];
         }
+    }
+}
+
+TEST(WyFramePatCommands, PropertyAndShrinkageGoToThe2DViewWhicheverPaneIsActive) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    CWyFrame& f = w.Frame();
+    qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
+    auto points = [&] {
+        std::vector<qorb::Pnt3> out;
+        for (const qorb::CSpline& s : piece.GetSplineVarray())
+            for (const qorb::Pnt3& p : s.GetCtrlPointArr()) out.push_back(p);
+        return out;
+    };
+    for (int pane = 0; pane < 3; ++pane) {
+        SCOPED_TRACE(pane);
+        if (pane == 0) f.ActivatePatPane();
+        if (pane == 1) f.ActivateModelPane();
+        if (pane == 2) f.ActivatePane(f.m_pLayoutView);
+        w.EditFirstPiece();
+        // 33358: the real shrinkage dialog, answered 2 percent along y from none.
+        piece.m_Shrinkage1 = piece.m_Shrinkage2 = 0;
+        const qorb::Pnt3 c = piece.GetCenterPt();
+        const std::vector<qorb::Pnt3> before = points();
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+            ASSERT_NE(dlg, nullptr);
+            dlg->SetDlgItemText(213, "0");
+            dlg->SetDlgItemText(495, "2");
+            dlg->OnOK();
+            answered = true;
+        });
+        ASSERT_TRUE(Give(f, 33358));
+        EXPECT_TRUE(answered) << "the shrinkage dialog came up";
+        const std::vector<qorb::Pnt3> after = points();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t k = 0; k < after.size(); ++k) {
+            EXPECT_NEAR(after[k].x, before[k].x, 1e-4) << k;
+            EXPECT_NEAR(after[k].y, c.y + 1.02 * (before[k].y - c.y), 1e-4) << k;
+        }
+        EXPECT_NEAR(piece.m_Shrinkage1, 0.02, 1e-7);
+        // 33294: the modeless property dialog on the current piece.
+        ASSERT_TRUE(Give(f, 33294));
+        CPtnPropertyDlg* dlg = w.Pat().ptnPropertyDlg;
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(dlg->m_nPiece, 0);
+        dlg->ShowWindow(SW_HIDE);
+        // The update goes by the active pane: only the 2D pane enables either item.
+        EXPECT_EQ(ItemOf(f, 33358).enabled, pane == 0);
+        EXPECT_EQ(ItemOf(f, 33294).enabled, pane == 0);
     }
 }
 
@@ -477,7 +534,7 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
     auto shot = [&](const char* name) {
         w.mw.app.OnIdle(0);  // as the event loop runs it when it runs out of events
         const QImage img = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (const char* dir = std::getenv("CORVANE_SHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) img.save(QString::fromUtf8(dir) + "/" + name);
         return img;
     };
     auto button = [&](const QImage& img, int k) {

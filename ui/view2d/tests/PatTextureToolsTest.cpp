@@ -75,6 +75,76 @@ protected:
         w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at);
     }
     qorb::cvector<CTexRecord>& Pending() { return w.doc.State().m_Pending.texRecords; }
+    // Barycentric weights of p in the triangle a, b, c, in x and y.
+    static Pnt3 Bary(const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& c) {
+        const double d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const double u = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / d;
+        const double t = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / d;
+        return Pnt3(u, t, 1 - u - t);
+    }
+    // Every piece's corners in the model view's window pixels (y down), with their depth.
+    std::vector<std::vector<Pnt3>> ModelViewCorners() {
+        CScreenProjection proj;
+        EXPECT_TRUE(proj.Capture(w.modelView));
+        std::vector<std::vector<Pnt3>> screen(Pieces());
+        for (int i = 0; i < Pieces(); ++i)
+            for (const qorb::ZVert& q : Piece(i).m_vertices) {
+                double x = 0, y = 0, z = -1;
+                proj.Project(q.Co3d(), x, y, z);
+                screen[i].emplace_back(x, y, z);
+            }
+        return screen;
+    }
+    // The largest face of piece i in the model view that no face of any piece hides at its centre
+    // pixel, with that pixel; -1 when there is none.
+    int VisibleFace(int i, CPoint& at) {
+        const std::vector<std::vector<Pnt3>> screen = ModelViewCorners();
+        auto corners = [&](int j, int f, int k) { return screen[j][Piece(j).GetF(f).p(k)]; };
+        std::vector<std::pair<double, int>> bySize;
+        for (int f = 0; f < Piece(i).GetFSize(); ++f) {
+            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
+            if (a.z >= 0 && b.z >= 0 && c.z >= 0)
+                bySize.emplace_back(std::fabs((b - a).x * (c - a).y - (c - a).x * (b - a).y) / 2, f);
+        }
+        std::sort(bySize.rbegin(), bySize.rend());
+        for (const auto& [area, f] : bySize) {
+            if (area < 40) break;
+            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
+            at = CPoint(int(std::lround((a.x + b.x + c.x) / 3)), int(std::lround((a.y + b.y + c.y) / 3)));
+            const Pnt3 px(at.x, at.y, 0);
+            const Pnt3 wf = Bary(px, a, b, c);
+            const double depth = wf.x * a.z + wf.y * b.z + wf.z * c.z;
+            bool hidden = false;
+            for (int j = 0; j < Pieces() && !hidden; ++j)
+                for (int g = 0; g < Piece(j).GetFSize() && !hidden; ++g) {
+                    if (j == i && g == f) continue;
+                    const Pnt3 A = corners(j, g, 0), B = corners(j, g, 1), C = corners(j, g, 2);
+                    const Pnt3 wg = Bary(px, A, B, C);
+                    hidden = wg.x > -1e-9 && wg.y > -1e-9 && wg.z > -1e-9 && wg.x * A.z + wg.y * B.z + wg.z * C.z < depth - 1e-7;
+                }
+            if (!hidden) return f;
+        }
+        return -1;
+    }
+    // A left click of real Qt events on the model view.
+    void ClickModelView(CPoint at) {
+        QWidget* widget = w.modelView->GetSafeWidget();
+        const QPointF p(at.x, at.y);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, p, p, widget->mapToGlobal(p), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &e);
+        }
+    }
+    // A key pressed and released on the model view, as real Qt events.
+    void KeyOnModelView(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* widget = w.modelView->GetSafeWidget();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, mods);
+            QApplication::sendEvent(widget, &e);
+        }
+        QCoreApplication::processEvents();
+    }
     // In the window's own home: tests running side by side must not share the images.
     std::filesystem::path dir = w.home.path() / "pat_texture_tools";
     std::string image;
@@ -402,6 +472,124 @@ TEST_F(PatTextureTools, TheModelViewsArrowNudgeMovesTheTextureThroughThePatternM
     EXPECT_EQ((Piece(0).m_TexOffset - kept).GetLength(), 0.0);
 }
 
+TEST_F(PatTextureTools, ArrowKeysReleasedOnTheModelViewNudgeFivePixelsOrOneWithShiftAndNoneWithAlt) {
+    Texture(0);
+    CModelView& mv = *w.modelView;
+    CPatView& v = *w.view;
+    mv.ZoomToModel();
+    mv.m_nToolMode = TOOL_TEXTURE_MOVE;
+    mv.m_TexToolPieces.clear();
+    mv.m_TexToolPieces.push_back(0);
+    qorb::CToyMesh& p = Piece(0);
+    // The anchor: the centre of the piece's central triangle, in the pattern and on the screen.
+    const qorb::ZFace& F = p.GetF(p.GetCentralTriFaceId());
+    Pnt3 flat, solid;
+    for (int k = 0; k < 3; ++k) {
+        flat = flat + p.GetV(F.p(k)).Co2d() * (1.0 / 3);
+        solid = solid + p.GetV(F.p(k)).Co3d() * (1.0 / 3);
+    }
+    CScreenProjection proj;
+    ASSERT_TRUE(proj.Capture(&mv));
+    double ax = 0, ay = 0, az = 0;
+    ASSERT_TRUE(proj.Project(solid, ax, ay, az));
+    // Where a pattern point of the piece lies on the model view's screen.
+    auto onScreen = [&](const Pnt3& q, double& x, double& y) {
+        for (int f = 0; f < p.GetFSize(); ++f) {
+            const qorb::ZFace& g = p.GetF(f);
+            const Pnt3 b = Bary(q, p.GetV(g.p(0)).Co2d(), p.GetV(g.p(1)).Co2d(), p.GetV(g.p(2)).Co2d());
+            if (b.x < -1e-9 || b.y < -1e-9 || b.z < -1e-9) continue;
+            const Pnt3 r = p.GetV(g.p(0)).Co3d() * b.x + p.GetV(g.p(1)).Co3d() * b.y + p.GetV(g.p(2)).Co3d() * b.z;
+            double z = 0;
+            return proj.Project(r, x, y, z);
+        }
+        return false;
+    };
+    const int depth = w.History().GetUndoDepth();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int dx, dy;  // the screen step; none at all with Alt
+        bool moves;
+    } rows[] = {
+        {Qt::Key_Right, Qt::NoModifier, 5, 0, true},    {Qt::Key_Left, Qt::NoModifier, -5, 0, true},
+        {Qt::Key_Up, Qt::NoModifier, 0, -5, true},      {Qt::Key_Down, Qt::NoModifier, 0, 5, true},
+        {Qt::Key_Right, Qt::ShiftModifier, 1, 0, true}, {Qt::Key_Up, Qt::ShiftModifier, 0, -1, true},
+        {Qt::Key_Right, Qt::AltModifier, 0, 0, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.key << " " << r.mods.toInt());
+        const int held = r.mods & Qt::ShiftModifier ? Qt::Key_Shift : r.mods & Qt::AltModifier ? Qt::Key_Alt : 0;
+        const Pnt3 offset = p.m_TexOffset;
+        const std::vector<Pnt3> uv = UVs(0);
+        v.lastTexturePoint = Pnt3(1e9, 1e9, 0);
+        if (held) {
+            QKeyEvent down(QEvent::KeyPress, held, r.mods);
+            QApplication::sendEvent(mv.GetSafeWidget(), &down);
+        }
+        KeyOnModelView(r.key, r.mods);
+        if (held) {
+            QKeyEvent up(QEvent::KeyRelease, held, Qt::NoModifier);
+            QApplication::sendEvent(mv.GetSafeWidget(), &up);
+        }
+        if (!r.moves) {
+            EXPECT_EQ((p.m_TexOffset - offset).GetLength(), 0.0);
+            EXPECT_EQ(Apart(UVs(0), uv), 0.0);
+            continue;
+        }
+        // The pattern point the texture was moved to lies under the anchor's pixel moved by the step.
+        double x = 0, y = 0;
+        ASSERT_TRUE(onScreen(v.lastTexturePoint, x, y)) << "the moved point is on the piece";
+        EXPECT_NEAR(x, std::lround(ax) + r.dx, 0.75);
+        EXPECT_NEAR(y, std::lround(ay) + r.dy, 0.75);
+        // The offset follows that pattern move from the anchor (the 2D move step's scale).
+        const double k = M().m_TexLength / p.m_TexScale.x;
+        EXPECT_NEAR(p.m_TexOffset.x - offset.x, (v.lastTexturePoint.x - flat.x) * k, 1e-9 * k);
+        EXPECT_NEAR(p.m_TexOffset.y - offset.y, (v.lastTexturePoint.y - flat.y) * k, 1e-9 * k);
+        EXPECT_GT(Apart(UVs(0), uv), 1e-9);
+        EXPECT_EQ(v.toolMode, -1);
+    }
+    EXPECT_EQ(w.History().GetUndoDepth(), depth) << "nudges are no undo steps";
+    EXPECT_TRUE(Pending().empty());
+    // Out of the move tool the same key leaves the texture.
+    mv.m_nToolMode = TOOL_TEXTURE_SCALE;
+    const Pnt3 offset = p.m_TexOffset;
+    KeyOnModelView(Qt::Key_Right);
+    EXPECT_EQ((p.m_TexOffset - offset).GetLength(), 0.0);
+}
+
+TEST_F(PatTextureTools, AnImageChosenInTheModelViewShowsOnThePatternView) {
+    CModelView& mv = *w.modelView;
+    CPatView& v = *w.view;
+    mv.ZoomToModel();
+    v.SetRenderFlag(1);
+    for (int i = 0; i < Pieces(); ++i) EditPiece(i);
+    CPoint at;
+    ASSERT_GE(VisibleFace(1, at), 0);
+    // Chosen from the library, then a click on the model: beside every piece nothing happens.
+    mv.m_strChosenTexture = CString(image);
+    mv.m_bTexturePickMode = true;
+    ClickModelView(CPoint(2, 2));
+    EXPECT_FALSE(mv.m_bTexturePickMode);
+    EXPECT_EQ(v.GetRenderFlag(), 1);
+    // On piece 1: it gets the image and the pattern view switches to textures.
+    mv.m_bTexturePickMode = true;
+    ClickModelView(at);
+    EXPECT_FALSE(mv.m_bTexturePickMode);
+    ASSERT_TRUE(Piece(1).IsHasTexFile());
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+    EXPECT_EQ(w.doc.State().m_RenderMode2D, 2);
+    // Seen: both colours of the stripes on piece 1 in the pattern view.
+    const view2dtest::Frame f = view2dtest::RenderAndRead(v, "texture_chosen_in_3d");
+    const CPoint c = At(AwayFromLines(1));
+    int red = 0, green = 0;
+    for (int y = c.y - 12; y <= c.y + 12; ++y)
+        for (int x = c.x - 12; x <= c.x + 12; ++x) {
+            red += f.At(x, y) == 0xC80000u;
+            green += f.At(x, y) == 0x00A000u;
+        }
+    EXPECT_GT(std::min(red, green), 20);
+}
+
 TEST_F(PatTextureTools, TensionColoursOfTheModelViewAreDrawnOnTheFlatPieces) {
     CModelView& mv = *w.modelView;
     mv.SetDialogHost(&CWyModelViewDialogs::Instance());
@@ -469,87 +657,33 @@ TEST_F(PatTextureTools, ATexturePressInTheModelViewAnchorsThePatternPointUnderIt
     CPatView& v = *w.view;
     mv.ZoomToModel();
     mv.m_nToolMode = TOOL_TEXTURE_MOVE;
-    CScreenProjection proj;
-    ASSERT_TRUE(proj.Capture(&mv));
-    // Every piece's corners in window pixels with their depth.
-    std::vector<std::vector<Pnt3>> screen(Pieces());
-    for (int i = 0; i < Pieces(); ++i)
-        for (const qorb::ZVert& q : Piece(i).m_vertices) {
-            double x = 0, y = 0, z = -1;
-            proj.Project(q.Co3d(), x, y, z);
-            screen[i].emplace_back(x, y, z);
-        }
-    auto bary = [](const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& c) {
-        const double d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        const double u = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / d;
-        const double t = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / d;
-        return Pnt3(u, t, 1 - u - t);
-    };
-    auto corners = [&](int i, int f, int k) { return screen[i][Piece(i).GetF(f).p(k)]; };
-    // The largest face of piece i on the screen that no face of any piece hides at its centre pixel.
-    auto visibleFace = [&](int i, CPoint& at) {
-        std::vector<std::pair<double, int>> bySize;
-        for (int f = 0; f < Piece(i).GetFSize(); ++f) {
-            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
-            if (a.z >= 0 && b.z >= 0 && c.z >= 0)
-                bySize.emplace_back(std::fabs((b - a).x * (c - a).y - (c - a).x * (b - a).y) / 2, f);
-        }
-        std::sort(bySize.rbegin(), bySize.rend());
-        for (const auto& [area, f] : bySize) {
-            if (area < 40) break;
-            const Pnt3 a = corners(i, f, 0), b = corners(i, f, 1), c = corners(i, f, 2);
-            at = CPoint(int(std::lround((a.x + b.x + c.x) / 3)), int(std::lround((a.y + b.y + c.y) / 3)));
-            const Pnt3 px(at.x, at.y, 0);
-            const Pnt3 wf = bary(px, a, b, c);
-            const double depth = wf.x * a.z + wf.y * b.z + wf.z * c.z;
-            bool hidden = false;
-            for (int j = 0; j < Pieces() && !hidden; ++j)
-                for (int g = 0; g < Piece(j).GetFSize() && !hidden; ++g) {
-                    if (j == i && g == f) continue;
-                    const Pnt3 A = corners(j, g, 0), B = corners(j, g, 1), C = corners(j, g, 2);
-                    const Pnt3 wg = bary(px, A, B, C);
-                    hidden = wg.x > -1e-9 && wg.y > -1e-9 && wg.z > -1e-9 && wg.x * A.z + wg.y * B.z + wg.z * C.z < depth - 1e-7;
-                }
-            if (!hidden) return f;
-        }
-        return -1;
-    };
-    auto press = [&](CPoint at) {
-        QWidget* widget = mv.GetSafeWidget();
-        const QPointF p(at.x, at.y);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, p, p, widget->mapToGlobal(p), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(widget, &e);
-        }
-    };
     // The anchor's weights in face f of piece i's pattern: about a third each at the face's centre.
     auto expectAnchorAtCentre = [&](int i, int f) {
         ASSERT_TRUE(v.textureAnchorSet);
         const qorb::ZFace& F = Piece(i).GetF(f);
-        const Pnt3 wt = bary(v.textureAnchor, Piece(i).GetV(F.p(0)).Co2d(), Piece(i).GetV(F.p(1)).Co2d(),
+        const Pnt3 wt = Bary(v.textureAnchor, Piece(i).GetV(F.p(0)).Co2d(), Piece(i).GetV(F.p(1)).Co2d(),
                              Piece(i).GetV(F.p(2)).Co2d());
         EXPECT_NEAR(wt.x, 1.0 / 3, 0.12);
         EXPECT_NEAR(wt.y, 1.0 / 3, 0.12);
         EXPECT_NEAR(wt.z, 1.0 / 3, 0.12);
     };
     CPoint at0, at1;
-    const int f0 = visibleFace(0, at0), f1 = visibleFace(1, at1);
+    const int f0 = VisibleFace(0, at0), f1 = VisibleFace(1, at1);
     ASSERT_GE(f0, 0);
     ASSERT_GE(f1, 0);
     // With piece 0 current.
     const int depth = w.History().GetUndoDepth();
     M().SetSelUnwrappedMeshIdx(0);
-    press(at0);
+    ClickModelView(at0);
     expectAnchorAtCentre(0, f0);
     // Beside the current piece: no point, and the anchor counts as not set.
     const Pnt3 kept = v.textureAnchor;
-    press(CPoint(2, 2));
+    ClickModelView(CPoint(2, 2));
     EXPECT_FALSE(v.textureAnchorSet);
     EXPECT_EQ((v.textureAnchor - kept).GetLength(), 0.0);
     // Without a current piece the press makes the piece under it current and anchors on it.
     M().SetSelUnwrappedMeshIdx(-1);
-    press(at1);
+    ClickModelView(at1);
     EXPECT_EQ(M().GetSelUnwrappedMeshIdx(), 1);
     expectAnchorAtCentre(1, f1);
     EXPECT_EQ(w.History().GetUndoDepth(), depth) << "a press alone records nothing";

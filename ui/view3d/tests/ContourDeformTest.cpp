@@ -255,6 +255,49 @@ TEST_F(ContourDeform, StrokesThatChooseNothingAndAFlattenedHeightMoveNothing) {
     EXPECT_EQ(V().m_nContourPhase, -1);
 }
 
+// The curves are picked within a fixed number of pixels whatever the zoom: the farthest pixel off a
+// control point that still picks it, and off the middle of a span that still picks the span, are the
+// same with the view zoomed out to twice its size.
+TEST_F(ContourDeform, ThePickReachesTheSamePixelsAtEveryZoom) {
+    QPoint s, e;
+    StrokeAcross(WidestPart(), s, e);
+    ASSERT_EQ(V().m_nContourPhase, 1);
+    // How many pixels straight up from a point the pick of kind want (0 point, 1 span) still reaches.
+    auto reach = [&](const Pnt3& from, int want) {
+        const QPoint at = Screen(from);
+        int last = -1;
+        for (int d = 0; d <= 16; ++d) {
+            int index = -1, curve = -1;
+            Pnt3 foot;
+            if (V().PickContourCurve(CPoint(at.x(), at.y() - d), index, foot, curve) == want && curve == 1) last = d;
+        }
+        return last;
+    };
+    const qorb::CSpline& upper = V().m_ContourCurves[1].Spline;
+    const Pnt3 point = upper.GetCtrlPt(2);
+    const Pnt3 span = (upper.GetCtrlPt(0) + upper.GetCtrlPt(1)) * 0.5;
+    const double size = V().GetViewSize();
+    std::vector<int> reaches;
+    std::vector<double> spread;  // the curve's length on the screen between the two places
+    for (double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        V().SetViewSize(size * zoom);
+        V().Render();
+        const int p = reach(point, 0), q = reach(span, 1);
+        EXPECT_GT(p, 1);
+        EXPECT_GT(q, 0);
+        EXPECT_LT(p, 9);
+        EXPECT_LT(q, p) << "segments are picked more narrowly than points";
+        reaches.push_back(p);
+        reaches.push_back(q);
+        const QPoint apart = Screen(point) - Screen(span);
+        spread.push_back(std::hypot(apart.x(), apart.y()));
+    }
+    EXPECT_NEAR(spread[1] / spread[0], 0.5, 0.05) << "the curve is half as long on the screen";
+    EXPECT_EQ(reaches[0], reaches[2]);
+    EXPECT_EQ(reaches[1], reaches[3]);
+}
+
 TEST_F(ContourDeform, TheOverlayDrawsTheStrokeTheCurvesAndTurnsTheCtrlDraggedCurveGreen) {
     auto count = [&](const std::vector<std::uint8_t>& px, int r, int g, int b) {
         int n = 0;

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
         qorb::CToyMesh mesh;
-        ASSERT_TRUE(ReadCgalDemoToyMesh(home.path(), "bear.off", kSize, sm, mesh));
+        ASSERT_TRUE(ReadCgalDemoToyMesh(home.path(), MeshName(), kSize, sm, mesh));
         auto model = std::make_unique<qorb::ZModel>();
         model->SetZModelMesh(mesh);
         model->AddLayer();
@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(WindowOf(V(), Pnt3(0, 0, 0), centre));
         V().Render();
     }
+    virtual const char* MeshName() const { return "bear.off"; }
     CModelView& V() { return *w.view; }
     qorb::ZModel& Model() { return *V().GetModel(); }
     qorb::CToyMesh& Mesh() { return Model().Get3DMesh(); }
@@ -132,7 +133,79 @@ protected:
     CPoint centre{0, 0};
 };
 
+// CGAL's figure eight (two holes, genus 2), lying along z.
+class CutPlaneHideEight : public CutPlaneHide {
+protected:
+    const char* MeshName() const override { return "eight.off"; }
+};
+
 }  // namespace
+
+// Seen from above, a plane across one bar near an end of the eight cuts the surface along one loop
+// that does not separate it: the side click hides all of the surface but the faces on the cut.
+TEST_F(CutPlaneHideEight, ACutThatDoesNotSeparateTheSurfaceHidesAllOfIt) {
+    V().GetGL().BeginScene();
+    V().GetNavigationNode().Rotate(&V().GetNavigationNode(), Pnt3(1, 0, 0), M_PI / 2);
+    V().GetGL().EndScene();
+    V().SetViewDir();
+    ASSERT_GT(std::fabs(V().GetViewDirection().y), 0.999);
+    V().ZoomToModel();
+    V().Render();
+    ASSERT_TRUE(WindowOf(V(), Pnt3(0, 0, 0), centre));
+    // The first row from the top whose plane leaves one surface apart from its cut faces.
+    const qorb::CToyMesh& m = Mesh();
+    std::vector<unsigned char> side;
+    int nonBorder = 0, row = 0;
+    for (int dy = -200; dy < 0 && nonBorder == 0; dy += 4) {
+        if (!SetPlane(dy, 20)) {
+            if (V().m_nToolMode == TOOL_CUT_PLANE && V().m_nClickCount > 0) w.Click(Qt::RightButton, Q(centre));
+            continue;
+        }
+        const DemoKernel::Plane_3 plane = CutPlane();
+        int seed = -1;
+        std::vector<unsigned char> border(size_t(m.GetFSize()), 0), onCut(size_t(m.GetVSize()), 0);
+        for (int e : Model().m_PlaneCutEdges) onCut[size_t(m.GetE(e).GetIndex(0))] = onCut[size_t(m.GetE(e).GetIndex(1))] = 1;
+        int free = 0;
+        for (int f = 0; f < m.GetFSize(); ++f) {
+            const qorb::ZFace& F = m.GetF(f);
+            border[size_t(f)] = onCut[size_t(F.GetIndex(0))] + onCut[size_t(F.GetIndex(1))] + onCut[size_t(F.GetIndex(2))] >= 2;
+            if (!border[size_t(f)]) ++free, seed = f;
+        }
+        if (!Model().m_PlaneCutEdges.empty() && seed >= 0) {
+            side = CgalSide(plane, seed);
+            int n = 0;
+            for (unsigned char h : side) n += h;
+            if (n == free) nonBorder = free;
+        }
+        if (nonBorder == 0) w.Click(Qt::RightButton, Q(centre));  // the tool ends; the next row starts it anew
+        else row = centre.y + dy;
+    }
+    ASSERT_GT(nonBorder, 0) << "no plane across one bar alone";
+    ASSERT_EQ(V().m_nToolMode, TOOL_CUT_SIDE);
+    // The side click on a face away from the cut.
+    CPoint at;
+    bool found = false;
+    for (int f = 0; f < m.GetFSize() && !found; ++f) {
+        if (!side[size_t(f)]) continue;
+        const qorb::ZFace& F = m.GetF(f);
+        const Pnt3 c = (m.GetV(F.GetIndex(0)).Co3d() + m.GetV(F.GetIndex(1)).Co3d() + m.GetV(F.GetIndex(2)).Co3d()) / 3;
+        found = WindowOf(V(), c, at) && V().GetEditEngine().PickModelFace(at, true, 0.001) == f &&
+                std::abs(at.y - row) > 30;
+    }
+    ASSERT_TRUE(found);
+    ClickAt(at);
+    viewtest::RenderAndRead(V(), "eight_cut_hidden");
+    const std::vector<unsigned char> shown = Shown(m);
+    int wrong = 0, hidden = 0;
+    for (size_t f = 0; f < shown.size(); ++f) {
+        wrong += (shown[f] == 0) != (side[f] == 1);
+        hidden += shown[f] == 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(hidden, nonBorder) << "every face but those on the cut";
+    V().UnDo();
+    for (unsigned char s : Shown(m)) ASSERT_EQ(s, 1);
+}
 
 TEST_F(CutPlaneHide, BearSideIsCgalsComponentSectionIsTheSlicersAndUndoRestores) {
     V().OnHidePart();

@@ -8,6 +8,7 @@
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -224,21 +225,24 @@ TEST_F(ModelTransform, MovesScalesAndRotatesOnlyThePartUnderTheClick) {
         w.view->UnDo();
         ExpectBitwise(original, Vertices());
 
-        // Scale: dragging right enlarges uniformly about the centre.
-        w.view->OnModelScale();
-        Press(p);
-        Release(p);
-        Press(p);
-        DragTo(p + QPoint(6, 0));
-        Release(p + QPoint(6, 0));
-        const double k = 1 + 6 * s / w.view->GetViewSize();
-        ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
-        EXPECT_GT(k, 1);
-        w.Click(Qt::RightButton, p);
-        EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
-        EXPECT_FALSE(w.view->m_bTransformTarget);
-        w.view->UnDo();
-        ExpectBitwise(original, Vertices());
+        // Scale: dragging right or up enlarges uniformly about the centre, left or down shrinks.
+        for (const auto& [drag, sign] : {std::pair{QPoint(6, 0), 1}, std::pair{QPoint(0, -6), 1},
+                                         std::pair{QPoint(-6, 0), -1}, std::pair{QPoint(0, 6), -1}}) {
+            SCOPED_TRACE(testing::Message() << drag.x() << "," << drag.y());
+            w.view->OnModelScale();
+            Press(p);
+            Release(p);
+            Press(p);
+            DragTo(p + drag);
+            Release(p + drag);
+            const double k = 1 + sign * 6 * s / w.view->GetViewSize();
+            ExpectOnlyPartMoved(original, Vertices(), verts, [&](const Pnt3& q) { return c + (q - c) * k; }, 1e-8 * 300);
+            w.Click(Qt::RightButton, p);
+            EXPECT_EQ(w.view->m_nToolMode, TOOL_NONE);
+            EXPECT_FALSE(w.view->m_bTransformTarget);
+            w.view->UnDo();
+            ExpectBitwise(original, Vertices());
+        }
 
         // Rotate about the view direction with the screen ring: one step turns by the angle the
         // cursor swept about the centre, as Eigen's AngleAxisd turns.
@@ -451,6 +455,104 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
     for (unsigned i = 0; i < lines0.size(); ++i) EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
 }
 
+// A rotation remakes the part's lines as a scale does: a straight line and a closed fit spline
+// come back with new ids where the turned surface carried them, the spline still closed.
+TEST_F(ModelTransform, ARotationRemakesThePartsLinesAndAClosedSplineStaysClosed) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    ASSERT_TRUE(Load());
+    int A = -1;
+    std::vector<CPoint> on;
+    for (int part = 0; part < 3 && A < 0; ++part)
+        if ((on = PointsOnPart(part)).size() >= 40) A = part;
+    ASSERT_GE(A, 0);
+    ASSERT_NO_FATAL_FAILURE(Straight(on));
+    // The closed spline through four points round the middle of the part on the screen, the first
+    // given again at the end.
+    int x0 = 1 << 30, x1 = -x0, y0 = x0, y1 = -x0;
+    for (const CPoint& q : on) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2, r = std::min(x1 - x0, y1 - y0) / 5;
+    qorb::cvector<Pnt3> points;
+    qorb::cvector<int> faces;
+    for (const CPoint& at : {CPoint(mx + r, my), CPoint(mx, my - r), CPoint(mx - r, my), CPoint(mx, my + r)}) {
+        Pnt3 q;
+        const int f = Surface(at, q);
+        ASSERT_GE(f, 0);
+        ASSERT_EQ(faceLabel[size_t(f)], A);
+        points.push_back(q);
+        faces.push_back(f);
+    }
+    points.push_back(points[0]);
+    faces.push_back(faces[0]);
+    ASSERT_TRUE(E().AddSplineFromPoints(points, faces, -1, false, false));
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), 1u);
+    const qorb::C3DSpline spline0 = Model()->Get3DSplineArray()[0];
+    ASSERT_EQ(spline0.GetMode(), 4u);
+    const qorb::cvector<C3DLine> lines0 = Net().clines;
+    const std::vector<Pnt3> vertices0 = Vertices();
+    std::set<int> oldIds;
+    for (const C3DLine& l : lines0) oldIds.insert(l.id);
+
+    // A turn with the screen ring about the part's centre.
+    const QPoint p(on[on.size() / 2].x, on[on.size() / 2].y);
+    w.view->OnModelRotate();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    const Pnt3 c = w.view->m_TransformCenter;
+    double cx = 0, cy = 0;
+    ScreenOf(c, cx, cy);
+    const double ringPx = 1.2 * 150 * w.view->GetViewSize() / 700 / Scale();
+    const QPoint r0(int(std::lround(cx + ringPx)), int(std::lround(cy)));
+    Hover(r0);
+    ASSERT_EQ(w.view->m_nGizmoHandle, 3);
+    const QPoint r1(int(std::lround(cx + ringPx * std::cos(0.4))), int(std::lround(cy - ringPx * std::sin(0.4))));
+    Press(r0);
+    DragTo(r1);
+    Release(r1);
+    ASSERT_FALSE(w.view->m_bRebuildLinesOnUp);
+    const double a0 = std::atan2(-(r0.y() - cy), r0.x() - cx), a1 = std::atan2(-(r1.y() - cy), r1.x() - cx);
+    const Eigen::AngleAxisd turn(a1 - a0, Eigen::Vector3d(0, 0, 1));
+    auto turned = [&](const Pnt3& q) {
+        const Eigen::Vector3d v = turn * Eigen::Vector3d(q.x - c.x, q.y - c.y, q.z - c.z);
+        return c + Pnt3(v.x(), v.y(), v.z());
+    };
+
+    // Every line of the part is new, as many as before.
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (const C3DLine& l : Net().clines) EXPECT_FALSE(oldIds.count(l.id)) << "line " << l.id << " kept its id";
+    // The straight line between its old ends turned.
+    const C3DLine* straight = nullptr;
+    for (const C3DLine& l : Net().clines)
+        if (!Model()->Get3DSplineArray()[0].IsClineInSplArray(l.id)) straight = &l;
+    ASSERT_NE(straight, nullptr);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_LT((straight->Getcpt(k) - turned(lines0[0].Getcpt(k))).GetLength(), 1e-6 * 300) << k;
+    // The spline: new id, closed, its control points the old ones turned, its lines a closed chain.
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), 1u);
+    const qorb::C3DSpline& spline1 = Model()->Get3DSplineArray()[0];
+    EXPECT_NE(spline1.GetID(), spline0.GetID());
+    EXPECT_EQ(spline1.GetLayerIndex(), spline0.GetLayerIndex());
+    EXPECT_EQ(spline1.GetMode(), 4u) << "the remade spline is closed";
+    ASSERT_EQ(spline1.GetCtrlPtCount(), spline0.GetCtrlPtCount());
+    for (int k = 0; k < spline0.GetCtrlPtCount(); ++k)
+        EXPECT_LT((spline1.GetCtrlPt(k) - turned(spline0.GetCtrlPt(k))).GetLength(), 1e-6 * 300) << k;
+    ASSERT_GT(spline1.GetCLineSize(), 1);
+    const C3DLine* first = Net().GetCLineById(spline1.GetCLineId(0));
+    const C3DLine* last = Net().GetCLineById(spline1.GetCLineId(spline1.GetCLineSize() - 1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT((first->Getcpt(0) - last->Getcpt(1)).GetLength(), 1e-9 * 300) << "the chain closes";
+
+    // One undo: the vertices bitwise, the lines and the spline with their ids.
+    w.view->UnDo();
+    ExpectBitwise(vertices0, Vertices());
+    ASSERT_EQ(Net().GetCLineSize(), lines0.size());
+    for (unsigned i = 0; i < lines0.size(); ++i) EXPECT_EQ(Net().GetCLine(i).id, lines0[i].id);
+    ASSERT_EQ(Model()->Get3DSplineArray().size(), 1u);
+    EXPECT_EQ(Model()->Get3DSplineArray()[0].GetID(), spline0.GetID());
+    EXPECT_EQ(Model()->Get3DSplineArray()[0].GetMode(), 4u);
+}
+
 // A line too short to be made again once its part shrinks (the engine refuses ends less than 0.001
 // apart on one face): the rebuild is taken back, so every line, spline and notch of the part stays
 // with its id, following the surface; undo and redo give the two states back bitwise.
@@ -644,6 +746,46 @@ TEST_F(ModelTransform, GizmosShowTheirAxesRingsAndTheHoveredHandle) {
     EXPECT_GT(CountNear(px, W, H, gx - R2, gy, 2, Black), 0);
     EXPECT_EQ(CountNear(px, W, H, gx - R2, gy, 2, Cyan), 0);
     EXPECT_GT(CountNear(px, W, H, gx + int(R * 0.7071), gy - int(R * 0.7071), 2, Black), 0);
+    // Merely hovered, the drag point is the centre and the drag line has no length; dragging along
+    // the screen ring draws it magenta from the centre to the ring point under the drag.
+    const double a = 0.5;
+    const int mx = gx + int(0.5 * R * std::cos(a)), my = gy - int(0.5 * R * std::sin(a));
+    EXPECT_EQ(CountNear(px, W, H, mx, my, 2, Magenta), 0);
+    const QPoint r1(int(std::lround(cx + R2 * std::cos(a))), int(std::lround(cy - R2 * std::sin(a))));
+    Press(QPoint(gx + R2, gy));
+    DragTo(r1);
+    px = viewtest::RenderAndRead(*w.view, "rotate_gizmo_drag");
+    EXPECT_GT(CountNear(px, W, H, mx, my, 2, Magenta), 0);
+    EXPECT_GT(CountNear(px, W, H, gx + int(0.8 * R * std::cos(a)), gy - int(0.8 * R * std::sin(a)), 2, Magenta), 0);
+    EXPECT_EQ(CountNear(px, W, H, gx + int(0.5 * R), gy + int(0.5 * R), 2, Magenta), 0) << "only along the drag";
+    Release(r1);
+    w.view->UnDo();
+    w.Click(Qt::RightButton, p);
+
+    // The move gizmo seen from above the x axis, so that z shows: the hovered z axis is black and
+    // the ring keeps its magenta, as it does for no handle.
+    w.view->OnModelMove();
+    Press(p);
+    Release(p);
+    ASSERT_TRUE(w.view->m_bTransformTarget);
+    w.view->GetGL().BeginScene();
+    w.view->GetNavigationNode().Rotate(&w.view->GetNavigationNode(), Pnt3(1, 0, 0), 0.6);
+    w.view->GetGL().EndScene();
+    w.view->SetViewDir();
+    ASSERT_LT(std::fabs(w.view->GetViewDirection().z), 0.9);
+    const double gu = w.view->GetViewSize() / 700;  // the gizmo unit in model units
+    double zx = 0, zy = 0;
+    ScreenOf(w.view->m_TransformCenter, cx, cy);
+    ScreenOf(w.view->m_TransformCenter + Pnt3(0, 0, 200 * gu), zx, zy);
+    const double zl = std::hypot(zx - cx, zy - cy);
+    ASSERT_GT(zl, 40);
+    Hover(QPoint(int(std::lround((cx + zx) / 2)), int(std::lround((cy + zy) / 2))));
+    ASSERT_EQ(w.view->m_nGizmoHandle, 2);
+    px = viewtest::RenderAndRead(*w.view, "move_gizmo_z");
+    EXPECT_GT(CountNear(px, W, H, int(std::lround((cx + zx) / 2)), int(std::lround((cy + zy) / 2)), 2, Black), 0);
+    // A ring point across from the z axis.
+    const double rx = cx - (zy - cy) / zl * 20 * u, ry = cy + (zx - cx) / zl * 20 * u;
+    EXPECT_GT(CountNear(px, W, H, int(std::lround(rx)), int(std::lround(ry)), 2, Magenta), 0);
 }
 
 }  // namespace

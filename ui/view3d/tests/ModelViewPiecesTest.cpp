@@ -320,6 +320,37 @@ TEST_F(DemoBearPieces, DecorationsFollowTheShownModelFaces) {
         else
             EXPECT_EQ(n, 0);
     }
+
+    // A notch on three front faces, one short line lying in each: a hidden model face under any one
+    // of them takes the whole notch away, the lines over shown faces too.
+    qorb::CNotch3D notch;
+    notch.markId = notch.groupId = 7;  // not the selected notch (-1)
+    const int nf[3] = {front[10], front[12], front[14]};
+    for (int k = 0; k < 3; ++k) {
+        notch.faces[k] = nf[k];
+        const qorb::ZFace& face = piece.GetF(nf[k]);
+        qorb::C3DLine l;
+        l.cpt[0] = centre(nf[k]);
+        l.cpt[1] = (centre(nf[k]) + piece.GetV(face.p(0)).Co3d()) * 0.5;
+        l.cf[0] = l.cf[1] = nf[k];
+        notch.lines.push_back(l);
+    }
+    auto addNotch = [&] { piece.m_Notch3D.push_back(notch); };
+    auto dropNotch = [&] { piece.m_Notch3D.clear(); };
+    const int notchPixels = changedBy(addNotch, dropNotch);
+    EXPECT_GT(notchPixels, 6);
+    for (int k = 0; k < 3; ++k) {
+        hideUnder(nf[k], true);
+        EXPECT_EQ(changedBy(addNotch, dropNotch), 0) << "hidden under notch face " << k;
+        hideUnder(nf[k], false);
+    }
+    // A hidden face away from the notch leaves it whole.
+    const int far = *std::max_element(front.begin(), front.end(), [&](int a, int b) {
+        return (centre(a) - centre(nf[0])).GetLength() < (centre(b) - centre(nf[0])).GetLength();
+    });
+    hideUnder(far, true);
+    EXPECT_EQ(changedBy(addNotch, dropNotch), notchPixels);
+    hideUnder(far, false);
 }
 
 // The pieces come from buffers built once per change: a frame where nothing changed builds nothing;
