@@ -115,6 +115,8 @@ void CWyDoc::TakeDesign(DesignSections& s, std::unique_ptr<qorb::ZModel> model,
     LoadPieceTextures(designFolder);
     UpdateOnLoading();
     BindViewsToDesign();
+    // What the user hid in the 2D view of the last design shows again with this one.
+    if (m_pWindows) m_pWindows->InitPatRenderFlag();
     ShowArrivedDesign(true);
 }
 
@@ -269,6 +271,7 @@ void CWyDoc::OnFileNew() {
     CSysManager* sys = CSysManager::GetInstance();
     sys->CloseScene(false);
     sys->NewProject();
+    if (m_pWindows) m_pWindows->ClearPatClipboard();
     UpdateAllViews(nullptr);
 }
 
@@ -284,7 +287,10 @@ bool CWyDoc::OnProjFileOpenImpl() {
     if (!chosen) return false;
     // Every failure on that road has shown "无法打开该文件!" once: the manager's for a file it cannot
     // open or unpack, ours for design data that does not read.
-    return CSysManager::GetInstance()->LoadScene(CString(*chosen));
+    if (!CSysManager::GetInstance()->LoadScene(CString(*chosen))) return false;
+    // The copied pieces belong to the design that was open.
+    if (m_pWindows) m_pWindows->ClearPatClipboard();
+    return true;
 }
 
 void CWyDoc::OnPatternSave() {

@@ -41,6 +41,10 @@ public:
     virtual int GetPatToolMode() const = 0;
     // Hides the modeless seam-allowance dialog when it exists.
     virtual void HideSeamDialog() = 0;
+    // Empties the 2D view's clipboard of pieces: a new or another design has nothing to paste.
+    virtual void ClearPatClipboard() {}
+    // Shows the 2D view's lines, points, texts and the other items again, as a loaded design shows them.
+    virtual void InitPatRenderFlag() {}
 
     // ---- settings ----
     // The auto-save dialog run on these values; true (and both set) on OK.

@@ -390,6 +390,8 @@ protected:
         void DestroyColorScaleDlg() override;
         int GetPatToolMode() const override;
         void HideSeamDialog() override;
+        void ClearPatClipboard() override;
+        void InitPatRenderFlag() override;
         void PlaceBackgroundImage(int width, int height) override;
         CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
         bool RunAutoSaveDlg(int& minutes, int& autoSave) override;

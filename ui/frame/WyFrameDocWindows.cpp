@@ -54,6 +54,14 @@ void CWyFrame::DocWindows::HideSeamDialog() {
     if (pat && pat->seamBoundaryDlg && pat->seamBoundaryDlg->GetSafeWidget()) pat->seamBoundaryDlg->ShowWindow(SW_HIDE);
 }
 
+void CWyFrame::DocWindows::ClearPatClipboard() {
+    if (m_frame->m_pPatView) m_frame->m_pPatView->Freeze2DCopyAndPaste();
+}
+
+void CWyFrame::DocWindows::InitPatRenderFlag() {
+    if (m_frame->m_pPatView) m_frame->m_pPatView->InitRenderFlag();
+}
+
 bool CWyFrame::DocWindows::IsAnyLineShown(bool featureLinesToo) const {
     return m_frame->m_pPatView && m_frame->m_pPatView->IsAnyLineShown(featureLinesToo);
 }

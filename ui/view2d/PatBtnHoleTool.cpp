@@ -10,6 +10,7 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/BtnHoleDlg.h"
+#include "ui/view2d/PatItemShapes.h"
 #include "ui/view2d/PatLinePart.h"
 #include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PatView.h"
@@ -24,7 +25,15 @@ void SetColour(unsigned long c) {
     glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
-void DrawRow(const qorb::_ButtonHole& h) {
+// A segment of a part of a line and the line's segment it lies on.
+struct PartSeg {
+    qorb::Pnt4 s;
+    int index;
+};
+
+} // namespace
+
+void DrawButtonHoleRow(const qorb::_ButtonHole& h) {
     qorb::Pnt3 P[6];
     h.FirstHolePoints(P);
     const int n = h.DrawnCount();
@@ -35,14 +44,6 @@ void DrawRow(const qorb::_ButtonHole& h) {
     }
     glEnd();
 }
-
-// A segment of a part of a line and the line's segment it lies on.
-struct PartSeg {
-    qorb::Pnt4 s;
-    int index;
-};
-
-} // namespace
 
 // The hover snaps as the line tool's does, so that a click near a line puts the row on it.
 bool CPatView::DrawBtnHoleOnMouseMove(CPoint point) {
@@ -130,12 +131,12 @@ void CPatView::ShowBtnHole() {
             const qorb::_ButtonHole& h = piece->m_ButtonHoles[k];
             if (h.kind != 1) continue;
             SetColour(int(k) == selButtonHole ? patColors[kSelectionSlot] : notchColour);
-            DrawRow(h);
+            DrawButtonHoleRow(h);
         }
     }
     if (btnHolePreviewShown) {
         SetColour(notchColour);
-        if (btnHolePreview.kind == 1) DrawRow(btnHolePreview);
+        if (btnHolePreview.kind == 1) DrawButtonHoleRow(btnHolePreview);
         ShowCross(btnHoleCross, 4.0, notchColour);
     }
     glLineWidth(width);

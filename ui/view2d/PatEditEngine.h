@@ -313,8 +313,21 @@ private:
     // Draws the collected faces [begin, end) of piece, each as one triangle.
     void DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces);
     bool Pickable(const qorb::CToyMesh& piece) const;
+    // One item of a piece besides its lines that a pick by items draws: its kind, its index and, for
+    // a fold line of a pleat, the fold's.
+    struct PickItem {
+        int kind, index, part;
+    };
+    // Appends the items of piece a pick of square can hit (all without the cull).
+    void CollectItemsForPick(qorb::CToyMesh& piece, const CPiecePickIndex::Box& square);
+    // Draws the collected items [begin, end) of piece as the view draws them.
+    void DrawItemsForPick(qorb::CToyMesh& piece, size_t begin, size_t end);
+    // The widest line the pick by items draws, in pixels.
+    double ItemLineWidth() const;
     CPiecePickIndex m_PickIndex;
     std::vector<int> m_Candidates;
     std::vector<std::pair<int, size_t>> m_Spans;  // piece, first of its candidates
     std::vector<qorb::Pnt4> m_ItemSegments;        // the line segments a pick by items draws
+    std::vector<PickItem> m_Items;                 // the other items it draws
+    std::vector<size_t> m_ItemStarts;              // per span, the first of its items
 };

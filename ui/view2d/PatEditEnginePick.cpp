@@ -1,16 +1,19 @@
 // The 2D engine's piece picks and the length label of a line being drawn. The picks are OpenGL
-// selection passes through the view; each draws only what its piece box and face grid find under the
-// pick square, which gives the hits of a pass over everything.
+// selection passes through the view; each draws only what its piece box, its grids and the boxes of
+// its items find under the pick square, which gives the hits of a pass over everything.
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatEditEngine.h"
+#include "ui/view2d/PatItemShapes.h"
+#include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PatView.h"
 
 namespace {
@@ -119,11 +122,155 @@ int CPatEditEngine::PickPiece(CPoint point, bool byItems) {
     return -1;
 }
 
+namespace {
+
+using Box = CPiecePickIndex::Box;
+
+enum ItemKind { kFeatureSegment, kPencilLine, kPointSymbol, kNotch3D, kNotch2D, kPleatFold, kGrainLine2D, kButtonHoles };
+
+// The height the view draws the notches at, and their line width.
+constexpr double kNotchZ = 15.0;
+constexpr double kNotchLineWidth = 2.0;
+// The grain-arrow style with heads at both ends.
+constexpr int kBothHeads = 2;
+
+Box Grown(Box b, double margin) { return {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin}; }
+
+Box BoxOfPoints(const qorb::cvector<qorb::Pnt3>& pts) {
+    Box b;
+    for (const qorb::Pnt3& p : pts) {
+        if (b.Empty()) b = {p.x, p.y, p.x, p.y};
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// Every hole of the row is the first moved by a whole number of steps: the first and the last span it.
+Box ButtonHolesBox(const qorb::_ButtonHole& h) {
+    const int n = h.DrawnCount();
+    if (n < 1) return {};
+    qorb::Pnt3 P[6];
+    h.FirstHolePoints(P);
+    qorb::cvector<qorb::Pnt3> ends;
+    for (const qorb::Pnt3& p : P) {
+        ends.push_back(p);
+        ends.push_back(p + h.step * double(n - 1));
+    }
+    return BoxOfPoints(ends);
+}
+
+} // namespace
+
+double CPatEditEngine::ItemLineWidth() const {
+    return std::max({kItemLineWidth, kNotchLineWidth, m_pView->grainLineWidth, m_pView->featureLineWidth,
+                     m_pView->freehandLineWidth});
+}
+
+void CPatEditEngine::CollectItemsForPick(qorb::CToyMesh& piece, const Box& sq) {
+    const bool all = !m_bPickCull;
+    auto take = [&](const Box& b, int kind, int index, int part = 0) {
+        if (all || b.Meets(sq)) m_Items.push_back({kind, index, part});
+    };
+    const double mark = m_pView->GetPointSize();
+    if (m_pView->showFeatureLines && piece.m_bShow) {
+        piece.Compute2DPtsOfFeaLine();
+        const qorb::cvector<qorb::Pnt3>& f = piece.m_FeaLinePts.pts2D;
+        for (size_t k = 0; k + 1 < f.size(); k += 2)
+            take(Box::Of(f[k].x, f[k].y, f[k + 1].x, f[k + 1].y), kFeatureSegment, int(k / 2));
+    }
+    for (size_t k = 0; k < piece.m_PencilLines.size(); ++k)
+        if (piece.m_PencilLines[k].pts2D.size() >= 2) take(BoxOfPoints(piece.m_PencilLines[k].pts2D), kPencilLine, int(k));
+    for (size_t k = 0; k < piece.m_MarkPts.size(); ++k) {
+        const qorb::CMarkPoint& m = piece.m_MarkPts[k];
+        if (!m.show2D) continue;
+        const double r = std::fabs(m.size);
+        take({m.basePt2D.x - r, m.basePt2D.y - r, m.basePt2D.x + r, m.basePt2D.y + r}, kPointSymbol, int(k));
+    }
+    for (size_t k = 0; k < piece.m_Notch3D.size(); ++k) {
+        const qorb::CNotch3D& n = piece.m_Notch3D[k];
+        if (IsNotch3DOnPiece(n, piece)) take(NotchShapeBox(n.pts2D, n.length, mark), kNotch3D, int(k));
+    }
+    for (size_t k = 0; k < piece.m_Notch2D.size(); ++k) {
+        const qorb::CNotch2D& n = piece.m_Notch2D[k];
+        if (IsNotch2DOnPiece(n, piece)) take(NotchShapeBox(n.pts, n.length, mark), kNotch2D, int(k));
+    }
+    for (size_t w = 0; w < piece.m_Wrinkles.size(); ++w) {
+        const qorb::CWrinkle& pleat = piece.m_Wrinkles[w];
+        // A record read from a file may hold lists of different lengths: only paired points make folds.
+        const size_t n = std::min(pleat.firstEnds.size(), pleat.secondEnds.size());
+        for (size_t j = 0; j < n; ++j) {
+            const qorb::Pnt3 &a = pleat.firstEnds[j], &b = pleat.secondEnds[j];
+            take(Box::Of(a.x, a.y, b.x, b.y), kPleatFold, int(w), int(j));
+        }
+    }
+    for (size_t k = 0; k < piece.m_GLines2D.size(); ++k) {
+        const qorb::C3DLine& g = piece.m_GLines2D[k];
+        const Box b = Box::Of(g.cpt[0].x, g.cpt[0].y, g.cpt[1].x, g.cpt[1].y);
+        take(Grown(b, std::fabs(piece.m_ArrowLen)), kGrainLine2D, int(k));
+    }
+    for (size_t k = 0; k < piece.m_ButtonHoles.size(); ++k)
+        if (piece.m_ButtonHoles[k].kind == 1) take(ButtonHolesBox(piece.m_ButtonHoles[k]), kButtonHoles, int(k));
+}
+
+void CPatEditEngine::DrawItemsForPick(qorb::CToyMesh& piece, size_t begin, size_t end) {
+    const double mark = m_pView->GetPointSize();
+    for (size_t i = begin; i < end; ++i) {
+        const PickItem& it = m_Items[i];
+        switch (it.kind) {
+        case kFeatureSegment: {
+            const qorb::Pnt3 &a = piece.m_FeaLinePts.pts2D[2 * size_t(it.index)], &b = piece.m_FeaLinePts.pts2D[2 * size_t(it.index) + 1];
+            glLineWidth(GLfloat(m_pView->featureLineWidth));
+            glBegin(GL_LINES);
+            glVertex3d(a.x, a.y, a.z + 2.0);
+            glVertex3d(b.x, b.y, b.z + 2.0);
+            glEnd();
+            break;
+        }
+        case kPencilLine:
+            glLineWidth(GLfloat(m_pView->freehandLineWidth));
+            glBegin(GL_LINE_STRIP);
+            for (const qorb::Pnt3& p : piece.m_PencilLines[size_t(it.index)].pts2D) glVertex3d(p.x, p.y, 0.1);
+            glEnd();
+            break;
+        case kPointSymbol: m_pView->ShowZPoint(piece.m_MarkPts[size_t(it.index)], piece); break;
+        case kNotch3D: m_pView->ShowOneNotch(piece.m_Notch3D[size_t(it.index)], &piece); break;
+        case kNotch2D: {
+            const qorb::CNotch2D& n = piece.m_Notch2D[size_t(it.index)];
+            glLineWidth(GLfloat(kNotchLineWidth));
+            DrawNotchOctagon(n.pts[0], mark, it.index == m_pView->sel2DNotch, kNotchZ);
+            DrawNotchShape(n.shape, n.length, n.pts, kNotchZ);
+            break;
+        }
+        case kPleatFold: {
+            const qorb::CWrinkle& pleat = piece.m_Wrinkles[size_t(it.index)];
+            const qorb::Pnt3 &a = pleat.firstEnds[size_t(it.part)], &b = pleat.secondEnds[size_t(it.part)];
+            glLineWidth(GLfloat(kItemLineWidth));
+            glBegin(GL_LINES);
+            glVertex3d(a.x, a.y, 0);
+            glVertex3d(b.x, b.y, 0);
+            glEnd();
+            break;
+        }
+        case kGrainLine2D: {
+            const qorb::C3DLine& g = piece.m_GLines2D[size_t(it.index)];
+            glLineWidth(GLfloat(m_pView->grainLineWidth));
+            DrawGrainArrow(g.cpt[0], g.cpt[1], piece.m_ArrowLen, piece.m_GrainMode == kBothHeads);
+            break;
+        }
+        case kButtonHoles:
+            glLineWidth(GLfloat(kItemLineWidth));
+            DrawButtonHoleRow(piece.m_ButtonHoles[size_t(it.index)]);
+            break;
+        default: break;
+        }
+    }
+}
+
 int CPatEditEngine::PickPieceByItems(CPoint point) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     if (!model || !m_pView) return -1;
     CPiecePickIndex::Box sq;
-    if (!PickSquare(point, m_dPickSize, kItemLineWidth, sq)) return -1;
+    if (!PickSquare(point, m_dPickSize, ItemLineWidth(), sq)) return -1;
     const qorb::Pnt3 p((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2, 0);
     const int count = model->GetUnwrappedMeshSize() - 1;
     for (int i = 0; i < count; ++i) {
@@ -132,28 +279,42 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         for (qorb::C2DText& t : piece->m_Texts)
             if (t.IsSelected(p)) return i;
     }
-    // Only the segments that meet the square can be hit (each piece's line grid finds them): the pass
-    // names only the pieces with some.
+    // Only what meets the square can be hit: the segments of the lines that each piece's line grid
+    // finds, the items whose boxes meet it. The pass names only the pieces with some.
     m_ItemSegments.clear();
+    m_Items.clear();
     m_Spans.clear();
+    m_ItemStarts.clear();
     for (int i = 0; i < count; ++i) {
-        const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
-        if (!piece || !piece->m_bVisible || piece->m_bFrozen) continue;
-        if (!model->IsLayerShow(piece->GetUnwrappedMeshLayerId()) || !m_pView->showSplines) continue;
-        const size_t start = m_ItemSegments.size();
-        if (m_bPickCull) {
-            m_PickIndex.LineSegmentsIn(*piece, sq, m_ItemSegments);
-        } else {
-            for (const qorb::CLineArray2D& line : piece->GetLineArr())
-                for (const qorb::Pnt4& s : line.segments) m_ItemSegments.push_back(s);
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
+        if (!piece || !piece->m_bVisible || piece->m_bFrozen || !model->IsLayerShow(piece->GetUnwrappedMeshLayerId()))
+            continue;
+        const size_t start = m_ItemSegments.size(), items = m_Items.size();
+        if (m_pView->showSplines) {
+            if (m_bPickCull) {
+                m_PickIndex.LineSegmentsIn(*piece, sq, m_ItemSegments);
+            } else {
+                // Read through the const piece: a writable access would move the lines' stamp.
+                for (const qorb::CLineArray2D& line : std::as_const(*piece).GetLineArr())
+                    for (const qorb::Pnt4& s : line.segments) m_ItemSegments.push_back(s);
+            }
         }
-        if (m_ItemSegments.size() > start) m_Spans.push_back({i, start});
+        CollectItemsForPick(*piece, sq);
+        if (m_ItemSegments.size() > start || m_Items.size() > items) {
+            m_Spans.push_back({i, start});
+            m_ItemStarts.push_back(items);
+        }
     }
+    if (m_Spans.empty()) return -1;
+    GLfloat width = 1;
+    glGetFloatv(GL_LINE_WIDTH, &width);
     m_pView->BeginPicking(point, m_dPickSize);
-    glLineWidth(GLfloat(kItemLineWidth));
     for (size_t k = 0; k < m_Spans.size(); ++k) {
-        const size_t end = k + 1 < m_Spans.size() ? m_Spans[k + 1].second : m_ItemSegments.size();
+        const bool last = k + 1 == m_Spans.size();
+        const size_t end = last ? m_ItemSegments.size() : m_Spans[k + 1].second;
+        qorb::CToyMesh* piece = model->GetUnwrappedMesh(m_Spans[k].first);
         glLoadName(GLuint(m_Spans[k].first));
+        glLineWidth(GLfloat(kItemLineWidth));
         glBegin(GL_LINES);
         for (size_t j = m_Spans[k].second; j < end; ++j) {
             const qorb::Pnt4& s = m_ItemSegments[j];
@@ -161,8 +322,10 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
             glVertex3d(s.z, s.w, 0);
         }
         glEnd();
+        DrawItemsForPick(*piece, m_ItemStarts[k], last ? m_Items.size() : m_ItemStarts[k + 1]);
     }
     const int hit = m_pView->EndPicking_Plane();
+    glLineWidth(width);
     return hit >= 0 && hit < count ? hit : -1;
 }
 

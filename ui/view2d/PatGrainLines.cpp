@@ -8,6 +8,7 @@
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatItemShapes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -30,8 +31,10 @@ void Barbs(const qorb::Pnt3& tip, double dx, double dy, double len) {
     }
 }
 
+} // namespace
+
 // The shaft from a to b with barbs at b (and at a for both heads).
-void Arrow(const qorb::Pnt3& a, const qorb::Pnt3& b, double headLength, bool bothHeads) {
+void DrawGrainArrow(const qorb::Pnt3& a, const qorb::Pnt3& b, double headLength, bool bothHeads) {
     const double len = std::hypot(a.x - b.x, a.y - b.y);
     glBegin(GL_LINES);
     glVertex3d(a.x, a.y, a.z);
@@ -43,8 +46,6 @@ void Arrow(const qorb::Pnt3& a, const qorb::Pnt3& b, double headLength, bool bot
     }
     glEnd();
 }
-
-} // namespace
 
 bool CPatView::Adjust3DGLnOnLBDown(CPoint point) {
     qorb::ZModel* model = GetModel();
@@ -108,7 +109,7 @@ void CPatView::Show3DGrainLine(qorb::CToyMesh*) {
             SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
         for (const qorb::CGline& arrow : piece->m_Arrows)
             if (arrow.seg2D.size() >= 2)
-                Arrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
+                DrawGrainArrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
     }
     glLineWidth(width);
     glColor4fv(saved);
@@ -134,7 +135,7 @@ void CPatView::Show2DGrainLine() {
         else
             SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
         const qorb::C3DLine& line = piece->m_GLines2D[0];
-        Arrow(line.cpt[0], line.cpt[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
+        DrawGrainArrow(line.cpt[0], line.cpt[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
     }
     glLineWidth(width);
     glColor4fv(saved);

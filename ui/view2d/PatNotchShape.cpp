@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/piece/CToyMesh.h"
@@ -64,4 +65,16 @@ void DrawNotchOctagon(const qorb::Pnt3& c, double r, bool filled, double z) {
         glVertex3d(c.x + r * std::cos(a), c.y + r * std::sin(a), z);
     }
     glEnd();
+}
+
+CPiecePickIndex::Box NotchShapeBox(const qorb::Pnt3 c[3], double length, double margin) {
+    const qorb::Pnt3 d = c[0] - (c[1] + c[2]) * 0.5;
+    const qorb::Pnt3 pts[5] = {c[0], c[1], c[2], c[1] + d, c[2] + d};
+    CPiecePickIndex::Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const qorb::Pnt3& p : pts) {
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    const double m = margin + std::fabs(length);
+    return {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
 }

@@ -3,6 +3,7 @@
 // from a file names a line or faces of its piece before anything draws, picks or moves it.
 #include "core/piece/Annotations.h"
 #include "qorb/Pnt.h"
+#include "ui/view2d/PiecePickIndex.h"
 
 namespace qorb {
 class CToyMesh;
@@ -23,3 +24,6 @@ bool IsNotch3DOnPiece(const qorb::CNotch3D& notch, const qorb::CToyMesh& piece);
 void DrawNotchShape(int shape, double length, const qorb::Pnt3 corners[3], double z);
 // A regular octagon of radius r around c at height z, filled or as its outline.
 void DrawNotchOctagon(const qorb::Pnt3& c, double r, bool filled, double z);
+// The box of everything DrawNotchShape may draw for the corners, widened by margin (the radius of an
+// octagon drawn at corner 0, say).
+CPiecePickIndex::Box NotchShapeBox(const qorb::Pnt3 corners[3], double length, double margin);

@@ -215,6 +215,13 @@ void CPatView::ShowStatusCoordinateInfo(const qorb::Pnt3& p) {
         texts[i] += num;
     }
     m_pStatusBar->SetPaneText(2, "", TRUE);
+    // The two values get panes of 60 pixels each.
+    for (int pane = 3; pane <= 4 && pane < m_pStatusBar->GetCount(); ++pane) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        m_pStatusBar->GetPaneInfo(pane, id, style, width);
+        if (width != 60) m_pStatusBar->SetPaneInfo(pane, id, style, 60);
+    }
     m_pStatusBar->SetPaneText(3, texts[0].GetString(), TRUE);
     m_pStatusBar->SetPaneText(4, texts[1].GetString(), TRUE);
 }

@@ -207,9 +207,17 @@ void CPatView::ShowPaperGrid() {
     if (!(edge > 0)) edge = mesh.ComputeAverageEdgeLength();
     const double g = edge / 40;
     const double colsD = std::floor((std::floor(length) + g) / sx) + 1, rowsD = std::floor((std::floor(width) + g) / sy) + 1;
+    KeepColourAndWidth keep;
+    // The chart's size over its top-left corner, in the user's unit like every other length shown.
+    CString label;
+    const double unit = doc->GetUnitScale() * ms;
+    label.Format("Length = %.1f;  Width = %.1f", length / unit, width / unit);
+    lengthText.SetColor(0x000000);
+    lengthText.SetPosition(qorb::Pnt3(left, top + 15, 0));
+    lengthText.SetScale(TextScale(800.0));
+    lengthText.Display(label, GetTextAgent());
     if (!std::isfinite(colsD) || !std::isfinite(rowsD) || colsD * rowsD > kMaxPages) return;
     const int cols = int(colsD), rows = int(rowsD);
-    KeepColourAndWidth keep;
     const std::uint32_t bg = patColors[kPatBackground];
     glColor3f(1 - (bg & 0xFF) / 255.0f, 1 - ((bg >> 8) & 0xFF) / 255.0f, 1 - ((bg >> 16) & 0xFF) / 255.0f);
     for (int r = 0; r < rows; ++r)
@@ -357,6 +365,13 @@ void CPatView::ShowAllMeshData() {
             else if (toolMode == 34 || toolMode == 35) ShowSpline(piece, false, showCtrlPoints, i);
             else ShowSpline(piece, false, false, i);
         }
+        // The spline under the cursor stands out on a selected piece, with its control points.
+        if (selected && showSplines && snapLineIndex >= 0 && snapLineIndex < piece->GetSplineSize()) {
+            qorb::cvector<int> hovered;
+            hovered.push_back(snapLineIndex);
+            piece->DrawDiscreteLines(showGeneratedLines, true, hovered, hovered, patColors[kPatBoundaryLine]);
+            piece->DrawCtrlPtsOfMs(showGeneratedLines, pointSize, hovered, hovered, true);
+        }
     }
     // The points placed so far of the curve being drawn, over the pieces.
     if (!drawn.empty() && showCtrlPoints && showSplines && drawSpline.size() > 0) {
@@ -408,6 +423,19 @@ void CPatView::ShowCurveBeingDrawn() {
         drawSpline.ChangeMode(4);
     }
     DrawSpline(drawSpline, qorb::Pnt3(0, 0, kCurveDepth));
+    // The length of the curve so far, to the pointer, labelled while it is drawn.
+    qorb::ZModel* model = GetModel();
+    if (model && showCutLineLengthsWhileMoving && (toolMode == 1 || toolMode == 2)) {
+        qorb::CLineArray2D line;
+        model->Get3DMesh().ConvertSpl2Lines(drawSpline, line);
+        splineLengthLabels.clear();
+        _LineLengthInfo info;
+        if (editEngine.GetLineLengthInfo(line.segments, info)) {
+            info.pieceIndex = currentMeshId;
+            splineLengthLabels.push_back(info);
+            measureShown = true;
+        }
+    }
     if (rubber && toolMode != 47 && toolMode != 48 && drawSpline.GetMode() != 4)
         drawSpline.DelCtrlPt(drawSpline.size() - 1);
 }

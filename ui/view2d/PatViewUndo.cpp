@@ -109,6 +109,8 @@ void CPatView::UnDo() {
     snapFlag = snapCtlPntFlag = false;
     if (doc) doc->State().m_nSelItem3D = -1;
     Freeze2DMeasurement();
+    // The copied pieces were taken from a design the undo has changed: nothing of them is pasted.
+    Freeze2DCopyAndPaste();
     selFeatureLine[0] = selFeatureLine[1] = selFeatureLine[2] = -1;
     RedrawModelView();
     Render();

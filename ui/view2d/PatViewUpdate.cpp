@@ -77,19 +77,6 @@ void DisableUnchecked(CCmdUI* ui) {
     ui->SetCheck(0);
 }
 
-// A shown piece (entries 0 to count - 2 on a shown layer) has a line while lines are shown, or, with
-// featureLinesToo, more than one feature line while feature lines are shown.
-bool AnyLineShown(const CPatView& v, const UpdateState& s, bool featureLinesToo) {
-    if (!s.model || !s.doc) return false;
-    for (int i = 0; i + 1 < s.pieces; ++i) {
-        const qorb::CToyMesh* piece = s.model->GetUnwrappedMesh(i);
-        if (!piece || !s.doc->IsLayerShow(piece->GetMsLayerId())) continue;
-        if (v.showSplines && piece->GetLineSize() > 0) return true;
-        if (featureLinesToo && v.showFeatureLines && piece->m_FeaLinePts.faceIds.size() / 3 > 1) return true;
-    }
-    return false;
-}
-
 // The align rows: every failing test disables and unchecks.
 void UpdateAlign(const CPatView& v, CCmdUI* ui, int mode) {
     const UpdateState s(v);
@@ -100,7 +87,7 @@ void UpdateAlign(const CPatView& v, CCmdUI* ui, int mode) {
         if (piece && !s.doc->IsLayerShow(piece->GetMsLayerId())) return DisableUnchecked(ui);
     }
     if (!v.IsActive() || s.selection < 1 || !v.showCtrlPoints || !(v.showFeatureLines || v.showSplines) ||
-        !AnyLineShown(v, s, true))
+        !v.IsAnyLineShown(true))
         return DisableUnchecked(ui);
     ui->Enable(TRUE);
     ui->SetCheck(v.toolMode == mode ? 1 : 0);

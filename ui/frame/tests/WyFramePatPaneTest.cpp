@@ -1,9 +1,11 @@
 // The 2D pattern pane of the design window: where it sits, what it is bound to, real clicks moving
 // the active pane, the running 2D tool ending when the window or the pane loses it, undo of a step
-// the 2D view recorded, and two windows each with its own 2D view.
+// the 2D view recorded, two windows each with its own 2D view, and what new and open reset in it.
 #include "DesignWindow.h"
 
 #include "platform/KeyState.h"
+#include "platform/Prompt.h"
+#include "testsupport/TestHome.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/SplitFrames.h"
 #include "ui/view2d/PatView.h"
@@ -12,6 +14,9 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 using namespace frametest;
 
@@ -213,4 +218,61 @@ TEST(WyFramePatPane, TwoWindowsEachWithItsOwn2DViewNeverTouchEachOthersDesign) {
     EXPECT_TRUE(one.frame->IsPatPaneActive());
     EXPECT_FALSE(two.frame->IsPatPaneActive());
     EXPECT_EQ(two.frame->m_nActiveView, 0);
+}
+
+// The design window's new and open commands end the 2D view's clipboard: the copied pieces were the
+// design's that went. A load shows the 2D items a user had hidden again; the grid, the ruler and
+// the body contour stay as the user left them. An open that fails changes nothing.
+TEST(WyFramePatPane, NewAndOpenLeaveNothingToPasteAndALoadShowsThe2DItemsAgain) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design";
+    corvane::testing::ScopedHome home;
+    platform::PromptRecorder prompts;
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    CSysManager* sys = CSysManager::GetInstance();
+    ASSERT_TRUE(sys->LoadScene(CString(sample)));
+    sys->ClearCurFile();
+    CPatView& v = *d.frame->m_pPatView;
+    auto copyFirstPiece = [&] {
+        qorb::ZModel* model = d.doc->GetModel();
+        ASSERT_NE(model, nullptr);
+        model->SetSelUnwrappedMeshIdx(0);
+        model->AddSelUnwrappedMeshIdx(0);
+        v.Copy2D();
+        ASSERT_TRUE(v.IsCanPaste());
+        ASSERT_FALSE(v.copiedPieces.empty());
+    };
+    bool* const shown[] = {&v.showSplines, &v.showCtrlPoints, &v.showTexts, &v.showFeatureLines,
+                           &v.show3DGrainLines, &v.showGeneratedLines, &v.showFreehandLines};
+    copyFirstPiece();
+    for (bool* flag : shown) *flag = false;
+    v.showGrid = true;
+    v.showRuler = v.showBodyContour = false;
+
+    // An open that fails keeps the clipboard and what is hidden.
+    prompts.AnswerMessages({IDNO, IDOK});
+    prompts.AnswerFiles({(home.path() / "none.wy").string()});
+    EXPECT_FALSE(d.doc->OnProjFileOpenImpl());
+    EXPECT_TRUE(v.IsCanPaste());
+    EXPECT_FALSE(v.showTexts);
+
+    prompts.AnswerMessages({IDNO});
+    prompts.AnswerFiles({sample});
+    ASSERT_TRUE(d.doc->OnProjFileOpenImpl());
+    EXPECT_FALSE(v.IsCanPaste());
+    EXPECT_TRUE(v.copiedPieces.empty());
+    for (bool* flag : shown) EXPECT_TRUE(*flag) << flag - shown[0];
+    EXPECT_TRUE(v.showGrid);
+    EXPECT_FALSE(v.showRuler || v.showBodyContour);
+    v.Paste2D();
+    EXPECT_EQ(v.GetToolMode(), -1);
+
+    copyFirstPiece();
+    prompts.AnswerMessages({IDNO});
+    d.doc->OnFileNew();
+    EXPECT_FALSE(v.IsCanPaste());
+    EXPECT_TRUE(v.copiedPieces.empty());
 }

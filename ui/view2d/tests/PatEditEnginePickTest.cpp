@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "PatViewFrame.h"
@@ -257,6 +258,161 @@ TEST_F(PatPick, TheCurrentPieceComesFirstAndTextsBeforeTriangles) {
     EXPECT_EQ(E().PickPiece(p, true), 3);
     EXPECT_EQ(E().PickPiece(p, false), 0);
     EXPECT_EQ(E().PickPieceByItems(p), 3);
+}
+
+// The trailing entry of the piece list is the work slot: never picked, whatever it holds and even
+// as the current piece, by its faces, its outline, its lines or its texts.
+TEST_F(PatPick, TheTrailingEntryIsNeverPicked) {
+    const int last = M().GetUnwrappedMeshSize() - 1;
+    const qorb::Pnt3 c = Centroid(1, 0);
+    const CPoint p = At(c.x, c.y);
+    ASSERT_EQ(E().PickPiece(p, true), 1);
+    // The work slot becomes a copy of piece 1 at the same place, texts and all; piece 1 is hidden.
+    *M().GetUnwrappedMesh(last) = Piece(1);
+    qorb::CToyMesh& slot = *M().GetUnwrappedMesh(last);
+    ASSERT_GT(slot.GetFSize(), 0);
+    slot.m_bVisible = slot.m_bShow = true;
+    Piece(1).m_bVisible = false;
+    for (bool cull : {true, false}) {
+        E().m_bPickCull = cull;
+        EXPECT_EQ(E().PickPiece(p, true), -1) << cull;
+        EXPECT_EQ(E().PickPiece(p, false), -1) << cull;
+        EXPECT_EQ(E().PickPieceByItems(p), -1) << cull;
+        M().SetSelUnwrappedMeshIdx(last);
+        EXPECT_EQ(E().PickPiece(p, false), -1) << cull;
+        M().SetSelUnwrappedMeshIdx(-1);
+    }
+    E().m_bPickCull = true;
+}
+
+// Each kind of item a piece carries, placed where no piece's triangles, outline or lines lie, picks
+// its piece by items and not without them; around it, on a grid of clicks, the culled pass answers
+// as the pass over everything. Feature lines count only while they are shown.
+TEST_F(PatPick, EachItemOfAPiecePicksItByItemsWhereNothingElseLies) {
+    const int n = M().GetUnwrappedMeshSize() - 1;
+    // A point of the window more than 40 units from every piece's box (lines included).
+    qorb::Pnt3 c;
+    bool found = false;
+    for (int y = 40; y < 460 && !found; y += 10)
+        for (int x = 40; x < 460 && !found; x += 10) {
+            c = ModelOf(CPoint(x, y));
+            bool clear = true;
+            for (int i = 0; i < n && clear; ++i) {
+                const qorb::Pnt4 b = Piece(i).ComputeBoundingBox2D(true, true);
+                clear = c.x < b.x - 40 || c.x > b.z + 40 || c.y < b.y - 40 || c.y > b.w + 40;
+            }
+            found = clear;
+        }
+    ASSERT_TRUE(found);
+    c.z = 0;
+    const int target = 1;
+    qorb::CToyMesh& piece = Piece(target);
+    const qorb::Pnt3 dx(10, 0, 0), dy(0, 10, 0);
+    const struct {
+        const char* name;
+        std::function<void(qorb::CToyMesh&)> add;
+    } kinds[] = {
+        {"feature line", [&](qorb::CToyMesh& p) {
+             p.m_FeaLinePts = qorb::_FacePointInfo();
+             p.m_FeaLinePts.pts2D.push_back(c - dx);
+             p.m_FeaLinePts.pts2D.push_back(c + dx);
+             p.m_FeaLinePts.has2D = true;
+         }},
+        {"pencil line", [&](qorb::CToyMesh& p) {
+             qorb::CFreehandLine line;
+             line.pts2D.push_back(c - dx);
+             line.pts2D.push_back(c + dx);
+             p.m_PencilLines.push_back(line);
+         }},
+        {"point", [&](qorb::CToyMesh& p) {
+             qorb::CMarkPoint m;
+             m.size = 6;
+             m.basePt2D = c;
+             m.show2D = true;
+             p.m_MarkPts.push_back(m);
+         }},
+        {"notch on a cut line", [&](qorb::CToyMesh& p) {
+             qorb::CNotch3D notch;
+             notch.faces[0] = notch.faces[1] = notch.faces[2] = 0;
+             notch.pts2D[0] = c;
+             notch.pts2D[1] = c - dy + dx * 0.3;
+             notch.pts2D[2] = c - dy - dx * 0.3;
+             notch.shape = 1;
+             notch.length = 8;
+             p.m_Notch3D.push_back(notch);
+         }},
+        {"2D notch", [&](qorb::CToyMesh& p) {
+             qorb::CNotch2D notch;
+             notch.lineIndex = 0;
+             notch.pts[0] = c;
+             notch.pts[1] = c - dy + dx * 0.3;
+             notch.pts[2] = c - dy - dx * 0.3;
+             notch.shape = 0;
+             p.m_Notch2D.push_back(notch);
+         }},
+        {"pleat", [&](qorb::CToyMesh& p) {
+             qorb::CWrinkle pleat;
+             pleat.firstEnds.push_back(c - dy);
+             pleat.secondEnds.push_back(c + dy);
+             p.m_Wrinkles.push_back(pleat);
+         }},
+        {"2D grain line", [&](qorb::CToyMesh& p) {
+             qorb::C3DLine grain;
+             grain.cpt[0] = c - dx * 2;
+             grain.cpt[1] = c + dx * 2;
+             p.m_GLines2D.push_back(grain);
+         }},
+        {"button holes", [&](qorb::CToyMesh& p) {
+             qorb::_ButtonHole h;
+             h.kind = 1;
+             h.count = 2;
+             h.position = c;
+             h.step = dy;
+             h.holeLength = 12;
+             h.holeOffset = 6;
+             h.holeWidth = 4;
+             p.m_ButtonHoles.push_back(h);
+         }},
+    };
+    const CPoint at = At(c.x, c.y);
+    ASSERT_EQ(E().PickPiece(at, true), -1);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const qorb::CToyMesh kept = piece;
+        k.add(piece);
+        EXPECT_EQ(E().PickPiece(at, true), target);
+        EXPECT_EQ(E().PickPieceByItems(at), target);
+        EXPECT_EQ(E().PickPiece(at, false), -1);
+        int hits = 0;
+        for (int y = at.y - 24; y <= at.y + 24; y += 3)
+            for (int x = at.x - 24; x <= at.x + 24; x += 3) {
+                E().m_bPickCull = true;
+                const int culled = E().PickPieceByItems(CPoint(x, y));
+                E().m_bPickCull = false;
+                const int full = E().PickPieceByItems(CPoint(x, y));
+                ASSERT_EQ(culled, full) << x << " " << y;
+                hits += culled == target;
+            }
+        E().m_bPickCull = true;
+        EXPECT_GT(hits, 3);
+        EXPECT_LT(hits, 17 * 17) << "the pick keeps to the item";
+        piece = kept;
+    }
+    // Feature lines hidden: not drawn, not picked.
+    kinds[0].add(piece);
+    w.view->showFeatureLines = false;
+    EXPECT_EQ(E().PickPieceByItems(at), -1);
+    w.view->showFeatureLines = true;
+    EXPECT_EQ(E().PickPieceByItems(at), target);
+    // A piece that is hidden, frozen or on a hidden layer is not picked by its items either.
+    piece.m_bFrozen = true;
+    EXPECT_EQ(E().PickPieceByItems(at), -1);
+    piece.m_bFrozen = false;
+    M().SetLayerHide(piece.GetUnwrappedMeshLayerId());
+    EXPECT_EQ(E().PickPieceByItems(at), -1);
+    M().SetLayerShow(piece.GetUnwrappedMeshLayerId());
+    piece.m_bVisible = false;
+    EXPECT_EQ(E().PickPieceByItems(at), -1);
 }
 
 TEST_F(PatPick, TheOutlineTakesTheAllowanceBandWhereNoTriangleIs) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
@@ -256,6 +257,78 @@ TEST_F(PatCamera, ActivationTakesOverTheSceneToolsOfThe3DView) {
     }
 }
 
+// The scene tools of the 3D view are taken over only while the model counts more than one piece (its
+// trailing work entry counted, as everywhere the 2D view counts them): with the work entry alone
+// the 2D tool stays as it was; the 3D tool ends either way.
+TEST_F(PatCamera, ActivationWithoutASecondPieceTakesNoSceneTool) {
+    CPatView& v = *w.view;
+    qorb::ZModel& m = *w.Model();
+    qorb::cvector<qorb::CToyMesh*>& pieces = *m.GetUnwrappedMeshVarray();
+    std::vector<qorb::CToyMesh*> aside(pieces.begin(), pieces.end() - 1);
+    pieces.erase(pieces.begin(), pieces.end() - 1);
+    m.ClearSelUnwrappedMeshIdxArr();
+    m.SetSelUnwrappedMeshIdx(-1);
+    auto activate = [&](int tool3d) {
+        w.frame.SetActiveView(w.modelView);
+        EXPECT_FALSE(v.IsActive());
+        v.toolMode = 5;
+        w.modelView->m_nToolMode = tool3d;
+        w.frame.SetActiveView(&v);
+        EXPECT_TRUE(v.IsActive());
+        EXPECT_EQ(w.modelView->GetToolMode(), TOOL_NONE);
+        return v.GetToolMode();
+    };
+    for (int tool : {TOOL_VIEW_MOVE, TOOL_VIEW_ROTATE, TOOL_VIEW_ZOOM}) EXPECT_EQ(activate(tool), 5) << tool;
+    // One piece before the work entry: two in the model's count.
+    pieces.insert(pieces.begin(), aside.front());
+    EXPECT_EQ(activate(TOOL_VIEW_MOVE), 28);
+    EXPECT_EQ(activate(TOOL_VIEW_ZOOM), 29);
+    for (size_t k = 1; k < aside.size(); ++k) pieces.insert(pieces.begin() + k, aside[k]);
+}
+
+// In the seam chart zoom to all frames the control points of the chart's splines, widened to the
+// paper's width (times the mesh scale) when narrower, from its left edge.
+TEST_F(PatCamera, ZoomAllInTheSeamChartTakesAtLeastThePapersWidth) {
+    CPatView& v = *w.view;
+    v.seamChartMode = true;
+    const struct {
+        double right, scale, centreX;
+    } rows[] = {{50, 1, 105}, {300, 1, 150}, {50, 2, 210}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.right);
+        w.doc.State().m_MeshScale = r.scale;
+        qorb::CPattern chart;
+        qorb::CSpline spline;
+        spline.AddCtrlPt(qorb::Pnt3(0, 0, 0));
+        spline.AddCtrlPt(qorb::Pnt3(r.right, -30, 0));
+        chart.m_SplineVarray.push_back(spline);
+        w.Model()->m_SmctPatterns.clear();
+        w.Model()->m_SmctPatterns.push_back(chart);
+        v.ZoomAll();
+        const qorb::MatX4& m = v.GetNavigationNode().GetGlobalMatrix();
+        EXPECT_NEAR(m.m[12], -r.centreX, 1e-9);
+        EXPECT_NEAR(m.m[13], 15, 1e-9);
+        // A square window: the view height is half the box's diagonal over 1.2.
+        const double width = 2 * r.centreX;
+        EXPECT_NEAR(v.GetViewSize(), width * std::sqrt(2.0) / 2 / 1.2, 1e-6);
+    }
+    v.seamChartMode = false;
+    w.doc.State().m_MeshScale = 1;
+}
+
+// A resize of the pane keeps its new client rectangle and ends a running measurement.
+TEST_F(PatCamera, AResizeEndsTheMeasurement) {
+    CPatView& v = *w.view;
+    v.toolMode = 8;
+    v.measureShown = true;
+    v.measurePointSet[0] = v.measurePointSet[1] = true;
+    v.measure.pointValid[0] = true;
+    Resize(420, 380);
+    EXPECT_EQ(v.clientRect.Width(), 420);
+    EXPECT_EQ(v.clientRect.Height(), 380);
+    EXPECT_FALSE(v.measureShown || v.measurePointSet[0] || v.measurePointSet[1] || v.measure.pointValid[0]);
+}
+
 TEST_F(PatCamera, TheStatusReadOutByPrecisionUnitAndScale) {
     CPatView& v = *w.view;
     CStatusBar bar;
@@ -282,6 +355,12 @@ TEST_F(PatCamera, TheStatusReadOutByPrecisionUnitAndScale) {
         w.doc.precision = r.precision;
         w.doc.State().m_MeshScale = r.scale;
         v.ShowStatusCoordinateInfo(r.p);
+        for (int pane : {3, 4}) {
+            UINT id = 0, style = 0;
+            int width = 0;
+            bar.GetPaneInfo(pane, id, style, width);
+            EXPECT_EQ(width, 60) << pane;
+        }
         EXPECT_EQ(bar.GetPaneText(2), "");
         EXPECT_EQ(bar.GetPaneText(3), r.x);
         EXPECT_EQ(bar.GetPaneText(4), r.y);

@@ -7,9 +7,12 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
@@ -93,6 +96,15 @@ TEST_F(PatViewScene, PiecesTakeTheirColours) {
     // Between pieces 0 and 1 only the background.
     const qorb::Pnt3 gap = WindowOf(v, qorb::Pnt3(127, -70, 0));
     EXPECT_EQ(f.At(int(gap.x), int(gap.y)), kWhite);
+    // The selected piece made current keeps the selection's colour; the one current before is plain.
+    m.SetSelUnwrappedMeshIdx(3);
+    Frame both = RenderAndRead(v, "pat-current-selected");
+    for (const auto& r : {std::pair{3, Rgb(0.5f, 1, 1)}, std::pair{2, pattern}}) {
+        SCOPED_TRACE(r.first);
+        const QPoint q = Interior(r.first, both);
+        ASSERT_GE(q.x(), 0);
+        EXPECT_TRUE(Near(both.At(q.x(), q.y()), r.second)) << std::hex << both.At(q.x(), q.y());
+    }
 }
 
 TEST_F(PatViewScene, SelectedLinesTakeTheBoundaryColourFF0000AsBlue) {
@@ -128,6 +140,99 @@ TEST_F(PatViewScene, SelectedLinesTakeTheBoundaryColourFF0000AsBlue) {
             blueElsewhere += int(c & 0xFF) - int(c >> 16) > 60;
         }
     EXPECT_EQ(blueElsewhere, 0);
+}
+
+// On a selected piece the spline under the cursor is drawn again: in the boundary colour's highlight
+// (black for "FF0000") with its control points (brown) while the piece's other lines keep its blue.
+// Not on a piece that is not selected, and not for an index the piece has no spline for.
+TEST_F(PatViewScene, TheSplineUnderTheCursorStandsOutOnASelectedPiece) {
+    CPatView& v = *w.view;
+    qorb::ZModel& m = *w.Model();
+    v.showCtrlPoints = false;
+    m.AddSelUnwrappedMeshIdx(2);
+    ASSERT_GE(Piece(2).GetLineSize(), 2);
+    ASSERT_GE(Piece(2).GetSplineSize(), 2);
+    // Of line k's segment middles, how many show blue and how many black or brown, within a pixel.
+    auto colours = [&](const Frame& f, int k, int& blue, int& dark) {
+        blue = dark = 0;
+        for (const qorb::Pnt4& s : Piece(2).GetLineArr()[k].segments) {
+            const qorb::Pnt3 q = WindowOf(v, qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0));
+            bool b = false, d = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const std::uint32_t c = f.At(int(q.x) + dx, int(q.y) + dy);
+                    const int r = int(c >> 16), g = int((c >> 8) & 0xFF), bl = int(c & 0xFF);
+                    b = b || (bl > 200 && bl - r > 60 && bl - g > 60);
+                    d = d || std::max({r, g, bl}) < 140;
+                }
+            blue += b;
+            dark += d;
+        }
+    };
+    v.snapLineIndex = -1;
+    const Frame plain = RenderAndRead(v);
+    v.snapLineIndex = 0;
+    const Frame hovered = RenderAndRead(v, "pat-hovered-spline");
+    const int n0 = int(Piece(2).GetLineArr()[0].segments.size()), n1 = int(Piece(2).GetLineArr()[1].segments.size());
+    ASSERT_GT(n0, 3);
+    int blue = 0, dark = 0;
+    colours(plain, 0, blue, dark);
+    EXPECT_GE(blue, n0 * 9 / 10);
+    colours(hovered, 0, blue, dark);
+    EXPECT_GE(dark, n0 * 9 / 10);
+    EXPECT_LE(blue, n0 / 10);
+    colours(hovered, 1, blue, dark);
+    EXPECT_GE(blue, n1 * 9 / 10);
+    // No spline of that index, or no selection: the frame as without a hovered spline.
+    v.snapLineIndex = Piece(2).GetSplineSize();
+    EXPECT_EQ(RenderAndRead(v).px, plain.px);
+    m.ClearSelUnwrappedMeshIdxArr();
+    v.snapLineIndex = -1;
+    const Frame unselected = RenderAndRead(v);
+    v.snapLineIndex = 0;
+    EXPECT_EQ(RenderAndRead(v).px, unselected.px);
+}
+
+// With the lengths shown while drawing, the curve and the straight-line tools label the length of
+// what they have drawn so far, to the pointer: 60 units of the model along the x axis are 60 mm. The
+// label is drawn; without the setting, or in the circle tool, there is none.
+TEST_F(PatViewScene, TheCurveBeingDrawnLabelsItsLengthToThePointer) {
+    CPatView& v = *w.view;
+    DocState& st = w.doc.State();
+    st.m_UnitFactor = 10.0;  // millimetres
+    st.m_MeshScale = 1.0;
+    w.doc.precision = 2;
+    v.currentMeshId = 2;
+    auto draw = [&](int tool, bool shown) {
+        v.toolMode = tool;
+        v.showCutLineLengthsWhileMoving = shown;
+        v.measureShown = false;
+        v.splineLengthLabels.clear();
+        v.drawSpline.ClearCtrlPt();
+        v.drawSpline.AddCtrlPt(qorb::Pnt3(-100, 40, 0));
+        v.drawSpline.AddCtrlPt(qorb::Pnt3(-70, 40, 0));
+        v.mousePoint = qorb::Pnt3(-40, 40, 0);
+        return RenderAndRead(v, tool == 2 && shown ? "pat-drawing-length" : nullptr);
+    };
+    for (int tool : {1, 2}) {
+        SCOPED_TRACE(tool);
+        const Frame without = draw(tool, false);
+        EXPECT_TRUE(v.splineLengthLabels.empty());
+        const Frame with = draw(tool, true);
+        ASSERT_EQ(v.splineLengthLabels.size(), 1u);
+        const _LineLengthInfo& r = v.splineLengthLabels[0];
+        EXPECT_TRUE(v.measureShown);
+        EXPECT_EQ(r.pieceIndex, 2);
+        EXPECT_EQ(v.drawSpline.size(), 2) << "the pointer's point goes after the frame";
+        double length = 0;
+        for (const qorb::Pnt4& s : r.segments) length += std::hypot(s.z - s.x, s.w - s.y);
+        EXPECT_NEAR(length, 60.0, 1e-6);
+        EXPECT_EQ(std::string(r.text.str()), "60.00 ");
+        EXPECT_NE(with.px, without.px) << "the label is drawn";
+    }
+    draw(47, true);
+    EXPECT_TRUE(v.splineLengthLabels.empty());
+    v.drawSpline.ClearCtrlPt();
 }
 
 TEST_F(PatViewScene, OutlinesOnlyWithRenderFlagZeroAndNothingWithoutAnEditList) {
@@ -299,6 +404,55 @@ TEST_F(PatViewScene, TheSeamChartShowsOnePageOfThePrintableSize) {
     for (size_t i = 0; i < none.px.size(); i += 4) ASSERT_EQ(none.px[i], 255) << i;
 }
 
+// Above the chart's top-left corner its length and width in the user's unit: "Length = 50.0;  Width =
+// 30.0" in millimetres, a shorter text in centimetres; a design of mesh scale 2 shows the same text
+// for a chart twice as large, seen at twice the size.
+TEST_F(PatViewScene, TheSeamChartsSizeStandsFifteenUnitsAboveIt) {
+    CPatView& v = *w.view;
+    w.doc.State().m_EditPieces.clear();
+    v.showPaperGrid = true;
+    // The dark pixels above the chart's top edge: their columns and lowest row.
+    struct Label {
+        int left = 1 << 30, right = -1, bottom = -1, count = 0;
+    };
+    auto label = [&](double scale, int unit, const char* name) {
+        w.doc.State().m_MeshScale = scale;
+        w.doc.unit = unit;
+        qorb::CPattern chart;
+        qorb::CLineArray2D line;
+        line.segments.push_back(qorb::Pnt4(0, 0, 50 * scale, -30 * scale));
+        chart.m_LineArr.push_back(line);
+        w.Model()->m_SmctPatterns.clear();
+        w.Model()->m_SmctPatterns.push_back(chart);
+        v.ZoomInRegion(qorb::Pnt3(-20 * scale, 100 * scale, 0), qorb::Pnt3(210 * scale, -297 * scale, 0));
+        const Frame f = RenderAndRead(v, name);
+        const int top = int(std::floor(WindowOf(v, qorb::Pnt3(0, 0, 0)).y)) - 2;
+        Label l;
+        for (int y = 0; y < top; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const std::uint32_t c = f.At(x, y);
+                if (std::max({int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)}) >= 128) continue;
+                l.left = std::min(l.left, x), l.right = std::max(l.right, x), l.bottom = std::max(l.bottom, y);
+                ++l.count;
+            }
+        return l;
+    };
+    const Label mm = label(1, 1, "pat-paper-label");
+    ASSERT_GT(mm.count, 20);
+    const qorb::Pnt3 corner = WindowOf(v, qorb::Pnt3(0, 15, 0));
+    EXPECT_NEAR(mm.left, corner.x, 3);
+    // The text stands on the line 15 units above the chart; only ";" and "g" reach a little below it.
+    EXPECT_LT(mm.bottom, corner.y + 8);
+    EXPECT_GT(mm.bottom, corner.y - 3);
+    const Label cm = label(1, 0, nullptr);
+    ASSERT_GT(cm.count, 20);
+    EXPECT_NEAR(cm.left, mm.left, 1);
+    EXPECT_LT(cm.right, mm.right - 5) << "two digits fewer";
+    const Label scaled = label(2, 1, nullptr);
+    EXPECT_NEAR(scaled.right - scaled.left, mm.right - mm.left, 2);
+    w.doc.State().m_MeshScale = 1.0;
+}
+
 TEST_F(PatViewScene, TheBackgroundImageFillsItsRectangle) {
     CPatView& v = *w.view;
     w.doc.State().m_EditPieces.clear();
@@ -384,6 +538,27 @@ TEST_F(PatViewScene, CtrlAndTheRightButtonDragAndScaleTheBackgroundImage) {
     v.prevPoint = CPoint(0, 0);
     v.BGImageOnMouseMove(CPoint(100, 100));
     EXPECT_EQ(v.bgImagePlace[0], 0);
+}
+
+// However small the image was made at first, shrinking stops at a half width of one unit.
+TEST_F(PatViewScene, TheBackgroundImageNeverShrinksBelowOneUnit) {
+    CPatView& v = *w.view;
+    w.doc.State().m_bBGImage = true;
+    v.showBGImage = true;
+    v.bgImageHalfWidth = 4;
+    v.bgImageInitHalfWidth = 10;  // a fiftieth of it is below one unit
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::MouseButtons both = Qt::RightButton | Qt::LeftButton;
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(400, 250));
+    w.Key(QEvent::KeyPress, Qt::Key_Control, ctrl);
+    w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(400, 250), Qt::RightButton, ctrl);
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(400, 250), both, ctrl);
+    for (int x = 400; x > 10; x -= 30) w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(x - 30, 250), both, ctrl);
+    EXPECT_FLOAT_EQ(v.bgImageHalfWidth, 1.0f);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(10, 250), Qt::RightButton, ctrl);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(10, 250), Qt::NoButton, ctrl);
+    w.Key(QEvent::KeyRelease, Qt::Key_Control);
+    w.doc.State().m_bBGImage = false;
 }
 
 TEST_F(PatViewScene, AFrameRecompilesOnlyTheListsOfAChangedPiece) {

@@ -155,6 +155,38 @@ TEST_F(PatUndo, TheDrawingToolsTakeBackTheirOwnPointsFirst) {
     EXPECT_EQ(v.GetToolMode(), -1);
 }
 
+// An undo changes the design the copied pieces came from: after it nothing is left to paste, and a
+// paste places nothing. A point the curve tool takes back is no undo of the design and keeps them.
+TEST_F(PatUndo, AnUndoLeavesNothingToPaste) {
+    CPatView& v = *w.view;
+    M().SetSelUnwrappedMeshIdx(2);
+    M().AddSelUnwrappedMeshIdx(2);
+    v.Copy2D();
+    ASSERT_TRUE(v.IsCanPaste());
+    ASSERT_EQ(v.copiedPieces.size(), 1u);
+    v.toolMode = 1;
+    v.drawSpline.AddCtrlPt(qorb::Pnt3(0, 0, 0));
+    v.drawSpline.AddCtrlPt(qorb::Pnt3(10, 0, 0));
+    v.UnDo();
+    EXPECT_EQ(v.drawSpline.size(), 1);
+    EXPECT_TRUE(v.IsCanPaste());
+    EXPECT_EQ(v.copiedPieces.size(), 1u);
+
+    RecordMove();
+    v.toolMode = -1;
+    v.UnDo();
+    EXPECT_FALSE(v.IsCanPaste());
+    EXPECT_TRUE(v.copiedPieces.empty() && v.cutPieces.empty() && v.pastePreview.empty());
+    EXPECT_FALSE(v.pastePending || v.pasteContinue);
+    const int pieces = M().GetUnwrappedMeshSize();
+    v.Paste2D();
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_FALSE(v.pastePending);
+    v.PasteOnLBDown(CPoint(250, 250));
+    EXPECT_EQ(M().GetUnwrappedMeshSize(), pieces);
+    EXPECT_TRUE(w.StagingEmpty());
+}
+
 TEST_F(PatUndo, TheSelectionQueries) {
     CPatView& v = *w.view;
     const struct {

@@ -11,6 +11,9 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/frame/CloseDlg.h"
+#include "ui/frame/LayoutDlg.h"
+#include "ui/frame/PtnPropertyDlg.h"
 
 using view2dtest::PatViewWindow;
 
@@ -161,6 +164,119 @@ TEST_F(PatViewUpdate, CommandsThatNeedPickedLinesOrPoints) {
     EXPECT_EQ(Update(v, 32883), "0u");
     EXPECT_EQ(Update(v, 33263), "0");
     EXPECT_EQ(Update(v, 33200), "0");
+}
+
+// The align rows ask the document's kept facts whether a shown piece has a line while lines are shown,
+// or more than one feature line while feature lines are shown; the facts follow an edit of the design,
+// and the layers are asked as they are now.
+TEST_F(PatViewUpdate, TheAlignRowsAskWhetherAShownPieceShowsLinesOrFeatureLines) {
+    PatViewWindow w;
+    ASSERT_TRUE(w.Open());
+    CPatView& v = *w.view;
+    PickFirstPiece(w);
+    qorb::ZModel* model = w.Model();
+    const int n = model->GetUnwrappedMeshSize();
+    ASSERT_GT(n, 4);
+    EXPECT_EQ(Update(v, 32883), "1u");
+    // An edit: no piece has a feature line any more, piece 3 alone has lines, on a layer of its own.
+    for (int i = 0; i < n; ++i) model->GetUnwrappedMesh(i)->m_FeaLinePts = qorb::_FacePointInfo();
+    for (int i = 0; i + 1 < n; ++i)
+        if (i != 3) model->GetUnwrappedMesh(i)->GetLineArr().clear();
+    const int layer = int(model->GetIsLayerShowArray().size());
+    model->AddLayer();
+    qorb::CToyMesh& three = *model->GetUnwrappedMesh(3);
+    three.SetUnwrappedMeshLayerId(layer);
+    // A new layer sets the selection again from the pieces it keeps: piece 0 selected as the model keeps it.
+    model->ClearSelUnwrappedMeshIdxArr();
+    model->AddSelUnwrappedMeshIdx(0);
+    w.doc.modifyCount += 1;
+    EXPECT_EQ(Update(v, 32883), "1u");
+    EXPECT_EQ(Update(v, 32884), "1u");
+    model->SetLayerHide(layer);
+    EXPECT_EQ(Update(v, 32883), "0u");
+    model->SetLayerShow(layer);
+    // Lines not shown: the feature lines decide, and one is not enough.
+    v.showSplines = false;
+    EXPECT_EQ(Update(v, 32883), "0u");
+    three.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(0, 0, 0));
+    three.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(10, 0, 0));
+    three.m_FeaLinePts.has2D = true;
+    w.doc.modifyCount += 1;
+    EXPECT_EQ(Update(v, 32883), "0u");
+    three.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(0, 10, 0));
+    three.m_FeaLinePts.pts2D.push_back(qorb::Pnt3(10, 10, 0));
+    w.doc.modifyCount += 1;
+    EXPECT_EQ(Update(v, 32883), "1u");
+    EXPECT_EQ(Update(v, 32884), "1u");
+    v.showFeatureLines = false;
+    EXPECT_EQ(Update(v, 32883), "0u");
+    v.showFeatureLines = true;
+    model->SetLayerHide(layer);
+    EXPECT_EQ(Update(v, 32884), "0u");
+    EXPECT_EQ(v.IsAnyLineShown(true), false);
+}
+
+// The seam chart blocks every command as the layout display does; each of the other modeless dialogs
+// shown (the seam chart's, the layout's, the piece properties) disables as the seam-margin dialog does,
+// and hidden again gives the commands back.
+TEST_F(PatViewUpdate, TheSeamChartAndEachModelessDialogBlockTheCommands) {
+    PatViewWindow w;
+    ASSERT_TRUE(w.Open());
+    CPatView& v = *w.view;
+    v.showTexts = true;
+    PickFirstPiece(w);
+    auto expectColumn = [&](int state, const char* what) {
+        for (const Row& r : kRows) EXPECT_EQ(Update(v, r.id), r.expected[state]) << r.id << " with " << what;
+    };
+    v.seamChartMode = true;
+    expectColumn(kLayout, "the seam chart");
+    v.seamChartMode = false;
+    expectColumn(kPiecePicked, "no dialog");
+    // Made as the view makes them; the view owns and deletes them.
+    v.seamChartDlg = new CCloseDlg();
+    ASSERT_TRUE(v.seamChartDlg->Create(&v));
+    v.layoutDlg = new CLayoutDlg();
+    v.layoutDlg->m_pDoc = &w.doc;
+    ASSERT_TRUE(v.layoutDlg->Create(&v));
+    v.OnPtnProperty();
+    ASSERT_NE(v.ptnPropertyDlg, nullptr);
+    v.ptnPropertyDlg->ShowWindow(SW_HIDE);
+    CWnd* const dialogs[] = {v.seamChartDlg, v.layoutDlg, v.ptnPropertyDlg};
+    const char* const names[] = {"the seam chart's dialog", "the layout dialog", "the piece properties"};
+    for (CWnd* d : dialogs) d->ShowWindow(SW_HIDE);
+    ASSERT_FALSE(v.IsDlgOpened());
+    for (int k = 0; k < 3; ++k) {
+        dialogs[k]->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(v.IsDlgOpened()) << names[k];
+        expectColumn(kDialog, names[k]);
+        dialogs[k]->ShowWindow(SW_HIDE);
+        EXPECT_FALSE(v.IsDlgOpened()) << names[k];
+    }
+    expectColumn(kPiecePicked, "the dialogs hidden");
+}
+
+// With no piece but the trailing work entry, select all and the text tool have nothing to work on;
+// with one piece more both come back.
+TEST_F(PatViewUpdate, SelectAllAndTheTextToolNeedAPieceBesidesTheWorkEntry) {
+    PatViewWindow w;
+    ASSERT_TRUE(w.Open());
+    CPatView& v = *w.view;
+    v.showTexts = true;
+    PickFirstPiece(w);
+    qorb::ZModel* model = w.Model();
+    qorb::cvector<qorb::CToyMesh*>& pieces = *model->GetUnwrappedMeshVarray();
+    // The design's pieces set aside: the entry the 2D view never shows stays alone.
+    std::vector<qorb::CToyMesh*> aside(pieces.begin(), pieces.end() - 1);
+    pieces.erase(pieces.begin(), pieces.end() - 1);
+    ASSERT_EQ(model->GetUnwrappedMeshSize(), 1);
+    model->SetSelUnwrappedMeshIdx(0);
+    EXPECT_EQ(Update(v, 32870), "0");
+    EXPECT_EQ(Update(v, 32787), "0u");
+    pieces.insert(pieces.begin(), aside.front());
+    aside.erase(aside.begin());
+    EXPECT_EQ(Update(v, 32870), "1");
+    EXPECT_EQ(Update(v, 32787), "1u");
+    for (size_t k = 0; k < aside.size(); ++k) pieces.insert(pieces.begin() + 1 + k, aside[k]);
 }
 
 TEST_F(PatViewUpdate, TextsComeIntoViewWhenNoPieceCarriesOne) {
