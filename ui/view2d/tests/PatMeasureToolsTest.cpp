@@ -439,24 +439,8 @@ TEST_F(PatMeasureTools, RulerDirectionStaysInZeroToPi) {
 
 } // namespace
 
-// shapely's length of each polyline times the factor, at precision 2.
-constexpr const char* kShapelyLength = R"(
-import sys
-from shapely.geometry import LineString
-out = []
-for line in open(sys.argv[1]):
-    f = [float(x) for x in line.split()]
-    k, t = f[0], f[1:]
-    out.append('%.2f ' % (LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)]).length * k))
-open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
-)";
-
-void PutLine(std::ostream& os, const qorb::CToyMesh& p, int l, double factor) {
-    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
-    os << factor << " " << seg[0].x << " " << seg[0].y;
-    for (const qorb::Pnt4& s : seg) os << " " << s.z << " " << s.w;
-    os << "\n";
-}
+using view2dtest::kShapelyLength;
+using view2dtest::PutLine;
 
 TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
     qorb::ZModel& m = *w.Model();
@@ -621,6 +605,94 @@ TEST_F(PatMeasureTools, LineLengthsWithPartnersAndShiftGathering) {
     // Nothing under the cursor: no piece, nothing measured.
     v.shiftDown = false;
     EXPECT_FALSE(v.MeasureSplLenOnLBDown(CPoint(2, 498)));
+}
+
+namespace {
+
+// The largest gap between a record's segments and a piece line's.
+double SegmentGap(const qorb::cvector<qorb::Pnt4>& a, const qorb::cvector<qorb::Pnt4>& b) {
+    if (a.size() != b.size()) return 1e300;
+    double gap = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+        gap = std::max({gap, std::fabs(a[k].x - b[k].x), std::fabs(a[k].y - b[k].y), std::fabs(a[k].z - b[k].z),
+                        std::fabs(a[k].w - b[k].w)});
+    return gap;
+}
+
+// Where a point lies on its piece: its distances to three of the piece's vertices, and on which
+// side of the first two it is (a rigid move keeps all four).
+std::vector<double> PlaceOn(const qorb::CToyMesh& p, const qorb::Pnt3& q) {
+    const int n = p.GetVSize();
+    const qorb::Pnt3 a = p.GetV(0).Co2d(), b = p.GetV(n / 3).Co2d(), c = p.GetV(2 * n / 3).Co2d();
+    auto d = [&](const qorb::Pnt3& v) { return std::hypot(q.x - v.x, q.y - v.y); };
+    return {d(a), d(b), d(c), (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) > 0 ? 1.0 : -1.0};
+}
+
+} // namespace
+
+TEST_F(PatMeasureTools, LengthRecordsGoWithTheirPiecesWhenMovedOrTurned) {
+    qorb::ZModel& m = *w.Model();
+    view2dtest::SeamFixture sewn(m);
+    v.toolMode = 12;
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(4), 0, 10)));
+    ASSERT_EQ(v.lengthRecords.size(), 2u);
+    ASSERT_EQ(v.lengthRecords[1].pieceIndex, 5);
+    qorb::CToyMesh &ear4 = *m.GetUnwrappedMesh(4), &ear5 = *m.GetUnwrappedMesh(5);
+    auto drag = [&](QPoint from, std::vector<QPoint> path, Qt::MouseButton b) {
+        w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonPress, b, from, b, Qt::AltModifier);
+        for (QPoint p : path) w.Mouse(QEvent::MouseMove, Qt::NoButton, p, b, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonRelease, b, path.back(), Qt::NoButton, Qt::AltModifier);
+        w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+    };
+    // Each record on its piece's line, its label at its place on the piece; the measured outline too.
+    auto onTheirPieces = [&](const char* what, bool fifthMoved, const qorb::cvector<qorb::Pnt4>& fifthBefore,
+                             const std::vector<double>& place4, const std::vector<double>& place5) {
+        ASSERT_EQ(v.lengthRecords.size(), 2u) << what;
+        EXPECT_LT(SegmentGap(v.lengthRecords[0].segments, ear4.GetLine(0).segments), 1e-9) << what;
+        EXPECT_LT(SegmentGap(v.measure.segments, ear4.GetLine(0).segments), 1e-9) << what;
+        EXPECT_LT(SegmentGap(v.lengthRecords[1].segments, fifthMoved ? ear5.GetLine(0).segments : fifthBefore), 1e-9)
+            << what;
+        const std::vector<double> now4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        for (size_t k = 0; k < now4.size(); ++k) EXPECT_NEAR(now4[k], place4[k], 1e-9) << what << " " << k;
+        if (!fifthMoved) return;
+        const std::vector<double> now5 = PlaceOn(ear5, v.lengthRecords[1].position);
+        for (size_t k = 0; k < now5.size(); ++k) EXPECT_NEAR(now5[k], place5[k], 1e-9) << what << " " << k;
+    };
+    const QPoint at = PixelOf(v, ear4.GetCenterPt());
+
+    // Alt with the right button moves the selected ear; its record goes along, its partner's stays.
+    {
+        const qorb::cvector<qorb::Pnt4> fifth = v.lengthRecords[1].segments;
+        const qorb::Pnt3 label5 = v.lengthRecords[1].position;
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        const qorb::Pnt3 label4 = v.lengthRecords[0].position;
+        drag(at, {at + QPoint(3, 3), at + QPoint(-30, 40)}, Qt::RightButton);
+        ASSERT_EQ(v.toolMode, 12);
+        // The first step of a drag is zero.
+        const qorb::Pnt3 d = ModelOf(at + QPoint(-30, 40)) - ModelOf(at + QPoint(3, 3));
+        EXPECT_NEAR((v.lengthRecords[0].position - (label4 + d)).GetLength(), 0, 1e-9);
+        onTheirPieces("moved", false, fifth, place4, {});
+        EXPECT_EQ((v.lengthRecords[1].position - label5).GetLength(), 0);
+    }
+    // An Alt turn of it.
+    {
+        const qorb::cvector<qorb::Pnt4> fifth = v.lengthRecords[1].segments;
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        const qorb::Pnt4 before = ear4.GetLine(0).segments[0];
+        drag(at, {at + QPoint(40, 0), at + QPoint(35, 45)}, Qt::LeftButton);
+        ASSERT_GT(std::hypot(ear4.GetLine(0).segments[0].x - before.x, ear4.GetLine(0).segments[0].y - before.y), 1.0)
+            << "the ear turned";
+        onTheirPieces("turned", false, fifth, place4, {});
+    }
+    // Both ears selected: both records go with them, moved and turned.
+    m.AddSelUnwrappedMeshIdx(5);
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton}) {
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position),
+                                  place5 = PlaceOn(ear5, v.lengthRecords[1].position);
+        drag(at, {at + QPoint(30, -5), at + QPoint(10, 50)}, b);
+        onTheirPieces(b == Qt::RightButton ? "both moved" : "both turned", true, {}, place4, place5);
+    }
 }
 
 constexpr const char* kShapelyPart = R"(
