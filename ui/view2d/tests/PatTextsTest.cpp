@@ -132,6 +132,9 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     qorb::C2DText::SetFaceName(old, "DejaVu Sans");
     Piece(1).m_Texts.push_back(qorb::C2DText(CString("A"), Middle(1), old, Piece(1).m_MeshId, 0, 0, 45.0, 0));
     Piece(2).m_Texts.push_back(qorb::C2DText(CString("B"), Middle(2), old, Piece(2).m_MeshId, 0, 0, 45.0, 0));
+    // A label in the trailing work slot, which is no piece: no step stages it, none re-fonts it.
+    qorb::CToyMesh& slot = *M().GetUnwrappedMesh(Pieces());
+    slot.m_Texts.push_back(qorb::C2DText(CString("W"), Middle(2), old, slot.m_MeshId, 0, 0, 45.0, 0));
     v.currentMeshId = 0;
     v.toolMode = 14;
     const int depth = w.History().GetUndoDepth();
@@ -149,6 +152,8 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     EXPECT_NE(std::memcmp(&chosen, &old, sizeof old), 0);
     EXPECT_EQ(std::memcmp(&v.textFont, &chosen, sizeof chosen), 0) << "the view keeps the font";
     for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &chosen, sizeof chosen), 0);
+    EXPECT_EQ(std::memcmp(&slot.m_Texts[0].GetLogFont(), &old, sizeof old), 0) << "the work slot";
+    slot.m_Texts.clear();
     EXPECT_TRUE(w.doc.State().m_bTextsChanged);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(LastCode(), 54);
