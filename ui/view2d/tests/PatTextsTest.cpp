@@ -3,7 +3,8 @@
 // text tool on the current piece or the model's selected piece, refused without either; its new font
 // given to every label and every changed piece restored by one undo; cancel and empty text; the
 // double-click edit (not on a frozen piece); the drag threshold and the drag's step; the labels drawn
-// in the CJK face, read back by pixels.
+// in the CJK face, read back by pixels; the sample's own names read back by PIL and edited; the texts
+// of one layer deleted.
 #include <GL/gl.h>
 
 #include <QApplication>
@@ -457,6 +458,31 @@ TEST_F(PatTexts, TheSamplesOwnNameIsPickedDraggedAndEditedAsSteps) {
     EXPECT_EQ(LastCode(), 54);
     Undo();
     EXPECT_EQ(std::string(p.m_Texts[0].GetString().view()), name);
+}
+
+TEST_F(PatTexts, DeletingTheTextsOfALayerEmptiesExactlyItsPieces) {
+    ASSERT_GE(Pieces(), 4);
+    // The sample's names on pieces of two layers: the first and third on layer 1, the rest on 0.
+    std::vector<std::string> names;
+    for (int i = 0; i < Pieces(); ++i) {
+        Piece(i).SetUnwrappedMeshLayerId(i == 0 || i == 2 ? 1 : 0);
+        if (Piece(i).m_Texts.empty()) AddLabel(i, Middle(i), "名");
+        names.push_back(std::string(Piece(i).m_Texts[0].GetString().view()));
+    }
+    const int total = E().GetTextCount();
+    E().DeleteTextsOfLayer(7);
+    EXPECT_EQ(E().GetTextCount(), total) << "a layer without pieces";
+    E().DeleteTextsOfLayer(1);
+    for (int i = 0; i < Pieces(); ++i) {
+        if (i == 0 || i == 2) {
+            EXPECT_TRUE(Piece(i).m_Texts.empty()) << i;
+        } else {
+            ASSERT_FALSE(Piece(i).m_Texts.empty()) << i;
+            EXPECT_EQ(std::string(Piece(i).m_Texts[0].GetString().view()), names[size_t(i)]) << i;
+        }
+    }
+    E().DeleteTextsOfLayer(0);
+    EXPECT_EQ(E().GetTextCount(), 0);
 }
 
 } // namespace
