@@ -348,6 +348,38 @@ TEST_F(PatMeasureTools, APieceOfTenThousandSquareMillimetresShowsOneHundredSquar
     Click(QPoint(int(at.x), int(at.y)));
     ASSERT_EQ(w.Model()->GetSelUnwrappedMeshIdx(), 0);
     EXPECT_EQ(Text(v.measureText), "100.00 ");
+    // A square of 100 x 100 mm, a piece of two triangles, in every unit.
+    qorb::ZModel& m = *w.Model();
+    auto* square = new qorb::CToyMesh;
+    for (const qorb::Pnt3& q : {qorb::Pnt3(0, 0, 0), qorb::Pnt3(100, 0, 0), qorb::Pnt3(100, 100, 0), qorb::Pnt3(0, 100, 0)}) {
+        qorb::ZVert zv;
+        zv.Co3d() = zv.Co2d() = q;
+        square->SetV(zv);
+    }
+    qorb::ZFace f0, f1;
+    f0.SetVertex(0, 1, 2);
+    f1.SetVertex(0, 2, 3);
+    square->SetF(f0);
+    square->SetF(f1);
+    square->CreateEdgeInfoOfMesh();
+    square->ComputeNormals(false, true);
+    square->m_MeshId = m.GetNewMeshId();
+    square->m_bUnwrapped = true;
+    const int index = m.GetUnwrappedMeshSize() - 1;
+    m.InsertOneUnwrappedMesh(index, square);
+    w.doc.State().m_EditPieces.push_back(index);
+    v.ZoomInRegion(qorb::Pnt3(-20, -20, 0), qorb::Pnt3(120, 120, 0));
+    const qorb::Pnt3 inside = WindowOf(v, qorb::Pnt3(70, 30, 0));
+    const struct {
+        int unit;
+        const char* text;
+    } rows[] = {{0, "100.00 "}, {1, "10000.00 "}, {2, "15.50 "}};
+    for (const auto& r : rows) {
+        SetUnit(w.doc, r.unit);
+        Click(QPoint(int(inside.x), int(inside.y)));
+        ASSERT_EQ(m.GetSelUnwrappedMeshIdx(), index);
+        EXPECT_EQ(Text(v.measureText), r.text) << r.unit;
+    }
 }
 
 TEST_F(PatMeasureTools, RulerValuesRightClicksAndAlt) {
