@@ -40,9 +40,10 @@ bool BeginTextStep(CPatEditStep& step, CWyDoc* doc, CModelView* modelView, CPatt
     return step.Stage(CPatEditStep::kTexts, 54);
 }
 
-// Every label of every piece gets font (its display lists go with the old one).
+// Every label of every piece gets font (its display lists go with the old one); the trailing work
+// slot is no piece, and the step stages none of it.
 void ApplyFontToAll(qorb::ZModel& model, const LOGFONTA& font) {
-    for (int i = 0; i < model.GetUnwrappedMeshSize(); ++i)
+    for (int i = 0; i < model.GetUnwrappedMeshSize() - 1; ++i)
         if (qorb::CToyMesh* piece = model.GetUnwrappedMesh(i))
             for (qorb::C2DText& t : piece->m_Texts)
                 if (!SameFont(t.GetLogFont(), font)) t.SetString(CString(t.GetString()), font);

@@ -5,6 +5,7 @@
 // Its undo steps go into the one history of the 3D view's engine, each through one CPatEditStep.
 // It works on its own frame's document, so two design windows edit two designs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/pattern/C2DText.h"
@@ -168,6 +169,10 @@ public:
     // ---- ending the measurement ----
     // Clears the running measurement: its points and flags, result text, picks and length records.
     void Freeze2DMeasurement();
+    // Takes the measurement marks along with moved or turned pieces: the measured segments, the
+    // clicked points and ends, the value's place, and the length records of the current and the
+    // selected pieces (of every piece with everyPiece). map moves one point in place.
+    void MoveMeasureMarks(const std::function<void(qorb::Pnt3&)>& map, bool everyPiece);
 
     // ---- prompts, cursors and queries (PatViewPrompts.cpp) ----
     // The prompt of the running tool and its step.

@@ -109,11 +109,8 @@ bool CPatView::TransMeshOnMouseMove(CPoint point) {
         for (qorb::Pnt3& q : drawSpline.GetCtrlPointArr()) q += step;
         for (qorb::Pnt3& q : drawPoints) q += step;
     }
-    if (Measuring(toolMode)) {
-        for (qorb::Pnt4& s : measure.segments) s = qorb::Pnt4(s.x + step.x, s.y + step.y, s.z + step.x, s.w + step.y);
-        for (qorb::Pnt3& q : measure.points) q += step;
-        for (qorb::Pnt3& q : measure.linePoints) q += step;
-    }
+    // With nothing selected every piece moved.
+    if (Measuring(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& q) { q += step; }, selected.empty());
     if (step.x * step.x + step.y * step.y > 1e-6) {
         piecesMoved = true;
         if (rightDown && !leftDown) piecesMovedByRight = true;

@@ -167,16 +167,7 @@ void CPatView::RotateMs(qorb::Pnt3 a, qorb::Pnt3 b) {
     turnRan = true;
     // Measurement marks and a line being drawn turn with the pieces about the selection centre.
     const double markAngle = TurnAngle(a, b, selectionCentre);
-    if (Measuring(toolMode)) {
-        for (qorb::Pnt4& s : measure.segments) {
-            qorb::Pnt3 p(s.x, s.y, 0), q(s.z, s.w, 0);
-            Turn(p, markAngle, selectionCentre);
-            Turn(q, markAngle, selectionCentre);
-            s = qorb::Pnt4(p.x, p.y, q.x, q.y);
-        }
-        for (qorb::Pnt3& p : measure.points) Turn(p, markAngle, selectionCentre);
-        for (qorb::Pnt3& p : measure.linePoints) Turn(p, markAngle, selectionCentre);
-    }
+    if (Measuring(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& p) { Turn(p, markAngle, selectionCentre); }, false);
     if (drawSpline.size() > 0) {
         for (qorb::Pnt3& p : drawSpline.GetCtrlPointArr()) Turn(p, markAngle, selectionCentre);
         for (qorb::Pnt3& p : drawPoints) Turn(p, markAngle, selectionCentre);

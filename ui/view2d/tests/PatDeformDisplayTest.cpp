@@ -1,17 +1,23 @@
 // The deformation display of the 2D view on the sample design, in a real offscreen view with a real
 // status bar: the value under the cursor mixed from the face's corners (a linear field gives its
-// exact value there) with the prefix and percent form, the pane emptied off every piece and left
+// exact value there; on any field, the face matplotlib's TrapezoidMapTriFinder finds mixed by its
+// barycentric weights) with the prefix and percent form, the pane emptied off every piece and left
 // alone over a hidden one; the legend's colours against Python's colorsys, and its window place kept
-// when the view is zoomed and panned.
+// when the view is zoomed and panned; a design with one entry shows neither range nor legend.
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "PatItemsFixture.h"
+#include "PythonRows.h"
 #include "platform/ui/Frame.h"
+#include "ui/frame/ModelViewDialogs.h"
+#include "ui/view3d/ModelView.h"
 #include "testsupport/PythonRun.h"
 
 using corvane::testing::CommandOutput;
@@ -28,6 +34,9 @@ protected:
         ASSERT_TRUE(bar.Create(&w.frame));
         ASSERT_TRUE(bar.SetIndicators(panes, 3));
         w.modelView->m_bShowDeform = true;
+    }
+    void TearDown() override {
+        if (w.modelView) w.modelView->DestroyColorScaleDlg();
     }
     std::string Pane() { return bar.GetPaneText(1).GetString(); }
     CStatusBar bar;
@@ -59,6 +68,8 @@ TEST_F(PatDeform, TheValueUnderTheCursorComesFromTheFaceCornersIntoTheSecondPane
     p.m_bVisible = false;
     v.GetDeformValueOnMouseMove(at);
     EXPECT_FALSE(v.deformValueShown);
+    // The piece pick passes over a hidden piece, so the cursor is over no piece: the pane empties.
+    EXPECT_EQ(Pane(), "");
     p.m_bVisible = true;
     v.GetDeformValueOnMouseMove(CPoint(2, 2));
     EXPECT_EQ(Pane(), "");
@@ -171,6 +182,127 @@ TEST_F(PatDeform, PiecesInTheirDeformationColoursFilledOrAsOutlinesAndTheRangeTe
     EXPECT_EQ(red(draw([&] { v.ShowDeformationRange(); })), 0);
     M().AddSelUnwrappedMeshIdx(0);
     EXPECT_GT(red(draw([&] { v.ShowDeformationRange(); })), 10);
+}
+
+// matplotlib's TrapezoidMapTriFinder finds the face of each query on the flattened piece and numpy's
+// solve gives the barycentric weights of the point in it; the value is their mix of the corners'
+// values; the distance to the nearest edge of that face comes with it.
+constexpr const char* kTriFinderMix = R"(
+import numpy as np
+from matplotlib.tri import Triangulation, TrapezoidMapTriFinder
+xy = np.array(XY)
+tris = np.array(TRIS)
+d = np.array(VALUES)
+q = np.array(QUERIES)
+found = TrapezoidMapTriFinder(Triangulation(xy[:, 0], xy[:, 1], tris))(q[:, 0], q[:, 1])
+for (x, y), t in zip(q, found):
+    if t < 0:
+        print(-1, 0, 0)
+        continue
+    a, b, c = xy[tris[t]]
+    w12 = np.linalg.solve(np.array([b - a, c - a]).T, np.array([x, y]) - a)
+    w = np.array([1 - w12.sum(), w12[0], w12[1]])
+    p = np.array([x, y])
+    gap = 1e300
+    for u, v in ((a, b), (b, c), (c, a)):
+        s = np.clip(np.dot(p - u, v - u) / max(np.dot(v - u, v - u), 1e-300), 0, 1)
+        gap = min(gap, np.linalg.norm(u + s * (v - u) - p))
+    print(int(t), repr(float(np.dot(w, d[tris[t]]))), repr(float(gap)))
+)";
+
+TEST_F(PatDeform, TheValueUnderTheCursorIsTheTrapezoidMapFaceMixedByItsBarycentricWeights) {
+    if (!view2dtest::HavePythonModules("numpy, matplotlib.tri")) GTEST_SKIP() << "no matplotlib";
+    CPatView& v = *w.view;
+    v.toolMode = -1;
+    // The display switched on by the 3D view's command, with its colour scale, as a user does.
+    CModelView& mv = *w.modelView;
+    mv.SetDialogHost(&CWyModelViewDialogs::Instance());
+    mv.ShowDeformation();
+    ASSERT_TRUE(mv.m_bShowDeform);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        qorb::CToyMesh& p = Piece(i);
+        M().SetSelUnwrappedMeshIdx(i);
+        // No linear field: only the right face and weights give its value.
+        for (int k = 0; k < p.GetVSize(); ++k) p.GetV(k).GetDeformation() = 0.05 * std::sin(0.37 * k) + 0.01 * std::cos(1.3 * k);
+        p.WhetherDeformValCalculated() = true;
+        const qorb::Pnt4 box = p.ComputeBoundingBox2D(true, false);
+        // The piece fills the window, so that its faces are several pixels across.
+        v.ZoomInRegion(qorb::Pnt3(box.x, box.y, 0), qorb::Pnt3(box.z, box.w, 0));
+        std::vector<CPoint> moves;
+        std::string xy = "[", tris = "[", values = "[", queries = "[";
+        for (int k = 0; k < p.GetVSize(); ++k) {
+            xy += "(" + view2dtest::Num(p.GetV(k).Co2d().x) + "," + view2dtest::Num(p.GetV(k).Co2d().y) + "),";
+            values += view2dtest::Num(p.GetV(k).GetDeformation()) + ",";
+        }
+        for (int f = 0; f < p.GetFSize(); ++f)
+            tris += "(" + std::to_string(p.GetF(f).GetIndex(0)) + "," + std::to_string(p.GetF(f).GetIndex(1)) + "," +
+                    std::to_string(p.GetF(f).GetIndex(2)) + "),";
+        for (int y = 3; y < w.view->GetGL().Height(); y += 17)
+            for (int x = 3; x < w.view->GetGL().Width(); x += 17) {
+                const qorb::Pnt3 m = ModelOf(CPoint(x, y));
+                if (m.x < box.x || m.x > box.z || m.y < box.y || m.y > box.w) continue;
+                moves.emplace_back(x, y);
+                queries += "(" + view2dtest::Num(m.x) + "," + view2dtest::Num(m.y) + "),";
+            }
+        std::string script = kTriFinderMix;
+        auto put = [&](const char* key, const std::string& list) { script.replace(script.find(key), std::strlen(key), list + "]"); };
+        put("XY", xy);
+        put("TRIS", tris);
+        put("VALUES", values);
+        put("QUERIES", queries);
+        const std::vector<std::vector<double>> rows = view2dtest::PythonRows(script);
+        ASSERT_EQ(rows.size(), moves.size()) << "the matplotlib oracle failed";
+        int compared = 0;
+        for (size_t k = 0; k < moves.size(); ++k) {
+            ASSERT_EQ(rows[k].size(), 3u);
+            // Off the faces, or within a pixel of a face's edge, where a pick may round either way.
+            if (rows[k][0] < 0 || rows[k][2] < PerPixel()) continue;
+            w.Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(moves[k].x, moves[k].y));
+            ASSERT_TRUE(v.deformValueShown) << moves[k].x << "," << moves[k].y;
+            EXPECT_NEAR(v.deformValue, rows[k][1], 1e-9) << moves[k].x << "," << moves[k].y;
+            char want[64];
+            std::snprintf(want, sizeof want, "变形量：  %.2f%%", 100 * rows[k][1]);
+            EXPECT_EQ(Pane(), want);
+            ++compared;
+        }
+        EXPECT_GT(compared, 150);
+        EXPECT_TRUE(mv.m_bShowDeform);
+        for (int k = 0; k < p.GetVSize(); ++k)
+            ASSERT_EQ(p.GetV(k).GetDeformation(), 0.05 * std::sin(0.37 * k) + 0.01 * std::cos(1.3 * k)) << "the oracle's values";
+    }
+}
+
+TEST_F(PatDeform, ADesignWithOneEntryShowsNeitherTheRangeNorTheLegend) {
+    CPatView& v = *w.view;
+    v.showRuler = false;
+    for (int i = 0; i < Pieces(); ++i) EditPiece(i);
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    auto frame = [&](bool on) {
+        w.modelView->m_bShowDeform = w.modelView->m_bTensionDisplay = on;
+        return view2dtest::RenderAndRead(v);
+    };
+    auto differ = [](const view2dtest::Frame& a, const view2dtest::Frame& b, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    // The sample: the legend in the window's corner.
+    const view2dtest::Frame off = frame(false), on = frame(true);
+    EXPECT_GT(differ(on, off, 0, 0, 110, 120), 500) << "the legend";
+    // The work slot alone, with the first piece's shape, selected.
+    const qorb::CToyMesh first = Piece(0);
+    M().ClearUnwrappedMesh(true);
+    ASSERT_EQ(M().GetUnwrappedMeshSize(), 1);
+    *M().GetUnwrappedMesh(0) = first;
+    M().AddSelUnwrappedMeshIdx(0);
+    M().SetSelUnwrappedMeshIdx(0);
+    const view2dtest::Frame off1 = frame(false), on1 = frame(true);
+    EXPECT_EQ(differ(on1, off1, 0, 0, on1.w - 1, on1.h - 1), 0) << "no range, no legend";
+    w.modelView->m_bShowDeform = true;
+    w.modelView->m_bTensionDisplay = false;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // middle follows the cursor with both ends by the same step as one undo step (code 11); refusals;
 // dragging a piece's first arrow leaves it the only one;
 // the arrows drawn with barbs 15 degrees off the shaft at one or both ends; a piece with two 2D grain
-// lines and the trailing work slot show none.
+// lines and the trailing work slot show none; each of the sample's own arrows drawn and dragged.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -165,6 +165,56 @@ TEST_F(PatGrain, DraggingThePiecesFirstArrowLeavesItAloneAndOneUndoBringsTheOthe
         EXPECT_EQ(Piece(0).m_Arrows[unsigned(grabbed)].seg2D[0].x, before[0].x);
         EXPECT_EQ(Piece(0).m_Arrows[unsigned(grabbed)].seg2D[1].y, before[1].y);
     }
+}
+
+TEST_F(PatGrain, EachPiecesOwnArrowIsDrawnAndFollowsADragAsOneStep) {
+    CPatView& v = *w.view;
+    int dragged = 0;
+    for (int i = 0; i < Pieces(); ++i) {
+        qorb::CToyMesh& p = Piece(i);
+        if (p.m_Arrows.empty() || p.m_Arrows[0].seg2D.size() < 2) continue;
+        SCOPED_TRACE(i);
+        const qorb::cvector<qorb::Pnt3> before = p.m_Arrows[0].seg2D;
+        const size_t arrows = p.m_Arrows.size();
+        // The piece fills the window: on the small ears the arrow lies pixels from the other items.
+        const qorb::Pnt4 box = p.ComputeBoundingBox2D(true, true);
+        v.ZoomInRegion(qorb::Pnt3(box.x, box.y, 0), qorb::Pnt3(box.z, box.w, 0));
+        // Drawn: the middle of the sample's shaft is inked, and nothing when the grain lines are hidden.
+        const qorb::Pnt3 mid = (before[0] + before[1]) * 0.5;
+        EXPECT_TRUE(Inked(DrawOnly([&] { v.Show3DGrainLine(&p); }), At(mid)));
+        // Grabbed at the middle of its shaft by the default selection's press, and dragged.
+        M().SetSelUnwrappedMeshIdx(i);
+        EditPiece(i);
+        const QPoint at = Q(mid), to = at + QPoint(14, -9);
+        const int depth = w.History().GetUndoDepth();
+        w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+        ASSERT_EQ(v.sel3DGrainLine[0], i);
+        ASSERT_EQ(v.sel3DGrainLine[2], 0);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, at + QPoint(5, 0), Qt::LeftButton);
+        w.Mouse(QEvent::MouseMove, Qt::NoButton, to, Qt::LeftButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to);
+        ASSERT_EQ(p.m_Arrows.size(), 1u) << "the first arrow dragged is the piece's only one";
+        const qorb::cvector<qorb::Pnt3>& now = p.m_Arrows[0].seg2D;
+        // Both ends by one step; the grabbed point on the cursor.
+        EXPECT_NEAR(now[0].x - before[0].x, now[1].x - before[1].x, 1e-9);
+        EXPECT_NEAR(now[0].y - before[0].y, now[1].y - before[1].y, 1e-9);
+        const double t = v.arrowGrabParam;
+        const qorb::Pnt3 cursor = ModelOf(CPoint(to.x(), to.y()));
+        EXPECT_NEAR(now[0].x + t * (now[1].x - now[0].x), cursor.x, 1e-9);
+        EXPECT_NEAR(now[0].y + t * (now[1].y - now[0].y), cursor.y, 1e-9);
+        EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+        const qorb::cvector<int> codes = w.History().GetStepCodes(w.History().GetCurrentStep());
+        ASSERT_EQ(codes.size(), 1u);
+        EXPECT_EQ(codes[0], 11);
+        w.modelView->GetEditEngine().UnDo();
+        ASSERT_EQ(p.m_Arrows.size(), arrows);
+        for (unsigned k = 0; k < before.size(); ++k) {
+            EXPECT_EQ(p.m_Arrows[0].seg2D[k].x, before[k].x) << k;
+            EXPECT_EQ(p.m_Arrows[0].seg2D[k].y, before[k].y) << k;
+        }
+        ++dragged;
+    }
+    EXPECT_GE(dragged, 4) << "the sample's pieces carry their grain arrows";
 }
 
 TEST_F(PatGrain, ArrowsHaveBarbsFifteenDegreesOffAtOneOrBothEnds) {

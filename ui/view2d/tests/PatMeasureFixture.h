@@ -4,6 +4,7 @@
 // pair; the sample's own lines carry no cut line.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -62,5 +63,24 @@ struct SeamFixture {
     }
 };
 
+// shapely's length of each polyline times the factor, at precision 2; a line of input is the factor
+// and the polyline's points (PutLine).
+constexpr const char* kShapelyLength = R"(
+import sys
+from shapely.geometry import LineString
+out = []
+for line in open(sys.argv[1]):
+    f = [float(x) for x in line.split()]
+    k, t = f[0], f[1:]
+    out.append('%.2f ' % (LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)]).length * k))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)";
+
+inline void PutLine(std::ostream& os, const qorb::CToyMesh& p, int l, double factor) {
+    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
+    os << factor << " " << seg[0].x << " " << seg[0].y;
+    for (const qorb::Pnt4& s : seg) os << " " << s.z << " " << s.w;
+    os << "\n";
+}
 
 }  // namespace view2dtest

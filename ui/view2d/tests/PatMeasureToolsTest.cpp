@@ -293,7 +293,7 @@ TEST_F(PatMeasureTools, AreaOfEachPieceByAClickInsideIt) {
     const struct {
         int unit;
         double scale;
-    } cases[] = {{0, 1.0}, {1, 2.0}, {2, 1.0}};
+    } cases[] = {{0, 1.0}, {1, 1.0}, {2, 1.0}, {0, 2.0}, {1, 2.0}, {2, 2.0}};
     for (const auto& c : cases) {
         SetUnit(w.doc, c.unit);
         w.doc.State().SetMeshScale(c.scale);
@@ -348,6 +348,38 @@ TEST_F(PatMeasureTools, APieceOfTenThousandSquareMillimetresShowsOneHundredSquar
     Click(QPoint(int(at.x), int(at.y)));
     ASSERT_EQ(w.Model()->GetSelUnwrappedMeshIdx(), 0);
     EXPECT_EQ(Text(v.measureText), "100.00 ");
+    // A square of 100 x 100 mm, a piece of two triangles, in every unit.
+    qorb::ZModel& m = *w.Model();
+    auto* square = new qorb::CToyMesh;
+    for (const qorb::Pnt3& q : {qorb::Pnt3(0, 0, 0), qorb::Pnt3(100, 0, 0), qorb::Pnt3(100, 100, 0), qorb::Pnt3(0, 100, 0)}) {
+        qorb::ZVert zv;
+        zv.Co3d() = zv.Co2d() = q;
+        square->SetV(zv);
+    }
+    qorb::ZFace f0, f1;
+    f0.SetVertex(0, 1, 2);
+    f1.SetVertex(0, 2, 3);
+    square->SetF(f0);
+    square->SetF(f1);
+    square->CreateEdgeInfoOfMesh();
+    square->ComputeNormals(false, true);
+    square->m_MeshId = m.GetNewMeshId();
+    square->m_bUnwrapped = true;
+    const int index = m.GetUnwrappedMeshSize() - 1;
+    m.InsertOneUnwrappedMesh(index, square);
+    w.doc.State().m_EditPieces.push_back(index);
+    v.ZoomInRegion(qorb::Pnt3(-20, -20, 0), qorb::Pnt3(120, 120, 0));
+    const qorb::Pnt3 inside = WindowOf(v, qorb::Pnt3(70, 30, 0));
+    const struct {
+        int unit;
+        const char* text;
+    } rows[] = {{0, "100.00 "}, {1, "10000.00 "}, {2, "15.50 "}};
+    for (const auto& r : rows) {
+        SetUnit(w.doc, r.unit);
+        Click(QPoint(int(inside.x), int(inside.y)));
+        ASSERT_EQ(m.GetSelUnwrappedMeshIdx(), index);
+        EXPECT_EQ(Text(v.measureText), r.text) << r.unit;
+    }
 }
 
 TEST_F(PatMeasureTools, RulerValuesRightClicksAndAlt) {
@@ -439,24 +471,8 @@ TEST_F(PatMeasureTools, RulerDirectionStaysInZeroToPi) {
 
 } // namespace
 
-// shapely's length of each polyline times the factor, at precision 2.
-constexpr const char* kShapelyLength = R"(
-import sys
-from shapely.geometry import LineString
-out = []
-for line in open(sys.argv[1]):
-    f = [float(x) for x in line.split()]
-    k, t = f[0], f[1:]
-    out.append('%.2f ' % (LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)]).length * k))
-open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
-)";
-
-void PutLine(std::ostream& os, const qorb::CToyMesh& p, int l, double factor) {
-    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(l).segments;
-    os << factor << " " << seg[0].x << " " << seg[0].y;
-    for (const qorb::Pnt4& s : seg) os << " " << s.z << " " << s.w;
-    os << "\n";
-}
+using view2dtest::kShapelyLength;
+using view2dtest::PutLine;
 
 TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
     qorb::ZModel& m = *w.Model();
@@ -464,28 +480,31 @@ TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
     CPatEditEngine& e = v.GetEditEngine();
     const qorb::Pnt3 click(1, 2, 0);
     const int partner[8] = {-1, -1, -1, -1, 5, 4, 7, 6};
-    for (int unit : {0, 1, 2}) {
-        SetUnit(w.doc, unit);
-        std::ostringstream in;
-        in.precision(17);
-        std::vector<std::string> got;
-        for (int i = 4; i <= 7; ++i) {
-            qorb::cvector<_LineLengthInfo> records;
-            ASSERT_TRUE(e.CollectSeamLengthInfos(i, 0, click, records)) << i;
-            ASSERT_EQ(records.size(), 2u) << "piece " << i << " with its partner";
-            EXPECT_EQ(records[0].pieceIndex, i);
-            EXPECT_EQ(records[1].pieceIndex, partner[i]);
-            EXPECT_NEAR((records[0].position - click).GetLength(), 0, 1e-12) << "the clicked line's label at the click";
-            EXPECT_EQ(records[1].segments.size(), m.GetUnwrappedMesh(partner[i])->GetLine(0).segments.size());
-            for (const _LineLengthInfo& r : records) {
-                got.push_back(Text(r.text));
-                PutLine(in, *m.GetUnwrappedMesh(r.pieceIndex), 0, Factor());
+    for (double scale : {1.0, 2.0})
+        for (int unit : {0, 1, 2}) {
+            SetUnit(w.doc, unit);
+            w.doc.State().SetMeshScale(scale);
+            std::ostringstream in;
+            in.precision(17);
+            std::vector<std::string> got;
+            for (int i = 4; i <= 7; ++i) {
+                qorb::cvector<_LineLengthInfo> records;
+                ASSERT_TRUE(e.CollectSeamLengthInfos(i, 0, click, records)) << i;
+                ASSERT_EQ(records.size(), 2u) << "piece " << i << " with its partner";
+                EXPECT_EQ(records[0].pieceIndex, i);
+                EXPECT_EQ(records[1].pieceIndex, partner[i]);
+                EXPECT_NEAR((records[0].position - click).GetLength(), 0, 1e-12) << "the clicked line's label at the click";
+                EXPECT_EQ(records[1].segments.size(), m.GetUnwrappedMesh(partner[i])->GetLine(0).segments.size());
+                for (const _LineLengthInfo& r : records) {
+                    got.push_back(Text(r.text));
+                    PutLine(in, *m.GetUnwrappedMesh(r.pieceIndex), 0, Factor());
+                }
             }
+            const std::vector<std::string> want = Oracle(kShapelyLength, in.str());
+            ASSERT_EQ(want.size(), got.size());
+            for (size_t k = 0; k < got.size(); ++k)
+                EXPECT_EQ(got[k], want[k]) << "scale " << scale << " unit " << unit << " record " << k;
         }
-        const std::vector<std::string> want = Oracle(kShapelyLength, in.str());
-        ASSERT_EQ(want.size(), got.size());
-        for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << "unit " << unit << " record " << k;
-    }
     // A line elsewhere on the model under the same cut line is no partner.
     sewn.Sew(6, 100);
     qorb::cvector<_LineLengthInfo> records;
@@ -623,16 +642,192 @@ TEST_F(PatMeasureTools, LineLengthsWithPartnersAndShiftGathering) {
     EXPECT_FALSE(v.MeasureSplLenOnLBDown(CPoint(2, 498)));
 }
 
+namespace {
+
+// The largest gap between a record's segments and a piece line's.
+double SegmentGap(const qorb::cvector<qorb::Pnt4>& a, const qorb::cvector<qorb::Pnt4>& b) {
+    if (a.size() != b.size()) return 1e300;
+    double gap = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+        gap = std::max({gap, std::fabs(a[k].x - b[k].x), std::fabs(a[k].y - b[k].y), std::fabs(a[k].z - b[k].z),
+                        std::fabs(a[k].w - b[k].w)});
+    return gap;
+}
+
+// Where a point lies on its piece: its distances to three of the piece's vertices, and on which
+// side of the first two it is (a rigid move keeps all four).
+std::vector<double> PlaceOn(const qorb::CToyMesh& p, const qorb::Pnt3& q) {
+    const int n = p.GetVSize();
+    const qorb::Pnt3 a = p.GetV(0).Co2d(), b = p.GetV(n / 3).Co2d(), c = p.GetV(2 * n / 3).Co2d();
+    auto d = [&](const qorb::Pnt3& v) { return std::hypot(q.x - v.x, q.y - v.y); };
+    return {d(a), d(b), d(c), (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) > 0 ? 1.0 : -1.0};
+}
+
+} // namespace
+
+TEST_F(PatMeasureTools, LengthRecordsGoWithTheirPiecesWhenMovedOrTurned) {
+    qorb::ZModel& m = *w.Model();
+    view2dtest::SeamFixture sewn(m);
+    v.toolMode = 12;
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(4), 0, 10)));
+    ASSERT_EQ(v.lengthRecords.size(), 2u);
+    ASSERT_EQ(v.lengthRecords[1].pieceIndex, 5);
+    qorb::CToyMesh &ear4 = *m.GetUnwrappedMesh(4), &ear5 = *m.GetUnwrappedMesh(5);
+    auto drag = [&](QPoint from, std::vector<QPoint> path, Qt::MouseButton b) {
+        w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonPress, b, from, b, Qt::AltModifier);
+        for (QPoint p : path) w.Mouse(QEvent::MouseMove, Qt::NoButton, p, b, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonRelease, b, path.back(), Qt::NoButton, Qt::AltModifier);
+        w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+    };
+    // Each record on its piece's line, its label at its place on the piece; the measured outline too.
+    auto onTheirPieces = [&](const char* what, bool fifthMoved, const qorb::cvector<qorb::Pnt4>& fifthBefore,
+                             const std::vector<double>& place4, const std::vector<double>& place5) {
+        ASSERT_EQ(v.lengthRecords.size(), 2u) << what;
+        EXPECT_LT(SegmentGap(v.lengthRecords[0].segments, ear4.GetLine(0).segments), 1e-9) << what;
+        EXPECT_LT(SegmentGap(v.measure.segments, ear4.GetLine(0).segments), 1e-9) << what;
+        EXPECT_LT(SegmentGap(v.lengthRecords[1].segments, fifthMoved ? ear5.GetLine(0).segments : fifthBefore), 1e-9)
+            << what;
+        const std::vector<double> now4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        for (size_t k = 0; k < now4.size(); ++k) EXPECT_NEAR(now4[k], place4[k], 1e-9) << what << " " << k;
+        if (!fifthMoved) return;
+        const std::vector<double> now5 = PlaceOn(ear5, v.lengthRecords[1].position);
+        for (size_t k = 0; k < now5.size(); ++k) EXPECT_NEAR(now5[k], place5[k], 1e-9) << what << " " << k;
+    };
+    const QPoint at = PixelOf(v, ear4.GetCenterPt());
+
+    // Alt with the right button moves the selected ear; its record goes along, its partner's stays.
+    {
+        const qorb::cvector<qorb::Pnt4> fifth = v.lengthRecords[1].segments;
+        const qorb::Pnt3 label5 = v.lengthRecords[1].position;
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        const qorb::Pnt3 label4 = v.lengthRecords[0].position;
+        drag(at, {at + QPoint(3, 3), at + QPoint(-30, 40)}, Qt::RightButton);
+        ASSERT_EQ(v.toolMode, 12);
+        // The first step of a drag is zero.
+        const qorb::Pnt3 d = ModelOf(at + QPoint(-30, 40)) - ModelOf(at + QPoint(3, 3));
+        EXPECT_NEAR((v.lengthRecords[0].position - (label4 + d)).GetLength(), 0, 1e-9);
+        onTheirPieces("moved", false, fifth, place4, {});
+        EXPECT_EQ((v.lengthRecords[1].position - label5).GetLength(), 0);
+    }
+    // An Alt turn of it.
+    {
+        const qorb::cvector<qorb::Pnt4> fifth = v.lengthRecords[1].segments;
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position);
+        const qorb::Pnt4 before = ear4.GetLine(0).segments[0];
+        drag(at, {at + QPoint(40, 0), at + QPoint(35, 45)}, Qt::LeftButton);
+        ASSERT_GT(std::hypot(ear4.GetLine(0).segments[0].x - before.x, ear4.GetLine(0).segments[0].y - before.y), 1.0)
+            << "the ear turned";
+        onTheirPieces("turned", false, fifth, place4, {});
+    }
+    // Both ears selected: both records go with them, moved and turned.
+    m.AddSelUnwrappedMeshIdx(5);
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton}) {
+        const std::vector<double> place4 = PlaceOn(ear4, v.lengthRecords[0].position),
+                                  place5 = PlaceOn(ear5, v.lengthRecords[1].position);
+        drag(at, {at + QPoint(30, -5), at + QPoint(10, 50)}, b);
+        onTheirPieces(b == Qt::RightButton ? "both moved" : "both turned", true, {}, place4, place5);
+    }
+}
+
+TEST_F(PatMeasureTools, AnAltRightClickChangesNoMeasurement) {
+    qorb::ZModel& m = *w.Model();
+    qorb::CToyMesh& p = *m.GetUnwrappedMesh(0);
+    const QPoint onLine = PixelOf(v, SegmentMiddle(p, 0, 5)), onLine2 = PixelOf(v, SegmentMiddle(p, 0, 15));
+    qorb::Pnt3 cen(0, 0, 0);
+    for (int k = 0; k < 3; ++k) cen = cen + p.GetV(p.GetF(0).GetIndex(k)).Co2d() * (1.0 / 3);
+    const QPoint inside = PixelOf(v, cen);
+    // What a measurement holds, written out.
+    auto state = [&] {
+        std::ostringstream s;
+        s.precision(17);
+        s << v.toolMode << " " << v.measureShown << " [" << Text(v.measureText) << "] " << v.selLines.size() << " "
+          << v.lengthRecords.size() << " " << v.measure.segments.size() << " " << m.GetSelUnwrappedMeshIdx();
+        for (int i = 0; i < 3; ++i)
+            s << " " << v.measurePointSet[i] << v.measure.pointValid[i] << " " << v.measure.points[i].x << ","
+              << v.measure.points[i].y;
+        for (int i = 0; i < 2; ++i)
+            s << " " << v.measure.linePointSet[i] << " " << v.measure.linePoints[i].x << "," << v.measure.linePoints[i].y;
+        return s.str();
+    };
+    const struct {
+        int mode;
+        std::vector<QPoint> clicks;
+    } rows[] = {
+        {8, {QPoint(100, 100), QPoint(300, 300)}},
+        {8, {QPoint(100, 100)}},
+        {9, {onLine, onLine}},
+        {10, {QPoint(100, 100), QPoint(300, 300)}},
+        {11, {onLine, onLine}},
+        {11, {onLine, onLine, onLine2}},
+        {12, {onLine}},
+        {13, {inside}},
+    };
+    for (const auto& r : rows) {
+        v.Freeze2DMeasurement();
+        m.SetSelUnwrappedMeshIdx(-1);
+        m.ClearSelUnwrappedMeshIdxArr();
+        v.toolMode = r.mode;
+        for (QPoint c : r.clicks) Click(c);
+        const std::string before = state();
+        // The press where the last click was, so that no move comes between.
+        const QPoint at = r.clicks.back();
+        w.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, at, Qt::RightButton, Qt::AltModifier);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, at, Qt::NoButton, Qt::AltModifier);
+        w.Key(QEvent::KeyRelease, Qt::Key_Alt);
+        EXPECT_EQ(state(), before) << "mode " << r.mode << " after " << r.clicks.size() << " clicks";
+        // Without Alt the same right click does change it.
+        w.Mouse(QEvent::MouseButtonPress, Qt::RightButton, at, Qt::RightButton);
+        w.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, at, Qt::NoButton);
+        EXPECT_NE(state(), before) << "mode " << r.mode;
+    }
+}
+
+TEST_F(PatMeasureTools, TheLastEntryIsNeverMeasured) {
+    qorb::ZModel& m = *w.Model();
+    const int last = m.GetUnwrappedMeshSize() - 1;
+    // An ear's copy in the work slot, moved to an empty corner of the window.
+    qorb::CToyMesh copy = *m.GetUnwrappedMesh(4);
+    const QPoint corner(440, 450);
+    copy.Translate(ModelOf(corner) - copy.GetCenterPt());
+    auto measuredAt = [&](QPoint at) {
+        v.Freeze2DMeasurement();
+        v.toolMode = 12;
+        Click(at);
+        return v.measureShown || !v.sel2DInfo.lineIndices.empty();
+    };
+    // Its outline's middle, where a click on a real piece measures the line.
+    const QPoint onOutline = PixelOf(v, SegmentMiddle(copy, 0, int(copy.GetLine(0).segments.size()) / 2));
+    ASSERT_FALSE(measuredAt(onOutline)) << "the corner is empty";
+    *m.GetUnwrappedMesh(last) = copy;
+    EXPECT_FALSE(measuredAt(onOutline));
+    EXPECT_FALSE(v.MeasureSplLenOnLBDown(CPoint(onOutline.x(), onOutline.y())));
+    EXPECT_NE(m.GetSelUnwrappedMeshIdx(), last);
+    // The same piece as a piece of the design is measured there.
+    m.InsertOneUnwrappedMesh(last, new qorb::CToyMesh(copy));
+    w.doc.State().m_EditPieces.push_back(last);
+    EXPECT_TRUE(measuredAt(onOutline));
+    EXPECT_EQ(m.GetSelUnwrappedMeshIdx(), last);
+}
+
+// Per input line (factor, the two ends, the polyline): the part between the ends' projections and
+// the rest of the loop, written as the view writes them at precision 2, then both raw.
 constexpr const char* kShapelyPart = R"(
 import sys
 from shapely.geometry import LineString, Point
 from shapely.ops import substring
-f = [float(x) for x in open(sys.argv[1]).read().split()]
-k, a, b, t = f[0], f[1:3], f[3:5], f[5:]
-line = LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)])
-pa, pb = line.project(Point(a)), line.project(Point(b))
-part = substring(line, min(pa, pb), max(pa, pb)).length
-open(sys.argv[2], 'w').write('%.2f (%.2f)\n%.9f %.9f\n' % (part * k, (line.length - part) * k, part, line.length))
+out = []
+for row in open(sys.argv[1]):
+    f = [float(x) for x in row.split()]
+    if not f: continue
+    k, a, b, t = f[0], f[1:3], f[3:5], f[5:]
+    line = LineString([(t[i], t[i+1]) for i in range(0, len(t), 2)])
+    pa, pb = line.project(Point(a)), line.project(Point(b))
+    part = substring(line, min(pa, pb), max(pa, pb)).length
+    out.append('%.2f (%.2f)' % (part * k, (line.length - part) * k))
+    out.append('%.9f %.9f' % (part, line.length))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
 )";
 
 TEST_F(PatMeasureTools, PartialLengthOfAClosedLineAndItsRest) {
@@ -670,16 +865,50 @@ TEST_F(PatMeasureTools, PartialLengthOfAClosedLineAndItsRest) {
     Click(b);
     ASSERT_TRUE(v.measure.linePointSet[0] && v.measure.linePointSet[1]);
     ASSERT_TRUE(v.measureShown);
+    const qorb::cvector<qorb::Pnt4>& seg = ear.GetLine(0).segments;
     std::ostringstream in;
     in.precision(17);
-    in << Factor() << " " << v.measure.linePoints[0].x << " " << v.measure.linePoints[0].y << " "
-       << v.measure.linePoints[1].x << " " << v.measure.linePoints[1].y;
-    const qorb::cvector<qorb::Pnt4>& seg = ear.GetLine(0).segments;
-    in << " " << seg[0].x << " " << seg[0].y;
-    for (const qorb::Pnt4& s : seg) in << " " << s.z << " " << s.w;
+    std::vector<std::string> got;
+    auto put = [&]() {
+        in << Factor() << " " << v.measure.linePoints[0].x << " " << v.measure.linePoints[0].y << " "
+           << v.measure.linePoints[1].x << " " << v.measure.linePoints[1].y;
+        in << " " << seg[0].x << " " << seg[0].y;
+        for (const qorb::Pnt4& s : seg) in << " " << s.z << " " << s.w;
+        in << "\n";
+        got.push_back(Text(v.measureText));
+    };
+    put();
+    // The engine sets the value six pixels right of the second end on the line (the display draws it
+    // at the end itself).
+    {
+        bool snapped[2] = {false, false};
+        qorb::Pnt3 ends[2];
+        CString text;
+        qorb::cvector<qorb::Pnt4> part;
+        ASSERT_TRUE(v.GetEditEngine().MeasurePartialLength(&ear, 0, CPoint(a.x(), a.y()), CPoint(b.x(), b.y()), snapped,
+                                                           ends, text, part));
+        const double six = ModelOf(QPoint(6, 0)).x - ModelOf(QPoint(0, 0)).x;
+        EXPECT_GT(six, 0);
+        EXPECT_NEAR(v.measureTextLabel.GetPosition().x, ends[1].x + six, 1e-9);
+        EXPECT_NEAR(v.measureTextLabel.GetPosition().y, ends[1].y, 1e-9);
+        EXPECT_EQ(Text(text), got[0]);
+    }
+    // The same ends again in each unit at the mesh scales 1 and 2: a click after a complete
+    // measurement starts the next.
+    for (double scale : {1.0, 2.0})
+        for (int unit : {0, 1, 2}) {
+            SetUnit(w.doc, unit);
+            w.doc.State().SetMeshScale(scale);
+            Click(a);
+            Click(b);
+            ASSERT_TRUE(v.measure.linePointSet[0] && v.measure.linePointSet[1] && v.measureShown);
+            put();
+        }
+    SetUnit(w.doc, 0);
+    w.doc.State().SetMeshScale(1.0);
     const std::vector<std::string> want = Oracle(kShapelyPart, in.str());
-    ASSERT_EQ(want.size(), 2u);
-    EXPECT_EQ(Text(v.measureText), want[0]);
+    ASSERT_EQ(want.size(), 2 * got.size());
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[2 * k]) << k;
     double part = 0, total = 0;
     std::istringstream(want[1]) >> part >> total;
     double measured = 0;

@@ -1,16 +1,21 @@
 // Points, pencil lines and feature lines on the pieces of the sample design in a real offscreen 2D
 // view, driven by real Qt events: the point pick (exact cursor, nearest of overlapping discs,
 // refusals); the point tool with and without a snap and its undo (code 15); the drag threshold and
-// the drag's one step (17); four arrow presses from the first press's origin; deleting (16); the
-// current pencil line's colour and the drawn points by pixels; the feature-line segment drag.
+// the drag's one step (17); four arrow presses from the first press's origin, a held key as one step;
+// deleting (16); the current pencil line's colour and the drawn points by pixels; the feature-line
+// segment drag and its drawing; the selected mark's split lengths read back by PIL.
 #include <GL/gl.h>
 
 #include <QImage>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "PatItemsFixture.h"
+#include "PilText.h"
+#include "render/TextAgent.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
 using view2dtest::PatItems;
@@ -204,6 +209,32 @@ TEST_F(PatPoints, FourRightArrowsMoveFourStepsFromTheFirstPressAndUndoTakesThemB
     EXPECT_EQ(p.m_MarkPts[0].basePt2D.x, c.x);
     EXPECT_EQ(p.m_MarkPts[0].basePt2D.y, c.y);
     EXPECT_TRUE(w.StagingEmpty());
+}
+
+TEST_F(PatPoints, AHeldArrowKeyMovesThePointFromItsFirstPressAsOneStep) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    const qorb::Pnt3 c = Middle(0);
+    p.m_MarkPts.clear();
+    p.m_MarkPts.push_back(PointAt(c, 5 * PerPixel()));
+    v.currentMeshId = 0;
+    v.keyStep = 2;
+    w.doc.State().m_nSelMark = 0;
+    const int depth = w.History().GetUndoDepth();
+    // The key held: its first press and nine repeats, then one release.
+    for (int k = 0; k < 10; ++k) w.Key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, 0, 0, k > 0);
+    w.Key(QEvent::KeyRelease, Qt::Key_Left);
+    const double px = PerPixel();
+    EXPECT_NEAR(c.x - p.m_MarkPts[0].basePt2D.x, 20 * px, 1.01 * px) << "ten steps from the first press's origin";
+    EXPECT_NEAR(p.m_MarkPts[0].basePt2D.y, c.y, 1.01 * px);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1) << "one step for the run";
+    EXPECT_EQ(LastCode(), 17);
+    EXPECT_TRUE(w.StagingEmpty());
+    Undo();
+    EXPECT_EQ(p.m_MarkPts[0].basePt2D.x, c.x);
+    EXPECT_EQ(p.m_MarkPts[0].basePt2D.y, c.y);
+    Redo();
+    EXPECT_NEAR(c.x - p.m_MarkPts[0].basePt2D.x, 20 * px, 1.01 * px);
 }
 
 TEST_F(PatPoints, DeletingTheSelectedPointIsOneStepAndTheRubberTakesThePointUnderTheCursor) {
@@ -417,6 +448,126 @@ TEST_F(PatPoints, MarksAreDrawnWithTheSelectedOneHighlighted) {
     for (int y = 0; y < g.h; ++y)
         for (int x = 0; x < g.w; ++x) coloured += g.At(x, y) != 0xFFFFFFu;
     EXPECT_EQ(coloured, 0);
+}
+
+TEST_F(PatPoints, AFeatureLineIsDrawnInItsColourAndItsHeldSegmentInTheHeldOne) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    const qorb::Pnt3 c = Middle(0);
+    const double px = PerPixel();
+    // Two segments: 0 from 0 to 30 pixels, 1 from 60 to 90.
+    qorb::_FacePointInfo& fl = p.m_FeaLinePts;
+    fl = qorb::_FacePointInfo();
+    for (double at : {0.0, 30.0, 60.0, 90.0}) fl.pts2D.push_back(c + qorb::Pnt3(at * px, 0, 0));
+    fl.has2D = true;
+    v.patColors[11] = 0x00C800;  // green
+    v.patColors[12] = 0xFF0000;  // blue (red in the low byte)
+    auto colourAt = [&](const view2dtest::Frame& f, double x) { return f.At(At(c + qorb::Pnt3(x * px, 0, 0)).x, At(c).y); };
+    auto green = [](std::uint32_t q) { return Close(q, 0x00C800); };
+    auto blue = [](std::uint32_t q) { return Close(q, 0x0000FF); };
+    // Nothing held: both segments in the feature-line colour, nothing between them.
+    v.selFeatureLine[0] = v.selFeatureLine[1] = v.selFeatureLine[2] = -1;
+    view2dtest::Frame f = DrawOnly([&] { v.ShowFeatureLine(); });
+    EXPECT_TRUE(green(colourAt(f, 15))) << std::hex << colourAt(f, 15);
+    EXPECT_TRUE(green(colourAt(f, 75)));
+    EXPECT_EQ(colourAt(f, 45), 0xFFFFFFu);
+    // The second segment held on this piece: it and its ends in the held colour, the first as it was.
+    v.selFeatureLine[0] = 2;
+    v.selFeatureLine[1] = 1;
+    v.selFeatureLine[2] = 0;
+    GLfloat colour[4] = {0.25f, 0.5f, 0.75f, 1.0f}, width = 0;
+    f = DrawOnly([&] {
+        glColor4fv(colour);
+        glLineWidth(3.0f);
+        v.ShowFeatureLine();
+        GLfloat now[4];
+        glGetFloatv(GL_CURRENT_COLOR, now);
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(now[k], colour[k]) << "the colour as it was";
+        glGetFloatv(GL_LINE_WIDTH, &width);
+    });
+    EXPECT_EQ(width, 3.0f) << "the width as it was";
+    EXPECT_TRUE(green(colourAt(f, 15)));
+    EXPECT_TRUE(blue(colourAt(f, 75))) << std::hex << colourAt(f, 75);
+    EXPECT_TRUE(blue(colourAt(f, 60)) && blue(colourAt(f, 90))) << "its ends";
+    // Held on another piece: this one's segments keep their colour.
+    v.selFeatureLine[2] = 1;
+    f = DrawOnly([&] { v.ShowFeatureLine(); });
+    EXPECT_TRUE(green(colourAt(f, 75)));
+    // A hidden piece shows none.
+    p.m_bVisible = false;
+    f = DrawOnly([&] { v.ShowFeatureLine(); });
+    EXPECT_EQ(colourAt(f, 15), 0xFFFFFFu);
+    p.m_bVisible = true;
+}
+
+TEST_F(PatPoints, TheSelectedMarksSplitLengthsArePrintedInTheDisplayUnit) {
+    if (!corvane::testing::HavePythonModule("PIL")) GTEST_SKIP() << "no PIL";
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    const qorb::Pnt3 c = Middle(0);
+    qorb::CNotch3D n;
+    n.faces[0] = n.faces[1] = n.faces[2] = 0;
+    n.shape = 0;
+    n.pts2D[0] = c;
+    n.pts2D[1] = c + qorb::Pnt3(-3, 6, 0);
+    n.pts2D[2] = c + qorb::Pnt3(3, 6, 0);
+    n.markId = 81;
+    p.m_Notch3D.clear();
+    p.m_Notch3D.push_back(n);
+    w.modelView->m_bShowNotches = true;
+    w.modelView->m_bNotchGroupSelected = false;
+    ASSERT_NE(w.doc.GetCurLayerId(), -1);
+    // The two parts of its line and where their values go, well apart from the mark.
+    const double px = PerPixel();
+    v.segmentLength1 = 123.4f;
+    v.segmentLength2 = 56.78f;
+    v.segmentLengthPos[0] = c + qorb::Pnt3(60 * px, 60 * px, 0);
+    v.segmentLengthPos[1] = c + qorb::Pnt3(60 * px, -80 * px, 0);
+    w.doc.unit = 0;
+    w.doc.State().SetMeshScale(2.0);
+    const double f = w.doc.GetUnitScale() * w.doc.GetMeshScale();
+    ASSERT_NE(f, 1.0);
+    ASSERT_TRUE(v.IsActive());
+    auto inkNear = [&](const view2dtest::Frame& fr, const qorb::Pnt3& at) {
+        const CPoint s = At(at);
+        return view2dtest::CropInk(fr, s.x - 4, s.y - 40, s.x + 120, s.y + 12, [&](int x, int y) {
+            const std::uint32_t q = fr.At(x, y);
+            return int((q >> 16) & 0xFF) + int((q >> 8) & 0xFF) + int(q & 0xFF) < 3 * 128;
+        });
+    };
+    // Not selected: no values.
+    w.modelView->m_nSelNotch = -1;
+    view2dtest::Frame none = DrawOnly([&] { v.ShowMark(); });
+    EXPECT_EQ(inkNear(none, v.segmentLengthPos[0]).w, 0);
+    EXPECT_EQ(inkNear(none, v.segmentLengthPos[1]).w, 0);
+    // Selected: each value over the unit scale times the mesh scale, "%.2f".
+    w.modelView->m_nSelNotch = n.markId;
+    const view2dtest::Frame shown = DrawOnly([&] { v.ShowMark(); });
+    const float lengths[2] = {v.segmentLength1, v.segmentLength2};
+    for (int k = 0; k < 2; ++k) {
+        const view2dtest::InkCrop ink = inkNear(shown, v.segmentLengthPos[k]);
+        ASSERT_GT(ink.h, 6) << "no value at part " << k;
+        std::vector<std::string> candidates;
+        for (double value : {double(lengths[k]) / f, double(lengths[k]), double(lengths[k]) / w.doc.GetUnitScale(),
+                             double(lengths[k]) / w.doc.GetMeshScale(), double(lengths[1 - k]) / f}) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.2f", double(float(value)));
+            candidates.push_back(b);
+        }
+        const std::vector<view2dtest::PilReading> r =
+            view2dtest::ReadWithPil({ink}, candidates, CTextAgent::m_strFontName.GetString(), w.home.path());
+        ASSERT_EQ(r.size(), 1u) << "PIL failed";
+        EXPECT_EQ(r[0].best, candidates[0]) << "part " << k << " score " << r[0].score;
+        EXPECT_GT(r[0].score, 0.8) << "part " << k;
+    }
+    // Another view active: the mark alone.
+    v.OnActivateView(FALSE, nullptr, nullptr);
+    ASSERT_FALSE(v.IsActive());
+    const view2dtest::Frame inactive = DrawOnly([&] { v.ShowMark(); });
+    EXPECT_EQ(inkNear(inactive, v.segmentLengthPos[0]).w, 0);
+    EXPECT_EQ(inkNear(inactive, v.segmentLengthPos[1]).w, 0);
+    w.doc.unit = 0;
+    w.doc.State().SetMeshScale(1.0);
 }
 
 } // namespace

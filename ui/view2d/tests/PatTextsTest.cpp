@@ -3,7 +3,8 @@
 // text tool on the current piece or the model's selected piece, refused without either; its new font
 // given to every label and every changed piece restored by one undo; cancel and empty text; the
 // double-click edit (not on a frozen piece); the drag threshold and the drag's step; the labels drawn
-// in the CJK face, read back by pixels.
+// in the CJK face, read back by pixels; the sample's own names read back by PIL and edited; the texts
+// of one layer deleted.
 #include <GL/gl.h>
 
 #include <QApplication>
@@ -16,8 +17,13 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "PatItemsFixture.h"
+#include "PilText.h"
+#include "core/pattern/OutlineFont.h"
 #include "core/pattern/C2DText.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
@@ -127,6 +133,9 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     qorb::C2DText::SetFaceName(old, "DejaVu Sans");
     Piece(1).m_Texts.push_back(qorb::C2DText(CString("A"), Middle(1), old, Piece(1).m_MeshId, 0, 0, 45.0, 0));
     Piece(2).m_Texts.push_back(qorb::C2DText(CString("B"), Middle(2), old, Piece(2).m_MeshId, 0, 0, 45.0, 0));
+    // A label in the trailing work slot, which is no piece: no step stages it, none re-fonts it.
+    qorb::CToyMesh& slot = *M().GetUnwrappedMesh(Pieces());
+    slot.m_Texts.push_back(qorb::C2DText(CString("W"), Middle(2), old, slot.m_MeshId, 0, 0, 45.0, 0));
     v.currentMeshId = 0;
     v.toolMode = 14;
     const int depth = w.History().GetUndoDepth();
@@ -144,6 +153,8 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     EXPECT_NE(std::memcmp(&chosen, &old, sizeof old), 0);
     EXPECT_EQ(std::memcmp(&v.textFont, &chosen, sizeof chosen), 0) << "the view keeps the font";
     for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &chosen, sizeof chosen), 0);
+    EXPECT_EQ(std::memcmp(&slot.m_Texts[0].GetLogFont(), &old, sizeof old), 0) << "the work slot";
+    slot.m_Texts.clear();
     EXPECT_TRUE(w.doc.State().m_bTextsChanged);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     EXPECT_EQ(LastCode(), 54);
@@ -337,6 +348,141 @@ TEST_F(PatTexts, LabelsAreDrawnInTheirFaceAndColour) {
     for (int y = 0; y < g.h; ++y)
         for (int x = 0; x < g.w; ++x) blue += (g.At(x, y) & 0xFF) > 150 && ((g.At(x, y) >> 16) & 0xFF) < 120;
     EXPECT_EQ(blue, 0);
+}
+
+TEST_F(PatTexts, TheSamplesOwnNamesReadBackByPilInTheFaceFontconfigGives) {
+    if (!corvane::testing::HavePythonModule("PIL")) GTEST_SKIP() << "no PIL";
+    CPatView& v = *w.view;
+    // The sample's labels, each text a candidate for every other.
+    std::vector<std::string> names;
+    int labels = 0;
+    for (int i = 0; i < Pieces(); ++i)
+        for (const qorb::C2DText& t : Piece(i).m_Texts) {
+            const std::string s(t.GetString().view());
+            if (std::find(names.begin(), names.end(), s) == names.end()) names.push_back(s);
+            ++labels;
+        }
+    ASSERT_GE(labels, 4) << "the sample names its pieces";
+    ASSERT_GE(names.size(), 4u);
+    int read = 0;
+    for (int i = 0; i < Pieces(); ++i) {
+        qorb::CToyMesh& p = Piece(i);
+        if (p.m_Texts.empty()) continue;
+        DrawLabels();
+        // The piece's labels fill the window, so that their glyphs are tens of pixels high.
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const qorb::C2DText& t : p.m_Texts) {
+            const qorb::Pnt3 a = const_cast<qorb::C2DText&>(t).GetPos();
+            x0 = std::min(x0, a.x), y0 = std::min(y0, a.y);
+            x1 = std::max(x1, a.x + t.GetWidth() * t.GetScale()), y1 = std::max(y1, a.y + t.GetHeight() * t.GetScale());
+        }
+        const double margin = 0.15 * std::max(x1 - x0, y1 - y0);
+        v.ZoomInRegion(qorb::Pnt3(x0 - margin, y0 - margin, 0), qorb::Pnt3(x1 + margin, y1 + margin, 0));
+        Cgl& gl = v.GetGL();
+        gl.BeginScene();
+        v.SetProjection();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        v.ShowText();
+        glFinish();
+        const view2dtest::Frame f{gl.Width(), gl.Height(), gl.GetSurface()->ReadPixels()};
+        gl.EndScene();
+        if (i == 0) view2dtest::KeepFrame(f, "pat_sample_names");
+        for (qorb::C2DText& t : p.m_Texts) {
+            const std::string text(t.GetString().view());
+            const CPoint lo = At(t.GetPos()),
+                         hi = At(t.GetPos() + qorb::Pnt3(t.GetWidth() * t.GetScale(), t.GetHeight() * t.GetScale(), 0));
+            // Round the label's box by half its size: the glyphs' ink, whatever the box's rounding.
+            const int mx = (hi.x - lo.x) / 2, my = (lo.y - hi.y) / 2;
+            const view2dtest::InkCrop c = view2dtest::CropInk(f, lo.x - mx, hi.y - my, hi.x + mx, lo.y + my, [&](int x, int y) {
+                const std::uint32_t q = f.At(x, y);
+                return int((q >> 16) & 0xFF) + int((q >> 8) & 0xFF) + int(q & 0xFF) < 3 * 128;
+            });
+            ASSERT_GT(c.h, 12) << "piece " << i << " label " << text;
+            const qorb::OutlineFontRef face = qorb::CreateOutlineFont(t.GetLogFont());
+            ASSERT_TRUE(face) << text;
+            const std::vector<view2dtest::PilReading> r =
+                view2dtest::ReadWithPil({c}, names, qorb::OutlineFontFile(*face), w.home.path());
+            ASSERT_EQ(r.size(), 1u) << "PIL failed";
+            EXPECT_EQ(r[0].best, text) << "piece " << i << " score " << r[0].score << " crop " << c.x0 << "," << c.y0 << " "
+                                       << c.w << "x" << c.h << " box " << lo.x << "," << hi.y << " " << hi.x - lo.x << "x"
+                                       << lo.y - hi.y;
+            EXPECT_GT(r[0].score, 0.75) << "piece " << i << " " << text;
+            ++read;
+        }
+    }
+    EXPECT_EQ(read, labels);
+}
+
+TEST_F(PatTexts, TheSamplesOwnNameIsPickedDraggedAndEditedAsSteps) {
+    CPatView& v = *w.view;
+    qorb::CToyMesh& p = Piece(0);
+    ASSERT_FALSE(p.m_Texts.empty()) << "the sample names its pieces";
+    DrawLabels();
+    EditPiece(0);
+    v.showTexts = true;
+    const std::string name(p.m_Texts[0].GetString().view());
+    const qorb::Pnt3 a = p.m_Texts[0].GetPos();
+    const double W = p.m_Texts[0].GetWidth() * p.m_Texts[0].GetScale(), H = p.m_Texts[0].GetHeight() * p.m_Texts[0].GetScale();
+    ASSERT_GT(W, 0.0);
+    const QPoint at = Q(a + qorb::Pnt3(W * 0.5, H * 0.5, 0));
+    const qorb::Pnt3 press = ModelOf(CPoint(at.x(), at.y()));
+    const int depth = w.History().GetUndoDepth();
+    w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+    ASSERT_TRUE(p.m_Texts[0].GetSelected()) << "the press inside the name picks it";
+    const QPoint to = at + QPoint(40, -12);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, at + QPoint(10, 0), Qt::LeftButton);
+    w.Mouse(QEvent::MouseMove, Qt::NoButton, to, Qt::LeftButton);
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to);
+    const qorb::Pnt3 d = ModelOf(CPoint(to.x(), to.y())) - press;
+    EXPECT_NEAR(p.m_Texts[0].GetPos().x, a.x + d.x, 1e-9);
+    EXPECT_NEAR(p.m_Texts[0].GetPos().y, a.y + d.y, 1e-9);
+    EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCode(), 54);
+    Undo();
+    EXPECT_EQ(p.m_Texts[0].GetPos().x, a.x);
+    EXPECT_EQ(p.m_Texts[0].GetPos().y, a.y);
+    // A double click opens its text in the dialog; the new name is one step.
+    DrawLabels();
+    v.currentMeshId = 0;
+    std::string shown;
+    const std::string renamed = name + "二";
+    AnswerDialog(renamed.c_str(), true, [&](QDialog* dlg) {
+        shown = qobject_cast<QPlainTextEdit*>(Control(dlg, 183))->toPlainText().toStdString();
+    });
+    w.Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, at, Qt::LeftButton);
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(std::string(p.m_Texts[0].GetString().view()), name + "二");
+    EXPECT_EQ(LastCode(), 54);
+    Undo();
+    EXPECT_EQ(std::string(p.m_Texts[0].GetString().view()), name);
+}
+
+TEST_F(PatTexts, DeletingTheTextsOfALayerEmptiesExactlyItsPieces) {
+    ASSERT_GE(Pieces(), 4);
+    // The sample's names on pieces of two layers: the first and third on layer 1, the rest on 0.
+    std::vector<std::string> names;
+    for (int i = 0; i < Pieces(); ++i) {
+        Piece(i).SetUnwrappedMeshLayerId(i == 0 || i == 2 ? 1 : 0);
+        if (Piece(i).m_Texts.empty()) AddLabel(i, Middle(i), "名");
+        names.push_back(std::string(Piece(i).m_Texts[0].GetString().view()));
+    }
+    const int total = E().GetTextCount();
+    E().DeleteTextsOfLayer(7);
+    EXPECT_EQ(E().GetTextCount(), total) << "a layer without pieces";
+    E().DeleteTextsOfLayer(1);
+    for (int i = 0; i < Pieces(); ++i) {
+        if (i == 0 || i == 2) {
+            EXPECT_TRUE(Piece(i).m_Texts.empty()) << i;
+        } else {
+            ASSERT_FALSE(Piece(i).m_Texts.empty()) << i;
+            EXPECT_EQ(std::string(Piece(i).m_Texts[0].GetString().view()), names[size_t(i)]) << i;
+        }
+    }
+    E().DeleteTextsOfLayer(0);
+    EXPECT_EQ(E().GetTextCount(), 0);
 }
 
 } // namespace

@@ -145,6 +145,11 @@ protected:
         }
         QCoreApplication::processEvents();
     }
+    // The codes of the step last recorded: 29 for a placement drag, 27 for a copy or a drop.
+    std::vector<int> LastCodes() {
+        const qorb::cvector<int> c = w.History().GetStepCodes(w.History().GetCurrentStep());
+        return std::vector<int>(c.begin(), c.end());
+    }
     // In the window's own home: tests running side by side must not share the images.
     std::filesystem::path dir = w.home.path() / "pat_texture_tools";
     std::string image;
@@ -169,6 +174,7 @@ TEST_F(PatTextureTools, EachPlacementDragIsOneStepThatUndoAndRedoTakeBackAndRepe
         const CTexRecord after = CModelEditEngine::TexturePlacementOf(Piece(0));
         const std::vector<Pnt3> uvAfter = UVs(0);
         EXPECT_EQ(w.History().GetUndoDepth(), depth + 1) << "one step for the whole drag";
+        EXPECT_EQ(LastCodes(), std::vector<int>{29});
         EXPECT_TRUE(Pending().empty());
         EXPECT_GT(Apart(uvBefore, uvAfter), 1e-6);
         ASSERT_EQ(M().GetSelUnwrappedMeshIdxArr().size(), 1u);
@@ -208,6 +214,7 @@ TEST_F(PatTextureTools, EachPlacementDragIsOneStepThatUndoAndRedoTakeBackAndRepe
     // A drag released outside the view is still its step, and leaves no record behind for the next.
     Drag(from, QPoint(w.Widget()->width() + 40, from.y()), 6);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{29});
     EXPECT_TRUE(Pending().empty());
 }
 
@@ -281,6 +288,7 @@ TEST_F(PatTextureTools, ACopyPutsTheDocumentsTextureOnTheClickedPieceAsOneStep) 
     EXPECT_DOUBLE_EQ(t.m_TexOffset.x, 3.0);
     EXPECT_DOUBLE_EQ(t.m_TexAngle, 0.5);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{27});
     EXPECT_TRUE(Pending().empty());
     // The piece that was current stays current and alone selected.
     EXPECT_EQ(M().GetSelUnwrappedMeshIdx(), 0);
@@ -323,6 +331,7 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     EXPECT_EQ(w.doc.State().m_RenderMode2D, 2);
     EXPECT_EQ(mv.GetRenderMode(), 2);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{27});
     // Drawn: both colours of the stripes on piece 1, neither on the untextured piece 0.
     auto stripes = [&](int i, const char* shot = nullptr) {
         const view2dtest::Frame f = view2dtest::RenderAndRead(v, shot);
@@ -349,6 +358,7 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     for (int i = 0; i < n; ++i) EXPECT_TRUE(Piece(i).IsHasTexFile()) << i;
     EXPECT_FALSE(M().GetUnwrappedMesh(n)->IsHasTexFile()) << "the work slot";
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 2);
+    EXPECT_EQ(LastCodes(), std::vector<int>{27});
     EXPECT_TRUE(Pending().empty());
     Engine().UnDo();
     for (int i = 0; i < n; ++i) EXPECT_EQ(Piece(i).IsHasTexFile(), i == 1) << i;
@@ -395,6 +405,7 @@ TEST_F(PatTextureTools, AThumbnailDraggedFromTheTextureLibraryOntoAPieceIsOneSte
     EXPECT_EQ(std::string(Piece(1).GetTexFileName().c_str()), bmp);
     EXPECT_FALSE(Piece(0).IsHasTexFile());
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
+    EXPECT_EQ(LastCodes(), std::vector<int>{27});
     Engine().UnDo();
     EXPECT_FALSE(Piece(1).IsHasTexFile());
     Engine().ReDo();
@@ -636,6 +647,7 @@ TEST_F(PatTextureTools, AMoveDragOnATurnedTextureIsUndoneAndRedoneExactly) {
         w.view->toolMode = 22;
         Drag(from, from + QPoint(25, -14), 5);
         ASSERT_EQ(w.History().GetUndoDepth(), depth + 1);
+        EXPECT_EQ(LastCodes(), std::vector<int>{29});
         const std::vector<Pnt3> uvAfter = UVs(0);
         ASSERT_GT(Apart(uvBefore, uvAfter), 1e-3);
         // The piece's offset is the drag times the texture length over the u scale, as unturned.

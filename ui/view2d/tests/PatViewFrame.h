@@ -27,15 +27,19 @@ struct Frame {
     }
 };
 
+// The frame as name.png in $CORVANE_SNAPSHOT_DIR when both are given.
+inline void KeepFrame(const Frame& f, const char* name) {
+    const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
+    if (!dir || !name) return;
+    std::vector<std::uint8_t> shot = f.px;
+    for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
+    QImage(shot.data(), f.w, f.h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+
 inline Frame RenderAndRead(CPatView& view, const char* name = nullptr) {
     view.Render();
     Frame f{view.GetGL().Width(), view.GetGL().Height(), view.GetGL().GetSurface()->ReadPixels()};
-    const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
-    if (dir && name) {
-        std::vector<std::uint8_t> shot = f.px;
-        for (size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
-        QImage(shot.data(), f.w, f.h, QImage::Format_RGBA8888).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-    }
+    KeepFrame(f, name);
     return f;
 }
 
