@@ -145,11 +145,16 @@ void CGLView::SetModelView() {
     gluLookAt(m_dPanX, m_dPanY, m_dViewSize + 300, m_dPanX, m_dPanY, 0, 0, 1, 0);
 }
 
+// The depth range of the projections. The eye sits view size + 300 before the plane z = 0, so the far
+// plane moves out with the view size once the fixed 20000 would cut that plane off (a view zoomed out
+// far enough showed nothing).
+double CGLView::FarPlane() const { return std::max(20000.0, 2 * (m_dViewSize + 300)); }
+
 void CGLView::SetProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double a = double(m_gl.Width()) / double(m_gl.Height());
-    glOrtho(-m_dViewSize, m_dViewSize, -m_dViewSize / a, m_dViewSize / a, -20000, 20000);
+    glOrtho(-m_dViewSize, m_dViewSize, -m_dViewSize / a, m_dViewSize / a, -20000, FarPlane());
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -160,7 +165,7 @@ void CGLView::SetProjection(int x, int y, double size) {
     glGetIntegerv(GL_VIEWPORT, vp);
     gluPickMatrix(x, vp[3] - y, size, size, vp);
     const double a = double(m_gl.Width()) / double(m_gl.Height());
-    glOrtho(-m_dViewSize, m_dViewSize, -m_dViewSize / a, m_dViewSize / a, -20000, 20000);
+    glOrtho(-m_dViewSize, m_dViewSize, -m_dViewSize / a, m_dViewSize / a, -20000, FarPlane());
     glMatrixMode(GL_MODELVIEW);
 }
 

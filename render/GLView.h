@@ -35,6 +35,7 @@ public:
     virtual void SetViewDir();
     virtual void SetProjection();
     virtual void SetProjection(int x, int y, double size);
+    double FarPlane() const;
     virtual void ZoomAll() {}
     virtual void Translate(const qorb::Pnt3& v);
     virtual void Rotate(double, double, double) {}

@@ -136,6 +136,26 @@ TEST_F(GLViewTest, InitialUpdateSetsTheCameraOnce) {
     EXPECT_EQ(px[(150 * 400 + 200) * 4 + 1], 0);
 }
 
+// The plane z = 0 stays between the near and far planes however far the view is zoomed out: the eye
+// moves back with the view size.
+TEST_F(GLViewTest, ThePlaneOfThePiecesStaysInSightAtEveryViewSize) {
+    for (const double size : {5.0, 400.0, 19000.0, 19800.0, 30000.0, 1e6}) {
+        SCOPED_TRACE(size);
+        view.SetViewSize(size);
+        Cgl& gl = view.GetGL();
+        gl.BeginScene();
+        view.SetProjection();
+        view.SetModelView();
+        for (const Pnt3& p : {Pnt3(0, 0, 0), Pnt3(size / 2, -size / 3, 0)}) {
+            Pnt3 win;
+            gl.Conv3Dto2D(&win, &p);
+            EXPECT_GT(win.z, 0);
+            EXPECT_LT(win.z, 1);
+        }
+        gl.EndScene();
+    }
+}
+
 TEST_F(GLViewTest, WheelZoomsInAndStaysInRange) {
     Wheel(120);
     EXPECT_NEAR(view.GetViewSize(), 388, 1e-5) << "one notch forward is 12 units smaller";
