@@ -15,17 +15,22 @@ export CORVANE_JOBS=$jobs
 # Compiler cache hits across clones of the tree; the two trees differ in flags, so both stay cached.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
-# -O1 with line tables only: sanitizer reports keep their file and line, and the build stays quick.
-# The benchmarks build in the optimized tree only: timings under the sanitizers mean nothing.
-cmake -S . -B "$sanitized" -G Ninja -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF \
+# The sanitizer tree builds with clang, so the libFuzzer targets build in it too, on the same libraries
+# as the tests: -O1 with line tables only keeps sanitizer reports on their file and line. The tests'
+# own files build at -O0 there and at -Og in the optimized tree: they are calls and checks, and the
+# libraries they test keep their level. The benchmarks build in the optimized tree only: timings under
+# the sanitizers mean nothing.
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_TEST_OPT=-O0 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 # The flags of the shipped program; line tables only, which keeps the tree small.
-cmake -S . -B "$optimized" -G Ninja -DCORVANE_SANITIZE=OFF -DCORVANE_BUILD_BENCH=ON \
+cmake -S . -B "$optimized" -G Ninja -DCORVANE_SANITIZE=OFF -DCORVANE_BUILD_BENCH=ON -DCORVANE_TEST_OPT=-Og \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 
-# Both trees run to the end, so one report shows the failures of both.
+# Both trees run to the end, so one report shows the failures of both. The sanitizer tree's tests
+# include a short fixed-seed run of each fuzz target.
 status=0
 for build in "$sanitized" "$optimized"; do
   echo "== $build"
@@ -33,6 +38,4 @@ for build in "$sanitized" "$optimized"; do
   rm -rf "$build/test-home"
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
 done
-# libFuzzer targets, when clang is installed: their own clang build, each run briefly with a fixed seed.
-"$root/fuzz/run.sh" || status=1
 exit $status

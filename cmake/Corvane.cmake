@@ -10,27 +10,123 @@ function(corvane_sources var)
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
 
-# corvane_tests(<name> <dir> LIBS <libs>... [ENV <k=v>...]): one GoogleTest program from <dir>/tests/*.cpp.
-# Each test case runs as its own CTest test, with its own private CORVANE_HOME.
+option(CORVANE_TEST_PCH "Precompile the headers the files of each test program share" ON)
+
+# The headers every test program precompiles; a program adds those most of its own files include
+# (a project header in the form [["folder/Name.h"]], found on the program's include path).
+set(CORVANE_TEST_PCH_COMMON
+  <gtest/gtest.h> <algorithm> <cmath> <cstdlib> <filesystem> <fstream> <functional> <memory> <sstream>
+  <string> <vector>)
+set(CORVANE_TEST_PCH_QT <QApplication> <QImage> <QTest> <QTimer> <QWidget>)
+
+# Whether a test file holds an outside library's algorithms (CGAL, Eigen), directly or through the
+# test headers it includes: such a file runs them as oracles and builds at the tree's own level, not
+# at the test programs' level, which would make it run many times slower.
+function(_corvane_test_file_runs_oracles file out)
+  get_property(known GLOBAL PROPERTY _corvane_oracle_${file} SET)
+  if(known)
+    get_property(result GLOBAL PROPERTY _corvane_oracle_${file})
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY _corvane_oracle_${file} OFF)  # an include cycle ends here
+  set(result OFF)
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(line MATCHES "<(CGAL|Eigen)/")
+      set(result ON)
+      break()
+    endif()
+    if(line MATCHES "\"([^\"]+)\"")
+      get_filename_component(here ${file} DIRECTORY)
+      foreach(candidate ${here}/${CMAKE_MATCH_1} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+        if(EXISTS ${candidate} AND candidate MATCHES "/(tests|testsupport)/")
+          _corvane_test_file_runs_oracles(${candidate} nested)
+          if(nested)
+            set(result ON)
+          endif()
+          break()
+        endif()
+      endforeach()
+      if(result)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY _corvane_oracle_${file} ${result})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The oracle files among the given test files build as the libraries do, without the precompiled
+# headers made at the test programs' level. Source properties hold in the calling folder only.
+function(_corvane_mark_oracle_files)
+  if(NOT CORVANE_TEST_OPT)
+    return()
+  endif()
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  string(REGEX MATCH "-O[0-3sgz]?" tree_opt "${CMAKE_CXX_FLAGS_${config}}")
+  if(NOT tree_opt)
+    set(tree_opt -O0)
+  endif()
+  foreach(src ${ARGN})
+    _corvane_test_file_runs_oracles(${src} oracle)
+    if(oracle)
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+        COMPILE_OPTIONS "${tree_opt};-include;${PROJECT_SOURCE_DIR}/testsupport/TestPaths.h")
+    endif()
+  endforeach()
+endfunction()
+
+# corvane_test_sources(<name> <files>...): more files for a test program, from another folder.
+function(corvane_test_sources name)
+  target_sources(${name} PRIVATE ${ARGN})
+  _corvane_mark_oracle_files(${ARGN})
+endfunction()
+
+# corvane_tests(<name> <dir> LIBS <libs>... [ENV <k=v>...] [PCH <headers>...]): one GoogleTest program
+# from <dir>/tests/*.cpp. Each test case runs as its own CTest test, with its own private CORVANE_HOME.
 function(corvane_tests name dir)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;ENV;PCH" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES CORVANE_TEST ON)  # its include path adds testsupport/
+  if(CORVANE_TEST_OPT)
+    target_compile_options(${name} PRIVATE ${CORVANE_TEST_OPT})
+    _corvane_mark_oracle_files(${srcs})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    CORVANE_TEST_DATA="${dir}/tests/data")
+  # The two paths live in one generated file, not on the command line: the precompiled headers and
+  # every other file of the program stay the same wherever the tree is checked out, so the compiler
+  # cache serves a clone elsewhere.
+  set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  file(GENERATE OUTPUT ${paths} CONTENT
+"// Written by the build: where this test program finds the sources and its data.
+namespace corvane::testing {
+const char* SourceDir() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* TestDataDir() { return \"${dir}/tests/data\"; }
+} // namespace corvane::testing
+")
+  target_sources(${name} PRIVATE ${paths})
+  set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(CORVANE_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE
+      [["testsupport/TestPaths.h"]] ${CORVANE_TEST_PCH_COMMON} ${T_PCH})
+  else()
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/testsupport/TestPaths.h)
+  endif()
   set(env
     "CORVANE_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
     "QT_QPA_PLATFORM=offscreen"
     "EGL_PLATFORM=surfaceless"
+    # Mesa's software rasterizer draws in the calling thread: a pool of rasterizer threads per test
+    # process costs more than the tests' small frames take to draw.
+    "LP_NUM_THREADS=0"
     # No record of dynamic TLS blocks: GCC 12's runtime records a bogus block for one of Mesa's libraries
     # now and then, and its leak check then crashes at exit. The blocks stay reachable as heap memory.
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violation=0:intercept_tls_get_addr=0"

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "platform/MemoryReuse.h"
+#include "testsupport/Sanitizer.h"
 
 TEST(MemoryReuse, FreedBlocksStayWithTheProcess) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef CORVANE_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer has an allocator of its own";
 #else
     ASSERT_TRUE(platform::KeepFreedMemoryForReuse());

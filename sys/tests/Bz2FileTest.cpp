@@ -8,15 +8,8 @@
 
 #include "sys/Bz2File.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANE_LSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANE_LSAN 1
-#endif
-#ifdef CORVANE_LSAN
+#include "testsupport/Sanitizer.h"
+#ifdef CORVANE_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -41,7 +34,7 @@ TEST(Bz2File, FullDiskFailsAndLeaksNothing) {
         SCOPED_TRACE(payload);
         EXPECT_FALSE(SaveToFullDisk(payload));
     }
-#ifdef CORVANE_LSAN
+#ifdef CORVANE_ADDRESS_SANITIZER
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #else
     const std::size_t before = mallinfo2().uordblks;

@@ -17,6 +17,14 @@ constexpr int kMaxCellsPerSide = 512;
 // A design keeps a few hundred pieces; stale entries only cost memory.
 constexpr size_t kMaxEntries = 4096;
 
+// A whole number of cells clamped to [lo, hi] before it becomes an int: a pick far off the grid, or a
+// coordinate that is not finite, would overflow the conversion.
+int ClampedCells(double c, int lo, int hi) {
+    if (!(c > lo)) return lo;
+    if (c >= hi) return hi;
+    return int(c);
+}
+
 bool FaceBox(const qorb::CToyMesh& piece, int f, CPiecePickIndex::Box& b) {
     const qorb::ZFace& face = piece.GetF(f);
     const int nv = piece.GetVSize();
@@ -83,14 +91,14 @@ void CPiecePickIndex::Grid::Build(std::vector<Box> itemBoxes) {
     const double w = std::max(box.x1 - box.x0, 1e-9), h = std::max(box.y1 - box.y0, 1e-9);
     const double cells = std::max(1.0, valid / kItemsPerCell);
     const double side = std::sqrt(w * h / cells);
-    nx = std::clamp(int(std::ceil(w / side)), 1, kMaxCellsPerSide);
-    ny = std::clamp(int(std::ceil(h / side)), 1, kMaxCellsPerSide);
+    nx = ClampedCells(std::ceil(w / side), 1, kMaxCellsPerSide);
+    ny = ClampedCells(std::ceil(h / side), 1, kMaxCellsPerSide);
     cellW = w / nx, cellH = h / ny;
     auto cellRange = [&](const Box& b, int& cx0, int& cy0, int& cx1, int& cy1) {
-        cx0 = std::clamp(int(std::floor((b.x0 - box.x0) / cellW)), 0, nx - 1);
-        cx1 = std::clamp(int(std::floor((b.x1 - box.x0) / cellW)), 0, nx - 1);
-        cy0 = std::clamp(int(std::floor((b.y0 - box.y0) / cellH)), 0, ny - 1);
-        cy1 = std::clamp(int(std::floor((b.y1 - box.y0) / cellH)), 0, ny - 1);
+        cx0 = ClampedCells(std::floor((b.x0 - box.x0) / cellW), 0, nx - 1);
+        cx1 = ClampedCells(std::floor((b.x1 - box.x0) / cellW), 0, nx - 1);
+        cy0 = ClampedCells(std::floor((b.y0 - box.y0) / cellH), 0, ny - 1);
+        cy1 = ClampedCells(std::floor((b.y1 - box.y0) / cellH), 0, ny - 1);
     };
     // Two passes: count per cell, then fill (items in order within each cell).
     std::vector<int> count(size_t(nx) * size_t(ny) + 1, 0);
@@ -118,10 +126,10 @@ void CPiecePickIndex::Grid::Build(std::vector<Box> itemBoxes) {
 
 void CPiecePickIndex::Query(const Grid& g, const Box& square, std::vector<int>& out) {
     if (!g.box.Meets(square) || g.nx == 0) return;
-    const int cx0 = std::clamp(int(std::floor((square.x0 - g.box.x0) / g.cellW)), 0, g.nx - 1);
-    const int cx1 = std::clamp(int(std::floor((square.x1 - g.box.x0) / g.cellW)), 0, g.nx - 1);
-    const int cy0 = std::clamp(int(std::floor((square.y0 - g.box.y0) / g.cellH)), 0, g.ny - 1);
-    const int cy1 = std::clamp(int(std::floor((square.y1 - g.box.y0) / g.cellH)), 0, g.ny - 1);
+    const int cx0 = ClampedCells(std::floor((square.x0 - g.box.x0) / g.cellW), 0, g.nx - 1);
+    const int cx1 = ClampedCells(std::floor((square.x1 - g.box.x0) / g.cellW), 0, g.nx - 1);
+    const int cy0 = ClampedCells(std::floor((square.y0 - g.box.y0) / g.cellH), 0, g.ny - 1);
+    const int cy1 = ClampedCells(std::floor((square.y1 - g.box.y0) / g.cellH), 0, g.ny - 1);
     if (m_Mark.size() < g.boxes.size()) m_Mark.resize(g.boxes.size(), -1);
     if (++m_nQuery == 0x7FFFFFFF) {
         std::fill(m_Mark.begin(), m_Mark.end(), -1);

@@ -23,9 +23,12 @@ TEST(UnwrapBand, OneTriangleKeepsItsLengthsAndCornerOrder) {
     CUnwrapMesh u(piece);
     std::mt19937 rng(91);
     std::uniform_real_distribution<double> coord(-10, 10);
+    auto point = [&] {  // one coordinate after the other: argument order differs between compilers
+        const double x = coord(rng), y = coord(rng), z = coord(rng);
+        return Pnt3(x, y, z);
+    };
     for (int k = 0; k < 2000; ++k) {
-        const Pnt3 a(coord(rng), coord(rng), coord(rng)), b(coord(rng), coord(rng), coord(rng)),
-            c(coord(rng), coord(rng), coord(rng));
+        const Pnt3 a = point(), b = point(), c = point();
         Pnt3 p0 = a, p1 = b, p2 = c;
         u.UnwrapOneTriangle(p0, p1, p2);
         const double lab = (b - a).GetLength(), lbc = (c - b).GetLength(), lca = (a - c).GetLength();
@@ -35,7 +38,11 @@ TEST(UnwrapBand, OneTriangleKeepsItsLengthsAndCornerOrder) {
         EXPECT_NEAR(flatfix::Len2D(p0, p1), lab, 1e-9 * lab);
         EXPECT_NEAR(flatfix::Len2D(p1, p2), lbc, 1e-9 * lbc);
         EXPECT_NEAR(flatfix::Len2D(p2, p0), lca, 1e-9 * lca);
-        EXPECT_GT(Orient(p0, p1, p2), 0);  // counter-clockwise seen from its normal's side
+        // Counter-clockwise seen from its normal's side, but for a triangle facing -z within the
+        // tolerance, which is laid flat as it is.
+        const Pnt3 normal = (b - a).Cross(c - a);
+        const bool facingDown = normal.z < 0 && 1 - std::fabs(normal.z) / normal.GetLength() < 0.001;
+        EXPECT_GT(Orient(p0, p1, p2) * (facingDown ? -1 : 1), 0) << k;
     }
 }
 

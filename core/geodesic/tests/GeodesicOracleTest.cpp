@@ -6,6 +6,7 @@
 #include "core/geodesic/ShortestPath.h"
 #include "core/geodesic/tests/CgalOracle.h"
 #include "core/geodesic/tests/GeoFixtures.h"
+#include "testsupport/Sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ const MeshCopy kCopies[] = {
 
 // Seeds of the random pairs of every scanned mesh. The sanitizer build, some ten times slower,
 // runs the first of them; the optimized build all three.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef CORVANE_ADDRESS_SANITIZER
 constexpr unsigned kSeeds[] = {11};
 #else
 constexpr unsigned kSeeds[] = {11, 12, 13};

@@ -131,7 +131,11 @@ TEST(ToyMeshShapeFeatures, AgreesWithCgalAndGeos) {
     for (int k = 0; k < 60; ++k) {
         Case c;
         c.convex = k % 2 == 0;
-        const Pnt3 o(unit(rng) * 20 - 10, unit(rng) * 20 - 10, 0);
+        // Drawn one after the other, y first, as the cases were made: the order of a call's
+        // arguments differs between compilers.
+        const double oy = unit(rng) * 20 - 10;
+        const double ox = unit(rng) * 20 - 10;
+        const Pnt3 o(ox, oy, 0);
         const int n = 6 + int(unit(rng) * 40);
         std::vector<double> angles;
         for (int i = 0; i < n; ++i) angles.push_back(2 * M_PI * unit(rng));

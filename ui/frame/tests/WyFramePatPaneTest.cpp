@@ -164,7 +164,8 @@ TEST(WyFramePatPane, UndoOfAStepThe2DViewRecordedMakesThe2DViewActiveAndTheFrame
     d.doc->BindViewsToDesign();
     ASSERT_EQ(d.doc->SplitWindowMode(), 2);
     CModelEditEngine& engine = d.frame->m_pModelView->GetEditEngine();
-    const qorb::cvector<int> ids{model->GetUnwrappedMesh(0)->m_MeshId};
+    qorb::cvector<int> ids;
+    ids.push_back(model->GetUnwrappedMesh(0)->m_MeshId);
     auto record = [&] {
         d.doc->State().m_Pending.pieceMove = qorb::Pnt3(5, 0, 0);
         return engine.RecordUndo(34, &ids);  // a move of pieces in the 2D view

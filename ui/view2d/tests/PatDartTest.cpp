@@ -101,7 +101,7 @@ TEST_F(PatDart, FiveDartsKeepTheLinesEndsAndSolveTheClosingCondition) {
     WritePoints(path, before);
     char args[256];
     std::snprintf(args, sizeof args, " %s 5 10 %.12f %d", path.c_str(), R, left ? 1 : 0);
-    const std::string out = RunPython("/usr/bin/python3 " CORVANE_SOURCE_DIR "/ui/view2d/tests/dart_check.py" + std::string(args));
+    const std::string out = RunPython(std::string("/usr/bin/python3 ") + CORVANE_SOURCE_DIR + "/ui/view2d/tests/dart_check.py" + args);
     double root = 0, dOurs = 0, chord = 0;
     ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf", &root, &dOurs, &chord), 3) << out;
     EXPECT_NEAR(chord, C, 1e-9);

@@ -313,7 +313,8 @@ TEST_F(DemoBearPieces, DecorationsFollowTheShownModelFaces) {
             m.ctrlPts[j] = c + Pnt3(4 * std::cos(j * M_PI / 4), 4 * std::sin(j * M_PI / 4), 0);
         return m;
     };
-    for (auto [face, seen] : {std::pair{front[30 % front.size()], true}, std::pair{back[0], false}}) {
+    for (auto [shownFace, seen] : {std::pair{front[30 % front.size()], true}, std::pair{back[0], false}}) {
+        const int face = shownFace;  // a lambda captures a variable, not a binding
         const int n = changedBy([&] { piece.m_MarkPts.push_back(mark(face)); }, [&] { piece.m_MarkPts.clear(); });
         if (seen)
             EXPECT_GT(n, 10);
