@@ -115,6 +115,10 @@ const char* TestDataDir() { return \"${dir}/tests/data\"; }
   target_sources(${name} PRIVATE ${paths})
   set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(CORVANE_TEST_PCH)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # No time stamp in clang's precompiled header, so the compiler cache can tell it by its contents.
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
     target_precompile_headers(${name} PRIVATE
       [["testsupport/TestPaths.h"]] ${CORVANE_TEST_PCH_COMMON} ${T_PCH})
   else()
