@@ -485,6 +485,9 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
         b->setText("10");
         QTest::keyClick(w, Qt::Key_Return);
     });
+    // From the frame with the 3D pane active: the item is enabled and the 2D view makes the piece.
+    d.frame->ActivateModelPane();
+    EXPECT_TRUE(Enabled(*d.frame, 33013));
     d.frame->OnCmdMsg(33013, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(model->GetUnwrappedMeshSize(), before + 1);
     const int i = before - 1;
