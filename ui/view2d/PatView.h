@@ -319,6 +319,10 @@ public:
     void PressAtCorner();
     // The layout or the seam chart is shown: the view's editing is off.
     bool IsBlocked() const { return layoutMode || seamChartMode; }
+    // The layout display or the seam chart switched on or off. The document keeps a copy of each
+    // flag for its printouts and plots, since it cannot reach the view.
+    void SetLayoutMode(bool on);
+    void SetSeamChartMode(bool on);
 
     // ---- new pieces (PatViewNewPiece.cpp) ----
     // Command 33013: a rectangle of the entered size becomes a new piece, current, right of the

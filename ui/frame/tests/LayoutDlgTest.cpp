@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "testsupport/PythonRun.h"
 #include "testsupport/TestHome.h"
+#include "ui/doc/CPreviewDlg.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/CloseDlg.h"
 #include "ui/frame/LayoutDlg.h"
@@ -18,7 +19,9 @@
 #include "ui/view3d/ModelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -690,4 +693,112 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
         QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
             .save(QString::fromUtf8(dir) + "/layout-sheet.png");
     }
+}
+
+namespace {
+
+// The pages of a PDF file as pdfinfo reads them; -1 when it cannot.
+int PdfPages(const std::string& path) {
+    const std::string info = corvane::testing::CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The extent in millimetres of the records' outlines: width and height.
+std::pair<double, double> ExtentMm(const qorb::cvector<qorb::CPattern>& patterns, double meshScale) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const qorb::CPattern& p : patterns)
+        for (const qorb::CLineArray2D& l : p.m_LineArr)
+            for (const qorb::Pnt4& g : l.segments) {
+                x0 = std::min({x0, g.x, g.z}), x1 = std::max({x1, g.x, g.z});
+                y0 = std::min({y0, g.y, g.w}), y1 = std::max({y1, g.y, g.w});
+            }
+    return {(x1 - x0) / meshScale, (y1 - y0) / meshScale};
+}
+
+}  // namespace
+
+TEST_F(Layout, PrintAllAndThePlotterTakeTheSeamChartOrTheLayoutWhileEitherIsShown) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+    const int n = model->GetPatternCount();
+    ASSERT_GT(n, 2);
+    d.doc->State().m_EditPieces.clear();
+    model->ClearSelUnwrappedMeshIdxArr();
+    bool atPlaces = true;
+    EXPECT_EQ(int(d.doc->GetPrintPatterns(false, &atPlaces).size()), n);
+    EXPECT_FALSE(atPlaces);
+    // Nothing on the edit list and no chart: the plotter has nothing to plot.
+    EXPECT_FALSE(Enabled(*d.frame, 33144));
+
+    // The seam chart: print all and the plot take its records at their places.
+    d.frame->ActivatePatPane();
+    d.frame->OnCmdMsg(32964, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->seamChartMode);
+    EXPECT_TRUE(d.doc->m_bSeamChartShown);
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
+    ASSERT_EQ(int(model->m_SmctPatterns.size()), n);
+    const std::vector<const qorb::CPattern*> chart = d.doc->GetPrintPatterns(false, &atPlaces);
+    ASSERT_EQ(chart.size(), model->m_SmctPatterns.size());
+    EXPECT_EQ(chart[0], &model->m_SmctPatterns[0]);
+    EXPECT_TRUE(atPlaces);
+    EXPECT_TRUE(Enabled(*d.frame, 33144));
+
+    // Printed to a PDF file through 33074: as many A4 pages as the chart's grid of 190 x 277 mm pages
+    // (A4 less the 10 mm margins the chart's pages keep).
+    ASSERT_DOUBLE_EQ(pat->paperMargins[0], 10.0);
+    const std::string pdf = (home.path() / "chart.pdf").string();
+    platform::PrintAnswer toPdf;
+    toPdf.outputFile = pdf;
+    prompts.AnswerPageSetups({std::nullopt});
+    prompts.AnswerPrints({toPdf, toPdf});
+    QTimer press;
+    int tries = 0;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
+            dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
+            press.stop();
+        } else if (++tries > 500 && w) {
+            w->close();
+        }
+    });
+    press.start(10);
+    d.frame->OnCmdMsg(33074, CN_COMMAND, nullptr, nullptr);
+    press.stop();
+    const auto [width, height] = ExtentMm(model->m_SmctPatterns, d.doc->GetMeshScale());
+    const int across = int(std::ceil(width / 190.0)), down = int(std::ceil(height / 277.0));
+    ASSERT_GT(across * down, 1);  // a chart of several pages
+    EXPECT_EQ(PdfPages(pdf), across * down) << width << " x " << height << " mm";
+
+    // "完成": the printouts take the pieces again.
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    EXPECT_FALSE(d.doc->m_bSeamChartShown);
+    EXPECT_EQ(int(d.doc->GetPrintPatterns(false, &atPlaces).size()), n);
+    EXPECT_FALSE(atPlaces);
+    EXPECT_FALSE(Enabled(*d.frame, 33144));
+
+    // The layout: print all and the plot take the laid-out copies; Enter ends it.
+    d.frame->ActivatePane(d.layout());
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->layoutMode);
+    EXPECT_TRUE(d.doc->m_bLayoutShown);
+    EXPECT_FALSE(d.doc->m_bSeamChartShown);
+    const std::vector<const qorb::CPattern*> laid = d.doc->GetPrintPatterns(false, &atPlaces);
+    ASSERT_EQ(laid.size(), model->m_LayoutPatterns.size());
+    EXPECT_EQ(laid[0], &model->m_LayoutPatterns[0]);
+    EXPECT_TRUE(atPlaces);
+    QTest::keyClick(Dlg(), Qt::Key_Return);
+    EXPECT_FALSE(pat->layoutMode);
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
+    // The design's resources going end the layout display and its copy in the document alike.
+    d.frame->ActivatePane(d.layout());
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(d.doc->m_bLayoutShown);
+    d.doc->CleanResource();
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
 }
