@@ -667,11 +667,11 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
     const std::vector<qorb::Pnt3> before = points(moved);
     const SeamChartBox b0 = SeamChartBoxOf(moved.m_SplineVarray);
     const qorb::Pnt3 c0 = view2dtest::WindowOf(*pat, qorb::Pnt3((b0.left + b0.right) / 2, (b0.top + b0.bottom) / 2, 0));
-    const QPoint grab(int(c0.x), int(c0.y)), to = grab + QPoint(120, 30);
+    const QPoint grab(int(c0.x), int(c0.y)), to = grab + QPoint(120, 0);
     d.frame->ActivatePane(pat);
     pat->toolMode = 28;
     QTest::mousePress(sheet, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(sheet, grab + QPoint(40, 10));
+    QTest::mouseMove(sheet, grab + QPoint(40, 0));
     QTest::mouseMove(sheet, to);
     EXPECT_GT(maxDiff(points(moved), before), 10.0);  // the drag carried it away
     QTest::mouseRelease(sheet, Qt::LeftButton, {}, to);
