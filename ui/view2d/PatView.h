@@ -934,6 +934,7 @@ public:
     // Modes and flags of the view as a whole.
     bool layoutMode = false;
     bool seamChartMode = false;
+    bool layoutCopyShown = false;  // the last frame drew the copy the layout pane drags
     bool dialogStepRunning = false;
     bool dartInsertPreview = false;
     int dartInsertParam = 0;
@@ -1177,6 +1178,7 @@ public:
     qorb::Pnt3 pasteOffset;
     std::uint64_t pasteGeneration = 0;
     CDrawListCache pasteLists;
+    CDrawListCache layoutLists;  // the laid-out copies on the layout sheet
     // Pencil strokes and the grain-line tool: the open steps of the stroke and of the line being
     // drawn; the piece (by id) whose items each rubber's pass counts belong to.
     CPatEditStep freehandStep;
