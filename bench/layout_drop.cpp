@@ -1,7 +1,7 @@
 // Copies dragged from the layout pane onto the sheet by real pointer events, as a user lays out a
-// cutting plan: 100 pieces with outlines of 500 points, each pressed in the layout pane, moved over
-// the 2D view and let go there. Against it, the placement alone (CreatePL) of the same copies at the
-// same drop points in the same run, and the frames the panes draw while the pointer moves.
+// cutting plan: 100 pieces with outlines of 500 points, each pressed in the layout pane, moved there
+// and over the 2D view and let go there. Against it, the placement alone (CreatePL) of the same copies
+// at the same drop points in the same run, and the frames the panes draw while the pointer moves.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -138,43 +138,87 @@ Window& TheWindow() {
     return w;
 }
 
-void DropByPointer(benchmark::State& state) {
-    Window& w = TheWindow();
-    if (!w.ok) return state.SkipWithError("no design window");
-    const qorb::cvector<qorb::CPattern> fresh = w.model->m_LayoutPatterns;
-    QWidget* from = w.layout->GetSafeWidget();
-    int placed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.Reset(fresh);
-        state.ResumeTiming();
-        for (int i = 0; i < kPieces; ++i) {
-            Mouse(from, QEvent::MouseButtonPress, Qt::LeftButton, w.presses[size_t(i)], Qt::LeftButton);
-            Mouse(from, QEvent::MouseMove, Qt::NoButton, w.presses[size_t(i)] + QPoint(3, -1), Qt::LeftButton);
-            Mouse(from, QEvent::MouseMove, Qt::NoButton, w.drops[size_t(i)], Qt::LeftButton);
-            Mouse(from, QEvent::MouseButtonRelease, Qt::LeftButton, w.drops[size_t(i)], Qt::NoButton);
-        }
-        state.PauseTiming();
-        placed = 0;
-        for (int i = 0; i < kPieces; ++i) placed += w.model->GetPattern(i).m_LayoutNum == 0;
-        state.ResumeTiming();
-    }
-    state.counters["placed"] = placed;
-    state.counters["per_drop_ms"] = benchmark::Counter(kPieces, benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
-}
-BENCHMARK(DropByPointer)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same copies centred at the same drop points and placed in the same order, without the pointer.
-void PlacementAlone(benchmark::State& state) {
-    Window& w = TheWindow();
-    if (!w.ok) return state.SkipWithError("no design window");
+// The copies centred at their drop points, as each drop takes them.
+qorb::cvector<qorb::CPattern> Dropped(Window& w) {
     qorb::cvector<qorb::CPattern> dropped = w.model->m_LayoutPatterns;
     for (int i = 0; i < kPieces; ++i) {
         qorb::CPattern& p = dropped[size_t(i)];
         const qorb::Pnt3 c = BoxCentre(p);
         p.Translate(w.dropPoints[size_t(i)] - c);
     }
+    return dropped;
+}
+
+struct Cost {
+    double cpuMs = 0, wallMs = 0;  // a drop's
+};
+
+// The placement alone (CreatePL) of every copy at its drop point in the order of the drops: the
+// median of three runs, a drop's share.
+Cost PlacementPerDrop(Window& w) {
+    const qorb::cvector<qorb::CPattern> dropped = Dropped(w), kept = w.model->m_LayoutPatterns;
+    std::vector<double> cpu, wall;
+    for (int run = 0; run < 3; ++run) {
+        w.model->m_LayoutPatterns = dropped;
+        const double c0 = benchtime::CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPieces; ++i) w.model->CreatePL(i);
+        cpu.push_back((benchtime::CpuSeconds() - c0) * 1000 / kPieces);
+        wall.push_back(benchtime::MsSince(t0) / kPieces);
+    }
+    w.model->m_LayoutPatterns = kept;
+    return {benchtime::Median(cpu), benchtime::Median(wall)};
+}
+
+// Each copy pressed in the layout pane, moved there state.range(0) times, moved over the sheet as
+// often and let go there. Counters: a drop's CPU and wall time, the same for the placement alone in
+// the same run, and their ratios (the drag against CreatePL).
+void DropByPointer(benchmark::State& state) {
+    Window& w = TheWindow();
+    if (!w.ok) return state.SkipWithError("no design window");
+    const int moves = int(state.range(0));
+    const qorb::cvector<qorb::CPattern> fresh = w.model->m_LayoutPatterns;
+    QWidget* from = w.layout->GetSafeWidget();
+    int placed = 0;
+    std::vector<double> cpu, wall;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Reset(fresh);
+        state.ResumeTiming();
+        const double c0 = benchtime::CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPieces; ++i) {
+            const QPoint press = w.presses[size_t(i)], drop = w.drops[size_t(i)];
+            Mouse(from, QEvent::MouseButtonPress, Qt::LeftButton, press, Qt::LeftButton);
+            for (int k = 1; k <= moves; ++k)
+                Mouse(from, QEvent::MouseMove, Qt::NoButton, press + QPoint(3 * k, -k), Qt::LeftButton);
+            for (int k = moves - 1; k >= 0; --k)
+                Mouse(from, QEvent::MouseMove, Qt::NoButton, drop + QPoint(4 * k, 2 * k), Qt::LeftButton);
+            Mouse(from, QEvent::MouseButtonRelease, Qt::LeftButton, drop, Qt::NoButton);
+        }
+        cpu.push_back((benchtime::CpuSeconds() - c0) * 1000 / kPieces);
+        wall.push_back(benchtime::MsSince(t0) / kPieces);
+        state.PauseTiming();
+        placed = 0;
+        for (int i = 0; i < kPieces; ++i) placed += w.model->GetPattern(i).m_LayoutNum == 0;
+        state.ResumeTiming();
+    }
+    const Cost alone = PlacementPerDrop(w);
+    const double dropCpu = benchtime::Median(cpu), dropWall = benchtime::Median(wall);
+    state.counters["placed"] = placed;
+    state.counters["drop_cpu_ms"] = dropCpu;
+    state.counters["drop_wall_ms"] = dropWall;
+    state.counters["createpl_cpu_ms"] = alone.cpuMs;
+    state.counters["ratio_cpu"] = alone.cpuMs > 0 ? dropCpu / alone.cpuMs : 0;
+    state.counters["ratio_wall"] = alone.wallMs > 0 ? dropWall / alone.wallMs : 0;
+}
+BENCHMARK(DropByPointer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same copies centred at the same drop points and placed in the same order, without the pointer.
+void PlacementAlone(benchmark::State& state) {
+    Window& w = TheWindow();
+    if (!w.ok) return state.SkipWithError("no design window");
+    const qorb::cvector<qorb::CPattern> dropped = Dropped(w);
     for (auto _ : state) {
         w.model->m_LayoutPatterns = dropped;
         for (int i = 0; i < kPieces; ++i) w.model->CreatePL(i);
@@ -186,17 +230,22 @@ void PlacementAlone(benchmark::State& state) {
 BENCHMARK(PlacementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What each pointer event of a drop redraws: the sheet in the 2D view (0) and the layout pane (1),
-// with every copy placed; a drop draws several of each, as the panes follow the pointer.
+// with every copy placed; a drop draws several of each, as the panes follow the pointer. 2: the sheet
+// with the copies sent vertex by vertex instead of from their lists.
 void FramesAlone(benchmark::State& state) {
     Window& w = TheWindow();
     if (!w.ok) return state.SkipWithError("no design window");
-    const bool sheet = state.range(0) == 0;
+    const bool sheet = state.range(0) != 1;
+    w.model->m_LayoutPatterns = Dropped(w);
+    for (int i = 0; i < kPieces; ++i) w.model->CreatePL(i);
+    w.pat->layoutLists.SetEnabled(state.range(0) != 2);
     for (auto _ : state) {
         if (sheet) w.pat->Render();
         else w.layout->Render();
     }
+    w.pat->layoutLists.SetEnabled(true);
 }
-BENCHMARK(FramesAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(FramesAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

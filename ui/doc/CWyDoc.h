@@ -224,7 +224,8 @@ public:
     // The page set-up the printouts start from and keep (the 2D view's page settings).
     platform::PageSetupRecord m_PrintSetup;
     int m_nPrintPaperWidth = 21000, m_nPrintPaperHeight = 29700;  // hundredths of a mm
-    bool m_bLayoutShown = false;  // the 2D view shows the layout result
+    bool m_bLayoutShown = false;     // the 2D view shows the layout result
+    bool m_bSeamChartShown = false;  // the 2D view shows the seam chart
 
 protected:
     // After a model was read: scales, pattern list, flags.

@@ -48,7 +48,7 @@ std::vector<const qorb::CPattern*> CWyDoc::GetPrintPatterns(bool sel, bool* atPl
         for (const qorb::CPattern& p : list) out.push_back(&p);
         if (atPlaces) *atPlaces = true;
     };
-    if (m_State.m_bSeamChart && !model->m_SmctPatterns.empty()) {
+    if (m_bSeamChartShown && !model->m_SmctPatterns.empty()) {
         all(model->m_SmctPatterns);
     } else if (m_bLayoutShown && !model->m_LayoutPatterns.empty()) {
         all(model->m_LayoutPatterns);
@@ -145,7 +145,7 @@ void CWyDoc::PrintSeamChart() {
 
 void CWyDoc::OnPrintAll() {
     if (m_bLayoutShown) PrintLayOut();
-    else if (m_State.m_bSeamChart) PrintSeamChart();
+    else if (m_bSeamChartShown) PrintSeamChart();
     else Print(false, 1.0);
 }
 
@@ -164,7 +164,7 @@ void CWyDoc::OnUpdatePrintSel(CCmdUI* pCmdUI) { pCmdUI->Enable(GetModel() && !m_
 
 void CWyDoc::OnUpdatePltPrint(CCmdUI* pCmdUI) {
     qorb::ZModel* model = GetModel();
-    const bool chart = m_State.m_bSeamChart && model && !model->m_SmctPatterns.empty();
+    const bool chart = m_bSeamChartShown && model && !model->m_SmctPatterns.empty();
     pCmdUI->Enable(model && GetUnwrappedMeshSize() > 1 && (chart || !m_State.m_EditPieces.empty()));
 }
 

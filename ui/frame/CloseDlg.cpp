@@ -14,7 +14,8 @@ void CCloseDlg::OnFinish() {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     CPatView* view = m_pPatView;
     if (!model || !view || model->GetUnwrappedMeshSize() - 1 < 2) return;
-    view->layoutMode = view->seamChartMode = false;
+    view->SetLayoutMode(false);
+    view->SetSeamChartMode(false);
     view->toolMode = -1;
     const int n = model->GetUnwrappedMeshSize();
     for (int i = 0; i < n - 1; ++i)

@@ -120,7 +120,7 @@ void CLayoutDlg::OnCloseLayout() {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     CPatView* view = m_pPatView;
     if (view) {
-        view->layoutMode = false;
+        view->SetLayoutMode(false);
         view->toolMode = -1;
     }
     if (model) {

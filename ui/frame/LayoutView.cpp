@@ -163,9 +163,11 @@ void CLayoutView::OnMouseMove(UINT nFlags, CPoint point) {
     }
     qorb::ZModel* model = doc->GetModel();
     if (m_pPatView && m_pPatView->layoutMode && m_bLButtonDown && !alt && model->GetPickedPatternCount() == 1) {
-        if (m_bPreviewDragged) m_pPatView->Render();
         m_CurPreviewPt = P;
         m_bPreviewShown = m_bPreviewDragged = true;
+        // The copy back from the sheet: the sheet drops it, in one frame; while it moves here the
+        // sheet does not change.
+        if (m_pPatView->layoutCopyShown) m_pPatView->Render();
         m_Preview.Translate(m_CurPreviewPt - m_PrevPreviewPt);
         m_PrevPreviewPt = m_CurPreviewPt;
         Render();

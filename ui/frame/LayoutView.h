@@ -51,6 +51,9 @@ public:
     static COLORREF BackgroundColor();
     // Display lists made so far (each made again only when its piece changed).
     std::uint64_t GetOutlineBuilds() const { return m_nOutlineBuilds; }
+    // What a piece's drawing (CPattern::DisplayPattern) shows, hashed: its selection, its segments
+    // and where its texts and marks stand. A list made from the drawing holds while this is the same.
+    static std::uint64_t Signature(const qorb::CPattern& pattern);
 
     // ---- commands (LayoutViewCommands.cpp) ----
     // 32961 and the double click: the selected pieces not yet in the 2D view go there for editing.
@@ -119,8 +122,10 @@ private:
         const qorb::CPattern* source = nullptr;
         std::uint64_t signature = 0;
         qorb::Pnt3 offset{0, 0, 0};  // moved since the list was made
+        // The count label during the layout, drawn at the origin: made again when the count changes.
+        unsigned label = 0;
+        int labelCount = 0;
     };
-    static std::uint64_t Signature(const qorb::CPattern& pattern);
     std::vector<Outline> m_Outlines;
     std::uint64_t m_nOutlineBuilds = 0;
     DECLARE_MESSAGE_MAP()

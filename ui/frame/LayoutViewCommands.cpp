@@ -72,7 +72,7 @@ void CLayoutView::OnLayout() {
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
     if (m_pPatView) {
-        m_pPatView->seamChartMode = false;
+        m_pPatView->SetSeamChartMode(false);
         m_pPatView->showPaperGrid = false;
         if (m_pPatView->seamChartDlg) m_pPatView->seamChartDlg->OnFinish();
     }

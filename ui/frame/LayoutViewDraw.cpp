@@ -126,8 +126,10 @@ std::uint64_t CLayoutView::Signature(const qorb::CPattern& p) {
 void CLayoutView::ReleaseOutlines() {
     if (!m_Outlines.empty() && m_gl.Initialized()) {
         m_gl.BeginScene();
-        for (Outline& o : m_Outlines)
+        for (Outline& o : m_Outlines) {
             if (o.list) glDeleteLists(o.list, 1);
+            if (o.label) glDeleteLists(o.label, 1);
+        }
         m_gl.EndScene();
     }
     m_Outlines.clear();
@@ -136,8 +138,10 @@ void CLayoutView::ReleaseOutlines() {
 void CLayoutView::DrawPatterns(qorb::ZModel& model) {
     const int n = model.GetPatternCount();
     if (int(m_Outlines.size()) > n) {
-        for (std::size_t i = std::size_t(n); i < m_Outlines.size(); ++i)
+        for (std::size_t i = std::size_t(n); i < m_Outlines.size(); ++i) {
             if (m_Outlines[i].list) glDeleteLists(m_Outlines[i].list, 1);
+            if (m_Outlines[i].label) glDeleteLists(m_Outlines[i].label, 1);
+        }
         m_Outlines.resize(std::size_t(n));
     }
     m_Outlines.resize(std::size_t(n));
@@ -165,20 +169,37 @@ void CLayoutView::DrawPatterns(qorb::ZModel& model) {
         glCallList(o.list);
         if (shifted) glPopMatrix();
     }
-    // During the layout every piece shows in red how many copies are still to be placed.
+    // During the layout every piece shows in red how many copies are still to be placed. A text's
+    // drawing waits for the renderer (it flushes), so each label is a list made again only when its
+    // count changes, and put at the piece's centre when called.
     if (!m_pPatView || !m_pPatView->layoutMode) return;
     for (int i = 0; i < n; ++i) {
         qorb::CPattern& pattern = model.GetPattern(i);
+        Outline& o = m_Outlines[std::size_t(i)];
+        if (!o.label || o.labelCount != pattern.m_LayoutNum) {
+            COpenGLText count;
+            CString text;
+            text.Format("%d", pattern.m_LayoutNum);
+            count.SetText(text);
+            count.SetScale(2.0);
+            count.SetColor(RGB(255, 0, 0));
+            // The glyphs are made outside the list: making them uploads their textures.
+            count.GetBoundaryBox(m_TextAgent);
+            if (!o.label) o.label = glGenLists(1);
+            glNewList(o.label, GL_COMPILE);
+            count.Display(m_TextAgent);
+            glEndList();
+            o.labelCount = pattern.m_LayoutNum;
+        }
         pattern.m_bBoxValid = false;
         pattern.CalBox();
-        COpenGLText count;
-        CString text;
-        text.Format("%d", pattern.m_LayoutNum);
-        count.SetText(text);
-        count.SetPosition(qorb::Pnt3((pattern.m_Box[0] + pattern.m_Box[2]) / 2, (pattern.m_Box[1] + pattern.m_Box[3]) / 2, 0));
-        count.SetScale(2.0);
-        count.SetColor(RGB(255, 0, 0));
-        count.Display(m_TextAgent);
+        // The list ends on the colour it was made with: the colour and lighting are kept around it.
+        glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+        glPushMatrix();
+        glTranslated((pattern.m_Box[0] + pattern.m_Box[2]) / 2, (pattern.m_Box[1] + pattern.m_Box[3]) / 2, 0);
+        glCallList(o.label);
+        glPopMatrix();
+        glPopAttrib();
     }
 }
 

@@ -139,11 +139,20 @@ void CWyFrame::OnUpdatePlotter(CCmdUI* pCmdUI) {
 void CWyFrame::OnPaperSettingUP() {
     if (!m_pDoc) return;
     CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS | PSD_ENABLEPAGEPAINTHOOK, this);
-    // Printer, paper and orientation start as last chosen; the margins are shown, not edited.
+    // Printer, paper and orientation start as last chosen; the margins, the 2D view's in hundredths
+    // of a millimetre, are shown, not edited.
     platform::PageSetupRecord record = m_pDoc->m_PrintSetup.hasDevice ? m_pDoc->m_PrintSetup : platform::PageSetupRecord{};
     record.margins = RECT{0, 0, 0, 0};
+    if (m_pPatView) {
+        const double* m = m_pPatView->paperMargins;  // left, right, top, bottom
+        record.margins = RECT{LONG(m[0] * 100), LONG(m[2] * 100), LONG(m[1] * 100), LONG(m[3] * 100)};
+    }
     dlg.SetRecord(record);
     if (dlg.DoModal() != IDOK) return;
+    // The margins are not read back: the printer's page is taken whole, as before they were shown.
+    platform::PageSetupRecord chosen = dlg.GetRecord();
+    chosen.margins = RECT{0, 0, 0, 0};
+    dlg.SetRecord(chosen);
     // The printer's own page size when it can be reached, else the paper size chosen.
     CDC printer;
     int width = dlg.GetPaperSize().cx, height = dlg.GetPaperSize().cy;

@@ -317,7 +317,8 @@ void UpdateLineTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool ne
 }
 
 // The control-point items: as the line items, with a line to work on and the control points shown;
-// in the 2D pane one line of the one selected piece picked.
+// in the 2D pane one line of the one selected piece picked. The merge (needsCtrlPts false) needs
+// neither the control points nor a single line: any picked line of at most one selected piece.
 void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool needsCtrlPts) {
     CWyDoc* doc = f.GetDocument();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
@@ -331,9 +332,13 @@ void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool 
     }
     if (mode2D < 0 || !f.IsPatPaneActive()) return Off(pCmdUI);
     const CPatView& view = *f.m_pPatView;
-    if (!view.IsSplineExistOnCurrSelPattern() || !view.showSplines || !view.showCtrlPoints ||
-        SelectedPieceCount(*model) != 1 || view.selLines.size() != 1)
+    if (!view.IsSplineExistOnCurrSelPattern() || !view.showSplines) return Off(pCmdUI);
+    if (needsCtrlPts) {
+        if (!view.showCtrlPoints || SelectedPieceCount(*model) != 1 || view.selLines.size() != 1) return Off(pCmdUI);
+    } else if (SelectedPieceCount(*model) > 1 || view.selLines.empty()) {
+        // The merge: several picked lines are merged at once by the command.
         return Off(pCmdUI);
+    }
     EnableChecked(pCmdUI, view.GetToolMode() == mode2D);
 }
 

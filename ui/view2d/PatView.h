@@ -324,6 +324,10 @@ public:
     void PressAtCorner();
     // The layout or the seam chart is shown: the view's editing is off.
     bool IsBlocked() const { return layoutMode || seamChartMode; }
+    // The layout display or the seam chart switched on or off. The document keeps a copy of each
+    // flag for its printouts and plots, since it cannot reach the view.
+    void SetLayoutMode(bool on);
+    void SetSeamChartMode(bool on);
 
     // ---- new pieces (PatViewNewPiece.cpp) ----
     // Command 33013: a rectangle of the entered size becomes a new piece, current, right of the
@@ -935,6 +939,7 @@ public:
     // Modes and flags of the view as a whole.
     bool layoutMode = false;
     bool seamChartMode = false;
+    bool layoutCopyShown = false;  // the last frame drew the copy the layout pane drags
     bool dialogStepRunning = false;
     bool dartInsertPreview = false;
     int dartInsertParam = 0;
@@ -1180,6 +1185,7 @@ public:
     qorb::Pnt3 pasteOffset;
     std::uint64_t pasteGeneration = 0;
     CDrawListCache pasteLists;
+    CDrawListCache layoutLists;  // the laid-out copies on the layout sheet
     // Pencil strokes and the grain-line tool: the open steps of the stroke and of the line being
     // drawn; the piece (by id) whose items each rubber's pass counts belong to.
     CPatEditStep freehandStep;

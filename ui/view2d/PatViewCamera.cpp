@@ -73,6 +73,9 @@ void CPatView::SetViewHeight(double h) {
         const double v = h / shown * meshScale * m_dViewSize;
         if (!std::isfinite(v)) return;
         m_dViewSize = std::max(v, kMinViewHeight);
+        // The corner is taken with the picture unmoved: taken through the old move, the second pass
+        // would undo the first and leave the picture where it was.
+        m_Node.SetIdentity();
         m_gl.BeginScene();
         SetProjection();
         const qorb::Pnt3 corner = m_gl.Conv2Dto3D(1, ht, origin);

@@ -91,7 +91,7 @@ void CPatView::InitLayout() {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return;
-    layoutMode = true;
+    SetLayoutMode(true);
     toolMode = 44;
     for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i)
         if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) piece->m_bShow = false;
@@ -121,6 +121,16 @@ void CPatView::ShowLayoutFigures() {
 
 bool IsPatViewLocked(const CPatView* view) { return view && view->IsBlocked(); }
 
+void CPatView::SetLayoutMode(bool on) {
+    layoutMode = on;
+    if (CWyDoc* doc = GetDocument()) doc->m_bLayoutShown = on;
+}
+
+void CPatView::SetSeamChartMode(bool on) {
+    seamChartMode = on;
+    if (CWyDoc* doc = GetDocument()) doc->m_bSeamChartShown = on;
+}
+
 void CPatView::PressAtCorner() {
     OnLButtonDown(MK_LBUTTON, CPoint(1, 1));
     if (GetCapture() == this) ReleaseCapture();
@@ -132,7 +142,7 @@ void CPatView::DestroyLayoutDlg() {
         delete layoutDlg;
         layoutDlg = nullptr;
     }
-    layoutMode = false;
+    SetLayoutMode(false);
 }
 
 void CPatView::DeleteOwnedDialogs() {
@@ -155,7 +165,7 @@ void CPatView::CreateSeamChart() {
     if (!model || !doc) return;
     const int n = model->GetUnwrappedMeshSize() - 1;
     if (n < 2) return;
-    seamChartMode = true;
+    SetSeamChartMode(true);
     for (int i = 0; i < n; ++i)
         if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) piece->m_bShow = false;
     model->ClearSelUnwrappedMeshIdxArr();

@@ -36,9 +36,12 @@ bool CPatView::DragLayoutCopyOnMouseMove(const qorb::Pnt3& p) {
     const int copy = DraggedLayoutCopy();
     if (copy < 0) return false;
     CLayoutView* pane = LayoutPane();
-    // Over the sheet the pane stops drawing its own preview.
-    pane->m_bPreviewDragged = false;
-    pane->Render();
+    // Over the sheet the pane stops drawing its own preview: one frame of the pane when that changes,
+    // none for the moves after it.
+    if (pane->m_bPreviewDragged) {
+        pane->m_bPreviewDragged = false;
+        pane->Render();
+    }
     qorb::CPattern& pattern = GetModel()->m_LayoutPatterns[size_t(copy)];
     const qorb::Pnt3 c = BoxCentre(pattern);
     pattern.Translate(qorb::Pnt3(p.x - c.x, p.y - c.y, p.z));

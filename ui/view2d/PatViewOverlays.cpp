@@ -92,11 +92,22 @@ void CPatView::ShowSeamChart() {
 void CPatView::ShowLayoutSheet() {
     qorb::ZModel* model = GetModel();
     if (!model) return;
-    for (qorb::CPattern& pattern : model->m_LayoutPatterns)
-        if (pattern.m_bLaidOut) pattern.DisplayPattern(true);
+    // Each placed copy from its list, made again only when what it draws changed; the texts' glyph
+    // lists are made before, outside it. The lists end on the colour they were made with.
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
+    std::vector<const void*> placed;
+    for (qorb::CPattern& pattern : model->m_LayoutPatterns) {
+        if (!pattern.m_bLaidOut) continue;
+        placed.push_back(&pattern);
+        for (qorb::C2DText& t : pattern.m_Texts) t.GenListsForFonts();
+        layoutLists.Draw(&pattern, 0, CLayoutView::Signature(pattern), [&pattern] { pattern.DisplayPattern(true); });
+    }
+    layoutLists.KeepOnly(placed);
+    glPopAttrib();
     // The copy on its way from the layout pane, once the pointer is over the sheet.
     const int dragged = DraggedLayoutCopy();
-    if (dragged >= 0 && !LayoutPane()->m_bPreviewDragged) {
+    layoutCopyShown = dragged >= 0 && !LayoutPane()->m_bPreviewDragged;
+    if (layoutCopyShown) {
         const int id = model->m_LayoutPatterns[size_t(dragged)].m_MeshId;
         for (qorb::CPattern& pattern : model->m_LayoutPatterns)
             if (pattern.m_MeshId == id) pattern.DisplayPattern(true);

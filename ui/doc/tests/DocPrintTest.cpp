@@ -100,7 +100,7 @@ TEST(DocPlot, ThePlotTakesTheRightPiecesInMillimetres) {
     d.model->m_LayoutPatterns.push_back(ScaledPiece(500, 20, 2.5, 77));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        d.doc.State().m_bSeamChart = c.seamChart;
+        d.doc.m_bSeamChartShown = c.seamChart;
         d.doc.m_bLayoutShown = c.layout;
         d.doc.State().m_EditPieces.clear();
         for (int id : c.edit) d.doc.State().m_EditPieces.push_back(id);
@@ -113,7 +113,7 @@ TEST(DocPlot, ThePlotTakesTheRightPiecesInMillimetres) {
     }
 
     // The plot command: tmp.plt in the Quarnet folder, its path told.
-    d.doc.State().m_bSeamChart = 0;
+    d.doc.m_bSeamChartShown = false;
     d.doc.m_bLayoutShown = false;
     ASSERT_TRUE(d.doc.PltPrint());
     const std::string tmp = (d.home.path() / "state" / "Quarnet" / "tmp.plt").string();

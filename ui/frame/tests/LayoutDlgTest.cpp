@@ -4,9 +4,11 @@
 #include "DesignWindow.h"
 #include "DialogControls.h"
 
+#include "platform/KeyState.h"
 #include "platform/Prompt.h"
 #include "testsupport/PythonRun.h"
 #include "testsupport/TestHome.h"
+#include "ui/doc/CPreviewDlg.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/CloseDlg.h"
 #include "ui/frame/LayoutDlg.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -428,7 +431,9 @@ TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
     model->GetPattern(1).m_LayoutNum = 7;
     CLayoutView* layout = d.layout();
     layout->ZoomAll();
+    std::vector<bool> mask;  // the red pixels of the last look, row by row
     auto redNearCentre = [&](const qorb::CPattern& p) {
+        mask.clear();
         const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
         const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
         layout->Render();
@@ -441,19 +446,33 @@ TEST_F(Layout, DuringTheLayoutEachPieceShowsItsCountInRed) {
         platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
         const std::vector<std::uint8_t> px = s->ReadPixels();
         int red = 0;
-        // The label starts at the centre; the surface's rows run bottom up.
+        // The label starts at the centre; the surface's rows run top down, as the window's.
         for (int dy = -24; dy <= 24; ++dy)
             for (int dx = -24; dx <= 24; ++dx) {
-                const int X = x + dx, Y = s->Height() - 1 - (y + dy);
+                const int X = x + dx, Y = y + dy;
                 if (X < 0 || Y < 0 || X >= s->Width() || Y >= s->Height()) continue;
                 const std::uint8_t* c = &px[size_t(Y * s->Width() + X) * 4];
-                red += c[0] > 180 && c[1] < 90 && c[2] < 90;
+                const bool r = c[0] > 180 && c[1] < 90 && c[2] < 90;
+                red += r;
+                mask.push_back(r);
             }
         return red;
     };
     for (int i = 0; i < 4; ++i) EXPECT_EQ(redNearCentre(model->GetPattern(i)), 0) << i;
     pat->layoutMode = true;
     for (int i = 0; i < 4; ++i) EXPECT_GT(redNearCentre(model->GetPattern(i)), 3) << i;
+    // A count that changes is drawn anew; one that stays looks the same.
+    redNearCentre(model->GetPattern(1));
+    const std::vector<bool> seven = mask;
+    redNearCentre(model->GetPattern(1));
+    EXPECT_EQ(mask, seven);
+    model->GetPattern(1).m_LayoutNum = 2;
+    EXPECT_GT(redNearCentre(model->GetPattern(1)), 3);
+    EXPECT_NE(mask, seven);
+
+    model->GetPattern(1).m_LayoutNum = 7;
+    redNearCentre(model->GetPattern(1));
+    EXPECT_EQ(mask, seven);
     if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) {
         platform::ui::IGLSurface* s = layout->GetGL().GetSurface();
         std::vector<std::uint8_t> px = s->ReadPixels();
@@ -511,6 +530,9 @@ TEST_F(Layout, ANewPieceIsTheEnteredRectangleRightOfTheOthersAndOneUndoStep) {
         b->setText("10");
         QTest::keyClick(w, Qt::Key_Return);
     });
+    // From the frame with the 3D pane active: the item is enabled and the 2D view makes the piece.
+    d.frame->ActivateModelPane();
+    EXPECT_TRUE(Enabled(*d.frame, 33013));
     const int modified = d.doc->modifyCount;
     d.frame->OnCmdMsg(33013, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(model->GetUnwrappedMeshSize(), before + 1);
@@ -797,11 +819,11 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
     const std::vector<qorb::Pnt3> before = points(moved);
     const SeamChartBox b0 = SeamChartBoxOf(moved.m_SplineVarray);
     const qorb::Pnt3 c0 = view2dtest::WindowOf(*pat, qorb::Pnt3((b0.left + b0.right) / 2, (b0.top + b0.bottom) / 2, 0));
-    const QPoint grab(int(c0.x), int(c0.y)), to = grab + QPoint(120, 30);
+    const QPoint grab(int(c0.x), int(c0.y)), to = grab + QPoint(120, 0);
     d.frame->ActivatePane(pat);
     pat->toolMode = 28;
     QTest::mousePress(sheet, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(sheet, grab + QPoint(40, 10));
+    QTest::mouseMove(sheet, grab + QPoint(40, 0));
     QTest::mouseMove(sheet, to);
     EXPECT_GT(maxDiff(points(moved), before), 10.0);  // the drag carried it away
     QTest::mouseRelease(sheet, Qt::LeftButton, {}, to);
@@ -823,4 +845,337 @@ TEST_F(Layout, EachPieceOfTheSampleDraggedOnceOntoTheSheetLeavesNoneToPlace) {
         QImage(px.data(), s->Width(), s->Height(), s->Width() * 4, QImage::Format_RGBA8888)
             .save(QString::fromUtf8(dir) + "/layout-sheet.png");
     }
+}
+
+namespace {
+
+// The pages of a PDF file as pdfinfo reads them; -1 when it cannot.
+int PdfPages(const std::string& path) {
+    const std::string info = corvane::testing::CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The extent in millimetres of the records' outlines: width and height.
+std::pair<double, double> ExtentMm(const qorb::cvector<qorb::CPattern>& patterns, double meshScale) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const qorb::CPattern& p : patterns)
+        for (const qorb::CLineArray2D& l : p.m_LineArr)
+            for (const qorb::Pnt4& g : l.segments) {
+                x0 = std::min({x0, g.x, g.z}), x1 = std::max({x1, g.x, g.z});
+                y0 = std::min({y0, g.y, g.w}), y1 = std::max({y1, g.y, g.w});
+            }
+    return {(x1 - x0) / meshScale, (y1 - y0) / meshScale};
+}
+
+}  // namespace
+
+TEST_F(Layout, PrintAllAndThePlotterTakeTheSeamChartOrTheLayoutWhileEitherIsShown) {
+    const std::string sample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample design in this tree";
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(sample)));
+    CSysManager::GetInstance()->ClearCurFile();
+    qorb::ZModel* model = d.doc->GetModel();
+    ASSERT_NE(model, nullptr);
+    const int n = model->GetPatternCount();
+    ASSERT_GT(n, 2);
+    d.doc->State().m_EditPieces.clear();
+    model->ClearSelUnwrappedMeshIdxArr();
+    bool atPlaces = true;
+    EXPECT_EQ(int(d.doc->GetPrintPatterns(false, &atPlaces).size()), n);
+    EXPECT_FALSE(atPlaces);
+    // Nothing on the edit list and no chart: the plotter has nothing to plot.
+    EXPECT_FALSE(Enabled(*d.frame, 33144));
+
+    // The seam chart: print all and the plot take its records at their places.
+    d.frame->ActivatePatPane();
+    d.frame->OnCmdMsg(32964, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->seamChartMode);
+    EXPECT_TRUE(d.doc->m_bSeamChartShown);
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
+    ASSERT_EQ(int(model->m_SmctPatterns.size()), n);
+    const std::vector<const qorb::CPattern*> chart = d.doc->GetPrintPatterns(false, &atPlaces);
+    ASSERT_EQ(chart.size(), model->m_SmctPatterns.size());
+    EXPECT_EQ(chart[0], &model->m_SmctPatterns[0]);
+    EXPECT_TRUE(atPlaces);
+    EXPECT_TRUE(Enabled(*d.frame, 33144));
+
+    // Printed to a PDF file through 33074: as many A4 pages as the chart's grid of 190 x 277 mm pages
+    // (A4 less the 10 mm margins the chart's pages keep).
+    ASSERT_DOUBLE_EQ(pat->paperMargins[0], 10.0);
+    const std::string pdf = (home.path() / "chart.pdf").string();
+    platform::PrintAnswer toPdf;
+    toPdf.outputFile = pdf;
+    prompts.AnswerPageSetups({std::nullopt});
+    prompts.AnswerPrints({toPdf, toPdf});
+    QTimer press;
+    int tries = 0;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
+            dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
+            press.stop();
+        } else if (++tries > 500 && w) {
+            w->close();
+        }
+    });
+    press.start(10);
+    d.frame->OnCmdMsg(33074, CN_COMMAND, nullptr, nullptr);
+    press.stop();
+    const auto [width, height] = ExtentMm(model->m_SmctPatterns, d.doc->GetMeshScale());
+    const int across = int(std::ceil(width / 190.0)), down = int(std::ceil(height / 277.0));
+    ASSERT_GT(across * down, 1);  // a chart of several pages
+    EXPECT_EQ(PdfPages(pdf), across * down) << width << " x " << height << " mm";
+
+    // "完成": the printouts take the pieces again.
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    EXPECT_FALSE(d.doc->m_bSeamChartShown);
+    EXPECT_EQ(int(d.doc->GetPrintPatterns(false, &atPlaces).size()), n);
+    EXPECT_FALSE(atPlaces);
+    EXPECT_FALSE(Enabled(*d.frame, 33144));
+
+    // The layout: print all and the plot take the laid-out copies; Enter ends it.
+    d.frame->ActivatePane(d.layout());
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->layoutMode);
+    EXPECT_TRUE(d.doc->m_bLayoutShown);
+    EXPECT_FALSE(d.doc->m_bSeamChartShown);
+    const std::vector<const qorb::CPattern*> laid = d.doc->GetPrintPatterns(false, &atPlaces);
+    ASSERT_EQ(laid.size(), model->m_LayoutPatterns.size());
+    EXPECT_EQ(laid[0], &model->m_LayoutPatterns[0]);
+    EXPECT_TRUE(atPlaces);
+    QTest::keyClick(Dlg(), Qt::Key_Return);
+    EXPECT_FALSE(pat->layoutMode);
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
+    // The design's resources going end the layout display and its copy in the document alike.
+    d.frame->ActivatePane(d.layout());
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(d.doc->m_bLayoutShown);
+    d.doc->CleanResource();
+    EXPECT_FALSE(d.doc->m_bLayoutShown);
+}
+
+TEST_F(Layout, TheLayoutPaneWhileTheLayoutRuns) {
+    // One pattern piece: no seam chart to make, a layout to start.
+    d.Model({Square(1, 0, 0, 50)});
+    CLayoutView* layout = d.layout();
+    d.frame->ActivatePane(layout);
+    EXPECT_FALSE(Enabled(*layout, 32964));
+    EXPECT_TRUE(Enabled(*layout, 32974));
+    EXPECT_FALSE(Enabled(*d.frame, 32964));
+    EXPECT_TRUE(Enabled(*d.frame, 32974));
+
+    qorb::ZModel* model = FourPieces();
+    d.frame->ActivatePane(layout);
+    layout->ZoomAll();
+    layout->Render();
+    QWidget* pane = layout->GetSafeWidget();
+    // A point of the piece's box that the low pane shows, at the box's middle across.
+    auto at = [&](const qorb::CPattern& p) {
+        const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
+        int x = 0, y = 0, top = 0, bottom = 0;
+        double depth = 0;
+        const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
+        const qorb::Pnt3 t(centre.x, b.top, 0), u(centre.x, b.bottom, 0);
+        layout->GetGL().BeginScene();
+        layout->SetProjection();
+        layout->GetGL().Conv3Dto2D(&x, &y, &depth, &centre);
+        layout->GetGL().Conv3Dto2D(&x, &top, &depth, &t);
+        layout->GetGL().Conv3Dto2D(&x, &bottom, &depth, &u);
+        layout->GetGL().EndScene();
+        return QPoint(x, std::clamp(y, std::max(top + 1, 1), std::min(bottom - 1, pane->height() - 2)));
+    };
+    // Before the layout a double click sends the piece under the pointer to the 2D view.
+    for (int i = 0; i < 4; ++i) model->GetUnwrappedMesh(i)->m_bShow = false;
+    // As the window system delivers it: a click, then the double click in place of the second press.
+    const QPoint on3 = at(model->GetPattern(3));
+    QTest::mouseClick(pane, Qt::LeftButton, {}, on3);
+    QTest::mouseDClick(pane, Qt::LeftButton, {}, on3);
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, on3);
+    QApplication::processEvents();
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], 4);
+    EXPECT_TRUE(model->GetUnwrappedMesh(3)->m_bShow);
+    EXPECT_FALSE(model->GetUnwrappedMesh(1)->m_bShow);
+
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->layoutMode);
+    layout->ZoomAll();
+    layout->Render();
+    // Blocked: nothing goes to the 2D view, no seam chart and no second layout.
+    model->GetPattern(1).m_bSelected = true;
+    EXPECT_FALSE(Enabled(*layout, 32961));
+    EXPECT_FALSE(Enabled(*layout, 32964));
+    EXPECT_FALSE(Enabled(*layout, 32974));
+    // A selected piece with nothing left to place is let go by a click anywhere.
+    model->GetPattern(0).m_LayoutNum = 0;
+    model->GetPattern(0).m_bSelected = true;
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(model->GetPattern(0).m_bSelected);
+
+    // Released over the layout pane itself: the preview goes, nothing is placed.
+    const int modified = d.doc->modifyCount;
+    const QPoint p2 = at(model->GetPattern(2));
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mousePress(pane, Qt::LeftButton, {}, p2);
+    QTest::mouseMove(pane, p2 + QPoint(6, 3));
+    ASSERT_TRUE(layout->m_bPreviewShown);
+    ASSERT_TRUE(layout->m_bPreviewDragged);
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, p2 + QPoint(6, 3));
+    QApplication::processEvents();
+    EXPECT_FALSE(layout->m_bPreviewShown);
+    EXPECT_EQ(model->GetPattern(2).m_LayoutNum, 1);
+    for (const qorb::CPattern& p : model->m_LayoutPatterns) EXPECT_FALSE(p.m_bLaidOut);
+    EXPECT_EQ(d.doc->modifyCount, modified);
+
+    // The move tool's drag moves nothing during the layout; Alt with the right button still moves all.
+    auto leftOf = [&](int i) { return SeamChartBoxOf(model->GetPattern(i).m_SplineVarray).left; };
+    const double left0 = leftOf(0), left3 = leftOf(3);
+    layout->m_nNavigationMode = 2;
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(pane, QPoint(40, 10));
+    QTest::mouseMove(pane, QPoint(80, 20));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(80, 20));
+    EXPECT_EQ(leftOf(0), left0);
+    EXPECT_EQ(leftOf(3), left3);
+    layout->m_nNavigationMode = -1;
+    {
+        platform::ScopedKeyDown alt(VK_MENU);
+        QTest::mousePress(pane, Qt::RightButton, Qt::AltModifier, QPoint(4, 4));
+        QTest::mouseMove(pane, QPoint(40, 10));
+        QTest::mouseMove(pane, QPoint(80, 20));
+        QTest::mouseRelease(pane, Qt::RightButton, Qt::AltModifier, QPoint(80, 20));
+    }
+    EXPECT_GT(leftOf(0), left0 + 1);
+    EXPECT_NEAR(leftOf(3) - left3, leftOf(0) - left0, 1e-9);
+}
+
+TEST_F(Layout, ReLayoutAnsweredYesPlacesNothingAndTheFinishWindowWaitsForTwoPieces) {
+    qorb::ZModel* model = FourPieces();
+    d.doc->unit = 0;
+    d.doc->precision = 2;
+    pat->InitLayout();
+    model->InitLayout(d.doc->GetMeshScale());
+    model->m_LayoutPatterns[0].m_bLaidOut = true;
+    model->GetPattern(0).m_LayoutNum = 0;
+    pat->layoutDlg->SetLayoutInfo(1200, 1080000, 540000, 50);
+    prompts.AnswerMessages({IDYES});
+    QTest::mouseClick(Control(Dlg(), CLayoutDlg::kRelayout), Qt::LeftButton);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], CLayoutDlg::kRelayoutQuestion);
+    for (int id : {CLayoutDlg::kLength, CLayoutDlg::kArea, CLayoutDlg::kNetArea, CLayoutDlg::kRatio})
+        EXPECT_EQ(Figure(id), "0.00") << id;
+    for (const qorb::CPattern& p : model->m_LayoutPatterns) EXPECT_FALSE(p.m_bLaidOut);
+    EXPECT_EQ(model->GetPattern(0).m_LayoutNum, 1);
+    EXPECT_TRUE(pat->layoutMode);
+    QTest::keyClick(Dlg(), Qt::Key_Return);
+
+    // "完成" with a single piece left in the design does nothing: the chart and its window stay.
+    pat->CreateSeamChart();
+    ASSERT_TRUE(pat->seamChartMode);
+    d.Model({Square(1, 0, 0, 50)});
+    QTest::mouseClick(Control(pat->seamChartDlg->GetSafeWidget(), IDOK), Qt::LeftButton);
+    EXPECT_TRUE(pat->seamChartMode);
+    EXPECT_TRUE(d.doc->m_bSeamChartShown);
+    EXPECT_TRUE(pat->seamChartDlg->GetSafeWidget()->isVisible());
+}
+
+namespace {
+
+// A pane's picture as its last frame left it.
+std::vector<std::uint8_t> Picture(CGLView& v) { return v.GetGL().GetSurface()->ReadPixels(); }
+
+// Paints the pane's picture over in green without drawing a frame: a frame drawn after it shows.
+void PaintOver(CGLView& v) {
+    v.GetGL().BeginScene();
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
+    v.GetGL().EndScene();
+}
+
+bool PaintedOver(CGLView& v) {
+    const std::vector<std::uint8_t> px = Picture(v);
+    return px.size() >= 4 && px[0] == 0 && px[1] == 255 && px[2] == 0 && px[px.size() / 2 & ~std::size_t(3)] == 0;
+}
+
+}  // namespace
+
+TEST_F(Layout, ADragRedrawsEachPaneOnlyWhenItsPictureChanges) {
+    qorb::ZModel* model = FourPieces();
+    CLayoutView* layout = d.layout();
+    d.frame->ActivatePane(layout);
+    d.frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(pat->layoutMode);
+    layout->ZoomAll();
+    layout->Render();
+    QApplication::processEvents();
+    QWidget* from = layout->GetSafeWidget();
+    QWidget* sheet = pat->GetSafeWidget();
+    const SeamChartBox b = SeamChartBoxOf(model->GetPattern(1).m_SplineVarray);
+    const qorb::Pnt3 centre((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
+    int x = 0, y = 0;
+    double depth = 0;
+    layout->GetGL().BeginScene();
+    layout->SetProjection();
+    layout->GetGL().Conv3Dto2D(&x, &y, &depth, &centre);
+    layout->GetGL().EndScene();
+    const QPoint press(x, std::clamp(y, 1, from->height() - 2));
+    auto overSheet = [&](int k) { return from->mapFromGlobal(sheet->mapToGlobal(QPoint(sheet->width() / 2 + 7 * k, sheet->height() / 2))); };
+
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    QTest::mouseMove(from, press + QPoint(4, -2));
+    ASSERT_TRUE(layout->m_bPreviewDragged);
+    // Onto the sheet: the pane drops its preview once; the moves after it leave the pane alone.
+    QTest::mouseMove(from, overSheet(0));
+    EXPECT_FALSE(layout->m_bPreviewDragged);
+    EXPECT_TRUE(pat->layoutCopyShown);
+    PaintOver(*layout);
+    for (int k = 1; k <= 3; ++k) QTest::mouseMove(from, overSheet(k));
+    EXPECT_TRUE(PaintedOver(*layout));
+    // The sheet follows every move: the copy sits under the pointer.
+    const SeamChartBox c = SeamChartBoxOf(model->m_LayoutPatterns[1].m_SplineVarray);
+    const qorb::Pnt3 at = view2dtest::WindowOf(*pat, qorb::Pnt3((c.left + c.right) / 2, (c.top + c.bottom) / 2, 0));
+    EXPECT_NEAR(at.x, sheet->width() / 2 + 21, 1.5);
+    // Back in the pane: the sheet drops the copy once, then the preview's moves leave the sheet alone.
+    QTest::mouseMove(from, press + QPoint(8, -4));
+    EXPECT_TRUE(layout->m_bPreviewDragged);
+    EXPECT_FALSE(PaintedOver(*layout));
+    EXPECT_FALSE(pat->layoutCopyShown);
+    PaintOver(*pat);
+    for (int k = 1; k <= 3; ++k) QTest::mouseMove(from, press + QPoint(8 + 3 * k, -4));
+    EXPECT_TRUE(PaintedOver(*pat));
+    // Let go over the pane: only the preview goes.
+    QTest::mouseRelease(from, Qt::LeftButton, {}, press + QPoint(17, -4));
+    EXPECT_FALSE(layout->m_bPreviewShown);
+    EXPECT_EQ(model->GetPattern(1).m_LayoutNum, 1);
+
+    // A placed copy drawn from its list follows a change of the copy: its left edge moves with it.
+    qorb::CPattern& copy = model->m_LayoutPatterns[2];
+    const SeamChartBox e0 = SeamChartBoxOf(copy.m_SplineVarray);
+    copy.Translate(qorb::Pnt3(150 - (e0.left + e0.right) / 2, 450 - (e0.top + e0.bottom) / 2, 0));
+    copy.m_bLaidOut = true;
+    auto dark = [&](const qorb::Pnt3& p) {
+        pat->Render();
+        const qorb::Pnt3 w = view2dtest::WindowOf(*pat, p);
+        platform::ui::IGLSurface* s = pat->GetGL().GetSurface();
+        const std::vector<std::uint8_t> px = s->ReadPixels();
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int X = int(w.x) + dx, Y = int(w.y) + dy;
+                if (X < 0 || Y < 0 || X >= s->Width() || Y >= s->Height()) continue;
+                const std::uint8_t* q = &px[size_t(Y * s->Width() + X) * 4];
+                n += q[0] < 100 && q[1] < 100 && q[2] < 100;
+            }
+        return n;
+    };
+    const SeamChartBox e = SeamChartBoxOf(model->m_LayoutPatterns[2].m_SplineVarray);
+    const qorb::Pnt3 edge(e.left, (e.top + e.bottom) / 2, 0), moved = edge + qorb::Pnt3(30, 0, 0);
+    EXPECT_GT(dark(edge), 0);
+    EXPECT_EQ(dark(moved), 0);
+    model->m_LayoutPatterns[2].Translate(qorb::Pnt3(30, 0, 0));
+    EXPECT_EQ(dark(edge), 0);
+    EXPECT_GT(dark(moved), 0);
 }

@@ -116,6 +116,11 @@ constexpr UINT kItems[] = {
     57634, 57637, 32978, 33384, 32874, 32911,        // copy, paste, delete, gather line, notch, seam
     33191, 33294, 33358, 33119, 33175,               // matrix layout, property, shrinkage, deformation, lock
     33131, 33132, 33133,                             // move, scale, rotate a part of the model
+    32860, 32779, 32782, 32815,                      // partial length, freehand, point, grain line
+    32777, 32778, 32781, 33179, 33078,               // delete and break point, merge, to freehand, link
+    32958, 32959, 33200, 33263, 33355, 552,          // seam edit and delete, align seams, merge, align, pleat
+    33013, 33124, 57643, 57644,                      // new piece, background image, undo, redo
+    32787, 32827, 32828, 33298,                      // text, texture move, rotate, copy
 };
 
 }  // namespace
@@ -131,15 +136,20 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         const char* enabled;  // one digit per item of kItems
     };
     const Case cases[] = {
-        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 11111 000"},
-        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111"},
+        {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 11111 000 1110 11110 111111 1100 1110"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111 1111 10110 001000 1100 0110"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
-        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 10000 000"},
+        {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 10000 000 0000 00010 001000 1100 0110"},
         // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
         // 2D display switches stay.
-        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000"},
-        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000"},
-        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 10000 000"},
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
+        {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
+        // With the 2D pane active also the templates, rotate and zoom, the piece property and new
+        // piece (the 2D view's own rules, without the blocked test), and align seam lines and the
+        // background image (no blocked test at all).
+        {"seam chart, 2D pane", Pane::Pat, Block::SeamChart, "110111 000000 0000000 000100 10110 000000 0000 000000 11100 000 0000 00000 001000 1100 0000"},
+        {"layout, 2D pane", Pane::Pat, Block::Layout, "110111 000000 0000000 000100 10110 000000 0000 000000 11100 000 0000 00000 001000 1100 0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +170,12 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         w.EditFirstPiece();
         f.m_pModelView->SetRenderMode(2);
         w.model->GetUnwrappedMesh(0)->SetTexFileName("bear.bmp");
+        // A background image loaded, the texts shown, the picked line's first control point picked
+        // and the piece placed by a paste: the items that need them can be enabled.
+        w.d.doc->State().m_BGTexture = 0;
+        w.Pat().showTexts = true;
+        w.Pat().selCtrlIndices.push_back(0);
+        w.d.doc->State().m_PastedPieces.push_back(w.model->GetUnwrappedMesh(0)->m_MeshId);
         std::string digits;
         for (const char* p = c.enabled; *p; ++p)
             if (*p != ' ') digits += *p;
@@ -167,8 +183,13 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         for (size_t k = 0; k < digits.size(); ++k) {
             const Item item = ItemOf(f, kItems[k]);
             EXPECT_EQ(item.enabled, digits[k] == '1') << kItems[k];
-            // Blocked: every editing item the frame answers is also unchecked.
-            if (c.block != Block::None && !item.enabled && item.check != -1) EXPECT_EQ(item.check, 0) << kItems[k];
+            // Blocked: every editing item the frame answers is also unchecked, but for the seam
+            // allowance, which keeps its check.
+            if (c.block != Block::None && kItems[k] == 32911) {
+                EXPECT_EQ(item.check, -1);
+            } else if (c.block != Block::None && !item.enabled && item.check != -1) {
+                EXPECT_EQ(item.check, 0) << kItems[k];
+            }
         }
     }
 }
@@ -340,12 +361,30 @@ TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     Give(f, 33124);
     EXPECT_NE(v.showBGImage, bg2D);
     EXPECT_EQ(m.m_bShowBgImage, bg3D);
+    // With an image loaded the item is checked from the 2D view's flag while the 2D pane is active.
+    s.m_BGTexture = 0;
+    m.m_bShowBgImage = !v.showBGImage;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(ItemOf(f, 33124).enabled);
+        EXPECT_EQ(ItemOf(f, 33124).check, v.showBGImage ? 1 : 0);
+        Give(f, 33124);
+    }
+    s.m_BGTexture = -1;
     // The background colour chosen from the 2D pane goes to both views.
     w.prompts.AnswerColors({RGB(40, 50, 60)});
     Give(f, 32955);
     ASSERT_EQ(w.prompts.EventsOf(platform::PromptRecorder::Event::Color).size(), 1u);
     EXPECT_EQ(v.patColors[kPatBackground], RGB(40, 50, 60));
     EXPECT_EQ(m.m_Colors.crBackground, RGB(40, 50, 60));
+    // The sheet-size items run nothing (33107 shares 33092's empty body).
+    const int modified = w.d.doc->modifyCount;
+    v.toolMode = 2;
+    for (UINT id : {33092u, 33107u}) {
+        EXPECT_TRUE(Give(f, id)) << id;
+        EXPECT_EQ(v.GetToolMode(), 2) << id;
+    }
+    EXPECT_EQ(w.d.doc->modifyCount, modified);
+    v.toolMode = -1;
     // Texture paste leaves the 2D view in texture mode.
     v.SetRenderFlag(0);
     w.EditFirstPiece();
@@ -404,12 +443,24 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
         EXPECT_TRUE(w.prompts.Messages().empty());
     }
     EXPECT_FALSE(fs::exists(dir / "b.txt"));
-    // A folder that cannot be written: the failure is said, and an earlier file of the name stays.
+    // A folder that cannot be written: the failure is said.
     w.prompts.Clear();
     w.prompts.AnswerFiles({(dir / "missing" / "d.ptn").string()});
     Give(f, 33113);
     ASSERT_EQ(w.prompts.Messages().size(), 1u);
     EXPECT_EQ(w.prompts.Messages()[0], "保存数据失败!");
+    // A write that fails over an earlier file of the name (its file beside it cannot be made, as a
+    // folder of that name is in the way): the failure is said and the earlier file stays as it was.
+    {
+        std::ofstream(dir / "e.ptn", std::ios::binary) << "earlier";
+        fs::create_directory(dir / "e.ptn.part");
+        w.prompts.Clear();
+        w.prompts.AnswerFiles({(dir / "e.ptn").string()});
+        Give(f, 33113);
+        ASSERT_EQ(w.prompts.Messages().size(), 1u);
+        EXPECT_EQ(w.prompts.Messages()[0], "保存数据失败!");
+        EXPECT_EQ(bytes(dir / "e.ptn"), "earlier");
+    }
     // Two pieces selected: nothing to write, and the item is disabled.
     w.model->AddSelUnwrappedMeshIdx(1);
     EXPECT_FALSE(ItemOf(f, 33113).enabled);
@@ -471,13 +522,39 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     }
     const int splines = piece.GetSplineSize();
     v.selLines = chain;
-    ASSERT_TRUE(Give(f, 32781));
+    // From the menu, a key or a button: the item is enabled with the three lines picked, and the
+    // command runs through its update rule. The control points need not be shown.
+    v.showCtrlPoints = false;
+    EXPECT_TRUE(platform::IsCommandEnabled(&w.mw.main, 32781));
+    EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 32780));  // insert wants one line and the points
+    EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 57643));  // nothing to undo yet
+    ASSERT_TRUE(platform::ExecuteCommand(&w.mw.main, 32781));
     EXPECT_EQ(v.GetToolMode(), -1);
     EXPECT_EQ(piece.GetSplineSize(), splines - 2);
+    EXPECT_EQ(v.editEngine.m_nCurIndex, -1);
+    // The merge is one step: undo and redo are offered in the 2D pane and take it back and again.
+    EXPECT_TRUE(platform::IsCommandEnabled(&w.mw.main, 57643));
+    EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 57644));
+    ASSERT_TRUE(platform::ExecuteCommand(&w.mw.main, 57643));
+    EXPECT_EQ(piece.GetSplineSize(), splines);
+    EXPECT_TRUE(platform::IsCommandEnabled(&w.mw.main, 57644));
+    ASSERT_TRUE(platform::ExecuteCommand(&w.mw.main, 57644));
+    EXPECT_EQ(piece.GetSplineSize(), splines - 2);
+    EXPECT_TRUE(f.IsPatPaneActive());
+    v.showCtrlPoints = true;
+    // No line picked, or two pieces selected: nothing to merge.
+    w.EditFirstPiece();
+    v.selLines.clear();
+    EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 32781));
+    w.EditFirstPiece();
+    w.model->AddSelUnwrappedMeshIdx(1);
+    EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 32781));
+    // One line picked starts the merge tool.
     w.EditFirstPiece();
     Give(f, 32781);
     EXPECT_EQ(v.GetToolMode(), 6);
     EXPECT_EQ(v.selLines.size(), 1u);  // the picked line stays for the tool
+    EXPECT_EQ(ItemOf(f, 32781).check, 1);
     Give(f, 32781);
     EXPECT_EQ(v.GetToolMode(), -1);
     // Mirror in the 2D pane: a mirrored copy of the selected piece, in one step.
@@ -505,19 +582,47 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     EXPECT_EQ(w.model->GetUnwrappedMeshSize(), pieces - 1);
     EXPECT_EQ(w.model->GetCutLine().GetCLineSize(), lines);
     EXPECT_EQ(m.GetEditEngine().m_selCLines.size(), picked.size());
-    // Paper setup while the seam chart's pages are shown: the pages take the chosen paper.
+    // Paper setup while the seam chart's pages are shown: the pages take the chosen paper. The dialog
+    // shows the 2D view's margins in hundredths of a millimetre, cut to whole numbers.
     ASSERT_TRUE(Give(f, 32964));
     ASSERT_TRUE(v.showPaperGrid);
+    v.paperMargins[0] = 12.349;  // left
+    v.paperMargins[1] = 8.0;     // right
+    v.paperMargins[2] = 10.0;    // top
+    v.paperMargins[3] = 5.5;     // bottom
     platform::PageSetupRecord b4;
     b4.paperSize = SIZE{25000, 35300};
+    w.prompts.Clear();
     w.prompts.AnswerPageSetups({b4});
     ASSERT_TRUE(Give(f, 33084));
     EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
     EXPECT_DOUBLE_EQ(v.paperHeight, 353.0);
+    const auto asked = w.prompts.EventsOf(platform::PromptRecorder::Event::PageSetup);
+    ASSERT_EQ(asked.size(), 1u);
+    const RECT shown = asked[0].pageSetup.current.margins;
+    EXPECT_EQ(shown.left, 1234);
+    EXPECT_EQ(shown.top, 1000);
+    EXPECT_EQ(shown.right, 800);
+    EXPECT_EQ(shown.bottom, 550);
+    // A PDF printer answered with the margins it was shown, as the dialog gives them back: they are
+    // not read back, so the page is the whole A4 sheet, and the chart's pages keep the view's margins.
+    platform::PageSetupRecord pdf;
+    pdf.hasDevice = true;
+    pdf.outputFile = (w.home.path() / "paper.pdf").string();
+    pdf.margins = shown;
+    w.prompts.AnswerPageSetups({pdf});
+    ASSERT_TRUE(Give(f, 33084));
+    EXPECT_DOUBLE_EQ(v.paperWidth, 210.0);
+    EXPECT_DOUBLE_EQ(v.paperHeight, 297.0);
+    EXPECT_EQ(w.d.doc->m_nPrintPaperWidth, 21000);
+    EXPECT_DOUBLE_EQ(v.paperMargins[0], 12.349);
     // Cancelled: nothing changes.
     w.prompts.AnswerPageSetups({std::nullopt});
     Give(f, 33084);
-    EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
+    EXPECT_DOUBLE_EQ(v.paperWidth, 210.0);
+    EXPECT_DOUBLE_EQ(v.paperHeight, 297.0);
+    EXPECT_EQ(w.d.doc->m_nPrintPaperHeight, 29700);
+    EXPECT_TRUE(w.d.doc->m_PrintSetup.hasDevice);
 }
 
 TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsShown) {
@@ -831,5 +936,84 @@ TEST(WyFramePatCommands, DeletingTheLastPieceIn2DEndsTheDeformationDisplay) {
         // Shown again while pieces are left, hidden once none is.
         EXPECT_EQ(m.m_pColorScaleDlg->IsWindowVisible(), !all);
         m.DestroyColorScaleDlg();
+    }
+}
+
+TEST(WyFramePatCommands, TextureCopyAndPasteInThe2DPane) {
+    if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
+    SampleWindow w;
+    ASSERT_NE(w.model, nullptr);
+    ASSERT_GT(w.model->GetUnwrappedMeshSize(), 5);
+    CWyFrame& f = w.Frame();
+    CPatView& v = w.Pat();
+    CModelView& m = *f.m_pModelView;
+    DocState& s = w.d.doc->State();
+    // The texture toolbar has no window in this system, so both items read disabled and the
+    // commands are given directly.
+    ASSERT_FALSE(f.IsShowTexturetoolbar());
+    f.ActivatePatPane();
+    w.EditFirstPiece();
+    qorb::CToyMesh& source = *w.model->GetUnwrappedMesh(0);
+    source.SetTexFileName("cloth.bmp");
+    source.SetTexIdx(3);
+    source.m_TexScale = qorb::Pnt3(2, 2, 1);
+    source.m_TexOffset = qorb::Pnt3(0.25, 0.5, 0);
+    source.m_TexAngle = 0.5;
+    // The 2D copy tool starts (mode 56) and fills the clipboard from the current piece.
+    EXPECT_FALSE(ItemOf(f, 33298).enabled);
+    ASSERT_TRUE(Give(f, 33298));
+    EXPECT_EQ(v.GetToolMode(), 56);
+    EXPECT_EQ(s.m_ClipTexture, 3);
+    EXPECT_EQ(s.m_ClipTextureFile.str(), "cloth.bmp");
+    EXPECT_EQ(s.m_ClipTexturePlace[0].x, 2);
+    EXPECT_EQ(s.m_ClipTexturePlace[1].y, 0.5);
+    EXPECT_EQ(s.m_ClipTextureAngle, 0.5);
+    // Again: the tool ends and nothing is copied ...
+    source.SetTexIdx(4);
+    ASSERT_TRUE(Give(f, 33298));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(s.m_ClipTexture, 3);
+    // ... unless the 3D view's copy tool still runs.
+    v.toolMode = 56;
+    m.m_nToolMode = TOOL_TEXTURE_COPY;
+    ASSERT_TRUE(Give(f, 33298));
+    EXPECT_EQ(v.GetToolMode(), -1);
+    EXPECT_EQ(s.m_ClipTexture, 4);
+    m.m_nToolMode = TOOL_NONE;
+
+    // Paste onto three selected pieces, listed out of their order: each takes the clipboard's texture
+    // and placement, the others keep theirs; the 2D view shows textures.
+    v.SetRenderFlag(0);
+    const int chosen[] = {4, 2, 1};
+    w.model->ClearSelUnwrappedMeshIdxArr();
+    for (int i : chosen) w.model->AddSelUnwrappedMeshIdx(i);
+    w.model->SetSelUnwrappedMeshIdx(4);
+    const qorb::String before3 = w.model->GetUnwrappedMesh(3)->GetTexFileName();
+    const qorb::Pnt3 scale3 = w.model->GetUnwrappedMesh(3)->m_TexScale;
+    EXPECT_FALSE(ItemOf(f, 32895).enabled);
+    ASSERT_TRUE(Give(f, 32895));
+    for (int i : chosen) {
+        SCOPED_TRACE(i);
+        const qorb::CToyMesh& p = *w.model->GetUnwrappedMesh(i);
+        EXPECT_EQ(p.GetTexFileName().str(), "cloth.bmp");
+        EXPECT_EQ(p.m_TexScale.x, 2);
+        EXPECT_EQ(p.m_TexOffset.x, 0.25);
+        EXPECT_EQ(p.m_TexAngle, 0.5);
+    }
+    EXPECT_EQ(w.model->GetUnwrappedMesh(3)->GetTexFileName().str(), before3.str());
+    EXPECT_EQ(w.model->GetUnwrappedMesh(3)->m_TexScale.x, scale3.x);
+    EXPECT_EQ(v.GetRenderFlag(), 2);
+    EXPECT_EQ(m.GetRenderMode(), 2);
+
+    // The texture zoom, move and rotate items want the 3D view's texture display, in the 2D pane too.
+    w.EditFirstPiece();
+    for (int mode : {2, 1}) {
+        m.SetRenderMode(mode);
+        for (UINT id : {32826u, 32827u, 32828u}) {
+            SCOPED_TRACE(id);
+            const Item item = ItemOf(f, id);
+            EXPECT_EQ(item.enabled, mode == 2);
+            EXPECT_EQ(item.check, 0);
+        }
     }
 }

@@ -169,8 +169,13 @@ TEST_F(PatCamera, SetViewHeightShowsThatHeight) {
     } rows[] = {{1, 100, 100}, {1, 350, 350}, {2, 100, 200}};
     for (const auto& r : rows) {
         w.doc.State().m_MeshScale = r.scale;
+        // From a picture moved elsewhere: the model's origin comes to the window's bottom left.
+        v.TransViewPoint(qorb::Pnt3(37, -80, 0));
         v.SetViewHeight(r.height);
         EXPECT_NEAR(shown(), r.shown, r.shown * 0.01) << r.height;
+        const qorb::Pnt3 o = WindowOf(v, qorb::Pnt3(0, 0, 0));
+        EXPECT_NEAR(o.x, 1, 1.0) << r.height;
+        EXPECT_NEAR(o.y, v.GetGL().Height(), 1.0) << r.height;
     }
     w.doc.State().m_MeshScale = 1;
     v.SetViewHeight(0.001);
