@@ -138,9 +138,9 @@ public:
     bool IsOnMeasurement() const;
     bool IsBmpOperator() const { return toolMode >= 21 && toolMode <= 23; }
     bool IsScenceOper() const { return toolMode >= 27 && toolMode <= 29; }
-    // Mode 24 with a design that has a real piece (its last entry is the empty work slot). Not the
-    // base view's cut query, which stays false for this view.
-    bool IsCanCut();
+    // Mode 24 with a design that has a real piece (its last entry is the empty work slot); the base
+    // view's own answer is false.
+    bool IsCanCut() override;
 
     // ---- base-view queries ----
     bool IsCanCopy() override { return false; }

@@ -145,6 +145,6 @@ TEST(InputSizeDlg, PieceSizeAndDartWidthLimits) {
         });
         EXPECT_EQ(r, c.accepted ? IDOK : IDCANCEL);
         EXPECT_EQ(prompts.Messages(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{kOutOfRange});
-        if (c.accepted) EXPECT_FLOAT_EQ(dlg.m_fValue1, float(std::atof(c.typed1) * (c.unit == 0 ? 10 : 1)));
+        if (c.accepted) { EXPECT_FLOAT_EQ(dlg.m_fValue1, float(std::atof(c.typed1) * (c.unit == 0 ? 10 : 1))); }
     }
 }

@@ -156,7 +156,7 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         SampleWindow w;
         ASSERT_NE(w.model, nullptr);
         CWyFrame& f = w.Frame();
-        if (c.block == Block::SeamChart) ASSERT_TRUE(Give(f, 32964));
+        if (c.block == Block::SeamChart) { ASSERT_TRUE(Give(f, 32964)); }
         if (c.block == Block::Layout) {
             f.ActivatePane(f.m_pLayoutView);
             ASSERT_TRUE(Give(f, 32974));
@@ -274,8 +274,9 @@ TEST(WyFramePatCommands, ToolCommandsInThe2DPaneToggleTheirModesAndKeepOrDropThe
         v.toolMode = 8;  // another tool runs: the command replaces it
         ASSERT_TRUE(Give(f, c.id));
         EXPECT_EQ(v.GetToolMode(), c.mode);
-        if (c.id != 33061 && c.id != 33059 && c.id != 33364 && c.id != 33365)
+        if (c.id != 33061 && c.id != 33059 && c.id != 33364 && c.id != 33365) {
             EXPECT_EQ(v.selLines.size(), c.keepsPickedLine ? 1u : 0u);
+        }
         ASSERT_TRUE(Give(f, c.id));  // again: the tool goes off
         EXPECT_EQ(v.GetToolMode(), -1);
     }

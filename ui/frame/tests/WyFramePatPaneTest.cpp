@@ -100,9 +100,9 @@ TEST(WyFramePatPane, RealClicksMoveTheActivePaneAndItsBorder) {
         SCOPED_TRACE(c.view == pat ? "2D" : c.view == model ? "3D" : "layout");
         EXPECT_TRUE(c.view->IsActive());
         for (CGLView* other : {static_cast<CGLView*>(pat), static_cast<CGLView*>(model), static_cast<CGLView*>(layout)})
-            if (other != c.view) EXPECT_FALSE(other->IsActive());
+            if (other != c.view) { EXPECT_FALSE(other->IsActive()); }
         EXPECT_EQ(outer->GetActivePane(), c.outerPane);
-        if (c.nestedPane >= 0) EXPECT_EQ(nested->GetActivePane(), c.nestedPane);
+        if (c.nestedPane >= 0) { EXPECT_EQ(nested->GetActivePane(), c.nestedPane); }
         EXPECT_EQ(outer->GetPane(0).highlighted, c.outerLit);
         EXPECT_EQ(nested->GetPane(c.nestedPane >= 0 ? c.nestedPane : 0).highlighted, c.nestedLit);
         EXPECT_EQ(d.frame->m_nActiveView, c.activeIndex);

@@ -135,7 +135,7 @@ TEST_F(PatSnap, CulledPassesAnswerAsPassesOverEverything) {
             points += r[0].ctrl >= 0;
             byPoints += !r[0].ctrls.empty();
             // Without the seam-allowance splines the answer is never one of them.
-            if (r[0].without >= 0) EXPECT_FALSE(piece->IsSeamBoundarySpl(r[0].without));
+            if (r[0].without >= 0) { EXPECT_FALSE(piece->IsSeamBoundarySpl(r[0].without)); }
         }
     E().m_bPickCull = true;
     EXPECT_GT(splines, 100);
@@ -371,8 +371,8 @@ TEST_F(PatSnap, TheControlPointListsStayPaired) {
     for (int k = 0; k < int(splines.size()); ++k) {
         const Pnt3 q = piece->GetSpline(splines[k]).p(ctrls[k]);
         EXPECT_LT((q - piece->GetSpline(b).p(0)).GetLength(), 7 * perPixel) << k;
-        if (splines[k] == a) EXPECT_EQ(ctrls[k], E().PickSplineCtrlPoint(joint, piece, a));
-        if (splines[k] == b) EXPECT_EQ(ctrls[k], 0);
+        if (splines[k] == a) { EXPECT_EQ(ctrls[k], E().PickSplineCtrlPoint(joint, piece, a)); }
+        if (splines[k] == b) { EXPECT_EQ(ctrls[k], 0); }
     }
     const size_t atJoint = splines.size();
     // The current spline alone when it has a point there; skipped, both again.

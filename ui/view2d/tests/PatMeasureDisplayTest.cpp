@@ -93,7 +93,7 @@ TEST_F(PatMeasureDisplay, RulerBandsTicksAndLabelStepsByPixels) {
         const double visible = g.w * per / r.meshScale;
         const int N = visible <= 1000 ? 10 : visible <= 2000 ? 20 : visible < 5000 ? 50 : visible <= 10000 ? 100
                       : visible < 20000 ? 200 : 500;
-        if (r.meshScale < 1) EXPECT_EQ(N, r.meshScale == 0.5 ? 200 : 500) << "the row reaches its step";
+        if (r.meshScale < 1) { EXPECT_EQ(N, r.meshScale == 0.5 ? 200 : 500) << "the row reaches its step"; }
         // Below the labels, a row that the medium and long ticks cross (the labelled ones, every N / 2
         // units) and the short ones do not reach.
         const int probeY = bandBottom - int(std::lround(7 * u));

@@ -277,7 +277,7 @@ TEST_F(PatPieceOps, DeleteTakesTheFirstSelectedKindInItsOrderAsOneStep) {
         const std::vector<int> codes = LastCodes();
         // Notch and mark lists join the curve step only when a notch or mark was on the curve.
         EXPECT_EQ(codes.back(), c.codes.back());
-        if (c.codes.back() != 45) EXPECT_EQ(codes, c.codes);
+        if (c.codes.back() != 45) { EXPECT_EQ(codes, c.codes); }
         EXPECT_EQ(prompts.Messages(), c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
         ASSERT_EQ(Pieces(), int(original.size()));
         c.check(was, Piece(piece));

@@ -105,7 +105,7 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
     std::vector<bool> recorded(original.size(), false);
     for (int i : D().pointIndices) recorded[i] = true;
     for (size_t i = 0; i < original.size(); ++i)
-        if (!recorded[i]) EXPECT_TRUE(after[i].x == original[i].x && after[i].y == original[i].y) << i;
+        if (!recorded[i]) { EXPECT_TRUE(after[i].x == original[i].x && after[i].y == original[i].y) << i; }
     // The lines follow their curves; undo gives the curves back.
     for (int s = 0; s < Piece(0).GetSplineSize(); ++s) {
         qorb::CLineArray2D line;
@@ -145,7 +145,7 @@ TEST_F(PatSheetFFD, ThePatchIsTheBernsteinLatticeAndEachReleaseIsOneStep) {
 TEST_F(PatSheetFFD, AnUntouchedLatticeCommitsTheSameCurves) {
     auto curves = [&] {
         std::string out;
-        char buf[96];
+        char buf[128];
         for (const qorb::CSpline& s : Piece(0).GetSplineVarray())
             for (const qorb::Pnt3& p : s.GetCtrlPointArr()) out += (std::snprintf(buf, sizeof buf, "%.17g %.17g ", p.x, p.y), buf);
         for (const qorb::CLineArray2D& l : Piece(0).GetLineArr())
@@ -181,7 +181,7 @@ TEST_F(PatSheetFFD, AnUntouchedLatticeCommitsTheSameCurves) {
         EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), r.codes);
         EXPECT_TRUE(w.StagingEmpty());
         EXPECT_EQ(curves(), lines);
-        if (!r.notches) EXPECT_EQ(view2dtest::Record(Piece(0)), before);
+        if (!r.notches) { EXPECT_EQ(view2dtest::Record(Piece(0)), before); }
         ASSERT_EQ(Piece(0).m_Notch2D.size(), notches.size());
         for (size_t n = 0; n < notches.size(); ++n)
             for (int k = 0; k < 3; ++k) {
@@ -353,7 +353,7 @@ TEST_F(PatSheetFFD, TheBoxAndTheLatticeAreDrawn) {
         return false;
     };
     for (int k = 0; k < 9; ++k)
-        if (k != 4) EXPECT_TRUE(magentaNear(D().lattice[k])) << k;
+        if (k != 4) { EXPECT_TRUE(magentaNear(D().lattice[k])) << k; }
     EXPECT_FALSE(magentaNear(D().lattice[4]));
     // With lengths shown while moving, the bent curves' lengths are written: more black pixels.
     auto black = [](const view2dtest::Frame& f) {

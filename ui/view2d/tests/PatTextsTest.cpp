@@ -122,7 +122,7 @@ TEST_F(PatTexts, PickTextAtCursorSelectsTheLabelsUnderTheCursorAndKeepsTheFirstP
     if (int(shown.size()) <= layer) shown.resize(layer + 1, true);
     shown[layer] = false;
     M().SetIsLayerShowArray(&shown);
-    if (Piece(1).GetUnwrappedMeshLayerId() != layer) EXPECT_FALSE(E().PickTextAtCursor(at));
+    if (Piece(1).GetUnwrappedMeshLayerId() != layer) { EXPECT_FALSE(E().PickTextAtCursor(at)); }
 }
 
 TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRestoresThemAll) {

@@ -258,7 +258,7 @@ TEST_F(PatCamera, ActivationTakesOverTheSceneToolsOfThe3DView) {
         EXPECT_EQ(w.modelView->GetToolMode(), TOOL_NONE);
         EXPECT_EQ(w.modelView->m_nSelPiece, 4);
         EXPECT_EQ(w.doc.State().m_nSelItem3D, 7);
-        if (r.tool3d == TOOL_VIEW_ROTATE) EXPECT_FALSE(v.rotInitFlag);
+        if (r.tool3d == TOOL_VIEW_ROTATE) { EXPECT_FALSE(v.rotInitFlag); }
     }
 }
 

@@ -71,8 +71,9 @@ TEST_F(PatViewFrameExtras, MarkedOpenSplineEndsGetASquareInTheModelColoursInvers
     // Half the pick size (10) on each side: a square ring of about 40 pixels round each marked end.
     EXPECT_GT(ring(after, aStart) - ring(before, aStart), 20);
     EXPECT_GT(ring(after, bEnd) - ring(before, bEnd), 20);
-    if (std::hypot(aEnd.x - aStart.x, aEnd.y - aStart.y) > 20 && std::hypot(aEnd.x - bEnd.x, aEnd.y - bEnd.y) > 20)
+    if (std::hypot(aEnd.x - aStart.x, aEnd.y - aStart.y) > 20 && std::hypot(aEnd.x - bEnd.x, aEnd.y - bEnd.y) > 20) {
         EXPECT_EQ(ring(after, aEnd), ring(before, aEnd)) << "the end flag of spline 0 is not set";
+    }
     // Only the stale entries: the frame is the one without marks.
     piece.m_UnlinkedSplEnds.resize(2);
     const Frame stale = RenderAndRead(*w.view);

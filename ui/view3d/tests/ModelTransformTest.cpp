@@ -436,7 +436,7 @@ TEST_F(ModelTransform, ScaleRemakesThePartsLinesAndUndoGivesThemBack) {
     std::map<int, int> redone;
     for (const C3DLine& l : Net().clines) {
         ++redone[PartOf(l)];
-        if (PartOf(l) == A) EXPECT_FALSE(oldIds.count(l.id));
+        if (PartOf(l) == A) { EXPECT_FALSE(oldIds.count(l.id)); }
     }
     EXPECT_EQ(redone, onA);
     w.view->UnDo();
