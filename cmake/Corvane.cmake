@@ -57,30 +57,68 @@ function(_corvane_test_file_runs_oracles file out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The oracle files among the given test files build as the libraries do, without the precompiled
-# headers made at the test programs' level. Source properties hold in the calling folder only.
-function(_corvane_mark_oracle_files)
-  if(NOT CORVANE_TEST_OPT)
-    return()
-  endif()
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-  string(REGEX MATCH "-O[0-3sgz]?" tree_opt "${CMAKE_CXX_FLAGS_${config}}")
-  if(NOT tree_opt)
-    set(tree_opt -O0)
-  endif()
+# The oracle files among the given test files build as the libraries do, in an object library of
+# the test program's own: at the tree's level, without the test programs' precompiled headers, and
+# compiled together as one file (or a few), so CGAL's and Eigen's headers and the instances of their
+# templates the files share are compiled once per program, not once per file.
+function(_corvane_split_oracle_files oracles_var rest_var)
+  set(oracles)
+  set(rest)
   foreach(src ${ARGN})
-    _corvane_test_file_runs_oracles(${src} oracle)
+    set(oracle OFF)
+    if(CORVANE_TEST_OPT)
+      _corvane_test_file_runs_oracles(${src} oracle)
+    endif()
     if(oracle)
-      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
-        COMPILE_OPTIONS "${tree_opt};-include;${PROJECT_SOURCE_DIR}/testsupport/TestPaths.h")
+      list(APPEND oracles ${src})
+    else()
+      list(APPEND rest ${src})
     endif()
   endforeach()
+  set(${oracles_var} ${oracles} PARENT_SCOPE)
+  set(${rest_var} ${rest} PARENT_SCOPE)
+endfunction()
+
+function(_corvane_add_oracle_objects name)
+  if(NOT ARGN)
+    return()
+  endif()
+  get_property(known GLOBAL PROPERTY _corvane_oracles_${name} SET)
+  set_property(GLOBAL APPEND PROPERTY _corvane_oracles_${name} ${ARGN})
+  if(NOT known)
+    # Made when the folder ends: by then the program has every library and definition its folder
+    # gives it, and the objects take the same.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvane_make_oracle_objects [[${name}]])")
+  endif()
+endfunction()
+
+function(_corvane_make_oracle_objects name)
+  set(objects ${name}_oracles)
+  get_property(oracles GLOBAL PROPERTY _corvane_oracles_${name})
+  add_library(${objects} OBJECT ${oracles})
+  foreach(property LINK_LIBRARIES COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+    get_target_property(value ${name} ${property})
+    if(value)
+      set_property(TARGET ${objects} PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+  target_compile_options(${objects} PRIVATE -include ${PROJECT_SOURCE_DIR}/testsupport/TestPaths.h)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The combined file includes the test files, and GCC takes a fixture in a test file's anonymous
+    # namespace, included so, for one that leaks out of it.
+    target_compile_options(${objects} PRIVATE -Wno-subobject-linkage)
+  endif()
+  set_target_properties(${objects} PROPERTIES CORVANE_TEST ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:${objects}>)
 endfunction()
 
 # corvane_test_sources(<name> <files>...): more files for a test program, from another folder.
 function(corvane_test_sources name)
-  target_sources(${name} PRIVATE ${ARGN})
-  _corvane_mark_oracle_files(${ARGN})
+  _corvane_split_oracle_files(oracles rest ${ARGN})
+  if(rest)
+    target_sources(${name} PRIVATE ${rest})
+  endif()
+  _corvane_add_oracle_objects(${name} ${oracles})
 endfunction()
 
 # corvane_tests(<name> <dir> LIBS <libs>... [ENV <k=v>...] [PCH <headers>...]): one GoogleTest program
@@ -94,13 +132,14 @@ function(corvane_tests name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  _corvane_split_oracle_files(oracles rest ${srcs})
+  add_executable(${name} ${rest})
   set_target_properties(${name} PROPERTIES CORVANE_TEST ON)  # its include path adds testsupport/
   if(CORVANE_TEST_OPT)
     target_compile_options(${name} PRIVATE ${CORVANE_TEST_OPT})
-    _corvane_mark_oracle_files(${srcs})
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  _corvane_add_oracle_objects(${name} ${oracles})
   # The two paths live in one generated file, not on the command line: the precompiled headers and
   # every other file of the program stay the same wherever the tree is checked out, so the compiler
   # cache serves a clone elsewhere.

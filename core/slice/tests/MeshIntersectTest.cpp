@@ -1,6 +1,6 @@
 // Mesh/mesh intersection into cut lines, against CGAL's surface_intersection on the same meshes.
 #include "core/slice/MeshIntersect.h"
-#include "core/slice/tests/SliceFixtures.h"
+#include "core/slice/tests/SoupCgal.h"
 
 #include <CGAL/AABB_face_graph_triangle_primitive.h>
 #include <CGAL/AABB_traits.h>
@@ -23,14 +23,6 @@ using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, CGAL::AABB_face_graph_triangle
 Soup Moved(Soup s, const Pnt3& d) {
     for (Pnt3& p : s.pts) p += d;
     return s;
-}
-
-SM ToCgal(const Soup& s) {
-    SM sm;
-    std::vector<SM::Vertex_index> vs;
-    for (const Pnt3& p : s.pts) vs.push_back(sm.add_vertex(K::Point_3(p.x, p.y, p.z)));
-    for (const auto& t : s.tris) sm.add_face(vs[size_t(t[0])], vs[size_t(t[1])], vs[size_t(t[2])]);
-    return sm;
 }
 
 // All points of a chain: start points, edge points, end points.

@@ -1,5 +1,5 @@
 // Plane sections of public meshes (CGAL's demo data) against CGAL's Polygon_mesh_slicer.
-#include "core/slice/tests/SliceFixtures.h"
+#include "core/slice/tests/SoupCgal.h"
 #include "testsupport/CgalDemoData.h"
 #include "testsupport/TestHome.h"
 
@@ -19,14 +19,6 @@ namespace {
 using K = CGAL::Simple_cartesian<double>;
 using SM = CGAL::Surface_mesh<K::Point_3>;
 using Polyline = std::vector<K::Point_3>;
-
-SM ToCgal(const Soup& s) {
-    SM sm;
-    std::vector<SM::Vertex_index> vs;
-    for (const Pnt3& p : s.pts) vs.push_back(sm.add_vertex(K::Point_3(p.x, p.y, p.z)));
-    for (const auto& t : s.tris) sm.add_face(vs[size_t(t[0])], vs[size_t(t[1])], vs[size_t(t[2])]);
-    return sm;
-}
 
 // Distinct points of a polyline (a closed one repeats its first point).
 std::vector<Pnt3> Distinct(const Polyline& pl) {

@@ -29,7 +29,7 @@ namespace {
 
 using Tree = CGAL::AABB_tree<CGAL::AABB_traits<DemoKernel, CGAL::AABB_face_graph_triangle_primitive<DemoMesh>>>;
 
-DemoKernel::Point_3 K(const Pnt3& p) { return DemoKernel::Point_3(p.x, p.y, p.z); }
+DemoKernel::Point_3 ToDemoPoint(const Pnt3& p) { return DemoKernel::Point_3(p.x, p.y, p.z); }
 
 bool Bitwise(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -37,7 +37,7 @@ bool Bitwise(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && 
 void ToCgal(const qorb::ZBaseMesh& m, DemoMesh& sm) {
     sm.clear();
     std::vector<DemoMesh::Vertex_index> vs;
-    for (int i = 0; i < m.GetVSize(); ++i) vs.push_back(sm.add_vertex(K(m.GetV(i).Co3d())));
+    for (int i = 0; i < m.GetVSize(); ++i) vs.push_back(sm.add_vertex(ToDemoPoint(m.GetV(i).Co3d())));
     for (int f = 0; f < m.GetFSize(); ++f) {
         const qorb::ZFace& F = m.GetF(f);
         sm.add_face(vs[size_t(F.GetIndex(0))], vs[size_t(F.GetIndex(1))], vs[size_t(F.GetIndex(2))]);
@@ -132,13 +132,13 @@ protected:
             break;
         }
         // On the surface, in the face named, and seen within the pick window.
-        EXPECT_LT(std::sqrt(tree.squared_distance(K(out))), 1e-9 * size) << x << "," << y << " kind " << kind;
+        EXPECT_LT(std::sqrt(tree.squared_distance(ToDemoPoint(out))), 1e-9 * size) << x << "," << y << " kind " << kind;
         ASSERT_GE(face, 0);
         ASSERT_LT(face, mesh.GetFSize());
         const qorb::ZFace& F = mesh.GetF(face);
-        const DemoKernel::Triangle_3 tri(K(mesh.GetV(F.GetIndex(0)).Co3d()), K(mesh.GetV(F.GetIndex(1)).Co3d()),
-                                         K(mesh.GetV(F.GetIndex(2)).Co3d()));
-        EXPECT_LT(std::sqrt(CGAL::squared_distance(tri, K(out))), 1e-9 * size) << x << "," << y << " kind " << kind;
+        const DemoKernel::Triangle_3 tri(ToDemoPoint(mesh.GetV(F.GetIndex(0)).Co3d()), ToDemoPoint(mesh.GetV(F.GetIndex(1)).Co3d()),
+                                         ToDemoPoint(mesh.GetV(F.GetIndex(2)).Co3d()));
+        EXPECT_LT(std::sqrt(CGAL::squared_distance(tri, ToDemoPoint(out))), 1e-9 * size) << x << "," << y << " kind " << kind;
         const CPoint s = Screen(out);
         EXPECT_LE(std::abs(s.x - x), E().m_pickDist + 1) << x << "," << y;
         EXPECT_LE(std::abs(s.y - y), E().m_pickDist + 1) << x << "," << y;

@@ -41,7 +41,7 @@ using looptest::Peer;
 
 namespace {
 
-void Type(QWidget* dlg, int id, const char* text) {
+void TypeInActiveWindow(QWidget* dlg, int id, const char* text) {
     auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
     ASSERT_NE(e, nullptr);
     (void)QTest::qWaitForWindowExposed(e->window(), 500);
@@ -202,7 +202,7 @@ TEST_F(ModelSize, ApplyResizesByTheServicesFactorsAndShowsTheMeasuredSizes) {
         // Proportions kept: typing a doubled width doubles the other two.
         char wanted[32];
         std::snprintf(wanted, sizeof wanted, "%.2f", 2 * ref.Extent(0));
-        Type(w, 580, wanted);
+        TypeInActiveWindow(w, 580, wanted);
         EXPECT_NEAR(std::atof(Text(Control(w, 579)).c_str()), 2 * ref.Extent(1), 0.02);
         Click(w, 220);
         QTest::keyClick(w, Qt::Key_Return);  // Enter neither applies nor closes
@@ -221,9 +221,9 @@ TEST_F(ModelSize, ApplyResizesByTheServicesFactorsAndShowsTheMeasuredSizes) {
     const Box before = Now();
     WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
         Click(w, 250);
-        Type(w, 579, "100");
-        Type(w, 580, "50");
-        Type(w, 581, "20");
+        TypeInActiveWindow(w, 579, "100");
+        TypeInActiveWindow(w, 580, "50");
+        TypeInActiveWindow(w, 581, "20");
         Click(w, 220);
         EXPECT_NEAR(std::atof(Text(Control(w, 583)).c_str()), 100.0, 1e-3);  // measured again
     });
@@ -259,7 +259,7 @@ TEST_F(ModelSize, AnAnswerThatIsNoUsableFactorChangesNothing) {
         ASSERT_TRUE(Connect(server));
         platform::PromptRecorder rec;
         WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
-            Type(w, 579, "100");
+            TypeInActiveWindow(w, 579, "100");
             Click(w, 220);
         });
         EXPECT_EQ(rec.Messages(), std::vector<std::string>{"无法修改模型尺寸！"});
@@ -269,7 +269,7 @@ TEST_F(ModelSize, AnAnswerThatIsNoUsableFactorChangesNothing) {
     // No service at all: the manager says so, then the dialog.
     platform::PromptRecorder rec;
     WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
-        Type(w, 579, "100");
+        TypeInActiveWindow(w, 579, "100");
         Click(w, 220);
     });
     ASSERT_EQ(rec.Messages().size(), 2u);
@@ -300,7 +300,7 @@ TEST_F(ModelSize, SizesOutsideTheRangeAreRefusedWithoutAskingTheService) {
         platform::PromptRecorder rec;
         WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
             Click(w, 250);  // proportions off: only this edit changes
-            Type(w, c.edit, c.text);
+            TypeInActiveWindow(w, c.edit, c.text);
             Click(w, 220);
         });
         EXPECT_EQ(rec.Messages(), std::vector<std::string>{c.message});
@@ -318,8 +318,8 @@ TEST_F(ModelSize, AFlatModelIsRefusedAndProportionsOffAsksBeforeThePiecesGo) {
     {
         platform::PromptRecorder rec;
         WithModal([&] { dlg.DoModal(); }, [&](QDialog* w) {
-            Type(w, 579, "20");
-            Type(w, 581, "5");
+            TypeInActiveWindow(w, 579, "20");
+            TypeInActiveWindow(w, 581, "5");
             Click(w, 220);
         });
         EXPECT_EQ(rec.Messages(), std::vector<std::string>{"模型的当前尺寸为0，无法修改模型尺寸！"});
@@ -341,7 +341,7 @@ TEST_F(ModelSize, AFlatModelIsRefusedAndProportionsOffAsksBeforeThePiecesGo) {
     rec.AnswerMessages({IDNO});
     WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
         Click(w, 250);
-        Type(w, 579, "100");
+        TypeInActiveWindow(w, 579, "100");
         Click(w, 220);
     });
     EXPECT_EQ(rec.Messages(), std::vector<std::string>{"修改模型尺寸将删除已展开的纸样，要继续吗？"});
@@ -352,7 +352,7 @@ TEST_F(ModelSize, AFlatModelIsRefusedAndProportionsOffAsksBeforeThePiecesGo) {
     yes.AnswerMessages({IDYES});
     WithModal([&] { d.frame->OnSettingObjectsize(); }, [&](QDialog* w) {
         Click(w, 250);
-        Type(w, 579, "100");
+        TypeInActiveWindow(w, 579, "100");
         Click(w, 220);
     });
     EXPECT_EQ(d.doc->GetUnwrappedMeshSize(), 1);
@@ -384,7 +384,7 @@ TEST(AutoSaveDlg, IntervalsOutsideOneToAThousandAreClampedAndKeepTheDialogOpen) 
             ASSERT_NE(w, nullptr);
             auto* e = qobject_cast<QLineEdit*>(Control(w, 314));
             EXPECT_EQ(e->isReadOnly(), !c.on);
-            if (c.typed) Type(w, 314, c.typed);
+            if (c.typed) TypeInActiveWindow(w, 314, c.typed);
             Click(w, 1);
             if (*c.shown) {
                 EXPECT_TRUE(w->isVisible());
@@ -428,7 +428,7 @@ TEST(AutoSave, TheCommandSetsTheTimerAndATickWritesARecoveryCopyThatOpensToTheSa
     // 33134 runs the dialog: on, 3 minutes.
     WithModal([&] { d.frame->OnSetAutoSave(); }, [&](QDialog* w) {
         if (!qobject_cast<QCheckBox*>(Control(w, 289))->isChecked()) Click(w, 289);
-        Type(w, 314, "3");
+        TypeInActiveWindow(w, 314, "3");
         Click(w, 1);
     }, 1);
     EXPECT_EQ(d.doc->State().m_AutoSaveMinutes, 3);

@@ -22,7 +22,7 @@ using view2dtest::WindowOf;
 
 namespace {
 
-using K = CGAL::Exact_predicates_exact_constructions_kernel;
+using Exact = CGAL::Exact_predicates_exact_constructions_kernel;
 
 class PatPick : public ::testing::Test {
 protected:
@@ -169,30 +169,30 @@ TEST_F(PatPick, TheFacePickHoldsThePoint) {
             const CPoint p(x, y);
             const qorb::Pnt3 m = ModelOf(p);
             if (m.x < box.x - 10 || m.x > box.z + 10 || m.y < box.y - 10 || m.y > box.w + 10) continue;
-            const K::Point_2 q(m.x, m.y);
+            const Exact::Point_2 q(m.x, m.y);
             const int f = E().PickPieceFace(p, &piece);
             // Which faces hold the point, and which hold it with a pixel to spare on every side.
             int holding = -1, clearly = -1;
             for (int g = 0; g < piece.GetFSize(); ++g) {
                 const qorb::ZFace& face = piece.GetF(g);
-                K::Point_2 c[3];
+                Exact::Point_2 c[3];
                 for (int k = 0; k < 3; ++k) {
                     const qorb::Pnt3& v = piece.GetV(face.GetIndex(k)).Co2d();
-                    c[k] = K::Point_2(v.x, v.y);
+                    c[k] = Exact::Point_2(v.x, v.y);
                 }
                 if (std::max({c[0].x(), c[1].x(), c[2].x()}) < q.x() - 3 || std::min({c[0].x(), c[1].x(), c[2].x()}) > q.x() + 3 ||
                     std::max({c[0].y(), c[1].y(), c[2].y()}) < q.y() - 3 || std::min({c[0].y(), c[1].y(), c[2].y()}) > q.y() + 3)
                     continue;
-                const K::Triangle_2 t(c[0], c[1], c[2]);
+                const Exact::Triangle_2 t(c[0], c[1], c[2]);
                 if (t.is_degenerate() || t.has_on_unbounded_side(q)) continue;
                 holding = g;
                 bool far = true;
                 for (int k = 0; k < 3; ++k)
-                    far = far && CGAL::to_double(CGAL::squared_distance(q, K::Segment_2(c[k], c[(k + 1) % 3]))) >
+                    far = far && CGAL::to_double(CGAL::squared_distance(q, Exact::Segment_2(c[k], c[(k + 1) % 3]))) >
                                      perPixel * perPixel;
                 if (far) clearly = g;
             }
-            if (clearly != -1) EXPECT_EQ(f, clearly) << x << " " << y;
+            if (clearly != -1) { EXPECT_EQ(f, clearly) << x << " " << y; }
             if (holding == -1) {
                 // Not inside any face: at most a pixel from one (the edge rasterises either way).
                 if (f != -1) {
@@ -201,7 +201,7 @@ TEST_F(PatPick, TheFacePickHoldsThePoint) {
                     for (int k = 0; k < 3; ++k) {
                         const qorb::Pnt3& a = piece.GetV(face.GetIndex(k)).Co2d();
                         const qorb::Pnt3& b = piece.GetV(face.GetIndex((k + 1) % 3)).Co2d();
-                        d = std::min(d, CGAL::to_double(CGAL::squared_distance(q, K::Segment_2({a.x, a.y}, {b.x, b.y}))));
+                        d = std::min(d, CGAL::to_double(CGAL::squared_distance(q, Exact::Segment_2({a.x, a.y}, {b.x, b.y}))));
                     }
                     EXPECT_LE(std::sqrt(d), 2 * perPixel) << x << " " << y;
                 }
