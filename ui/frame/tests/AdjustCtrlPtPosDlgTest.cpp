@@ -77,7 +77,7 @@ TEST(AdjustCtrlPtPosDlg, OpensWithTheDistanceEditAndTheFigures) {
         EXPECT_TRUE(Control(w, 434)->isEnabled());
         EXPECT_EQ(Text(Control(w, 321)), "0");
         EXPECT_EQ(Text(Control(w, 434)), "5");
-        w->grab().save("/tmp/h52_ctrlpt_dialog.png");
+        if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) w->grab().save(QString(dir) + "/ctrlpt_dialog.png");
         // Choosing the offset swaps the edits; a typed offset shows its distance.
         QTest::mouseClick(Control(w, 326), Qt::LeftButton, Qt::NoModifier, QPoint(6, Control(w, 326)->height() / 2));
         EXPECT_TRUE(Control(w, 321)->isEnabled());

@@ -150,7 +150,7 @@ TEST_F(LayerDlgTest, TheCommandShowsAndHidesOneDialogFilledFromTheDesign) {
     EXPECT_EQ(dlg->m_List.GetItemTextColor(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(d.frame->GetStatusBar()->GetPaneText(1).GetString(), std::string("Layer: 背"));
     QCoreApplication::processEvents();
-    w->grab().save("/tmp/h52_layer_dialog.png");
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) w->grab().save(QString(dir) + "/layer_dialog.png");
     // As drawn: the current row's name cell dark blue even though the list selected it, the colour
     // cells on their colours.
     const QImage cells = t->viewport()->grab().toImage();

@@ -154,7 +154,7 @@ TEST_F(SetColorDlgTest, TheWindowShowsTheRangeAndTheBarFollowsTheMap) {
     EXPECT_FALSE(Control(W(), 194)->isVisible());
     EXPECT_TRUE(W()->windowFlags() & Qt::FramelessWindowHint);
     const QImage shot = W()->grab().toImage();
-    shot.save("/tmp/h52_color_scale.png");
+    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString(dir) + "/color_scale.png");
     const char* labels[9] = {"0.0800", "0.0600", "0.0400", "0.0200", " 0.000", "-0.020", "-0.040", "-0.060", "-0.080"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Text(Control(W(), CSetColorDlg::kLabelIds[i])), labels[i]) << i;
     // The bar's rows: red at the top, white at zero (the middle), blue at the bottom, each row the
