@@ -11,16 +11,13 @@
 #include <string>
 
 #include "platform/ui/Wnd.h"
+#include "platform/ui/tests/DialogControl.h"
 #include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
 
 namespace frametest {
 
-inline QWidget* Control(QWidget* dlg, int id) {
-    for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
-    return nullptr;
-}
+inline QWidget* Control(QWidget* dlg, int id) { return DialogControl(dlg, id); }
 
 // A picture of w in $CORVANE_SNAPSHOT_DIR, for a person to look at; nothing without the variable.
 inline void Shot(QWidget* w, const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/tests/DialogControl.h"
 #include "testsupport/TestHome.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/tests/PatViewFrame.h"
@@ -32,12 +33,6 @@ namespace {
 
 // The notch colour, also where a smoothed line covers half a pixel of the piece's fill or the white.
 bool Red(QColor c) { return c.red() > 150 && c.red() - c.green() > 50 && c.red() - c.blue() > 50; }
-
-QWidget* ControlOf(QWidget* dlg, int id) {
-    for (QWidget* c : dlg->findChildren<QWidget*>())
-        if (CWnd* wnd = CWnd::FromWidget(c); wnd && int(wnd->GetDlgCtrlID()) == id) return c;
-    return nullptr;
-}
 
 } // namespace
 
@@ -108,7 +103,7 @@ TEST(XvfbPatNotchChild, DISABLED_ANotchAndAButtonHoleRowPlacedOnThePane) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* dlg = QApplication::activeModalWidget();
         if (!dlg || answered) return;
-        QWidget* ok = ControlOf(dlg, 601);
+        QWidget* ok = DialogControl(dlg, 601);
         if (!ok) return;
         answered = true;
         QMetaObject::invokeMethod(ok, "click");

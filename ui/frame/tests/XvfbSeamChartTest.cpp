@@ -5,6 +5,7 @@
 
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/tests/DialogControl.h"
 #include "testsupport/TestHome.h"
 #include "ui/frame/CloseDlg.h"
 #include "ui/view2d/PatView.h"
@@ -24,11 +25,7 @@ namespace {
 
 bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
 
-QAbstractButton* Button(QWidget* dlg, int id) {
-    for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
-        if (CWnd* w = CWnd::FromWidget(b); w && int(w->GetDlgCtrlID()) == id) return b;
-    return nullptr;
-}
+QAbstractButton* Button(QWidget* dlg, int id) { return qobject_cast<QAbstractButton*>(DialogControl(dlg, id)); }
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "SavedRecords.h"
 #include "model/ZModel.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/tests/DialogControl.h"
 #include "ui/view2d/PatNotchShape.h"
 
 using view2dtest::PatViewWindow;
@@ -28,12 +29,6 @@ using view2dtest::WindowOf;
 namespace {
 
 bool HaveShapely() { return std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") == 0; }
-
-QWidget* ControlOf(QWidget* dlg, int id) {
-    for (QWidget* c : dlg->findChildren<QWidget*>())
-        if (CWnd* wnd = CWnd::FromWidget(c); wnd && int(wnd->GetDlgCtrlID()) == id) return c;
-    return nullptr;
-}
 
 class PatBtnHole : public ::testing::Test {
 protected:
@@ -61,7 +56,7 @@ protected:
             ASSERT_NE(dlg, nullptr);
             seen = w.view->btnHolePreview;
             shown = w.view->btnHolePreviewShown && w.view->btnHoleDlgOpen;
-            QWidget* b = ControlOf(dlg, button);
+            QWidget* b = DialogControl(dlg, button);
             ASSERT_NE(b, nullptr);
             QMetaObject::invokeMethod(b, "click");
         });

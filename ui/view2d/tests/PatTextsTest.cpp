@@ -23,17 +23,12 @@
 
 #include "PatItemsFixture.h"
 #include "PilText.h"
+#include "platform/ui/tests/DialogControl.h"
 #include "core/pattern/OutlineFont.h"
 #include "core/pattern/C2DText.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
 namespace {
-
-QWidget* Control(QWidget* dlg, int id) {
-    for (QWidget* w : dlg->findChildren<QWidget*>())
-        if (CWnd* c = CWnd::FromWidget(w); c && int(c->GetDlgCtrlID()) == id) return w;
-    return nullptr;
-}
 
 // When the text dialog comes up: types text and confirms ("确认", 278), or cancels (280).
 void AnswerDialog(const char* text, bool confirm = true, std::function<void(QDialog*)> more = {}) {
@@ -41,8 +36,8 @@ void AnswerDialog(const char* text, bool confirm = true, std::function<void(QDia
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         if (more) more(d);
-        qobject_cast<QPlainTextEdit*>(Control(d, 183))->setPlainText(QString::fromUtf8(text));
-        QTest::mouseClick(Control(d, confirm ? 278 : 280), Qt::LeftButton);
+        qobject_cast<QPlainTextEdit*>(DialogControl(d, 183))->setPlainText(QString::fromUtf8(text));
+        QTest::mouseClick(DialogControl(d, confirm ? 278 : 280), Qt::LeftButton);
         if (d->isVisible()) d->reject();
     });
 }
@@ -215,8 +210,8 @@ TEST_F(PatTexts, ADoubleClickEditsTheLabelUnlessItsPieceIsFrozen) {
     const int depth = w.History().GetUndoDepth();
     int shownSize = 0;
     AnswerDialog("新", true, [&](QDialog* d) {
-        shownSize = qobject_cast<QComboBox*>(Control(d, 414))->currentText().toInt();
-        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(Control(d, 183))->toPlainText().toStdString(), "旧");
+        shownSize = qobject_cast<QComboBox*>(DialogControl(d, 414))->currentText().toInt();
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(DialogControl(d, 183))->toPlainText().toStdString(), "旧");
     });
     w.Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, at, Qt::LeftButton);
     // 12 pixels at the screen's pixels per inch, in points.
@@ -450,7 +445,7 @@ TEST_F(PatTexts, TheSamplesOwnNameIsPickedDraggedAndEditedAsSteps) {
     std::string shown;
     const std::string renamed = name + "二";
     AnswerDialog(renamed.c_str(), true, [&](QDialog* dlg) {
-        shown = qobject_cast<QPlainTextEdit*>(Control(dlg, 183))->toPlainText().toStdString();
+        shown = qobject_cast<QPlainTextEdit*>(DialogControl(dlg, 183))->toPlainText().toStdString();
     });
     w.Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, at, Qt::LeftButton);
     EXPECT_EQ(shown, name);

@@ -15,6 +15,7 @@
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/tests/DialogControl.h"
 
 using qorb::Pnt3;
 using view2dtest::Frame;
@@ -112,12 +113,6 @@ TEST_F(PatToolShots, TheNotchToolShowsItsSnapAndThePlacedNotchWhereTheClickPutIt
     EXPECT_EQ(w.view->GetToolMode(), -1);
 }
 
-QWidget* ControlOf(QWidget* dlg, int id) {
-    for (QWidget* c : dlg->findChildren<QWidget*>())
-        if (CWnd* wnd = CWnd::FromWidget(c); wnd && int(wnd->GetDlgCtrlID()) == id) return c;
-    return nullptr;
-}
-
 TEST_F(PatToolShots, AConfirmedButtonHoleRowIsDrawnWhereTheDialogPlacedIt) {
     w.view->DrawBtnHole();
     ASSERT_EQ(w.view->GetToolMode(), 51);
@@ -129,7 +124,7 @@ TEST_F(PatToolShots, AConfirmedButtonHoleRowIsDrawnWhereTheDialogPlacedIt) {
     QTimer::singleShot(0, [&] {
         QWidget* dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
-        QWidget* ok = ControlOf(dlg, 601);
+        QWidget* ok = DialogControl(dlg, 601);
         ASSERT_NE(ok, nullptr);
         QMetaObject::invokeMethod(ok, "click");
     });
