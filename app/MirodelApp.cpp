@@ -14,7 +14,6 @@
 #include <QWidget>
 
 namespace {
-constexpr UINT kFirstRecentFile = 57616;
 constexpr UINT kDesignOpen = 32770;  // the design document's own open command
 CMirodelApp* g_mirodelApp = nullptr;
 } // namespace

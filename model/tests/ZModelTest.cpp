@@ -99,7 +99,8 @@ TEST(ZModelContainer, CopiesAreDeep) {
     EXPECT_EQ(original->GetUnwrappedMesh(0)->m_MeshId, 1);
     original.reset();
     EXPECT_EQ(assigned.GetUnwrappedMesh(1)->m_MeshId, 2);
-    assigned = assigned;
+    const ZModel& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.GetUnwrappedMesh(1)->m_MeshId, 2);
 }
 

@@ -122,7 +122,8 @@ TEST(Cvector, AssignmentCapacityRules) {
 
     cvector<int> copy(five);
     EXPECT_EQ(copy.capacity(), 5u);
-    copy = copy;  // self-assignment keeps everything
+    const cvector<int>& same = copy;
+    copy = same;  // self-assignment keeps everything
     EXPECT_EQ(Items(copy), Items(five));
 
     copy.resetsize();

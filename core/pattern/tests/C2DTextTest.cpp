@@ -244,7 +244,8 @@ TEST(C2DText, CopiesHoldTheValuesButNoLists) {
     C2DText c;
     c = a;
     ExpectSameLabel(a, c);
-    c = c;
+    const C2DText& same = c;
+    c = same;
     ExpectSameLabel(a, c);
     C2DText d(std::move(c));
     ExpectSameLabel(a, d);

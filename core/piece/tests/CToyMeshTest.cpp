@@ -208,7 +208,8 @@ TEST(ToyMeshRecord, CopiesAreDeepWithEveryListFilled) {
     CToyMesh target = FilledPiece();
     target.m_Arrows.push_back(CGline());
     original.CopyZMesh(target);
-    assigned = assigned;  // self-assignment keeps the piece
+    const CToyMesh& same = assigned;
+    assigned = same;  // self-assignment keeps the piece
 
     for (CToyMesh* c : {&copied, &assigned, &target}) {
         EXPECT_EQ(c->GetSplineSize(), 1);

@@ -34,7 +34,7 @@ class GLScreenView : public CView {
 public:
     std::unique_ptr<platform::ui::IGLSurface> surface;
     void OnInitialUpdate() override {
-        surface = platform::ui::CreateGLSurface(this, [this] {
+        surface = platform::ui::CreateGLSurface(this, [] {
             glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         });
