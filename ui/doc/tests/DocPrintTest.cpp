@@ -1,5 +1,6 @@
 // The document's printouts and plots of a design's pieces: which pieces they take, millimetres on
 // paper and on the plotter whatever the model's scale, and the PDF a printout makes.
+#include "ui/doc/tests/PressPrint.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/CPreviewDlg.h"
 #include "ui/doc/CPrint.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using printtest::PressPrint;
 
 namespace {
 
@@ -56,24 +59,6 @@ struct DocWithPieces {
         doc.SetTitle("Bear");
     }
     std::string Path(const char* name) const { return (home.path() / name).string(); }
-};
-
-// Presses the preview's print button once the preview is up.
-struct PressPrint {
-    QTimer timer;
-    int tries = 0;
-    PressPrint() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
-                dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
-                timer.stop();
-            } else if (++tries > 500 && w) {
-                w->close();
-            }
-        });
-        timer.start(10);
-    }
 };
 
 } // namespace

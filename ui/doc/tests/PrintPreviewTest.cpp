@@ -1,4 +1,5 @@
 // The print preview: navigation, zoom, the page grid on the canvas, page set-up and printing from it.
+#include "ui/doc/tests/PressPrint.h"
 #include "ui/doc/CDrawWnd.h"
 #include "ui/doc/CPreviewDlg.h"
 #include "ui/doc/CPrint.h"
@@ -233,20 +234,10 @@ TEST(PrintPreview, PageSetupTurnsThePaperAndPrintingFromThePreviewWritesTheJob) 
     toPdf.outputFile = out;
     prompts.AnswerPageSetups({std::nullopt});
     prompts.AnswerPrints({toPdf, toPdf});  // no printer on the machine: the preview asks too
-    QTimer press;
-    int tries = 0;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
-            dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
-            press.stop();
-        } else if (++tries > 500 && w) {
-            w->close();  // never hang the test
-        }
-    });
-    press.start(10);
-    j.job.DoPrintPreview(FALSE);
-    press.stop();
+    {
+        printtest::PressPrint press;
+        j.job.DoPrintPreview(FALSE);
+    }
     EXPECT_EQ(printtest::Pdf(out).Pages(), 4);
 }
 

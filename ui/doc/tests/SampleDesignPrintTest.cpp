@@ -1,4 +1,5 @@
 // The sample design (samples/bear.wy) opened through the document prints to PDF and plots to HPGL.
+#include "ui/doc/tests/PressPrint.h"
 #include "ui/doc/CPreviewDlg.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/PltPlot.h"
@@ -76,20 +77,10 @@ TEST(SampleDesign, PrintsToPdfAndPlotsToHpgl) {
     toPdf.outputFile = pdf;
     prompts.AnswerPageSetups({std::nullopt});
     prompts.AnswerPrints({toPdf, toPdf});
-    QTimer press;
-    int tries = 0;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
-            dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
-            press.stop();
-        } else if (++tries > 500 && w) {
-            w->close();
-        }
-    });
-    press.start(10);
-    doc.OnPrintAll();
-    press.stop();
+    {
+        printtest::PressPrint press;
+        doc.OnPrintAll();
+    }
     const int across = std::max(1, int(std::ceil((box[2] - box[0]) / 190.0 - 1e-6)));
     const int down = std::max(1, int(std::ceil((box[3] - box[1]) / 277.0 - 1e-6)));
     const printtest::Pdf out(pdf);

@@ -1,6 +1,7 @@
 // The layout dialog and the seam chart's finish window in a real design window: where they stand,
 // the presets and figures in the document's unit, the width change and re-layout questions, closing
 // by Enter, the seam chart's rows kept and made anew, and the pieces sent back from the 2D view.
+#include "ui/doc/tests/PressPrint.h"
 #include "DesignWindow.h"
 #include "DialogControls.h"
 
@@ -908,20 +909,10 @@ TEST_F(Layout, PrintAllAndThePlotterTakeTheSeamChartOrTheLayoutWhileEitherIsShow
     toPdf.outputFile = pdf;
     prompts.AnswerPageSetups({std::nullopt});
     prompts.AnswerPrints({toPdf, toPdf});
-    QTimer press;
-    int tries = 0;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* dlg = dynamic_cast<CPreviewDlg*>(CWnd::FromWidget(w))) {
-            dlg->OnCommand(CPreviewDlg::IDC_PRINT, 0);
-            press.stop();
-        } else if (++tries > 500 && w) {
-            w->close();
-        }
-    });
-    press.start(10);
-    d.frame->OnCmdMsg(33074, CN_COMMAND, nullptr, nullptr);
-    press.stop();
+    {
+        printtest::PressPrint press;
+        d.frame->OnCmdMsg(33074, CN_COMMAND, nullptr, nullptr);
+    }
     const auto [width, height] = ExtentMm(model->m_SmctPatterns, d.doc->GetMeshScale());
     const int across = int(std::ceil(width / 190.0)), down = int(std::ceil(height / 277.0));
     ASSERT_GT(across * down, 1);  // a chart of several pages
