@@ -7,6 +7,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "render/GlyphAtlasFont.h"
 
 CString CTextAgent::m_strFontName;
 
@@ -88,7 +89,7 @@ CTextAgent::~CTextAgent() {
 void CTextAgent::Init() {
     if (m_strFontName.IsEmpty()) m_strFontName = FindFontFile();
     if (m_pFont) return;
-    m_pFont = new FTTextureFont(m_strFontName.GetString());
+    m_pFont = new CGlyphAtlasFont(m_strFontName.GetString());
     // A file FreeType cannot open leaves the agent without a font: its texts draw nothing.
     if (m_pFont->Error() != 0) {
         delete m_pFont;
