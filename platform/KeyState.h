@@ -41,6 +41,8 @@ private:
 // High bit (0x8000) set while the key is down. The Win32 "pressed since the last call" bit is never
 // set: nothing relies on it.
 SHORT GetAsyncKeyState(int vk);
+// Whether the key or button is down now.
+inline bool KeyHeld(int vk) { return GetAsyncKeyState(vk) < 0; }
 // High bit while down, low bit (1) while toggled.
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* point);

@@ -105,6 +105,13 @@ inline Pnt3 operator*(const Pnt3& p, const MatX4& M) {
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
 }
 
+// v turned by angle radians about the axis through the origin, in the sense of MatX4::SetRotate.
+inline Pnt3 TurnAboutAxis(const Pnt3& v, const Pnt3& axis, double angle) {
+    MatX4 m;
+    m.SetRotate(axis, angle);
+    return v * m;
+}
+
 // A homogeneous 4-vector through the matrix: r[i] = sum over j of m[4j+i] * v[j]. Read with the
 // 16 numbers in OpenGL element order this is M v; read row-major it is v times M. Both spellings
 // give the same numbers.

@@ -205,4 +205,12 @@ public:
 
 static_assert(sizeof(IntVec2) == 8 && sizeof(IntVec3) == 12 && sizeof(IntVec4) == 16);
 
+// Distance in the pattern plane: z is not looked at.
+inline double PlaneDistance(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// v turned counter-clockwise by a radians in the pattern plane; z becomes 0.
+inline Pnt3 TurnInPlane(const Pnt3& v, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return Pnt3(c * v.x - s * v.y, s * v.x + c * v.y, 0);
+}
+
 } // namespace qorb

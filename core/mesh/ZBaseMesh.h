@@ -61,6 +61,7 @@ public:
     int GetVSize() const { return int(m_vertices.size()); }
     int GetESize() const { return int(m_edges.size()); }
     int GetFSize() const { return int(m_faces.size()); }
+    bool HasFace(int f) const { return f >= 0 && f < GetFSize(); }
     ZVert& GetV(int i) { return m_vertices[i]; }
     const ZVert& GetV(int i) const { return m_vertices[i]; }
     ZEdge& GetE(int i) { return m_edges[i]; }

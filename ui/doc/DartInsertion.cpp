@@ -5,6 +5,7 @@
 #include "core/geometry/PointIn.h"
 #include "core/geometry/Polyline.h"
 #include "core/piece/CToyMesh.h"
+#include "qorb/Pnt.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ constexpr int kTrials = 200;
 
 qorb::Pnt2 P2(const Pnt3& p) { return qorb::Pnt2(p.x, p.y); }
 
-Pnt3 Turn(const Pnt3& v, double a) {
-    const double c = std::cos(a), s = std::sin(a);
-    return Pnt3(c * v.x - s * v.y, s * v.x + c * v.y, 0);
-}
-
-Pnt3 TurnAbout(const Pnt3& p, const Pnt3& centre, double a) { return centre + Turn(p - centre, a); }
+Pnt3 TurnAbout(const Pnt3& p, const Pnt3& centre, double a) { return centre + qorb::TurnInPlane(p - centre, a); }
 
 Pnt3 Unit(const Pnt3& v) {
     const double l = v.GetLength();
@@ -80,10 +76,10 @@ void Open(const cvector<cvector<Pnt3>>& parts, const cvector<Pnt3>& axes, double
     out.pivots.resize(n);
     double angle = 0;  // the running turn, then a shift
     Pnt3 shift;
-    auto apply = [&](const Pnt3& p) { return Turn(p, angle) + shift; };
+    auto apply = [&](const Pnt3& p) { return qorb::TurnInPlane(p, angle) + shift; };
     for (size_t k = 0; k < n; ++k) {
         const Pnt3 P = out.parts[k].back();  // already moved with part k
-        const Pnt3 axis = Turn(axes[k], angle);
+        const Pnt3 axis = qorb::TurnInPlane(axes[k], angle);
         const Pnt3 pivot = P - axis * R;
         out.axes[k] = axis;
         out.pivots[k] = pivot;
@@ -211,7 +207,7 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
     for (auto& part : bent.parts)
         for (Pnt3& q : part) q = TurnAbout(q, first, align);
     for (int k = 0; k < count; ++k) {
-        bent.axes[k] = Turn(bent.axes[k], align);
+        bent.axes[k] = qorb::TurnInPlane(bent.axes[k], align);
         bent.pivots[k] = TurnAbout(bent.pivots[k], first, align);
     }
 
@@ -228,7 +224,7 @@ bool CreateDartsOnLines(const qorb::CToyMesh& piece, int line, int count, float 
         shape.push_back(P1);
         if (kind == 2) {
             shape.push_back(P0 - n * double(length));
-            shape.push_back(P1 - Turn(n, 2 * b) * double(length));
+            shape.push_back(P1 - qorb::TurnInPlane(n, 2 * b) * double(length));
             shape.push_back(M - u * (0.1 * gap));
         } else {
             shape.push_back(M + u * (double(length) * std::cos(b)));

@@ -25,8 +25,6 @@ using qorb::Pnt3;
 
 namespace {
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 // A point of the feature layer is shown only while that layer is the current one.
 bool LayerShown(const CWyDoc& doc, int layer) {
     return doc.IsLayerShow(layer) && (layer != -1 || doc.GetCurLayerId() == -1);
@@ -53,7 +51,7 @@ int CModelEditEngine::PickFitSplineCtrlPt(CPoint point, Pnt3& out, int& face, bo
     const double reach = m_pickDist;
     auto draw = [&](const Pnt3& p, int f, bool shown) {
         glLoadName(GLuint(table.size() - 1));
-        if (!shown || !FaceIn(mesh, f) || !IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d)) return;
+        if (!shown || !mesh.HasFace(f) || !IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d)) return;
         double x = 0, y = 0, depth = 0;
         if (!proj.Project(p, x, y, depth) || std::fabs(x - point.x) > reach || std::fabs(y - point.y) > reach) return;
         glBegin(GL_POINTS);

@@ -20,8 +20,6 @@ using qorb::Pnt3;
 
 namespace {
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 // Point k of the polyline start, crossings, end.
 const Pnt3& PolyPoint(const C3DLine& l, int k) {
     const int n = int(l.ipts.size());
@@ -84,7 +82,7 @@ bool CModelEditEngine::PickLinesAtCursor(CPoint point, cvector<int>& out, bool w
         glLoadName(GLuint(i));
         for (int k = 0; k <= int(l.ipts.size()); ++k) {
             const int f = SegmentFace(l, k);
-            if (FaceIn(mesh, f) && IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d))
+            if (mesh.HasFace(f) && IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d))
                 DrawSegment(PolyPoint(l, k), PolyPoint(l, k + 1));
         }
     }
@@ -107,7 +105,7 @@ bool CModelEditEngine::PickSplineLineSegment(const Pnt3& Q, const C3DLine& line,
     for (int k = 0; k <= int(line.ipts.size()); ++k) {
         glLoadName(GLuint(k));
         const int f = SegmentFace(line, k);
-        if (FaceIn(mesh, f) && mesh.GetF(f).Normal().dotmultiple(dir) > 1e-6)
+        if (mesh.HasFace(f) && mesh.GetF(f).Normal().dotmultiple(dir) > 1e-6)
             DrawSegment(PolyPoint(line, k), PolyPoint(line, k + 1));
     }
     glLineWidth(1);
@@ -136,7 +134,7 @@ bool CModelEditEngine::PickCLineForSnap(const Pnt3& P, const Pnt3& Q, double siz
     if (!proj.Capture(m_pView) || !proj.Project(P, x, y, depth)) return false;
     const CPoint at{int(x), int(y)};
     const Pnt3 d = m_pView->GetViewDirection();
-    auto faces = [&](int f) { return FaceIn(mesh, f) && IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d); };
+    auto faces = [&](int f) { return mesh.HasFace(f) && IsSharpAngleOf2Vectors(mesh.GetF(f).Normal(), d); };
     m_pView->BeginPicking(at, size);
     glLineWidth(float(size));
     for (unsigned i = 0; i < net.GetCLineSize(); ++i) {
@@ -208,7 +206,7 @@ bool CModelEditEngine::PickSplineLineForSnap(const C3DLine& line) {
         const bool apartY = before(a[0][1], a[1][1], b[0][1], b[1][1]) || before(b[0][1], b[1][1], a[0][1], a[1][1]);
         const bool apartX = before(a[0][0], a[1][0], b[0][0], b[1][0]) || before(b[0][0], b[1][0], a[0][0], a[1][0]);
         if (apartX && apartY) continue;
-        if (!FaceIn(mesh, M.cf[0]) || !FaceIn(mesh, M.cf[1])) continue;
+        if (!mesh.HasFace(M.cf[0]) || !mesh.HasFace(M.cf[1])) continue;
         if (!PickSplineLineSegment(M.cpt[0], line, t, mesh.GetF(M.cf[0]).Normal(), true)) continue;
         if (!PickSplineLineSegment(M.cpt[1], line, t, mesh.GetF(M.cf[1]).Normal(), true)) continue;
         return true;

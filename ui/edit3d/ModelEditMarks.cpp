@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kHeadAngle = 0.2617993877991494;  // 15 degrees
 
-Pnt3 Turn(const Pnt3& v, const Pnt3& axis, double angle) {
-    qorb::MatX4 m;
-    m.SetRotate(axis, angle);
-    return v * m;
-}
-
 Pnt3 Weights(const qorb::ZBaseMesh& m, const Pnt3& p, int f) {
     double w[3] = {0, 0, 0};
     if (f >= 0 && f < m.GetFSize()) m.Get3DBaryInfo(p, f, w[0], w[1], w[2]);
@@ -117,8 +111,8 @@ bool CModelEditEngine::BuildArrowHead(qorb::CToyMesh* piece, qorb::CGline& copy)
     const Pnt3 d = (E - back).Normalize();
     const Pnt3 n = piece->GetF(ft).Normal();
     const Pnt3 T = copy.endPts[1];
-    Pnt3 head[2] = {T + Turn(d * -copy.branchLength, n, kHeadAngle),
-                    T + Turn(d * -copy.branchLength, n, -kHeadAngle)};
+    Pnt3 head[2] = {T + qorb::TurnAboutAxis(d * -copy.branchLength, n, kHeadAngle),
+                    T + qorb::TurnAboutAxis(d * -copy.branchLength, n, -kHeadAngle)};
     int headFaces[2] = {ft, ft};
     qorb::cvector<Pnt3> pts;
     pts.push_back(head[0]);
@@ -161,13 +155,13 @@ bool CModelEditEngine::AddMarkPoint(int x, int y, int kind, double size, qorb::C
     Pnt3 q, t;
     if (shows(x + 1, y, q)) t = (q - P).Normalize();
     else if (shows(x - 1, y, q)) t = (P - q).Normalize();
-    else if (shows(x, y - 1, q)) t = Turn((q - P).Normalize(), N, M_PI / 2);
-    else if (shows(x, y + 1, q)) t = Turn((q - P).Normalize(), N, 3 * M_PI / 2);
+    else if (shows(x, y - 1, q)) t = qorb::TurnAboutAxis((q - P).Normalize(), N, M_PI / 2);
+    else if (shows(x, y + 1, q)) t = qorb::TurnAboutAxis((q - P).Normalize(), N, 3 * M_PI / 2);
     else t = Pnt3(0, 1, 0).Cross(N).Normalize();
 
     qorb::CMarkPoint mark;
     mark.ctrlPts[0] = P;
-    for (int i = 0; i < 8; ++i) mark.ctrlPts[i + 1] = P + Turn(t * size, N, i * M_PI / 4);
+    for (int i = 0; i < 8; ++i) mark.ctrlPts[i + 1] = P + qorb::TurnAboutAxis(t * size, N, i * M_PI / 4);
     for (int i = 0; i < 9; ++i) {
         mark.ctrlPts[i] = mark.ctrlPts[i] + N * lift;
         mark.ctrlBary[i] = Weights(*piece, mark.ctrlPts[i], f);

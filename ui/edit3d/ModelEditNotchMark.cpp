@@ -21,16 +21,9 @@ using qorb::Pnt3;
 
 namespace {
 
-constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kLegHalfAngle = 0.2617993877991494;   // 15 degrees
 constexpr double kDartTipAngle = 0.08726646259971647;  // 5 degrees
 constexpr double kOpenSideAngle = 2.6179938779914944;  // 150 degrees
-
-Pnt3 Turn(const Pnt3& v, const Pnt3& axis, double angle) {
-    qorb::MatX4 m;
-    m.SetRotate(axis, angle);
-    return v * m;
-}
 
 Pnt3 Centroid(const qorb::ZBaseMesh& m, int f) {
     const qorb::ZFace& F = m.GetF(f);
@@ -135,7 +128,7 @@ bool CModelEditEngine::BuildNotchMark(CToyMesh* piece, Pnt3 P, int clineId, int 
         qorb::cvector<int> edges[2], faces[2];
         bool cut = true;
         for (int k = 0; k < 2 && cut; ++k) {
-            const Pnt3 legDir = Turn(d, normal, k == 0 ? kLegHalfAngle : -kLegHalfAngle).Normalize();
+            const Pnt3 legDir = qorb::TurnAboutAxis(d, normal, k == 0 ? kLegHalfAngle : -kLegHalfAngle).Normalize();
             const Pnt3 planeNormal = normal.Cross(legDir).Normalize();
             cut = piece->IntersectMeshWithPlaneByLength(P, face, planeNormal, legDir, L, pts[k], edges[k], faces[k],
                                                         false) &&
@@ -358,7 +351,7 @@ bool CModelEditEngine::CreateNotchOnPiece(Pnt3 P, Pnt3 dir, int clineId, int gro
                 for (int s = 0; s < 2; ++s) {
                     const int nf = sides[s][0].face;
                     const Pnt3 n = piece->GetF(nf).Normal();
-                    Pnt3 in = Turn(direction(pick[s]), n, kQuarterTurn).Normalize();
+                    Pnt3 in = qorb::TurnAboutAxis(direction(pick[s]), n, M_PI / 2).Normalize();
                     if (in.dotmultiple(Centroid(*piece, nf) - P) < 0) in = in * -1.0;
                     dots[s] = in.dotmultiple(dir);
                 }
@@ -407,7 +400,7 @@ bool CModelEditEngine::MapNotchTo3D(int clineId, int index) {
     qorb::cvector<int> near;
     PickPieceCLineSegment(piece, x, y, near);
     const Pnt3 axis = piece->GetF(m_notchFace).Normal();
-    Pnt3 dir = Turn(m_notchPt0, axis, kQuarterTurn);
+    Pnt3 dir = qorb::TurnAboutAxis(m_notchPt0, axis, M_PI / 2);
     m_notchPt2 = Centroid(*piece, m_notchFace);
     if ((m_notchPt2 - m_notchPt1).dotmultiple(dir) < 0) dir = dir * -1.0;
     NotchCrossing crossing = ChooseNotchCrossing(*piece, near, m_notchPt1, dir, axis, clineId, m_notchFace);

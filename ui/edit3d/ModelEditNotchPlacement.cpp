@@ -15,14 +15,7 @@ using qorb::Pnt3;
 
 namespace {
 
-constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kFullTurn = 6.283185307179586;
-
-Pnt3 Turn(const Pnt3& v, const Pnt3& axis, double angle) {
-    qorb::MatX4 m;
-    m.SetRotate(axis, angle);
-    return v * m;
-}
 
 // The line's points in order: start, its crossing points, end.
 void LinePoints(const C3DLine& l, qorb::cvector<Pnt3>& out) {
@@ -250,7 +243,7 @@ bool CModelEditEngine::MoveNotchAlongCLine(int x, int y, const C3DLine& line, in
     Pnt3 T;
     if (!TangentAt(line, face, T)) return false;
     const Pnt3 axis = mesh.GetF(face).Normal();
-    const Pnt3 across = Turn(T, axis, kQuarterTurn);
+    const Pnt3 across = qorb::TurnAboutAxis(T, axis, M_PI / 2);
 
     DocState& state = m_pDoc->State();
     const int savedKind = state.m_NotchKind;

@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kWalkLimit = 100000;
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // The segments of a line in the order the point queries take them: between consecutive crossings,
@@ -51,7 +49,7 @@ bool CModelEditEngine::CreateStraightCLine(int faceA, const Pnt3& A, int& faceB,
     if (!model || !m_pView || faceA < 0) return false;
     if (faceA == faceB && (A - B).SquareMagnitude() < 1e-6) return false;
     const qorb::ZBaseMesh& mesh = model->Get3DMesh();
-    if (!FaceIn(mesh, faceA) || faceB >= mesh.GetFSize()) return false;
+    if (!mesh.HasFace(faceA) || faceB >= mesh.GetFSize()) return false;
     const Pnt3 d = m_pView->GetViewDirection();
     Pnt3 n;
     if (useNormal) n = normal;
@@ -65,7 +63,7 @@ bool CModelEditEngine::ClipLineToPatch(Pnt3 A, int faceA, Pnt3& B, int& faceB) {
     const qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     if (!model || !m_pView) return false;
     const qorb::ZBaseMesh& m = model->Get3DMesh();
-    if (!FaceIn(m, faceA)) return false;
+    if (!m.HasFace(faceA)) return false;
     const Pnt3 n = m_pView->GetViewDirection().Cross(B - A);
     if (!(n.SquareMagnitude() > 0)) return false;
     A = qorb::walk::NudgeStart(m, faceA, A, n);
@@ -88,7 +86,7 @@ bool CModelEditEngine::ClipLineToPatch(Pnt3 A, int faceA, Pnt3& B, int& faceB) {
             faceB = face;
             return true;
         }
-        if (next == faceB || !FaceIn(m, next) || !m.GetF(next).GetVisible()) return false;
+        if (next == faceB || !m.HasFace(next) || !m.GetF(next).GetVisible()) return false;
         face = next;
         const int e = qorb::walk::StepThrough(m, face, edge, n, A, P, E);
         if (e == -1) return false;
@@ -102,7 +100,7 @@ bool CModelEditEngine::TraceLineAcrossMesh(int faceA, const Pnt3& A, const Pnt3&
     const qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;
     if (!model || !m_pView) return false;
     const qorb::ZBaseMesh& m = model->Get3DMesh();
-    if (!FaceIn(m, faceA)) return false;
+    if (!m.HasFace(faceA)) return false;
     const Pnt3 d = m_pView->GetViewDirection();
     const Pnt3 n = d.Cross(B - A);
     cvector<Pnt3> P;
@@ -111,11 +109,11 @@ bool CModelEditEngine::TraceLineAcrossMesh(int faceA, const Pnt3& A, const Pnt3&
     const qorb::ZEdge& first = m.GetE(E[0]);
     if (first.GetAdjFCount() != 1) return false;
     const int firstFace = first.GetFIdx(0) != -1 ? first.GetFIdx(0) : first.GetFIdx(1);
-    if (!FaceIn(m, firstFace) || !m.GetF(firstFace).GetVisible()) return false;
+    if (!m.HasFace(firstFace) || !m.GetF(firstFace).GetVisible()) return false;
     const unsigned k = P.size();
     const int F0 = m.GetEdgeIdByEdge(E[0], E[1]), FN = m.GetEdgeIdByEdge(E[k - 2], E[k - 1]);
     auto exitAt = [&](const Pnt3& p, int f) {
-        return (p - A).GetLength() >= 0.001 && (p - A).dotmultiple(B - A) > 1e-6 && FaceIn(m, f) &&
+        return (p - A).GetLength() >= 0.001 && (p - A).dotmultiple(B - A) > 1e-6 && m.HasFace(f) &&
                IsSharpAngleOf2Vectors(m.GetF(f).Normal(), d);
     };
     if (exitAt(P[0], F0)) {
@@ -143,7 +141,7 @@ bool CModelEditEngine::IntersectModelWithPlane(const Pnt3& A, int faceA, const P
     for (unsigned i = 0; i < P.size() && i < model->m_PlaneCutEdges.size(); ++i) {
         const qorb::ZEdge& e = m.GetE(model->m_PlaneCutEdges[i]);
         const int f0 = e.GetFIdx(0), f1 = e.GetFIdx(1);
-        if ((FaceIn(m, f0) && m.GetF(f0).GetVisible()) || (FaceIn(m, f1) && m.GetF(f1).GetVisible()))
+        if ((m.HasFace(f0) && m.GetF(f0).GetVisible()) || (m.HasFace(f1) && m.GetF(f1).GetVisible()))
             model->m_PlaneCutPoints.push_back(P[i]);
     }
     return true;
@@ -215,7 +213,7 @@ bool CModelEditEngine::CreateCLineOnPlane(int face1, const Pnt3& p1, int face2, 
     exists = false;
     const qorb::ZBaseMesh& mesh = model->Get3DMesh();
     // The network takes unsigned faces: a point off the mesh makes no line.
-    if (!FaceIn(mesh, face1) || !FaceIn(mesh, face2)) return false;
+    if (!mesh.HasFace(face1) || !mesh.HasFace(face2)) return false;
     Pnt3 n;
     if (useNormal && normal) n = Pnt3(normal[0], normal[1], normal[2]);
     else if (m_pDoc->GetModelView()) n = mesh.GetIntersectingPlaneNormal(p1, face1, p2, face2);

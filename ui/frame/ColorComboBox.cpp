@@ -24,7 +24,7 @@ struct NamedColor {
 };
 
 // The list's entries in their order; the last one takes the control's custom colour.
-const NamedColor kColors[] = {
+const NamedColor kNamedColors[] = {
     {"黑色", RGB(0, 0, 0)},       {"红色", RGB(255, 0, 0)},     {"绿色", RGB(0, 255, 0)},
     {"蓝色", RGB(0, 0, 255)},     {"黄色", RGB(255, 255, 0)},   {"紫色", RGB(255, 0, 255)},
     {"青色", RGB(0, 255, 255)},   {"白色", RGB(255, 255, 255)}, {CColorComboBox::kCustomName, 0},
@@ -103,7 +103,7 @@ void CColorComboBox::TakeOverDrawing() {
 
 void CColorComboBox::AddColorItems() {
     TakeOverDrawing();
-    for (const NamedColor& nc : kColors) {
+    for (const NamedColor& nc : kNamedColors) {
         auto e = std::make_unique<Entry>();
         e->index = AddString(nc.name);
         e->color = std::string_view(nc.name) == kCustomName ? m_crCustom : nc.color;

@@ -5,16 +5,11 @@
 
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/DialogNumbers.h"
 
 namespace {
 
 constexpr int kLabel1 = 431, kLabel2 = 432, kEdit1 = 499, kEdit2 = 213;
-
-CString Fixed2(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return CString(buf);
-}
 
 }  // namespace
 

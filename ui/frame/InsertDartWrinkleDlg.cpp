@@ -5,16 +5,11 @@
 
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/DialogNumbers.h"
 
 namespace {
 
 constexpr int kNumber = 595, kLength = 511, kWidth = 497, kTotal = 512;
-
-CString Fixed2(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return CString(buf);
-}
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kMaterial = 443, kY = 495, kX = 213, kSelected = 493, kAll = 494;
+constexpr int kMaterialBox = 443, kY = 495, kX = 213, kSelected = 493, kAll = 494;
 constexpr const char* kListFile = "matlist.txt";
 
 } // namespace
@@ -27,13 +27,13 @@ BOOL CShrinkageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // A list that cannot be read is an empty one: the piece's own values are shown all the same.
     ReadMaterialList(DataListReadPath(kListFile), m_List);
-    if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kMaterial))) {
+    if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kMaterialBox))) {
         combo->AddString("");
         for (const CString& name : m_List.names) combo->AddString(name);
         combo->SetCurSel(0);
     }
     CheckRadioButton(kSelected, kAll, kSelected);
-    SetDlgItemText(kMaterial, m_strMaterial);
+    SetDlgItemText(kMaterialBox, m_strMaterial);
     CString text;
     text.Format("%.2f", double(m_fShrinkY));
     SetDlgItemText(kY, text);
@@ -43,7 +43,7 @@ BOOL CShrinkageDlg::OnInitDialog() {
 }
 
 void CShrinkageDlg::OnSelchangeMaterial() {
-    auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kMaterial));
+    auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kMaterialBox));
     const int k = combo ? combo->GetCurSel() : -1;
     // The empty first entry is no material: the values stay as they are.
     if (k < 1 || std::size_t(k - 1) >= m_List.Size()) return;
@@ -58,7 +58,7 @@ void CShrinkageDlg::OnOK() {
         AfxMessageBox("尺寸值超出范围，请重新设置。");
         return;
     }
-    m_strMaterial = MaterialNameForList(GetDlgItemText(kMaterial));
+    m_strMaterial = MaterialNameForList(GetDlgItemText(kMaterialBox));
     // An entry without a name would read back as a different material: the list keeps named ones.
     if (!m_strMaterial.IsEmpty()) {
         const int at = m_List.Find(m_strMaterial);

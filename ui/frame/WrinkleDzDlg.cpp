@@ -8,6 +8,7 @@
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/DialogNumbers.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr int kUnitLabels[6] = {293, 304, 308, 310, 572, 571};
 constexpr int kTypeRadios[3] = {556, 557, 558};
 constexpr int kSideRadios[3] = {568, 569, 570};
 constexpr double kMaxSpacing = 200.0;
-
-CString Fixed2(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return CString(buf);
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // measuring item but the ruler is off.
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/CmdUIStates.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -29,14 +30,8 @@ void GiveMeasureCommand(CPatView* view, bool active, int mode, void (CPatView::*
     view->ShowStatusMsg();
 }
 
-void Off(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-    pCmdUI->SetCheck(0);
-}
-
-void EnableChecked(CCmdUI* pCmdUI, bool enabled, bool running) {
-    pCmdUI->Enable(enabled);
-    pCmdUI->SetCheck(enabled && running ? 1 : 0);
+void EnableCheckedWhileRunning(CCmdUI* pCmdUI, bool enabled, bool running) {
+    EnableChecked(pCmdUI, enabled, enabled && running);
 }
 
 bool LayerShown(const CWyDoc& doc) { return doc.IsLayerShow(doc.GetCurLayerId()); }
@@ -51,13 +46,13 @@ void UpdateLengthCommand(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bo
     if (f.IsModelPaneActive()) {
         CModelView* view = f.m_pModelView;
         if (!view->m_bShowCutLines) return Off(pCmdUI);
-        return EnableChecked(pCmdUI, (view->*test)() && LayerShown(*doc), view->GetToolMode() == mode3D);
+        return EnableCheckedWhileRunning(pCmdUI, (view->*test)() && LayerShown(*doc), view->GetToolMode() == mode3D);
     }
     if (!f.IsPatPaneActive()) return Off(pCmdUI);
     const CPatView& view = *f.m_pPatView;
     if (!view.showSplines || SelectedCount(*doc) > 1 || doc->State().m_EditPieces.empty()) return Off(pCmdUI);
-    EnableChecked(pCmdUI, view.IsEnableMeasure() && LayerShown(*doc) && doc->IsAnyLineExist(false),
-                  view.GetToolMode() == mode2D);
+    EnableCheckedWhileRunning(pCmdUI, view.IsEnableMeasure() && LayerShown(*doc) && doc->IsAnyLineExist(false),
+                              view.GetToolMode() == mode2D);
 }
 
 } // namespace
@@ -94,19 +89,19 @@ void CWyFrame::OnUpdateMeasurePartialLength(CCmdUI* pCmdUI) {
 void CWyFrame::OnUpdateMeasureArea(CCmdUI* pCmdUI) {
     if (IsPatBlocked() || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     if (IsModelPaneActive())
-        return EnableChecked(pCmdUI, m_pModelView->CanMeasureArea() && LayerShown(*m_pDoc),
-                             m_pModelView->GetToolMode() == TOOL_AREA);
+        return EnableCheckedWhileRunning(pCmdUI, m_pModelView->CanMeasureArea() && LayerShown(*m_pDoc),
+                                         m_pModelView->GetToolMode() == TOOL_AREA);
     if (!IsPatPaneActive() || m_pDoc->State().m_EditPieces.empty()) return Off(pCmdUI);
-    EnableChecked(pCmdUI, m_pPatView->IsEnableMeasure() && LayerShown(*m_pDoc) && SelectedCount(*m_pDoc) <= 1,
-                  m_pPatView->GetToolMode() == 13);
+    EnableCheckedWhileRunning(pCmdUI, m_pPatView->IsEnableMeasure() && LayerShown(*m_pDoc) && SelectedCount(*m_pDoc) <= 1,
+                              m_pPatView->GetToolMode() == 13);
 }
 
 // The one measuring item that stays on while the 2D view shows the layout or the seam chart.
 void CWyFrame::OnUpdateMeasureRuler(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
     if (IsModelPaneActive())
-        return EnableChecked(pCmdUI, LayerShown(*m_pDoc), m_pModelView->GetToolMode() == TOOL_RULER);
+        return EnableCheckedWhileRunning(pCmdUI, LayerShown(*m_pDoc), m_pModelView->GetToolMode() == TOOL_RULER);
     if (!IsPatPaneActive() || m_pDoc->State().m_EditPieces.empty()) return Off(pCmdUI);
-    EnableChecked(pCmdUI, LayerShown(*m_pDoc) && m_pDoc->GetUnwrappedMeshSize() > 1 && SelectedCount(*m_pDoc) <= 1,
-                  m_pPatView->GetToolMode() == 30);
+    EnableCheckedWhileRunning(pCmdUI, LayerShown(*m_pDoc) && m_pDoc->GetUnwrappedMeshSize() > 1 && SelectedCount(*m_pDoc) <= 1,
+                              m_pPatView->GetToolMode() == 30);
 }

@@ -7,6 +7,7 @@
 #include "qorb/Stream.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/CmdUIStates.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr const char* kTemplateFilter = "Pattern template files(*.ptn)|*.ptn||";
 constexpr const char* kWriteFailed = "保存数据失败!";
 
-void Off(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-    pCmdUI->SetCheck(0);
-}
-
-void EnableChecked(CCmdUI* pCmdUI, bool enabled, bool checked) {
-    pCmdUI->Enable(enabled);
-    pCmdUI->SetCheck(checked ? 1 : 0);
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -5,6 +5,7 @@
 // result or the seam chart its editing items are off.
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/frame/CmdUIStates.h"
 #include "ui/frame/LayoutView.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view2d/PatView.h"
@@ -17,14 +18,9 @@ namespace {
 constexpr int kLayoutMove = 2, kLayoutZoom = 3, kNoLayoutMode = -1;
 constexpr int kInloopPlaneMode = 41;  // the lining tool's cutting plane
 
-void Off(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-    pCmdUI->SetCheck(0);
-}
-
-void EnableChecked(CCmdUI* pCmdUI, bool running) {
-    pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(running ? 1 : 0);
+// Enabled, checked while its tool runs.
+void EnableRunning(CCmdUI* pCmdUI, bool running) {
+    EnableChecked(pCmdUI, true, running);
 }
 
 bool LayerShown(const CWyDoc& doc) { return doc.IsLayerShow(doc.GetCurLayerId()); }
@@ -164,19 +160,19 @@ void CWyFrame::OnZoom() {
 // With no pane active the navigation items are left as they are: enabled, since the command exists.
 void CWyFrame::OnUpdateRotate(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
-    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ROTATE);
+    if (IsModelPaneActive()) return EnableRunning(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ROTATE);
     if (IsPatPaneActive()) {
         const bool enabled = SelectedPieceCount(*m_pDoc->GetModel()) > 0 &&
                              (m_pPatView->seamChartMode || !m_pDoc->State().m_EditPieces.empty());
         if (!enabled) return Off(pCmdUI);
-        return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 27);
+        return EnableRunning(pCmdUI, m_pPatView->GetToolMode() == 27);
     }
     if (IsLayoutPaneActive()) Off(pCmdUI);
 }
 
 void CWyFrame::OnUpdateMoveall(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
-    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_MOVE);
+    if (IsModelPaneActive()) return EnableRunning(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_MOVE);
     if (IsPatPaneActive()) {
         qorb::ZModel& model = *m_pDoc->GetModel();
         // Checked while the tool runs, also when it could not start now.
@@ -185,14 +181,14 @@ void CWyFrame::OnUpdateMoveall(CCmdUI* pCmdUI) {
                                                    : !m_pDoc->State().m_EditPieces.empty());
         return pCmdUI->SetCheck(m_pPatView->GetToolMode() == 28 ? 1 : 0);
     }
-    if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutMove);
+    if (IsLayoutPaneActive()) EnableRunning(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutMove);
 }
 
 void CWyFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
     if (!m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
-    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ZOOM);
-    if (IsPatPaneActive()) return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 29);
-    if (IsLayoutPaneActive()) EnableChecked(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutZoom);
+    if (IsModelPaneActive()) return EnableRunning(pCmdUI, m_pModelView->GetToolMode() == TOOL_VIEW_ZOOM);
+    if (IsPatPaneActive()) return EnableRunning(pCmdUI, m_pPatView->GetToolMode() == 29);
+    if (IsLayoutPaneActive()) EnableRunning(pCmdUI, m_pLayoutView->m_nNavigationMode == kLayoutZoom);
 }
 
 // ---- drawing ----
@@ -308,11 +304,11 @@ void UpdateLineTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool ne
         (needsPiece && model->GetUnwrappedMeshSize() < 1))
         return Off(pCmdUI);
     if (f.IsModelPaneActive()) {
-        if (f.m_pModelView->m_bShowCutLines) return EnableChecked(pCmdUI, f.m_pModelView->GetToolMode() == mode3D);
+        if (f.m_pModelView->m_bShowCutLines) return EnableRunning(pCmdUI, f.m_pModelView->GetToolMode() == mode3D);
         return Off(pCmdUI);
     }
     if (f.IsPatPaneActive() && f.m_pPatView->showSplines && SelectedPieceCount(*model) == 1)
-        return EnableChecked(pCmdUI, f.m_pPatView->GetToolMode() == mode2D);
+        return EnableRunning(pCmdUI, f.m_pPatView->GetToolMode() == mode2D);
     Off(pCmdUI);
 }
 
@@ -328,7 +324,7 @@ void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool 
         const bool hasLine = mode3D == TOOL_BREAK ? view->GetEditEngine().CanBreakSelCLine()
                                                   : model->IsExistNonBoundAndFeatureCuttingline();
         if (!hasLine || !view->m_bShowCutLines || (needsCtrlPts && !view->m_bShowCtrlPoints)) return Off(pCmdUI);
-        return EnableChecked(pCmdUI, view->GetToolMode() == mode3D);
+        return EnableRunning(pCmdUI, view->GetToolMode() == mode3D);
     }
     if (mode2D < 0 || !f.IsPatPaneActive()) return Off(pCmdUI);
     const CPatView& view = *f.m_pPatView;
@@ -339,7 +335,7 @@ void UpdateCtrlPtTool(CCmdUI* pCmdUI, CWyFrame& f, int mode3D, int mode2D, bool 
         // The merge: several picked lines are merged at once by the command.
         return Off(pCmdUI);
     }
-    EnableChecked(pCmdUI, view.GetToolMode() == mode2D);
+    EnableRunning(pCmdUI, view.GetToolMode() == mode2D);
 }
 
 } // namespace
@@ -385,8 +381,8 @@ void CWyFrame::OnUpdatePoint(CCmdUI* pCmdUI) {
         m_pDoc->State().m_EditPieces.empty())
         return Off(pCmdUI);
     if (NoSinglePieceIn2D(*this, *m_pDoc->GetModel()) || !LayerShown(*m_pDoc)) return Off(pCmdUI);
-    if (IsModelPaneActive()) return EnableChecked(pCmdUI, m_pModelView->GetToolMode() == TOOL_POINT);
-    if (IsPatPaneActive()) return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 15);
+    if (IsModelPaneActive()) return EnableRunning(pCmdUI, m_pModelView->GetToolMode() == TOOL_POINT);
+    if (IsPatPaneActive()) return EnableRunning(pCmdUI, m_pPatView->GetToolMode() == 15);
     Off(pCmdUI);
 }
 
@@ -397,7 +393,7 @@ void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
         // The 2D pane: a current piece, alone selected, without grain arrows.
         const qorb::CToyMesh* piece = model && model->GetUnwrappedMeshSize() > 1 ? CurrentPiece(*model) : nullptr;
         if (IsPatPaneActive() && piece && SelectedPieceCount(*model) == 1 && piece->m_Arrows.empty())
-            return EnableChecked(pCmdUI, m_pPatView->GetToolMode() == 38);
+            return EnableRunning(pCmdUI, m_pPatView->GetToolMode() == 38);
         return Off(pCmdUI);
     }
     if (!model || !LayerShown(*m_pDoc)) return Off(pCmdUI);
@@ -407,7 +403,7 @@ void CWyFrame::OnUpdateDrawGLine(CCmdUI* pCmdUI) {
     const qorb::CToyMesh* piece = CurrentPiece(*model);
     const bool onPiece = SelectedPieceCount(*model) == 1 && piece && piece->m_GLines2D.empty() && view.m_bShowGrainLines;
     if (!onPiece && patch.GetFSize() == 0) return Off(pCmdUI);
-    EnableChecked(pCmdUI, view.GetToolMode() == TOOL_GRAIN_LINE);
+    EnableRunning(pCmdUI, view.GetToolMode() == TOOL_GRAIN_LINE);
 }
 
 void CWyFrame::OnUpdateDrawCentralLine(CCmdUI* pCmdUI) {
@@ -474,7 +470,7 @@ void CWyFrame::OnUpdateDrawNotch(CCmdUI* pCmdUI) {
 
 void CWyFrame::OnUpdateInloopPattern(CCmdUI* pCmdUI) {
     if (IsPatBlocked() || !m_pModelView || !m_pDoc || !m_pDoc->GetModel()) return Off(pCmdUI);
-    EnableChecked(pCmdUI, m_pModelView->GetToolMode() == kInloopPlaneMode);
+    EnableRunning(pCmdUI, m_pModelView->GetToolMode() == kInloopPlaneMode);
 }
 
 void CWyFrame::OnUpdateInloopPattern_CL(CCmdUI* pCmdUI) {

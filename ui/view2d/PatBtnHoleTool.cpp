@@ -8,6 +8,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/BtnHoleDlg.h"
 #include "ui/view2d/PatItemShapes.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr int kSelectionSlot = 6;
 constexpr double kReached = 0.0001;
-
-void SetColour(unsigned long c) {
-    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
 
 // A segment of a part of a line and the line's segment it lies on.
 struct PartSeg {
@@ -130,12 +127,12 @@ void CPatView::ShowBtnHole() {
         for (size_t k = 0; k < piece->m_ButtonHoles.size(); ++k) {
             const qorb::_ButtonHole& h = piece->m_ButtonHoles[k];
             if (h.kind != 1) continue;
-            SetColour(int(k) == selButtonHole ? patColors[kSelectionSlot] : notchColour);
+            GlColour(int(k) == selButtonHole ? patColors[kSelectionSlot] : notchColour);
             DrawButtonHoleRow(h);
         }
     }
     if (btnHolePreviewShown) {
-        SetColour(notchColour);
+        GlColour(notchColour);
         if (btnHolePreview.kind == 1) DrawButtonHoleRow(btnHolePreview);
         ShowCross(btnHoleCross, 4.0, notchColour);
     }

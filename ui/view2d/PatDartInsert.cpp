@@ -8,6 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "core/piece/CWrinkle.h"
 #include "model/ZModel.h"
+#include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/InsertDartWrinkleDlg.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -21,8 +22,6 @@ using qorb::cvector;
 using qorb::Pnt3;
 
 constexpr float kLineEnd = 0.02f;
-
-double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The points SimplifyLines keeps of the polyline, the polyline itself should it keep fewer than two.
 cvector<Pnt3> Simplified(const cvector<Pnt3>& pts, double first, double tol) {
@@ -42,7 +41,7 @@ bool CPatView::InsertDartAndWrinkle(CPoint point) {
     for (int j = 0; j < piece->GetSplineSize() && !linked; ++j) {
         if (j == s || piece->GetSpline(j).size() == 0) continue;
         const Pnt3 C = piece->GetSpline(j).p(0), D = piece->GetSpline(j).pBack();
-        linked = Dist(A, C) < kLineEnd || Dist(A, D) < kLineEnd || Dist(B, C) < kLineEnd || Dist(B, D) < kLineEnd;
+        linked = qorb::PlaneDistance(A, C) < kLineEnd || qorb::PlaneDistance(A, D) < kLineEnd || qorb::PlaneDistance(B, C) < kLineEnd || qorb::PlaneDistance(B, D) < kLineEnd;
     }
     if (!linked) {
         toolMode = -1;

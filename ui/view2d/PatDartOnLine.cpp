@@ -9,6 +9,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/InputSizeDlg.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -25,7 +26,6 @@ constexpr double kSharedEnd = 0.05;
 constexpr float kLegMeet = 0.02f;
 constexpr double kMaxLegAngle = 0.3 * M_PI;
 
-double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 qorb::Pnt2 Pt2(const Pnt3& p) { return qorb::Pnt2(p.x, p.y); }
 Pnt3 Flat(const Pnt3& p) { return Pnt3(p.x, p.y, 0); }
 
@@ -39,14 +39,13 @@ Pnt3 Unit(const Pnt3& v) {
     return l > 0 ? Pnt3(v.x / l, v.y / l, 0) : Pnt3();
 }
 
-
 // The point of the polyline of the segments nearest to p.
 Pnt3 NearestOn(const cvector<qorb::Pnt4>& segs, const Pnt3& p) {
     Pnt3 best = p;
     double d = HUGE_VAL;
     for (const qorb::Pnt4& g : segs) {
         const Pnt3 f = MapPtToSegment(p, Pnt3(g.x, g.y, 0), Pnt3(g.z, g.w, 0));
-        if (Dist(f, p) < d) d = Dist(f, p), best = f;
+        if (qorb::PlaneDistance(f, p) < d) d = qorb::PlaneDistance(f, p), best = f;
     }
     return best;
 }
@@ -89,7 +88,7 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     for (int j = 0; j < piece->GetSplineSize(); ++j) {
         if (j == s || piece->GetSpline(j).size() == 0) continue;
         const Pnt3 C = piece->GetSpline(j).p(0), D = piece->GetSpline(j).pBack();
-        if (Dist(A, C) < kSharedEnd || Dist(A, D) < kSharedEnd || Dist(B, C) < kSharedEnd || Dist(B, D) < kSharedEnd)
+        if (qorb::PlaneDistance(A, C) < kSharedEnd || qorb::PlaneDistance(A, D) < kSharedEnd || qorb::PlaneDistance(B, C) < kSharedEnd || qorb::PlaneDistance(B, D) < kSharedEnd)
             return false;
     }
     // Which end lies on another line: the picker, with the dart line itself passed over for the time.
@@ -128,7 +127,7 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     piece = EditedPiece(GetModel());
     if (answer != IDOK || !piece || s >= piece->GetSplineSize() || L >= piece->GetSplineSize()) return false;
     const double w = dlg.m_fValue1;
-    const double D = Dist(A, B);
+    const double D = qorb::PlaneDistance(A, B);
     // A curved dart line may be longer than the straight distance: an opening wider than 2D has no
     // angle.
     if (w < 2.0 || !(w <= 2 * D)) return false;
@@ -141,12 +140,12 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     const Pnt3 SA = Flat(piece->GetSpline(L).p(0)), SB = Flat(piece->GetSpline(L).pBack());
     float s0 = 0, rest = 0;
     editEngine.GetSplitLengths(piece, L, E, s0, rest);
-    if (Dist(SA, E) < kSharedEnd || Dist(SB, E) < kSharedEnd || s0 < kSharedEnd || rest < kSharedEnd) return false;
+    if (qorb::PlaneDistance(SA, E) < kSharedEnd || qorb::PlaneDistance(SB, E) < kSharedEnd || s0 < kSharedEnd || rest < kSharedEnd) return false;
     const cvector<qorb::Pnt4>& base = piece->GetLine(L).segments;
     if (base.empty()) return false;
     const Pnt3 foot = NearestOn(base, E);
-    if (Dist(foot, Pnt3(base[0].x, base[0].y, 0)) < kSharedEnd ||
-        Dist(foot, Pnt3(base.back().z, base.back().w, 0)) < kSharedEnd)
+    if (qorb::PlaneDistance(foot, Pnt3(base[0].x, base[0].y, 0)) < kSharedEnd ||
+        qorb::PlaneDistance(foot, Pnt3(base.back().z, base.back().w, 0)) < kSharedEnd)
         return false;
     cvector<Pnt3> first, second;
     first.push_back(Pnt3(base[0].x, base[0].y, 0));
@@ -188,9 +187,9 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     for (int i = 0; i < other.size(); ++i) other.SetCtrlPt(i, TurnAbout(other.p(i), T, -theta));
     AddSplineWithLine(*piece, other);
     const Pnt3 P1 = TurnAbout(E, T, theta), P2 = TurnAbout(E, T, -theta);
-    const Pnt3 Q1 = Dist(P1, SA) <= Dist(P2, SA) ? P1 : P2, Q2 = Dist(P1, SA) <= Dist(P2, SA) ? P2 : P1;
-    Bend(first, SA, float(Dist(SA, Q1) / Dist(SA, E)), first.size() - 1, Q1);
-    Bend(second, SB, float(Dist(SB, Q2) / Dist(SB, E)), 0, Q2);
+    const Pnt3 Q1 = qorb::PlaneDistance(P1, SA) <= qorb::PlaneDistance(P2, SA) ? P1 : P2, Q2 = qorb::PlaneDistance(P1, SA) <= qorb::PlaneDistance(P2, SA) ? P2 : P1;
+    Bend(first, SA, float(qorb::PlaneDistance(SA, Q1) / qorb::PlaneDistance(SA, E)), first.size() - 1, Q1);
+    Bend(second, SB, float(qorb::PlaneDistance(SB, Q2) / qorb::PlaneDistance(SB, E)), 0, Q2);
     cvector<Pnt3> simple;
     if (!SimplifyLines(first, simple, 20.0, 0.8f) || simple.size() < 2) simple = first;
     {
@@ -205,7 +204,7 @@ bool CPatView::CreateDartOnLine(CPoint point) {
     if (!SimplifyLines(second, simple, 20.0, 0.8f) || simple.size() < 2) simple = second;
     AddOpenLine(*piece, simple);
     const Pnt3 M = (Q1 + Q2) * 0.5;
-    const Pnt3 C = M + Unit(M - T) * (0.2 * Dist(Q1, Q2));
+    const Pnt3 C = M + Unit(M - T) * (0.2 * qorb::PlaneDistance(Q1, Q2));
     AddTwoPointLine(*piece, Q1, C);
     AddTwoPointLine(*piece, C, Q2);
     step.Commit();
@@ -228,10 +227,10 @@ bool CPatView::CreateDartFoldLineFromSelClines(CPoint point) {
     for (int j = 0; j < piece->GetSplineSize(); ++j) {
         if (j == s || piece->GetSpline(j).size() == 0) continue;
         const Pnt3 C = piece->GetSpline(j).p(0), D = piece->GetSpline(j).pBack();
-        if (Dist(A, C) < kLegMeet) ++countA, lineA = j, angleA = float(GetAngle(B - A, D - C));
-        if (Dist(A, D) < kLegMeet) ++countA, lineA = j, angleA = float(GetAngle(B - A, C - D));
-        if (Dist(B, C) < kLegMeet) ++countB, lineB = j, angleB = float(GetAngle(A - B, D - C));
-        if (Dist(B, D) < kLegMeet) ++countB, lineB = j, angleB = float(GetAngle(A - B, C - D));
+        if (qorb::PlaneDistance(A, C) < kLegMeet) ++countA, lineA = j, angleA = float(GetAngle(B - A, D - C));
+        if (qorb::PlaneDistance(A, D) < kLegMeet) ++countA, lineA = j, angleA = float(GetAngle(B - A, C - D));
+        if (qorb::PlaneDistance(B, C) < kLegMeet) ++countB, lineB = j, angleB = float(GetAngle(A - B, D - C));
+        if (qorb::PlaneDistance(B, D) < kLegMeet) ++countB, lineB = j, angleB = float(GetAngle(A - B, C - D));
     }
     if (countA > 1 || countB > 1) return false;
     int partner = -1;
@@ -250,7 +249,7 @@ bool CPatView::CreateDartFoldLineFromSelClines(CPoint point) {
             if (j == leg || piece->GetSpline(j).size() == 0) continue;
             const Pnt3 C = piece->GetSpline(j).p(0), D = piece->GetSpline(j).pBack();
             for (int e = 0; e < 2; ++e)
-                if (Dist(ends[e], C) < kSharedEnd || Dist(ends[e], D) < kSharedEnd) {
+                if (qorb::PlaneDistance(ends[e], C) < kSharedEnd || qorb::PlaneDistance(ends[e], D) < kSharedEnd) {
                     ++count[e];
                     if (j == selLines[1 - t]) tip[e] = true;
                 }
@@ -267,11 +266,11 @@ bool CPatView::CreateDartFoldLineFromSelClines(CPoint point) {
     }
     const Pnt3 P1 = outer[0], P2 = outer[1];
     Pnt3 T = Flat(piece->GetSpline(s).p(0));
-    if (Dist(T, P1) <= kSharedEnd || Dist(T, P2) <= kSharedEnd) T = Flat(piece->GetSpline(s).pBack());
+    if (qorb::PlaneDistance(T, P1) <= kSharedEnd || qorb::PlaneDistance(T, P2) <= kSharedEnd) T = Flat(piece->GetSpline(s).pBack());
     const Pnt3 u = Unit(P2 - P1);
     // The normal away from the tip.
     const Pnt3 n = IsPtOnLeft(Pt2(P1), Pt2(P2), Pt2(T)) ? Pnt3(u.y, -u.x, 0) : Pnt3(-u.y, u.x, 0);
-    const Pnt3 C = (P1 + P2) * 0.5 + n * (0.2 * Dist(P1, P2));
+    const Pnt3 C = (P1 + P2) * 0.5 + n * (0.2 * qorb::PlaneDistance(P1, P2));
 
     CPatEditStep step;
     cvector<int> ids;

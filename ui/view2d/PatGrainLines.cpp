@@ -7,6 +7,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatItemShapes.h"
 #include "ui/view2d/PatView.h"
@@ -17,10 +18,6 @@ namespace {
 constexpr double kBarbAngle = 0.2617993877991494;  // 15 degrees
 // The arrow style with heads at both ends.
 constexpr int kBothHeads = 2;
-
-void SetColour(std::uint32_t c) {
-    glColor3f(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f);
-}
 
 // Two barbs at tip along the unit direction dir turned by plus and minus 15 degrees.
 void Barbs(const qorb::Pnt3& tip, double dx, double dy, double len) {
@@ -104,9 +101,9 @@ void CPatView::Show3DGrainLine(qorb::CToyMesh*) {
         qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
         if (!piece || !piece->m_bVisible || !piece->IsAdjDirExist()) continue;
         if (grabbed || !modelView)
-            SetColour(patColors[10]);
+            GlColour(patColors[10]);
         else
-            SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
+            GlColour(std::uint32_t(modelView->m_Colors.crGrainLine));
         for (const qorb::CGline& arrow : piece->m_Arrows)
             if (arrow.seg2D.size() >= 2)
                 DrawGrainArrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
@@ -131,9 +128,9 @@ void CPatView::Show2DGrainLine() {
         if (piece->m_GLines2D.size() != 1) continue;
         const bool picked = sel2DGrainLine >= 0 && !grainLineMoved && i == model->GetSelUnwrappedMeshIdx();
         if (picked || !modelView)
-            SetColour(patColors[10]);
+            GlColour(patColors[10]);
         else
-            SetColour(std::uint32_t(modelView->m_Colors.crGrainLine));
+            GlColour(std::uint32_t(modelView->m_Colors.crGrainLine));
         const qorb::C3DLine& line = piece->m_GLines2D[0];
         DrawGrainArrow(line.cpt[0], line.cpt[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
     }

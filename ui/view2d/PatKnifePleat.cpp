@@ -8,6 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/WrinkleDzDlg.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -21,8 +22,6 @@ using qorb::Pnt3;
 
 constexpr double kFar = 1000000.0;
 constexpr const char* kBadPosition = "刀褶的位置不正确！请重试。";
-
-double Dist(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The nearest crossings of the line through a and b with the piece's lines (dart fold lines passed
 // over) ahead of a (ratio >= 0) and behind it, as ratios along a -> b with their lines (-1 for none).
@@ -103,7 +102,7 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
         return false;
     }
     const Pnt3 A = drawPoints[0];
-    if (Dist(p, A) <= 1.0) return false;
+    if (qorb::PlaneDistance(p, A) <= 1.0) return false;
     if (drawPoints.size() != 2) {
         pleatSecondPointSet = false;
         SetCurCursor();
@@ -122,7 +121,7 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
         return false;
     }
     const Pnt3 E1 = A + (B - A) * centre.behind, E2 = A + (B - A) * centre.ahead;
-    const double len = Dist(E1, E2);
+    const double len = qorb::PlaneDistance(E1, E2);
     const Pnt3 u = len > 0 ? Pnt3((E1.x - E2.x) / len, (E1.y - E2.y) / len, 0) : Pnt3();
     const Pnt3 n(-u.y, u.x, 0);
     const Crossings across = Cross(*piece, A, A + n);
@@ -148,8 +147,8 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
     W.point3 = A + n * across.ahead;
     W.point4 = A + n * across.behind;
     const double h = (N - 1) * s / 2;
-    W.value3 = Dist(A, W.point3) - h;
-    W.value4 = Dist(A, W.point4) - h;
+    W.value3 = qorb::PlaneDistance(A, W.point3) - h;
+    W.value4 = qorb::PlaneDistance(A, W.point4) - h;
     wrinkle = W;
 
     CWrinkleDzDlg dlg;

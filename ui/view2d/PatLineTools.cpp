@@ -12,8 +12,6 @@ namespace {
 // Two clicks closer than this are the same point.
 constexpr double kSamePoint = 0.0001;
 
-bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
-
 // A click of the line or spline tool: the current piece (its index) stays the only selected one, no
 // line stays selected, and the click counts as a drawing step.
 int TakeDrawClick(CPatView& v, qorb::ZModel& model) {
@@ -104,7 +102,7 @@ bool CPatView::DrawLineOnLBDown(CPoint point) {
 
 bool CPatView::DrawLineOnRBDown(CPoint) {
     drawStep = 0;
-    if (AltHeld()) return false;
+    if (KeyHeld(VK_MENU)) return false;
     if (drawSpline.size() > 0) {
         drawSpline.ClearCtrlPt();
         drawPoints.clear();
@@ -150,7 +148,7 @@ bool CPatView::DrawSplineOnLBDown(CPoint point) {
 }
 
 bool CPatView::DrawSplineOnRBUp() {
-    if (AltHeld() || toolMode == 47 || toolMode == 48 || toolMode == 49) return false;
+    if (KeyHeld(VK_MENU) || toolMode == 47 || toolMode == 48 || toolMode == 49) return false;
     if (!IsHasSelUnwrappedMesh()) return true;
     if (drawSpline.size() > 1) {
         CWyDoc* doc = GetDocument();

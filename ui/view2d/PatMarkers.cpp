@@ -7,13 +7,11 @@
 #include <cmath>
 
 #include "ui/view2d/PatView.h"
+#include "render/GlColour.h"
 
 namespace {
 
 // Red in the low byte, then green, then blue.
-void SetColour(unsigned long c) {
-    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
 
 struct SavedLineState {
     GLfloat colour[4];
@@ -64,7 +62,7 @@ void CPatView::ShowValueText(qorb::Pnt3 p, float value) {
 void CPatView::ShowCross(qorb::Pnt3 p, double size, unsigned long colour) {
     SavedLineState saved;
     const double d = PixelsToModel(std::round(size), std::round(size)).x;
-    SetColour(colour);
+    GlColour(colour);
     glLineWidth(1.0f);
     glBegin(GL_LINE_STRIP);
     glVertex3d(p.x - d, p.y - d, 10);
@@ -79,7 +77,7 @@ void CPatView::ShowCross(qorb::Pnt3 p, double size, unsigned long colour) {
 void CPatView::ShowRectAroundPoint(qorb::Pnt3 p, double size, unsigned long colour) {
     SavedLineState saved;
     const qorb::Pnt3 half = PixelsToModel(size, size);
-    SetColour(colour);
+    GlColour(colour);
     glLineWidth(1.0f);
     glBegin(GL_LINE_LOOP);
     glVertex3d(p.x - half.x, p.y - half.y, 50);
@@ -91,7 +89,7 @@ void CPatView::ShowRectAroundPoint(qorb::Pnt3 p, double size, unsigned long colo
 
 void CPatView::ShowRect(qorb::Pnt2 a, qorb::Pnt2 b) {
     SavedLineState saved;
-    SetColour(0x0000FF);
+    GlColour(0x0000FF);
     glLineWidth(1.0f);
     glBegin(GL_LINE_LOOP);
     glVertex2d(a.x, a.y);

@@ -8,7 +8,9 @@
 #include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatNotchPlace.h"
 #include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PiecePickIndex.h"
 #include "ui/view2d/PatView.h"
@@ -19,7 +21,6 @@ using qorb::Pnt3;
 namespace {
 
 // The tip lies on a control point within this; two lines share an end within kSameEnd.
-constexpr double kOnCtrlPoint = 0.001;
 constexpr double kSameEnd = 1e-6;
 // Above this a corner counts as straight; each arm leaves the opening direction by kArmAngle.
 constexpr double kStraightCorner = 3.0543261909900763;  // 175 degrees
@@ -33,10 +34,6 @@ bool Unit2D(const Pnt3& v, Pnt3& out) {
     if (!(l > 0)) return false;
     out = Pnt3(v.x / l, v.y / l, 0);
     return true;
-}
-
-Pnt3 Turn(const Pnt3& v, double a) {
-    return Pnt3(v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), 0);
 }
 
 // The corner the tip P sits on, with its two neighbours, from the control points of line `own` (the
@@ -165,8 +162,8 @@ bool CPatView::MoveNotchOnMouseMove(CPoint point, int index) {
     // The new place on a copy; the piece keeps it only when the model's notch follows.
     qorb::CNotch3D moved = notch;
     moved.pts2D[0] = T;
-    moved.pts2D[1] = T + Turn(W, kArmAngle) * notch.length;
-    moved.pts2D[2] = T + Turn(W, -kArmAngle) * notch.length;
+    moved.pts2D[1] = T + qorb::TurnInPlane(W, kArmAngle) * notch.length;
+    moved.pts2D[2] = T + qorb::TurnInPlane(W, -kArmAngle) * notch.length;
     for (int m = 0; m < 3; ++m) {
         double w0 = 0, w1 = 0, w2 = 0;
         piece->Get2DBaryInfo(moved.pts2D[m], moved.faces[m], w0, w1, w2);

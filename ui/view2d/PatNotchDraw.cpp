@@ -5,6 +5,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatNotchShape.h"
 #include "ui/view2d/PatView.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr double kNotchZ = 15.0;
 // The colour word of the selected notches, button holes and marks.
 constexpr int kSelectionSlot = 6;
-
-void SetColour(unsigned long c) {
-    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
 
 bool IsSelectedNotch(const CModelView* mv, const qorb::CNotch3D& n) {
     return mv && mv->m_nSelNotch != -1 && mv->m_nSelNotch == (mv->m_bNotchGroupSelected ? n.groupId : n.markId);
@@ -56,7 +53,7 @@ void CPatView::Show2DNotch() {
             if (!IsNotch2DOnPiece(n, *piece)) continue;
             // The index alone marks the picked one, on whichever piece it lies.
             const bool picked = int(k) == sel2DNotch;
-            SetColour(picked ? patColors[kSelectionSlot] : notchColour);
+            GlColour(picked ? patColors[kSelectionSlot] : notchColour);
             DrawNotchOctagon(n.pts[0], pointSize, picked, kNotchZ);
             DrawNotchShape(n.shape, n.length, n.pts, kNotchZ);
         }

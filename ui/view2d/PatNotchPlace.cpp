@@ -4,18 +4,13 @@
 
 #include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
+#include "qorb/Pnt.h"
 
 namespace {
 
-constexpr double kOnCtrlPoint = 0.001;
 constexpr double kSplinesMeet = 1e-6;
 constexpr double kStraightRun = 3.0543261909900763;  // 175 degrees
 constexpr double kSlitAngle = M_PI / 12;             // 15 degrees
-
-double Dist(const qorb::Pnt3& a, const qorb::Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-qorb::Pnt3 Turn(const qorb::Pnt3& v, double a) {
-    return qorb::Pnt3(std::cos(a) * v.x - std::sin(a) * v.y, std::sin(a) * v.x + std::cos(a) * v.y, 0);
-}
 
 // B for a notch at the end point e of spline `own`: the neighbour of e on the spline that meets it
 // there (the other end's neighbour when the piece has this spline alone); false for none.
@@ -29,11 +24,11 @@ bool NeighbourAcross(const qorb::CToyMesh& piece, int own, const qorb::Pnt3& e, 
     for (int k = 0; k < int(spls.size()); ++k) {
         const qorb::CSpline& o = spls[k];
         if (k == own || o.size() < 2) continue;
-        if (Dist(o.p(0), e) <= kSplinesMeet) {
+        if (qorb::PlaneDistance(o.p(0), e) <= kSplinesMeet) {
             b = o.p(1);
             return true;
         }
-        if (Dist(o.pBack(), e) <= kSplinesMeet) {
+        if (qorb::PlaneDistance(o.pBack(), e) <= kSplinesMeet) {
             b = o.p(o.size() - 2);
             return true;
         }
@@ -55,13 +50,13 @@ bool Place2DNotch(const qorb::CToyMesh& piece, int line, int seg, const qorb::Pn
         const int m = spl->size();
         qorb::Pnt3 a, b;
         bool found = false;
-        const bool atStart = Dist(p, spl->p(0)) <= kOnCtrlPoint;
-        if (atStart || Dist(p, spl->pBack()) <= kOnCtrlPoint) {
+        const bool atStart = qorb::PlaneDistance(p, spl->p(0)) <= kOnCtrlPoint;
+        if (atStart || qorb::PlaneDistance(p, spl->pBack()) <= kOnCtrlPoint) {
             a = atStart ? spl->p(1) : spl->p(m - 2);
             found = NeighbourAcross(piece, line, atStart ? spl->p(0) : spl->pBack(), atStart, b);
         }
         for (int i = 1; !found && i + 1 < m; ++i)
-            if (Dist(p, spl->p(i)) <= kOnCtrlPoint) {
+            if (qorb::PlaneDistance(p, spl->p(i)) <= kOnCtrlPoint) {
                 a = spl->p(i - 1);
                 b = spl->p(i + 1);
                 found = true;
@@ -89,12 +84,12 @@ bool Place2DNotch(const qorb::CToyMesh& piece, int line, int seg, const qorb::Pn
     if (notch.shape == 0) {
         if (notch.secondId == 1) d = d * -1.0;
         notch.pts[0] = p + d * L;
-        notch.pts[1] = p + Turn(d, M_PI / 2) * (0.6 * L);
-        notch.pts[2] = p + Turn(d, -M_PI / 2) * (0.6 * L);
+        notch.pts[1] = p + qorb::TurnInPlane(d, M_PI / 2) * (0.6 * L);
+        notch.pts[2] = p + qorb::TurnInPlane(d, -M_PI / 2) * (0.6 * L);
     } else {
         notch.pts[0] = p;
-        notch.pts[1] = p + Turn(d, kSlitAngle) * L;
-        notch.pts[2] = p + Turn(d, -kSlitAngle) * L;
+        notch.pts[1] = p + qorb::TurnInPlane(d, kSlitAngle) * L;
+        notch.pts[2] = p + qorb::TurnInPlane(d, -kSlitAngle) * L;
     }
     for (qorb::Pnt3& c : notch.pts) c.z = 0;
 

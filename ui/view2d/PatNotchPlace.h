@@ -8,6 +8,9 @@ namespace qorb {
 class CToyMesh;
 }
 
+// A notch point this close to a control point of its line sits on it.
+constexpr double kOnCtrlPoint = 0.001;
+
 // Sets the notch's corners, line index and ratio for the foot point p on segment seg of the piece's
 // line (its spline, at the same index, aims the notch), keeping its shape, length and direction
 // flag. A line of no length gives ratio 0; a line whose spline has fewer than two control points

@@ -9,7 +9,9 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatToolModes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -17,11 +19,6 @@ namespace {
 
 constexpr double kQuarterPi = 0.78539816339744830962;
 // Window pixels (|dx| + |dy|) a left drag must cover before it moves anything.
-constexpr int kDragThreshold = 4;
-
-void SetColour(std::uint32_t c) {
-    glColor3f(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f);
-}
 
 // A piece whose records are drawn: flattened-shown, visible, on a shown layer.
 bool Drawn(const qorb::ZModel& model, const qorb::CToyMesh& piece) {
@@ -193,7 +190,7 @@ void CPatView::ShowZPoint() {
         const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
         if (!piece || !Drawn(*model, *piece)) continue;
         for (int k = 0; k < int(piece->m_MarkPts.size()); ++k) {
-            SetColour(i == currentMeshId && k == selected ? patColors[8] : patColors[7]);
+            GlColour(i == currentMeshId && k == selected ? patColors[8] : patColors[7]);
             ShowZPoint(piece->m_MarkPts[k], *piece);
         }
     }
@@ -239,7 +236,7 @@ void CPatView::ShowFeatureLine() {
     GLfloat saved[4], width = 1.0f;
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glGetFloatv(GL_LINE_WIDTH, &width);
-    SetColour(patColors[11]);
+    GlColour(patColors[11]);
     glLineWidth(GLfloat(featureLineWidth));
     for (int i = 0; i < model->GetUnwrappedMeshSize(); ++i) {
         qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
@@ -256,7 +253,7 @@ void CPatView::ShowFeatureLine() {
         const int segment = selFeatureLine[1];
         if (selFeatureLine[2] == i && segment >= 0 && 2 * size_t(segment) + 1 < pts.size()) {
             const qorb::Pnt3 a = pts[2 * segment] + qorb::Pnt3(0, 0, 2.0), b = pts[2 * segment + 1] + qorb::Pnt3(0, 0, 2.0);
-            SetColour(patColors[12]);
+            GlColour(patColors[12]);
             glBegin(GL_LINES);
             glVertex3d(a.x, a.y, a.z);
             glVertex3d(b.x, b.y, b.z);
@@ -267,7 +264,7 @@ void CPatView::ShowFeatureLine() {
             glVertex3d(b.x, b.y, b.z);
             glEnd();
             glPointSize(1.0f);
-            SetColour(patColors[11]);
+            GlColour(patColors[11]);
         }
     }
     glColor4fv(saved);
@@ -289,7 +286,7 @@ void CPatView::ShowMark() {
         for (qorb::CNotch3D& n : piece->m_Notch3D) {
             const bool selected = sel != -1 && sel == (byGroup ? n.groupId : n.markId);
             selectedShown = selectedShown || selected;
-            SetColour(selected ? patColors[6] : std::uint32_t(modelView->m_Colors.crNotch));
+            GlColour(selected ? patColors[6] : std::uint32_t(modelView->m_Colors.crNotch));
             ShowOneNotch(n, piece);
         }
     }

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
-
 // The lattice entries of each border curve, as (column, row).
 constexpr int kEdges[4][3][2] = {{{0, 0}, {0, 1}, {0, 2}},
                                  {{0, 2}, {1, 2}, {2, 2}},
@@ -91,7 +89,7 @@ bool CPatView::SheetFFDOnLBDown(CPoint point) {
         return true;
     }
     if (d.state != 1 || !m_gl.Initialized()) return false;
-    if (Held(VK_CONTROL)) {
+    if (KeyHeld(VK_CONTROL)) {
         d.pickI = d.pickJ = -1;
         BeginPicking(point, pointSize);
         for (int e = 0; e < int(d.latticeSplines.size()); ++e) {
@@ -126,7 +124,7 @@ bool CPatView::SheetFFDOnMouseMove(CPoint point) {
     SheetDeform& d = sheetDeform;
     qorb::ZModel* model = GetModel();
     qorb::CToyMesh* piece = FirstSelected(model);
-    if (!Held(VK_LBUTTON) || !piece) return false;
+    if (!KeyHeld(VK_LBUTTON) || !piece) return false;
     if (d.state == 0) {
         d.boxStart = ModelPoint(lastLeftDown);
         d.boxEnd = ModelPoint(point);
@@ -134,7 +132,7 @@ bool CPatView::SheetFFDOnMouseMove(CPoint point) {
         return true;
     }
     if (d.state != 1) return false;
-    const bool alt = Held(VK_MENU), ctrl = Held(VK_CONTROL);
+    const bool alt = KeyHeld(VK_MENU), ctrl = KeyHeld(VK_CONTROL);
     const bool nodePicked = d.pickI >= 0 && d.pickJ >= 0;
     if ((d.pickedSpline >= 0 && ctrl) || alt || nodePicked) {
         const qorb::Pnt3 p = ModelPoint(prevPoint), q = ModelPoint(point), step = q - p;

@@ -13,12 +13,12 @@
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
 #include "ui/frame/InputTextDlg.h"
+#include "ui/view2d/PatToolModes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
 
-constexpr int kDragThreshold = 4;
 // The label's three parameters as the tool makes them, and its drawing scale.
 constexpr double kLabelScale = 45.0;
 

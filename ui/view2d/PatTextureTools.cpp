@@ -22,7 +22,6 @@ constexpr int kDropCode = 27, kDragCode = 29;
 constexpr double kMinStep = 0.001;
 constexpr unsigned kScaleCursor = 112, kMoveCursor = 320, kRotateCursor = 108;
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
 bool IsTextureTool(int mode) { return mode >= 21 && mode <= 23; }
 
 // An offset step of the placement as the coordinates move: the negated step along the texture's
@@ -63,7 +62,7 @@ bool CPatView::TextureDisposeOnLBDown(CPoint point) {
 }
 
 void CPatView::TextureDisposeOnMouseMove(CPoint point) {
-    const bool alt = Held(VK_MENU);
+    const bool alt = KeyHeld(VK_MENU);
     qorb::ZModel* model = GetModel();
     if (!model || !modelView) return;
     const Pnt3 p = ModelPoint(point);
@@ -218,7 +217,7 @@ bool CPatView::MoveTextureOnKeyUp(unsigned nChar) {
     if (!doc || !model || !modelView || !IsTextureTool(toolMode)) return false;
     CToyMesh* piece = modelView->GetEditEngine().GetPiece(model->GetSelUnwrappedMeshIdx());
     if (!piece || !piece->IsHasTexFile()) return false;
-    const int pixels = Held(VK_SHIFT) ? 1 : 5;
+    const int pixels = KeyHeld(VK_SHIFT) ? 1 : 5;
     CPoint step(0, 0);
     switch (nChar) {
     case VK_LEFT: step.x = -pixels; break;
@@ -229,7 +228,7 @@ bool CPatView::MoveTextureOnKeyUp(unsigned nChar) {
     }
     const Pnt3 move = (ModelPoint(step) - ModelPoint(CPoint(0, 0))) * (1.0 / 100);
     Pnt3 offset;
-    if (!Held(VK_MENU) && toolMode == 22) {
+    if (!KeyHeld(VK_MENU) && toolMode == 22) {
         ShowCursor(kMoveCursor);
         offset = move;
     }

@@ -7,6 +7,9 @@
 
 class CPatView;
 
+// Pixels (along x plus along y) a pointer moves with a button down before a press becomes a drag.
+constexpr int kDragThreshold = 4;
+
 struct PatToolMode {
     int mode;
     // The view's predicate of this mode; null for 44 (the layout display has none).

@@ -10,6 +10,7 @@
 #include "core/draw/SplineDraw.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -30,8 +31,6 @@ void SelectOnly(qorb::ZModel* model, int index) {
     model->ClearSelUnwrappedMeshIdxArr();
     model->GetSelUnwrappedMeshIdxArr().push_back(index);
 }
-
-void ApplyColour(std::uint32_t c) { glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0); }
 
 } // namespace
 
@@ -248,7 +247,7 @@ void CPatView::ShowFGCtrlPnt() {
     if ((toolMode != 34 && toolMode != 35) || !showCtrlPoints || !piece || !model->IsLayerShow(piece->GetUnwrappedMeshLayerId()))
         return;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
-    ApplyColour(patColors[kPatCtrlPoint]);
+    GlColour(patColors[kPatCtrlPoint]);
     glPointSize(GLfloat(pointSize));
     glBegin(GL_POINTS);
     auto point = [](const qorb::Pnt3& p) { glVertex3d(p.x, p.y, p.z); };

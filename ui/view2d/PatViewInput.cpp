@@ -14,7 +14,6 @@
 
 namespace {
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
 bool IsArrow(UINT key) { return key >= UINT(VK_LEFT) && key <= UINT(VK_DOWN); }
 
 // What a handler does itself after the step of a mode: R renders this view, M3D the 3D view.
@@ -144,7 +143,7 @@ void CPatView::OnLButtonDown(UINT nFlags, CPoint point) {
     leftDown = true;
     lastLeftDown = point;
     piecesMoved = false;
-    if (Held(VK_MENU)) {
+    if (KeyHeld(VK_MENU)) {
         // The rotation of the selected pieces starts here in every mode.
         RotateMeshOnLBDown(point);
         if (toolMode != 27 && rotateActive) rotateActive = false;
@@ -203,7 +202,7 @@ void CPatView::OnMouseMove(UINT nFlags, CPoint point) {
     const qorb::Pnt3 p = ModelPoint(point);
     ShowStatusCoordinateInfo(p);
     DragLayoutCopyOnMouseMove(p);
-    const bool alt = Held(VK_MENU), ctrl = Held(VK_CONTROL), rbutton = Held(VK_RBUTTON);
+    const bool alt = KeyHeld(VK_MENU), ctrl = KeyHeld(VK_CONTROL), rbutton = KeyHeld(VK_RBUTTON);
     qorb::ZModel* model = GetModel();
     if (!IsActive() || !model || model->IsAllMeshesHidden()) return;
     if (nFlags & MK_RBUTTON) SetCurCursor();
@@ -350,7 +349,7 @@ void CPatView::OnRButtonDown(UINT nFlags, CPoint point) {
     prevPoint = point;
     rightDown = true;
     snapFlag = snapCtlPntFlag = false;
-    if (Held(VK_MENU)) {
+    if (KeyHeld(VK_MENU)) {
         if (GetCapture() != this) SetCapture();
         if (toolMode != 33) {
             CGLView::OnRButtonDown(nFlags, point);  // the base view pans
@@ -460,7 +459,7 @@ void CPatView::OnRButtonUp(UINT nFlags, CPoint point) {
 // ---- keys ----
 
 void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (Held(VK_CONTROL)) {
+    if (KeyHeld(VK_CONTROL)) {
         CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "core/draw/GLDraw.h"
 #include "model/ZModel.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 
@@ -16,10 +17,6 @@ namespace {
 // The colour slots of the measurement: lines and points, the crosses, the value text.
 constexpr int kMeasureColourSlot = 17, kCrossColourSlot = 15, kMeasureTextColourSlot = 16;
 constexpr unsigned long kRed = 0x0000FF;
-
-void SetColour(unsigned long c) {
-    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
 
 void Line(const qorb::Pnt3& a, const qorb::Pnt3& b, double z) {
     glBegin(GL_LINES);
@@ -59,7 +56,7 @@ struct SavedDrawState {
 
 void CPatView::ShowMeasureMessage() {
     SavedDrawState saved;
-    SetColour(patColors[kMeasureColourSlot]);
+    GlColour(patColors[kMeasureColourSlot]);
     glLineWidth(GLfloat(measureLineWidth));
     const double radius = pointSize;
     const unsigned long cross = patColors[kCrossColourSlot];

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
-
 // Two clicks closer than this are one point.
 constexpr double kSamePoint = 1e-5;
 
@@ -75,7 +73,7 @@ bool CPatView::Measure2PntDisOnMouseMove(CPoint point) {
     if (!measurePointSet[0]) return true;
     measureTextLabel.SetPosition(measure.points[0]);
     measureShown = true;
-    if (!AltHeld() && !measurePointSet[1]) {
+    if (!KeyHeld(VK_MENU) && !measurePointSet[1]) {
         const qorb::Pnt3 p = snapFlag ? snapPoint : ModelPoint(point);
         if (Dist(p, measure.points[0]) > kSamePoint) {
             measure.points[1] = p;
@@ -117,7 +115,7 @@ bool CPatView::Measure3PntsAngleOnMouseMove(CPoint point) {
     if (!measurePointSet[0]) return true;
     measureTextLabel.SetPosition(measure.points[1]);
     measureShown = true;
-    if (!AltHeld()) {
+    if (!KeyHeld(VK_MENU)) {
         const qorb::Pnt3 p = snapFlag ? snapPoint : ModelPoint(point);
         // The cursor is the next point not yet clicked.
         const int k = !measurePointSet[1] ? 1 : !measurePointSet[2] ? 2 : 0;
@@ -229,7 +227,7 @@ bool CPatView::MeasureRulerOnLBDown(unsigned, CPoint point) {
 
 bool CPatView::MeasureRulerOnMouseMove(CPoint point) {
     const qorb::Pnt3 p = RulerPoint(*this, point);
-    if (AltHeld()) {
+    if (KeyHeld(VK_MENU)) {
         measure.linePointSet[0] = measure.linePointSet[1] = false;
         rulerState = 0;
     } else if (measure.linePointSet[0] && rulerState == 1) {
@@ -242,7 +240,7 @@ bool CPatView::MeasureRulerOnMouseMove(CPoint point) {
 void CPatView::MeasureOnRButtonDown(unsigned, CPoint point) {
     const qorb::Pnt3 p = ModelPoint(point);
     snapFlag = snapCtlPntFlag = false;
-    const bool alt = AltHeld();
+    const bool alt = KeyHeld(VK_MENU);
     bool* set = measurePointSet;
     bool* valid = measure.pointValid;
     switch (alt && toolMode >= 8 && toolMode <= 13 ? -1 : toolMode) {

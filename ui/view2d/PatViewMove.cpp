@@ -14,7 +14,6 @@
 
 namespace {
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
 bool Measuring(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }
 
 bool Listed(const qorb::cvector<int>& list, int i) { return std::find(list.begin(), list.end(), i) != list.end(); }
@@ -79,7 +78,7 @@ bool CPatView::TransMeshOnMouseMove(CPoint point) {
     step.z = 0;
     const qorb::cvector<int>& selected = model->GetSelUnwrappedMeshIdxArr();
     if (seamChartMode) {
-        const bool all = Held(VK_MENU) && selected.empty();
+        const bool all = KeyHeld(VK_MENU) && selected.empty();
         for (qorb::CPattern& pattern : model->m_SmctPatterns)
             if (all || pattern.GetSelectionStatus()) pattern.Translate(step);
     } else if (layoutMode) {
@@ -135,7 +134,7 @@ void CPatView::RecordMoveStep() {
     qorb::cvector<int> ids;
     if (seamChartMode) {
         ids = SelectedPatternIds(model->m_SmctPatterns);
-        if (ids.empty() && Held(VK_MENU)) {
+        if (ids.empty() && KeyHeld(VK_MENU)) {
             for (qorb::CPattern& p : model->m_SmctPatterns) ids.push_back(p.m_MeshId);
         }
         if (ids.empty()) return;
@@ -180,7 +179,7 @@ void CPatView::TransMeshOnKeyUp(unsigned key) {
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
     // The released key counts with the arrows still held; the first of Left, Right, Up, Down wins.
-    auto counts = [key](int vk) { return key == unsigned(vk) || Held(vk); };
+    auto counts = [key](int vk) { return key == unsigned(vk) || KeyHeld(vk); };
     int dx = 0, dy = 0;
     if (counts(VK_LEFT)) dx = -1;
     else if (counts(VK_RIGHT)) dx = 1;

@@ -91,8 +91,6 @@ const char* StepPrompt(const CPatView& v) {
     }
 }
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
-
 void EnableOnly(CMenu* menu, int pos) {
     if (menu && pos >= 0) menu->EnableMenuItem(UINT(pos), MF_BYPOSITION | MF_ENABLED);
 }
@@ -134,7 +132,7 @@ unsigned CPatView::GetCurCursorId() const {
     const bool textureDrag = modelView && modelView->m_bTexDrag;
     qorb::ZModel* model = GetModel();
     if (!IsActive() || !model) return textureDrag ? 115 : kArrowCursor;
-    if (Held(VK_MENU)) {
+    if (KeyHeld(VK_MENU)) {
         if ((leftDown && rightDown) || m_bMButtonDown || spaceDown) return 112;
         if (leftDown) return model->IsHasSelUnwrappedMesh() || !model->GetSelUnwrappedMeshIdxArr().empty() ? 108
                                                                                                       : kKeepCursor;

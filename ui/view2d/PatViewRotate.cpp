@@ -16,7 +16,6 @@
 
 namespace {
 
-bool Held(int vk) { return GetAsyncKeyState(vk) < 0; }
 bool Measuring(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }
 
 void Turn(qorb::Pnt3& p, double angle, const qorb::Pnt3& c) {
@@ -104,7 +103,7 @@ bool CPatView::RotateMeshOnMouseMove(CPoint point) {
         Render();
         return true;
     }
-    const bool alt = Held(VK_MENU);
+    const bool alt = KeyHeld(VK_MENU);
     if (!((alt || toolMode == 27) && leftDown && !rightDown)) return false;
     if (model->GetSelUnwrappedMeshIdxArr().empty() && !seamChartMode && !layoutMode) return false;
     snapFlag = snapCtlPntFlag = false;
@@ -259,7 +258,7 @@ bool CPatView::RotateMeshOnLBUp(CPoint) {
 
 void CPatView::ShowRotateAidLine(qorb::CToyMesh* piece) {
     if (!piece || !m_gl.Initialized()) return;
-    const bool altDrag = toolMode != 27 && Held(VK_MENU) && leftDown;
+    const bool altDrag = toolMode != 27 && KeyHeld(VK_MENU) && leftDown;
     const qorb::Pnt3 d = rotateCentreAtRelease - rotateCentre;
     if (altDrag && d.x == 0 && d.y == 0) return;
     GLfloat colour[4], width = 1;

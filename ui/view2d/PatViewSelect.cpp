@@ -14,8 +14,6 @@
 
 namespace {
 
-bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
-
 // The selected-piece list made exactly the current piece, or the Shift rules: a new piece joins at the
 // end, a piece already there moves to the end; false when the last entry was clicked again.
 bool UpdatePieceSelection(qorb::ZModel& model, int piece, bool shift) {
@@ -445,7 +443,7 @@ bool CPatView::DefaultSelOnRBDown(CPoint) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model) return false;
-    const bool alt = AltHeld();
+    const bool alt = KeyHeld(VK_MENU);
     if (!alt) {
         if (seamChartMode)
             for (qorb::CPattern& pat : model->m_SmctPatterns) pat.SetSelectionStatus(false);

@@ -17,8 +17,6 @@ using qorb::Pnt3;
 
 namespace {
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 }  // namespace
 
 // ---- commands ----
@@ -183,7 +181,7 @@ void CModelView::HideModelSide(int x, int y) {
     if (!doc || !model) return;
     qorb::CToyMesh& mesh = model->Get3DMesh();
     m_nCursorFace = m_EditEngine.PickModelFace(CPoint(x, y), true, 0.001);
-    if (!FaceIn(mesh, m_nCursorFace)) return;
+    if (!mesh.HasFace(m_nCursorFace)) return;
     // The vertices on the cut: the ends of the edges the plane crossed.
     cvector<unsigned char> onCut;
     onCut.resize(unsigned(mesh.GetVSize()), 0);
@@ -224,7 +222,7 @@ void CModelView::HideModelSide(int x, int y) {
         const bool nearCut = cutCorners(F) > 0;
         for (int k = 0; k < 3; ++k) {
             const int g = F.GetAdjacent(k);
-            if (!FaceIn(mesh, g) || !mesh.GetF(g).GetVisible() || (nearCut && onBorder(g))) continue;
+            if (!mesh.HasFace(g) || !mesh.GetF(g).GetVisible() || (nearCut && onBorder(g))) continue;
             mesh.GetF(g).GetVisible() = false;
             queue.push_back(g);
         }

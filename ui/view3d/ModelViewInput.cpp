@@ -12,8 +12,6 @@
 
 namespace {
 
-bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
-
 constexpr UINT kCmdViewFront = 32788;
 constexpr UINT kCmdViewBack = 32819;
 constexpr UINT kCmdViewBottom = 32821;
@@ -169,7 +167,7 @@ void CModelView::ShowStatusMsg() {
 // ---- cursor ----
 
 unsigned CModelView::GetCurCursorId() const {
-    if (AltHeld()) {
+    if (KeyHeld(VK_MENU)) {
         const bool left = GetAsyncKeyState(VK_LBUTTON) < 0, right = GetAsyncKeyState(VK_RBUTTON) < 0;
         if (left && right) return 112;
         if (left) return 109;
@@ -224,7 +222,7 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (GetCapture() != this) SetCapture();
     m_bLButtonDown = true;
     m_ptLButtonDown = point;
-    if (!AltHeld()) {
+    if (!KeyHeld(VK_MENU)) {
         if (m_nToolMode == TOOL_LINE) OnLButtonDownLine(point.x, point.y);
         else if (m_nToolMode == TOOL_CURVE) OnLButtonDownCurve(point.x, point.y);
         else if (m_nToolMode == TOOL_LINE_LENGTH) OnLButtonDownLineLength(point.x, point.y);
@@ -309,7 +307,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bDragging = false;
     m_bStrokeActive = false;
     if (m_nToolMode == TOOL_FREEHAND) OnLButtonUpFreehand(point.x, point.y);
-    if (m_nToolMode == TOOL_CONTOUR_DEFORM && !AltHeld()) OnLButtonUpDeform(point);
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && !KeyHeld(VK_MENU)) OnLButtonUpDeform(point);
     if (m_bShowMeasureWhileMoving) {
         m_bMeasureTextValid = false;
         if (m_nToolMode == TOOL_LINE_LENGTH || m_nToolMode == TOOL_PART_LENGTH || m_nToolMode == TOOL_RULER)
@@ -340,7 +338,7 @@ void CModelView::OnRButtonDownCurve() {
 }
 
 void CModelView::OnRButtonDownMeasure() {
-    const bool alt = AltHeld();
+    const bool alt = KeyHeld(VK_MENU);
     switch (m_nToolMode) {
     case TOOL_LINE_LENGTH:
     case TOOL_AREA:
@@ -419,7 +417,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
         if (qorb::ZModel* model = GetModel()) model->ClearSelUnwrappedMeshIdxArr();
     }
     if (!GetModel()) return;
-    if (!AltHeld()) {
+    if (!KeyHeld(VK_MENU)) {
         switch (m_nToolMode) {
         case TOOL_LINE:
             if (m_bFirstPoint) m_nToolMode = TOOL_NONE;
@@ -527,7 +525,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
 
 void CModelView::OnRButtonUp(UINT nFlags, CPoint point) {
     m_bRButtonDown = false;
-    if (m_nToolMode == TOOL_CONTOUR_DEFORM && GetModel() && !AltHeld()) OnRButtonUpDeform(point);
+    if (m_nToolMode == TOOL_CONTOUR_DEFORM && GetModel() && !KeyHeld(VK_MENU)) OnRButtonUpDeform(point);
     if (m_nToolMode == TOOL_MODEL_MOVE || m_nToolMode == TOOL_MODEL_ROTATE || m_nToolMode == TOOL_MODEL_SCALE)
         OnRButtonUpModelScale(point);
     CGLView::OnRButtonUp(nFlags, point);
@@ -554,7 +552,7 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         m_ptMouse = point;
         m_bDragging = m_bLButtonDown;
         const bool toolStep =
-            !AltHeld() || (m_bShowLengthWhileMoving &&
+            !KeyHeld(VK_MENU) || (m_bShowLengthWhileMoving &&
                            (m_nToolMode == TOOL_LINE || (m_nToolMode == TOOL_CURVE && !m_bFirstPoint)));
         if (!toolStep) {
             m_bKeyMoveRestart = true;
@@ -606,7 +604,7 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         if (IsTexturePlaceMode()) OnMouseMoveTexture(point);
         if (m_bShowDeform) ShowDeformAtCursor(point);
     }
-    if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !AltHeld() && m_bShowBgImage) {
+    if ((nFlags & MK_RBUTTON) && (nFlags & MK_CONTROL) && !KeyHeld(VK_MENU) && m_bShowBgImage) {
         CWyDoc* doc = GetDoc();
         if (doc && doc->State().m_bBGImage) {
             MoveBackImage(point);

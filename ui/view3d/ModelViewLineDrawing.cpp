@@ -45,8 +45,6 @@ struct SavedLineState {
     }
 };
 
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 // The window position of a model point inside the frame, whose matrices are current.
 CPoint ScreenOf(Cgl& gl, const Pnt3& p) {
     Pnt3 w;
@@ -84,7 +82,7 @@ void CModelView::UpdateLineVisibility(unsigned from) {
         int shown = 0, listed = 0;
         auto count = [&](int f) {
             ++listed;
-            shown += FaceIn(mesh, f) && mesh.GetF(f).GetVisible();
+            shown += mesh.HasFace(f) && mesh.GetF(f).GetVisible();
         };
         count(l.cf[0]);
         for (int f : l.ifs) count(f);
@@ -383,7 +381,7 @@ void CModelView::DrawCutLines() {
         if (line < 0 || unsigned(line) >= n || end < 0 || end > 1) continue;
         const C3DLine& l = net.GetCLine(unsigned(line));
         const int f = l.cf[end];
-        if (!FaceIn(mesh, f) || mesh.GetF(f).Normal().dotmultiple(d) < 0) continue;
+        if (!mesh.HasFace(f) || mesh.GetF(f).Normal().dotmultiple(d) < 0) continue;
         DrawRectAroundPoint(ScreenOf(m_gl, l.cpt[end]), l.cpt[end], m_EditEngine.m_pickDist, contrast);
     }
 }
@@ -410,7 +408,7 @@ void CModelView::DrawSplineCtrlPoints() {
         bool highlighted = k == m_nHoverSpline;
         for (int j = 0; j < s.GetCtrlPtCount() && j < int(s.m_CtrlFaces.size()); ++j) {
             const int f = s.m_CtrlFaces[j];
-            if (!FaceIn(mesh, f) || !mesh.GetF(f).GetVisible()) continue;
+            if (!mesh.HasFace(f) || !mesh.GetF(f).GetVisible()) continue;
             const Pnt3& p = s.GetCtrlPt(j);
             Color(m_Colors.crControlPoint);
             if (m_bSnapOnLine && IsSamePnt3(p, m_ptHoverPoint)) {
@@ -439,10 +437,10 @@ void CModelView::DrawFreehandLines() {
     glLineStipple(1, 0x3333);
     // A piece face counts as shown unless it lies on a hidden model face.
     auto faceShown = [&](const qorb::CToyMesh& piece, int f) {
-        if (!FaceIn(piece, f)) return false;
+        if (!piece.HasFace(f)) return false;
         for (int k = 0; k < 3; ++k) {
             const int mf = piece.GetV(piece.GetF(f).GetIndex(k)).parentFaceId;
-            if (FaceIn(modelMesh, mf) && !modelMesh.GetF(mf).GetVisible()) return false;
+            if (modelMesh.HasFace(mf) && !modelMesh.GetF(mf).GetVisible()) return false;
         }
         return true;
     };
@@ -490,7 +488,7 @@ void CModelView::DrawLinePreview() {
     const qorb::CToyMesh& mesh = model->Get3DMesh();
     const Pnt3& d = GetViewDirection();
     if (m_bShowCtrlPoints) {
-        const Pnt3 lift = FaceIn(mesh, m_nLastFace) ? mesh.GetF(m_nLastFace).Normal() * 0.25 : d * 0.5;
+        const Pnt3 lift = mesh.HasFace(m_nLastFace) ? mesh.GetF(m_nLastFace).Normal() * 0.25 : d * 0.5;
         DrawPoint(m_ptLastPoint + lift, m_dMarkerRadius);
     }
     if (!m_bShowLengthWhileMoving || !m_bMeasureP2)

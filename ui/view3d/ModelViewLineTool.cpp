@@ -22,10 +22,6 @@ constexpr double kOnVertex = 1e-6;
 constexpr double kOnEdge = 0.001;
 constexpr double kRepeatPixels = 5.0;
 
-bool AltHeld() { return GetAsyncKeyState(VK_MENU) < 0; }
-
-bool FaceIn(const qorb::ZBaseMesh& m, int f) { return f >= 0 && f < m.GetFSize(); }
-
 // Distance from p to the line through the edge's two vertices.
 double DistanceToEdgeLine(const qorb::ZBaseMesh& m, int e, const Pnt3& p) {
     const qorb::ZEdge& E = m.GetE(e);
@@ -39,7 +35,7 @@ double DistanceToEdgeLine(const qorb::ZBaseMesh& m, int e, const Pnt3& p) {
 // A point on a boundary vertex of its face moves a little along the vertex's first boundary edge, so
 // that the walk of the line starts inside the mesh.
 void NudgeOffBoundaryVertex(const qorb::ZBaseMesh& m, Pnt3& p, int& face) {
-    if (!FaceIn(m, face)) return;
+    if (!m.HasFace(face)) return;
     const qorb::ZFace& F = m.GetF(face);
     for (int k = 0; k < 3; ++k) {
         const int v = F.GetIndex(k);
@@ -106,7 +102,7 @@ bool CModelView::BuildPreviewSegment(const Pnt3& start, int startFace, const Pnt
     qorb::ZModel* model = GetModel();
     if (!model || m_nSegStartFace == -1 || m_nLastFace == -1) return false;
     const qorb::ZBaseMesh& mesh = model->Get3DMesh();
-    if (!FaceIn(mesh, startFace) || !FaceIn(mesh, endFace)) return false;
+    if (!mesh.HasFace(startFace) || !mesh.HasFace(endFace)) return false;
     const Pnt3 n = mesh.GetIntersectingPlaneNormal(start, startFace, end, endFace, 0);
     if (IsMeasureMode())
         return out.GenerateShortestPathFor2Points(&mesh, unsigned(startFace), start, unsigned(endFace), end, n, 10, 0,
@@ -149,7 +145,7 @@ bool CModelView::HoverLineTool(int x, int y, bool curve) {
             }
             int hit = -1;
             m_EditEngine.PickSurfacePoint(at, pts, faces, hit);
-            if (hit >= 0 && FaceIn(mesh, faces[hit]) && mesh.GetF(faces[hit]).GetVisible() &&
+            if (hit >= 0 && mesh.HasFace(faces[hit]) && mesh.GetF(faces[hit]).GetVisible() &&
                 mesh.GetF(faces[hit]).Normal().dotmultiple(GetViewDirection()) > 1e-6) {
                 takeSnap(pts[hit], faces[hit], false, true, true);
                 snapped = true;
@@ -315,7 +311,7 @@ void CModelView::PlaceLinePoint(int, int) {
     // A start on a boundary face that lies on its boundary edge moves to where the segment's plane
     // leaves the mesh there, so that the line begins on the boundary.
     m_bStartOnBoundary = false;
-    if (FaceIn(mesh, startFace) && FaceIn(mesh, endFace) && mesh.GetF(startFace).IsBoundary() && m_CurveFaces.size() < 2) {
+    if (mesh.HasFace(startFace) && mesh.HasFace(endFace) && mesh.GetF(startFace).IsBoundary() && m_CurveFaces.size() < 2) {
         for (int k = 0; k < 3; ++k) {
             const int e = mesh.GetF(startFace).GetEdgeRef(k);
             if (e < 0 || !mesh.GetE(e).IsBoundary()) continue;
@@ -420,7 +416,7 @@ bool CModelView::ContinueAcrossSurfaces(Pnt3& start, int& startFace, Pnt3& end, 
     qorb::ZModel* model = GetModel();
     if (!model || startFace == -1 || endFace == -1) return false;
     const qorb::CToyMesh& mesh = model->Get3DMesh();
-    if (!FaceIn(mesh, startFace) || !FaceIn(mesh, endFace)) return false;
+    if (!mesh.HasFace(startFace) || !mesh.HasFace(endFace)) return false;
     auto samePart = [&](int f1, const Pnt3& p1, int f2, const Pnt3& p2) {
         const int s1 = mesh.GetF(f1).GetSubMeshID();
         if (s1 != -1) return s1 == mesh.GetF(f2).GetSubMeshID();
@@ -498,7 +494,7 @@ bool CModelView::FindPairedLoopPoint(int line, int face, const Pnt3& point, int&
 
 bool CModelView::ShowDrawingLength(int x, int y) {
     if (!m_bShowLengthWhileMoving || !IsLineDrawingMode() || !m_bLengthAnchorSet) return false;
-    if (AltHeld()) {
+    if (KeyHeld(VK_MENU)) {
         ClearDrawing();
         return false;
     }
