@@ -1,7 +1,7 @@
 #pragma once
-// The texture font every OpenGL view draws its annotation texts with (FreeType glyphs in atlas pages). The font
-// file is found once per process and shared by every agent; each agent holds its own font object,
-// because the font's glyph textures live in the context of the view that draws them.
+// The texture font every OpenGL view draws its annotation texts with (FreeType glyphs on atlas
+// pages). The font file is found once per process and shared by every agent; each agent holds its
+// own font object, because the font's glyph textures live in the context of the view that draws them.
 #include "platform/CString.h"
 
 class FTFont;
