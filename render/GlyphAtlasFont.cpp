@@ -125,7 +125,8 @@ FTGlyph* CGlyphAtlasFont::MakeGlyph(FT_GlyphSlot slot) {
     return glyph;
 }
 
-FTPoint CGlyphAtlasFont::Render(const char* string, const int len, FTPoint position, FTPoint spacing, int renderMode) {
+template <typename Char>
+FTPoint CGlyphAtlasFont::RenderBlended(const Char* string, int len, FTPoint position, FTPoint spacing, int renderMode) {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -135,13 +136,11 @@ FTPoint CGlyphAtlasFont::Render(const char* string, const int len, FTPoint posit
     return end;
 }
 
+FTPoint CGlyphAtlasFont::Render(const char* string, const int len, FTPoint position, FTPoint spacing, int renderMode) {
+    return RenderBlended(string, len, position, spacing, renderMode);
+}
+
 FTPoint CGlyphAtlasFont::Render(const wchar_t* string, const int len, FTPoint position, FTPoint spacing,
                                 int renderMode) {
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    const FTPoint end = FTFont::Render(string, len, position, spacing, renderMode);
-    glPopAttrib();
-    return end;
+    return RenderBlended(string, len, position, spacing, renderMode);
 }

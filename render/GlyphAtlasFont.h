@@ -33,6 +33,8 @@ protected:
 
 private:
     void DropPages();
+    template <typename Char>
+    FTPoint RenderBlended(const Char* string, int len, FTPoint position, FTPoint spacing, int renderMode);
 
     std::vector<unsigned> m_Pages;
     // Shelf packing on the newest page: the pen of the next glyph and the height of the current row.
