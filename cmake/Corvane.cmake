@@ -121,13 +121,15 @@ function(corvane_test_sources name)
   _corvane_add_oracle_objects(${name} ${oracles})
 endfunction()
 
-# corvane_tests(<name> <dir> LIBS <libs>... [ENV <k=v>...] [PCH <headers>...]): one GoogleTest program
-# from <dir>/tests/*.cpp. Each test case runs as its own CTest test, with its own private CORVANE_HOME.
+# corvane_tests(<name> <dir> LIBS <libs>... [ENV <k=v>...] [PCH <headers>...] [UNITY]): one GoogleTest
+# program from <dir>/tests/*.cpp. Each test case runs as its own CTest test, with its own private
+# CORVANE_HOME. With UNITY its files build eight to one compilation: a program whose files each keep
+# their helpers apart by name.
 function(corvane_tests name dir)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;ENV;PCH" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "" "LIBS;ENV;PCH" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(NOT srcs)
     return()
@@ -135,6 +137,13 @@ function(corvane_tests name dir)
   _corvane_split_oracle_files(oracles rest ${srcs})
   add_executable(${name} ${rest})
   set_target_properties(${name} PROPERTIES CORVANE_TEST ON)  # its include path adds testsupport/
+  if(T_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # As for the oracle files: a fixture in an included file's anonymous namespace is no leak.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   if(CORVANE_TEST_OPT)
     target_compile_options(${name} PRIVATE ${CORVANE_TEST_OPT})
   endif()
@@ -152,7 +161,7 @@ const char* TestDataDir() { return \"${dir}/tests/data\"; }
 } // namespace corvane::testing
 ")
   target_sources(${name} PRIVATE ${paths})
-  set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   if(CORVANE_TEST_PCH)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       # No time stamp in clang's precompiled header, so the compiler cache can tell it by its contents.

@@ -7,14 +7,13 @@
 #include "ui/doc/tests/UndoFixture.h"
 
 using namespace undotest;
-using qorb::C3DLine;
 using qorb::C3DSpline;
 using qorb::Pnt3;
 
 namespace {
 
-C3DLine Line(int id, int type = C3DLine::kCuttingLine, double x = 0) {
-    C3DLine l;
+qorb::C3DLine Line(int id, int type = qorb::C3DLine::kCuttingLine, double x = 0) {
+    qorb::C3DLine l;
     l.id = id;
     l.type = type;
     l.cpt[0] = Pnt3(x, 0, 0);
@@ -22,13 +21,13 @@ C3DLine Line(int id, int type = C3DLine::kCuttingLine, double x = 0) {
     return l;
 }
 
-void Link(C3DLine& l, int to, const Pnt3& p, int value) {
+void Link(qorb::C3DLine& l, int to, const Pnt3& p, int value) {
     l.interClineIds.push_back(to);
     l.interpInFIds.push_back(value);
     l.interp.push_back(p);
 }
 
-int LinksTo(const C3DLine& l, int id) {
+int LinksTo(const qorb::C3DLine& l, int id) {
     int n = 0;
     for (int x : l.interClineIds) n += x == id;
     return n;
@@ -37,13 +36,13 @@ int LinksTo(const C3DLine& l, int id) {
 class UndoCutlines : public UndoFixture {
 protected:
     qorb::CSeamLine& Net() { return model->GetCutLine(); }
-    C3DLine& ById(int id) { return *Net().GetCLineById(id); }
+    qorb::C3DLine& ById(int id) { return *Net().GetCLineById(id); }
     std::vector<int> Order() {
         std::vector<int> ids;
-        for (const C3DLine& l : Net().clines) ids.push_back(l.id);
+        for (const qorb::C3DLine& l : Net().clines) ids.push_back(l.id);
         return ids;
     }
-    void Entry(const C3DLine& l, int kind) {
+    void Entry(const qorb::C3DLine& l, int kind) {
         Pending().cutlines.lines.push_back(l);
         Pending().cutlines.lineKinds.push_back(kind);
     }
@@ -51,8 +50,8 @@ protected:
 
 TEST_F(UndoCutlines, AddedLineWithoutSeparator) {
     const Pnt3 p1(0, 1, 0), p2(0, 2, 0), q(0, 3, 0);
-    C3DLine one = Line(1), two = Line(2, C3DLine::kBoundary), four = Line(4, C3DLine::kBoundary);
-    C3DLine added = Line(5);
+    qorb::C3DLine one = Line(1), two = Line(2, qorb::C3DLine::kBoundary), four = Line(4, qorb::C3DLine::kBoundary);
+    qorb::C3DLine added = Line(5);
     Link(added, 1, p1, 11);
     Link(added, 2, p2, 12);
     qorb::CInterSectInfoOfCline crossing;
@@ -64,7 +63,7 @@ TEST_F(UndoCutlines, AddedLineWithoutSeparator) {
     Link(one, 5, p1, 11);
     Link(two, 5, p2, 12);
     Link(four, 5, q, 14);
-    for (const C3DLine& l : {one, two, four, added}) Net().AddCLine(l);
+    for (const qorb::C3DLine& l : {one, two, four, added}) Net().AddCLine(l);
     Entry(added, 3);
     history.Record(2, nullptr, nullptr);
 
@@ -88,7 +87,7 @@ TEST_F(UndoCutlines, AddedLineWithoutSeparator) {
 }
 
 TEST_F(UndoCutlines, ChangedLinesWithAndWithoutSeparator) {
-    const C3DLine before = Line(5, C3DLine::kCuttingLine, 1), after = Line(5, C3DLine::kCuttingLine, 2);
+    const qorb::C3DLine before = Line(5, qorb::C3DLine::kCuttingLine, 1), after = Line(5, qorb::C3DLine::kCuttingLine, 2);
     Net().AddCLine(Line(3));
     Net().AddCLine(after);
     Entry(before, 5);
@@ -101,7 +100,7 @@ TEST_F(UndoCutlines, ChangedLinesWithAndWithoutSeparator) {
     EXPECT_EQ(ById(5).cpt[0].x, 2);
 
     // Without a separator undo leaves the lines; redo gives each its own copy.
-    Entry(Line(3, C3DLine::kCuttingLine, 7), 5);
+    Entry(Line(3, qorb::C3DLine::kCuttingLine, 7), 5);
     history.Record(2, nullptr, nullptr);
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(ById(3).cpt[0].x, 0);
@@ -111,7 +110,7 @@ TEST_F(UndoCutlines, ChangedLinesWithAndWithoutSeparator) {
 
 TEST_F(UndoCutlines, RemovedLineComesBackWithItsLinks) {
     const Pnt3 p1(0, 1, 0), p2(0, 2, 0), q(0, 3, 0);
-    C3DLine removed = Line(6);
+    qorb::C3DLine removed = Line(6);
     Link(removed, 1, p1, 11);
     Link(removed, 2, p2, 12);
     qorb::CInterSectInfoOfCline crossing;
@@ -119,7 +118,7 @@ TEST_F(UndoCutlines, RemovedLineComesBackWithItsLinks) {
     crossing.clineIds.push_back(1);
     crossing.faceId = 13;
     removed.interSectInfos.push_back(crossing);
-    C3DLine two = Line(2);
+    qorb::C3DLine two = Line(2);
     Link(two, 6, p2, 12);  // a link the edit left behind
     Net().AddCLine(Line(1));
     Net().AddCLine(two);

@@ -9,6 +9,7 @@
 
 #include "model/ZModel.h"
 #include "qorb/Stream.h"
+#include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/tests/DocFixture.h"
 #include "ui/edit3d/ModelEditEngine.h"
@@ -58,6 +59,11 @@ inline int FaceAt(const qorb::ZBaseMesh& m, double x, double y) {
     }
     return -1;
 }
+
+// A base listed before LineMaking makes the program's manager before the fixture's view exists.
+struct ManagerFirst {
+    ManagerFirst() { CSysManager::GetInstance(); }
+};
 
 class LineMaking : public ::testing::Test {
 protected:

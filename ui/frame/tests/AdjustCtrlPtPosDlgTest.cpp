@@ -21,13 +21,6 @@ using namespace frametest;
 
 namespace {
 
-void Type(QWidget* dlg, int id, const char* text) {
-    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
 // Runs the dialog; f acts on it once it is up, then the close button ends it.
 void RunModal(CAdjustCtrlPtPosDlg& dlg, std::function<void(QDialog*)> f) {
     QTimer::singleShot(0, [f] {

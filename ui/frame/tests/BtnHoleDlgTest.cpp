@@ -25,13 +25,6 @@ using namespace frametest;
 
 namespace {
 
-void Type(QWidget* dlg, int id, const char* text) {
-    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
-    ASSERT_NE(e, nullptr) << id;
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
 // The whole value at once, as a paste (typing "-" alone would be refused by the check as it goes).
 void Put(QWidget* dlg, int id, const char* text) {
     auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));

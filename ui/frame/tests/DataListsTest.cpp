@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DialogControls.h"
+#include "PatDialogTesting.h"
 #include "DesignWindow.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
@@ -81,31 +82,6 @@ std::vector<std::string> Python(const std::string& script) {
 }
 
 // Runs a modal dialog; f acts on it once it is up, and Escape ends it when f left it open.
-void RunModal(CDialog& dlg, std::function<void(QDialog*)> f, INT_PTR* result = nullptr) {
-    QTimer::singleShot(0, [f] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        f(w);
-        if (w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
-    });
-    const INT_PTR r = dlg.DoModal();
-    if (result) *result = r;
-}
-
-void Type(QWidget* dlg, int id, const char* text) {
-    QWidget* c = Control(dlg, id);
-    QLineEdit* e = qobject_cast<QLineEdit*>(c);
-    if (auto* combo = qobject_cast<QComboBox*>(c)) e = combo->lineEdit();
-    ASSERT_NE(e, nullptr) << id;
-    e->selectAll();
-    // QTest types ASCII only; other text goes in as a paste would.
-    const QString t = QString::fromUtf8(text);
-    bool ascii = true;
-    for (QChar c : t) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) QTest::keyClicks(e, t);
-    else e->insert(t);
-}
-
 } // namespace
 
 TEST(DataLists, TheMaterialListIsGB18030WithCRLFAsPythonReadsIt) {
@@ -217,14 +193,13 @@ TEST_F(ShrinkageDlgTest, OkChecksTheRangeAndBringsTheListUpToDate) {
         WriteBytes(Path(), FormatMaterialList(List({{"棉布", "2.5", "1"}, {"毛绒", "5.00", "3.25"}, {"丝", "0", "0"}})));
         prompts.Clear();
         CShrinkageDlg dlg;
-        INT_PTR result = 0;
-        RunModal(dlg, [&](QDialog* w) {
+        const INT_PTR result = RunModal(dlg, [&](QDialog* w) {
             Type(w, 443, r.name);
             Type(w, 495, r.y);
             Type(w, 213, r.x);
             QTest::keyClick(Control(w, 213), Qt::Key_Return);
             EXPECT_EQ(w->isVisible(), !r.accepted);
-        }, &result);
+        });
         EXPECT_EQ(result, r.accepted ? IDOK : IDCANCEL);
         EXPECT_EQ(prompts.Messages(), r.accepted ? std::vector<std::string>{}
                                                  : std::vector<std::string>{"尺寸值超出范围，请重新设置。"});
@@ -244,14 +219,13 @@ TEST_F(ShrinkageDlgTest, AListThatCannotBeWrittenIsReportedAndTheDialogStays) {
     // The list's folder is a file: nothing can be written under it.
     WriteBytes((home.path() / "config" / "Data").string(), "not a folder");
     CShrinkageDlg dlg;
-    INT_PTR result = 0;
-    RunModal(dlg, [&](QDialog* w) {
+    const INT_PTR result = RunModal(dlg, [&](QDialog* w) {
         Type(w, 443, "棉布");
         Type(w, 495, "2");
         QTest::mouseClick(Control(w, 1), Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"保存文件失败！请重新保存。"});
-    }, &result);
+    });
     EXPECT_EQ(result, IDCANCEL);
 }
 

@@ -80,13 +80,6 @@ struct DockWindow {
     }
 };
 
-void Type(QWidget* dlg, int id, const char* text) {
-    auto* e = qobject_cast<QLineEdit*>(Control(dlg, id));
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
 // The click on the base line opens the dialog; f works in it, then its close button ends it.
 void ClickIntoDialog(DockWindow& w, QPoint at, std::function<void(QDialog*)> f) {
     bool ran = false;

@@ -282,7 +282,7 @@ TEST_F(Layout, SendingPiecesBackRebuildsOnlyThoseOnTheEditList) {
 
 namespace {
 
-class RecordingCmdUI : public CCmdUI {
+class LayoutCmdUI : public CCmdUI {
 public:
     void Enable(BOOL on) override {
         CCmdUI::Enable(on);
@@ -296,8 +296,8 @@ public:
     int checked = -1;
 };
 
-RecordingCmdUI UpdateOf(CCmdTarget& target, UINT id) {
-    RecordingCmdUI ui;
+LayoutCmdUI UpdateOf(CCmdTarget& target, UINT id) {
+    LayoutCmdUI ui;
     ui.m_nID = id;
     target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui;
@@ -405,7 +405,7 @@ TEST_F(Layout, HidingPartOfTheModelWaitsWhileTheLayoutOrTheSeamChartIsShown) {
     const std::pair<UINT, int> transforms[] = {{33131, 43}, {33132, 44}, {33133, 45}};
     for (const auto& [id, mode] : transforms) {
         view->m_nToolMode = mode;
-        const RecordingCmdUI ui = UpdateOf(*view, id);
+        const LayoutCmdUI ui = UpdateOf(*view, id);
         EXPECT_TRUE(ui.enabled) << id;
         EXPECT_EQ(ui.checked, 1) << id;
     }
@@ -417,7 +417,7 @@ TEST_F(Layout, HidingPartOfTheModelWaitsWhileTheLayoutOrTheSeamChartIsShown) {
         for (const auto& [id, mode] : transforms) {
             view->m_nToolMode = mode;
             for (CCmdTarget* target : {static_cast<CCmdTarget*>(view), static_cast<CCmdTarget*>(d.frame.get())}) {
-                const RecordingCmdUI ui = UpdateOf(*target, id);
+                const LayoutCmdUI ui = UpdateOf(*target, id);
                 EXPECT_FALSE(ui.enabled) << id;
                 EXPECT_EQ(ui.checked, 0) << id << " is unchecked while it cannot be used";
             }

@@ -3,6 +3,7 @@
 // idle for the toolbars, before an accelerator fires), undo and redo by button, key and command,
 // snapshots read back by PIL, import, the manual and the reconnection through the prompt handlers.
 #include "DesignWindow.h"
+#include "SampleDesign.h"
 
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
@@ -39,8 +40,6 @@
 using namespace frametest;
 
 namespace {
-
-const std::string kSample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
 
 // Every item of the shown menu bar by its command id, after each popup's update handlers ran as
 // they run before it opens.
@@ -187,7 +186,6 @@ TEST(WyFrameCommands, UpdateRulesPerPaneAndDesignAsTheMenuAndToolbarsShowThem) {
             QWidget* pane = layout ? d.layout()->GetSafeWidget() : v.GetSafeWidget();
             Key(pane, Qt::Key_A, Qt::ControlModifier);
             EXPECT_EQ(selected(), layout ? m.GetPatternCount() : 0);
-
 
         }
 }

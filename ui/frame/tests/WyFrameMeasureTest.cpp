@@ -30,7 +30,7 @@ public:
     int check = -1;
 };
 
-EnableProbe Update(CCmdTarget& target, UINT id) {
+EnableProbe MeasureUpdate(CCmdTarget& target, UINT id) {
     EnableProbe ui;
     ui.m_nID = id;
     EXPECT_TRUE(target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
@@ -79,7 +79,7 @@ TEST(WyFrameMeasure, EnablingFollowsTheDesignTheLayerAndTheActivePane) {
         if (c.modelPaneActive) d.frame->ActivateModelPane();
         else d.frame->ActivatePane(d.layout());
         for (int k = 0; k < 4; ++k) {
-            const EnableProbe u = Update(*d.frame, kCommands[k]);
+            const EnableProbe u = MeasureUpdate(*d.frame, kCommands[k]);
             EXPECT_EQ(u.enabled, c.enabled[k]) << kCommands[k];
             EXPECT_EQ(u.check, 0) << kCommands[k];
         }
@@ -103,7 +103,7 @@ TEST(WyFrameMeasure, ACommandStartsItsToolChecksItAndGivenAgainLeavesIt) {
         ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), t.command));
         EXPECT_EQ(v.GetToolMode(), t.mode);
         EXPECT_NE(std::string(v.GetStatusMsg().GetString()), std::string(idle.GetString()));
-        for (UINT other : kCommands) EXPECT_EQ(Update(*d.frame, other).check, other == t.command ? 1 : 0) << other;
+        for (UINT other : kCommands) EXPECT_EQ(MeasureUpdate(*d.frame, other).check, other == t.command ? 1 : 0) << other;
         ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), t.command));
         EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
         EXPECT_EQ(std::string(v.GetStatusMsg().GetString()), std::string(idle.GetString()));

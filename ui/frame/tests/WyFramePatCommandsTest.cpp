@@ -3,6 +3,7 @@
 // view's own operations) switch the editing items off, what a command does to the 2D view's tool,
 // the 2D display switches, and pattern templates written through the save dialog and read back.
 #include "DesignWindow.h"
+#include "SampleDesign.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
@@ -35,8 +36,6 @@ using namespace frametest;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kSample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
 
 class CheckRecorder : public CCmdUI {
 public:

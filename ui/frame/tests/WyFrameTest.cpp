@@ -22,13 +22,13 @@ using namespace frametest;
 namespace {
 
 // The update state a command's handlers give.
-struct UpdateState {
+struct FrameUpdateState {
     bool handled = false;
     bool enabled = false;
     int check = -1;
 };
 
-class RecordingCmdUI : public CCmdUI {
+class StateRecordingCmdUI : public CCmdUI {
 public:
     void Enable(BOOL on) override {
         CCmdUI::Enable(on);
@@ -38,11 +38,11 @@ public:
         CCmdUI::SetCheck(c);
         state.check = c;
     }
-    UpdateState state;
+    FrameUpdateState state;
 };
 
-UpdateState Update(CCmdTarget& target, UINT id) {
-    RecordingCmdUI ui;
+FrameUpdateState UpdateStateOf(CCmdTarget& target, UINT id) {
+    StateRecordingCmdUI ui;
     ui.m_nID = id;
     ui.state.handled = target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui.state;
@@ -130,30 +130,30 @@ TEST(WyFrame, ToolbarVisibilityCommands) {
     ASSERT_TRUE(d.ok);
     CWyFrame& f = *d.frame;
     QToolBar* main = Bar(f.m_wndToolBar);
-    EXPECT_EQ(Update(f, 32852).check, 1);
+    EXPECT_EQ(UpdateStateOf(f, 32852).check, 1);
     ASSERT_TRUE(platform::ExecuteCommand(&f, 32852));
     EXPECT_FALSE(main->isVisibleTo(mw.main.GetSafeWidget()));
-    EXPECT_EQ(Update(f, 32852).check, 0);
+    EXPECT_EQ(UpdateStateOf(f, 32852).check, 0);
     platform::ExecuteCommand(&f, 32852);
     EXPECT_TRUE(main->isVisibleTo(mw.main.GetSafeWidget()));
     // 33042 on the main toolbar and 32849 on the menu both toggle the measurement bar.
     platform::ExecuteCommand(&f, 33042);
-    EXPECT_EQ(Update(f, 32849).check, 0);
+    EXPECT_EQ(UpdateStateOf(f, 32849).check, 0);
     platform::ExecuteCommand(&f, 32849);
-    EXPECT_EQ(Update(f, 33042).check, 1);
+    EXPECT_EQ(UpdateStateOf(f, 33042).check, 1);
     // Bars without windows: nothing changes, never checked.
     for (UINT id : {32851u, 32850u, 32899u, 33083u, 33076u}) {
         platform::ExecuteCommand(&f, id);
-        const UpdateState s = Update(f, id);
+        const FrameUpdateState s = UpdateStateOf(f, id);
         EXPECT_TRUE(s.handled) << id;
         EXPECT_EQ(s.check, 0) << id;
     }
     // The texture toolbar needs a design with more than one piece.
-    const UpdateState none = Update(f, 32848);
+    const FrameUpdateState none = UpdateStateOf(f, 32848);
     EXPECT_FALSE(none.enabled);
     EXPECT_EQ(none.check, 0);
     d.Model({Square(1, 0, 0, 10)});
-    EXPECT_TRUE(Update(f, 32848).enabled);
+    EXPECT_TRUE(UpdateStateOf(f, 32848).enabled);
 }
 
 TEST(WyFrame, FindMenuItemMatchesWholeTextsExactly) {
@@ -348,14 +348,14 @@ TEST(WyFrame, TextureToolsOfThe3DPaneFrame) {
     // Outside the textured render mode they are disabled and unchecked.
     ASSERT_NE(view->GetRenderMode(), 2);
     view->m_nToolMode = 27;
-    const UpdateState s = Update(*frame3D, 32826);
+    const FrameUpdateState s = UpdateStateOf(*frame3D, 32826);
     EXPECT_TRUE(s.handled);
     EXPECT_FALSE(s.enabled);
     EXPECT_EQ(s.check, 0);
     // The texture-edit bar has no window: 33067 leaves the 3D tool at none.
     frame3D->OnCmdMsg(33067, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(view->m_nToolMode, TOOL_NONE);
-    EXPECT_EQ(Update(*frame3D, 33067).check, 0);
+    EXPECT_EQ(UpdateStateOf(*frame3D, 33067).check, 0);
 }
 
 // Undo of an added-pieces step with the tension display on: leaving only the trailing work piece

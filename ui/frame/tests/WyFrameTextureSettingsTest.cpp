@@ -19,7 +19,7 @@ using namespace frametest;
 
 namespace {
 
-class RecordingCmdUI : public CCmdUI {
+class TextureCmdUI : public CCmdUI {
 public:
     void Enable(BOOL on) override {
         CCmdUI::Enable(on);
@@ -33,8 +33,8 @@ public:
     int check = -1;
 };
 
-RecordingCmdUI Update(CCmdTarget& target, UINT id) {
-    RecordingCmdUI ui;
+TextureCmdUI TextureUpdate(CCmdTarget& target, UINT id) {
+    TextureCmdUI ui;
     ui.m_nID = id;
     target.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui;
@@ -56,15 +56,15 @@ struct Commands : ::testing::Test {
 } // namespace
 
 TEST_F(Commands, WithoutAModelTheyAreDisabledAndWithPiecesTheTextureDialogOpensOnce) {
-    for (UINT id : {32823u, 33047u, 32956u, 32895u, 33298u}) EXPECT_FALSE(Update(*d.frame, id).enabled) << id;
-    EXPECT_TRUE(Update(*d.frame, 32806).enabled);
+    for (UINT id : {32823u, 33047u, 32956u, 32895u, 33298u}) EXPECT_FALSE(TextureUpdate(*d.frame, id).enabled) << id;
+    EXPECT_TRUE(TextureUpdate(*d.frame, 32806).enabled);
     qorb::ZModel* model = ModelOf(*d.doc, {Square(1, 0, 0, 10)});
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(Update(*d.frame, 32823).enabled);
-    EXPECT_TRUE(Update(*d.frame, 33047).enabled);
-    EXPECT_TRUE(Update(*d.frame, 32956).enabled);
+    EXPECT_TRUE(TextureUpdate(*d.frame, 32823).enabled);
+    EXPECT_TRUE(TextureUpdate(*d.frame, 33047).enabled);
+    EXPECT_TRUE(TextureUpdate(*d.frame, 32956).enabled);
     d.frame->m_pModelView->m_bShowModelTexture = true;
-    EXPECT_FALSE(Update(*d.frame, 32956).enabled);
+    EXPECT_FALSE(TextureUpdate(*d.frame, 32956).enabled);
     d.frame->OnCmdMsg(32823, CN_COMMAND, nullptr, nullptr);
     CTextureSettingDlg* dlg = d.frame->m_pModelView->m_pTextureDlg;
     ASSERT_NE(dlg, nullptr);

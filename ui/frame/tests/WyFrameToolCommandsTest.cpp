@@ -3,6 +3,7 @@
 // tool (given again it leaves the tool, another one replaces it), the point-mark size, and the
 // pressed button of the running tool on the measurement toolbar.
 #include "DesignWindow.h"
+#include "SampleDesign.h"
 
 #include "platform/CmdTarget.h"
 #include "testsupport/TestHome.h"
@@ -36,12 +37,12 @@ constexpr UINT kCommands[] = {
     32896, 33078, 33179, 32874, 33115, 33185,  // move control point, auto link, to freehand, notch, linings
 };
 
-struct UpdateState {
+struct PassUpdateState {
     bool enabled = false;
     int check = -1;  // -1: the handlers left it
 };
 
-class RecordingCmdUI : public CCmdUI {
+class CheckRecordingCmdUI : public CCmdUI {
 public:
     void SetCheck(int c) override {
         CCmdUI::SetCheck(c);
@@ -52,8 +53,8 @@ public:
 
 // The item's state as the platform's update pass leaves it (no handler setting it: enabled exactly
 // when a command handler exists).
-UpdateState Update(CCmdTarget& target, UINT id) {
-    RecordingCmdUI ui;
+PassUpdateState PassUpdate(CCmdTarget& target, UINT id) {
+    CheckRecordingCmdUI ui;
     ui.m_nID = id;
     ui.DoUpdate(&target, TRUE);
     return {ui.m_enabled.value_or(false), ui.check};
@@ -70,8 +71,6 @@ void Activate(CWyFrame& f, Pane pane) {
     for (CGLView* v : {static_cast<CGLView*>(f.m_pModelView), static_cast<CGLView*>(f.m_pLayoutView)})
         if (v->IsActive()) v->OnActivateView(FALSE, nullptr, v);
 }
-
-const std::string kSample = std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy";
 
 // A design window over the sample design.
 struct SampleWindow {
@@ -142,7 +141,7 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
             if (*c != ' ') digits += *c;
         ASSERT_EQ(digits.size(), std::size(kCommands));
         for (size_t k = 0; k < digits.size(); ++k) {
-            const UpdateState u = Update(f, kCommands[k]);
+            const PassUpdateState u = PassUpdate(f, kCommands[k]);
             EXPECT_EQ(u.enabled, digits[k] == '1') << kCommands[k];
             EXPECT_NE(u.check, 1) << kCommands[k];  // no tool runs
         }
@@ -173,7 +172,7 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     // No pane: the navigation commands do nothing and their items keep their check state.
     Activate(f, Pane::None);
     for (UINT id : {32844u, 32845u, 32846u}) {
-        EXPECT_EQ(Update(f, id).check, -1) << id;
+        EXPECT_EQ(PassUpdate(f, id).check, -1) << id;
         EXPECT_TRUE(Give(f, id));
         EXPECT_EQ(w.View().GetToolMode(), TOOL_NONE);
         EXPECT_EQ(w.d.layout()->m_nNavigationMode, -1);
@@ -181,11 +180,11 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     // The centre line and the second lining item leave the check alone; the first lining item
     // follows the 3D mode in any pane.
     Activate(f, Pane::Model);
-    EXPECT_EQ(Update(f, 33006).check, -1);
-    EXPECT_EQ(Update(f, 33185).check, -1);
+    EXPECT_EQ(PassUpdate(f, 33006).check, -1);
+    EXPECT_EQ(PassUpdate(f, 33185).check, -1);
     Activate(f, Pane::Layout);
     w.View().m_nToolMode = 41;
-    EXPECT_EQ(Update(f, 33115).check, 1);
+    EXPECT_EQ(PassUpdate(f, 33115).check, 1);
     w.View().m_nToolMode = TOOL_NONE;
     // The linings have no command handler: enabled, they still run nothing.
     Activate(f, Pane::Model);
@@ -197,13 +196,13 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     EXPECT_FALSE(platform::IsCommandEnabled(&f, 33078));
     // Freehand: with no pencil line on any piece the document's freehand display goes on.
     w.d.doc->State().m_bShowPencil = false;
-    EXPECT_TRUE(Update(f, 32779).enabled);
+    EXPECT_TRUE(PassUpdate(f, 32779).enabled);
     EXPECT_TRUE(w.d.doc->State().m_bShowPencil);
     // Hidden notches: the notch item is off and a running notch tool stops.
     Give(f, 32874);
     ASSERT_EQ(w.View().GetToolMode(), TOOL_NOTCH);
     w.View().m_bShowNotches = false;
-    EXPECT_FALSE(Update(f, 32874).enabled);
+    EXPECT_FALSE(PassUpdate(f, 32874).enabled);
     EXPECT_EQ(w.View().GetToolMode(), TOOL_NONE);
     w.View().m_bShowNotches = true;
     // Move control point: one fit spline with all of its lines selected, or one line of a kind that
@@ -213,18 +212,18 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     w.AddFitSpline();
     e.m_selSplines.push_back(0);
     for (int l : {0, 1, 2}) e.m_selCLines.push_back(l);
-    EXPECT_FALSE(Update(f, 32896).enabled);
+    EXPECT_FALSE(PassUpdate(f, 32896).enabled);
     e.m_selCLines.pop_back();
-    EXPECT_TRUE(Update(f, 32896).enabled);
+    EXPECT_TRUE(PassUpdate(f, 32896).enabled);
     e.m_selSplines.clear();
     e.m_selCLines.clear();
     w.View().m_nToolMode = TOOL_DOCK;
-    const UpdateState dock = Update(f, 32896);
+    const PassUpdateState dock = PassUpdate(f, 32896);
     EXPECT_FALSE(dock.enabled);
     EXPECT_EQ(dock.check, 1);
     w.View().m_nToolMode = TOOL_NONE;
     // A line of a fit spline makes the break item available.
-    EXPECT_TRUE(Update(f, 32778).enabled);
+    EXPECT_TRUE(PassUpdate(f, 32778).enabled);
 }
 
 TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
@@ -263,14 +262,14 @@ TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
         ASSERT_TRUE(Give(f, t.command));
         EXPECT_EQ(v.GetToolMode(), t.mode);
         EXPECT_TRUE(selected.empty());
-        EXPECT_EQ(Update(f, t.command).check, 1);
+        EXPECT_EQ(PassUpdate(f, t.command).check, 1);
         EXPECT_EQ(w.mw.status.GetPaneText(0).str(), t.prompts ? std::string(v.GetStatusMsg().GetString()) : "-");
         // Again: the tool goes off.
         selected.push_back(0);
         ASSERT_TRUE(Give(f, t.command));
         EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
         EXPECT_EQ(selected.empty(), t.resets);
-        EXPECT_EQ(Update(f, t.command).check, 0);
+        EXPECT_EQ(PassUpdate(f, t.command).check, 0);
         ASSERT_TRUE(Give(f, t.command));  // running for the next one
     }
     // The three-point angle has no 3D tool.
@@ -284,7 +283,7 @@ TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
     Give(f, 32845);
     EXPECT_EQ(layout.m_nNavigationMode, 2);
     EXPECT_FALSE(layout.m_bDragging);
-    EXPECT_EQ(Update(f, 32845).check, 1);
+    EXPECT_EQ(PassUpdate(f, 32845).check, 1);
     layout.m_bDragging = true;
     Give(f, 32845);
     EXPECT_EQ(layout.m_nNavigationMode, -1);
@@ -295,7 +294,7 @@ TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
     }
     Give(f, 32844);
     EXPECT_EQ(layout.m_nNavigationMode, 3);
-    const UpdateState rotate = Update(f, 32844);
+    const PassUpdateState rotate = PassUpdate(f, 32844);
     EXPECT_FALSE(rotate.enabled);
     EXPECT_EQ(rotate.check, 0);
 }

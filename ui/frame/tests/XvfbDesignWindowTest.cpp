@@ -2,6 +2,7 @@
 // screenshot checked where the layout puts the pane's highlighted border, the bar's arrow button,
 // the 2D pane above the layout pane, the ruler, the grid and the pieces' outlines.
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
@@ -25,14 +26,6 @@ QRect Global(CWnd& w) {
     CRect r;
     w.GetWindowRect(&r);
     return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
-int Count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& pred) {
-    int n = 0;
-    const QRect a = area.intersected(shot.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) n += pred(QColor(shot.pixel(x, y))) ? 1 : 0;
-    return n;
 }
 
 } // namespace
@@ -67,15 +60,15 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     CX3DTriSplitter* nested = d.frame->GetNestedSplitterWnd();
     const QRect pane = Global(*nested->GetPaneWnd(1)).adjusted(-2, -2, 2, 2);
     const QColor blue(64, 128, 200);
-    const int onBorder = Count(shot, QRect(pane.left(), pane.top() + 20, 2, pane.height() - 40),
+    const int onBorder = CountIn(shot, QRect(pane.left(), pane.top() + 20, 2, pane.height() - 40),
                                [&](QColor c) { return c == blue; });
     EXPECT_GE(onBorder, 2 * (pane.height() - 40) - 4);
-    EXPECT_GE(Count(shot, QRect(pane.left() + 20, pane.bottom() - 1, pane.width() - 40, 2),
+    EXPECT_GE(CountIn(shot, QRect(pane.left() + 20, pane.bottom() - 1, pane.width() - 40, 2),
                     [&](QColor c) { return c == blue; }),
               2 * (pane.width() - 40) - 4);
     // The 3D pane's border is not highlighted now.
     const QRect pane3D = Global(*d.frame->GetTriSplitterWnd()->GetPaneWnd(0)).adjusted(-2, -2, 2, 2);
-    EXPECT_EQ(Count(shot, QRect(pane3D.left(), pane3D.top() + 20, 2, pane3D.height() - 40),
+    EXPECT_EQ(CountIn(shot, QRect(pane3D.left(), pane3D.top() + 20, 2, pane3D.height() - 40),
                     [&](QColor c) { return c == blue; }),
               0);
 
@@ -85,8 +78,8 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     CRect a = outer->GetArrowButton(arrowPane).rect;
     outer->ClientToScreen(&a);
     const QRect arrow(a.left, a.top, a.Width(), a.Height());
-    EXPECT_GT(Count(shot, arrow, [](QColor c) { return c == QColor(182, 189, 210); }), 4);
-    EXPECT_GT(Count(shot, arrow, [](QColor c) { return c.red() < 30 && c.green() < 30 && c.blue() < 30; }), 3);
+    EXPECT_GT(CountIn(shot, arrow, [](QColor c) { return c == QColor(182, 189, 210); }), 4);
+    EXPECT_GT(CountIn(shot, arrow, [](QColor c) { return c.red() < 30 && c.green() < 30 && c.blue() < 30; }), 3);
 
     const QRect view = Global(v);
     // The 2D pane above it, drawn: cleared to the 2D view's background colour, which the layout
@@ -98,24 +91,24 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     const QColor patBg(QRgb(0xFF000000u | ((pat->patColors[kPatBackground] & 0xFF) << 16) |
                             (pat->patColors[kPatBackground] & 0xFF00) | ((pat->patColors[kPatBackground] >> 16) & 0xFF)));
     const QRect inner = patRect.adjusted(20, 20, -20, -20);
-    EXPECT_GT(Count(shot, inner, [&](QColor c) { return c == patBg; }), inner.width() * inner.height() / 2);
+    EXPECT_GT(CountIn(shot, inner, [&](QColor c) { return c == patBg; }), inner.width() * inner.height() / 2);
     const QRect pane2D = Global(*nested->GetPaneWnd(0)).adjusted(-2, -2, 2, 2);
-    EXPECT_EQ(Count(shot, QRect(pane2D.left(), pane2D.top() + 20, 2, pane2D.height() - 40),
+    EXPECT_EQ(CountIn(shot, QRect(pane2D.left(), pane2D.top() + 20, 2, pane2D.height() - 40),
                     [&](QColor c) { return c == blue; }),
               0);
-    EXPECT_GT(Count(shot, QRect(view.left() + 2, view.top() + 2, 30, 30), [&](QColor c) { return c == patBg; }), 0);
+    EXPECT_GT(CountIn(shot, QRect(view.left() + 2, view.top() + 2, 30, 30), [&](QColor c) { return c == patBg; }), 0);
 
     const QRect ruler(view.right() - 5, view.top() + 2, 4, view.height() - 4);
-    EXPECT_GT(Count(shot, ruler, [](QColor c) { return c == QColor(230, 230, 230); }), ruler.height() * 2);
+    EXPECT_GT(CountIn(shot, ruler, [](QColor c) { return c == QColor(230, 230, 230); }), ruler.height() * 2);
     // Its left border and ticks in grey 0.1, in front of the grid.
     const QRect edge(view.right() - 22, view.top() + 2, 12, view.height() - 4);
-    EXPECT_GT(Count(shot, edge, [](QColor c) { return c.red() < 60 && c.red() == c.blue(); }), edge.height());
+    EXPECT_GT(CountIn(shot, edge, [](QColor c) { return c.red() < 60 && c.red() == c.blue(); }), edge.height());
     const QRect field(view.left(), view.top(), view.width() - 40, view.height());
-    EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() == c.blue() && c.red() >= 195 && c.red() <= 228; }), 500);
+    EXPECT_GT(CountIn(shot, field, [](QColor c) { return c.red() == c.blue() && c.red() >= 195 && c.red() <= 228; }), 500);
     // The outlines, small now that the pane holds a quarter of the height.
-    EXPECT_GT(Count(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 150; }), 200);
+    EXPECT_GT(CountIn(shot, field, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 150; }), 200);
     // The red texts of the pieces' labels and grain lines.
-    EXPECT_GT(Count(shot, field, [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }), 50);
+    EXPECT_GT(CountIn(shot, field, [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }), 50);
 }
 
 TEST(XvfbDesignWindow, SampleInTheLayoutPaneOnScreen) {

@@ -5,6 +5,7 @@
 #include "DesignWindow.h"
 #include "DialogControls.h"
 #include "PatDialogTesting.h"
+#include "XvfbScreen.h"
 
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
@@ -47,17 +48,9 @@ QImage Grab(QWidget* w, const char* name) {
     return shot;
 }
 
-int Count(const QImage& image, const QRect& area, const std::function<bool(QColor)>& pred) {
-    int n = 0;
-    const QRect a = area.intersected(image.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) n += pred(QColor(image.pixel(x, y))) ? 1 : 0;
-    return n;
-}
-
 // Dark pixels (text, frames) in a grab: a dialog drawn, not a blank window.
 int Ink(const QImage& image) {
-    return Count(image, image.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 90; });
+    return CountIn(image, image.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 90; });
 }
 
 // Runs the modal dialog; f looks at it once it is on screen, then Escape ends it.
@@ -95,7 +88,7 @@ TEST(XvfbDialogsChild, DISABLED_TheFourDialogsOnScreenAndTheColourListsHover) {
         ASSERT_NE(combo, nullptr);
         const QRect at(combo->mapTo(w, QPoint(0, 0)) + (w->geometry().topLeft() - w->frameGeometry().topLeft()),
                        combo->size());
-        EXPECT_GT(Count(shot, at, [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }), 40);
+        EXPECT_GT(CountIn(shot, at, [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }), 40);
         CColorComboBox& list = text.m_ColorList;
         ASSERT_FALSE(list.m_bHover);
         const QColor sunk = EdgeCorner(combo);

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "DesignWindow.h"
+#include "XvfbScreen.h"
 #include "platform/ui/GLSurface.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
@@ -25,14 +26,6 @@ using namespace frametest;
 using qorb::Pnt3;
 
 namespace {
-
-int Count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& pred) {
-    int n = 0;
-    const QRect a = area.intersected(shot.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x) n += pred(QColor(shot.pixel(x, y))) ? 1 : 0;
-    return n;
-}
 
 void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
@@ -116,7 +109,7 @@ TEST(XvfbIdleDragChild, DISABLED_TwoEndsDraggedShowTheirLinesAndLabels) {
         EXPECT_GT(drawn, 50);
         // One label beside the fixed end, below and to the right of it.
         const QPoint at = origin + screen(f);
-        EXPECT_GT(Count(shot, QRect(at - QPoint(4, 4), QSize(140, 70)), blue), 15);
+        EXPECT_GT(CountIn(shot, QRect(at - QPoint(4, 4), QSize(140, 70)), blue), 15);
     }
 }
 

@@ -41,7 +41,6 @@ bool PointerTo(QPoint global) {
 bool Drawn(QColor with, QColor without) {
     return with.red() - with.green() > 25 && without.green() - with.green() > 40;
 }
-bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
 
 // The window point of a model point in the layout pane.
 QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) {
@@ -227,7 +226,7 @@ TEST(XvfbLayoutDragChild, DISABLED_EachPieceDraggedOntoTheSheetByThePointer) {
         EXPECT_EQ(Text(field), figure);
         const QRect r(field->mapToGlobal(QPoint(0, 0)), field->size());
         EXPECT_TRUE(dlgRect.contains(r.center()));
-        EXPECT_GT(CountIn(shot, r.adjusted(2, 2, -2, -2), Dark), 10);
+        EXPECT_GT(CountIn(shot, r.adjusted(2, 2, -2, -2), Dim), 10);
     }
     // The sheet starts at the 2D view's bottom left corner and every placed copy is in sight on it.
     const qorb::Pnt3 corner = view2dtest::WindowOf(pat, qorb::Pnt3(0, 0, 0));
@@ -238,7 +237,7 @@ TEST(XvfbLayoutDragChild, DISABLED_EachPieceDraggedOntoTheSheetByThePointer) {
         EXPECT_TRUE(sheet->rect().contains(int(c.x), int(c.y))) << i << ": " << c.x << ", " << c.y;
     }
     // The sheet shows the placed copies beside the dialog.
-    EXPECT_GT(CountIn(shot, sheetRect.adjusted(4, 4, -dlgRect.width() - 8, -4), Dark), 200);
+    EXPECT_GT(CountIn(shot, sheetRect.adjusted(4, 4, -dlgRect.width() - 8, -4), Dim), 200);
 }
 
 TEST(XvfbLayoutDrag, EachPieceDraggedOntoTheSheetOnScreen) {

@@ -33,16 +33,12 @@ using namespace frametest;
 
 namespace {
 
-bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
-bool Green(QColor c) { return c.green() > 150 && c.red() < 90 && c.blue() < 90; }
-bool Blue(QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }
-bool Dark(QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() < 70; }
 // The stripes of the texture image: red (200, 0, 0) and green (0, 160, 0).
 bool StripeRed(QColor c) { return std::abs(c.red() - 200) <= 12 && c.green() <= 12 && c.blue() <= 12; }
 bool StripeGreen(QColor c) { return c.red() <= 12 && std::abs(c.green() - 160) <= 12 && c.blue() <= 12; }
 
 // The window point of the face centroid of the piece farthest from its lines, arrows and labels.
-QPoint Inside(CPatView& v, const qorb::CToyMesh& p) {
+QPoint DeepInside(CPatView& v, const qorb::CToyMesh& p) {
     auto along = [](const qorb::Pnt3& q, double ax, double ay, double bx, double by) {
         const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
         const double t = l2 > 0 ? std::clamp(((q.x - ax) * dx + (q.y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
@@ -111,7 +107,7 @@ TEST(XvfbPatItemsChild, DISABLED_TexturesLabelsArrowsAndDeformationColoursOnTheP
     const QImage textured = Shot();
     Save(textured, "");
     auto stripes = [&](const QImage& shot, int piece) {
-        const QPoint c = pane->mapToGlobal(Inside(v, *model->GetUnwrappedMesh(piece)));
+        const QPoint c = pane->mapToGlobal(DeepInside(v, *model->GetUnwrappedMesh(piece)));
         const QRect r(c.x() - 14, c.y() - 14, 29, 29);
         return std::min(CountIn(shot, r, StripeRed), CountIn(shot, r, StripeGreen));
     };

@@ -27,8 +27,6 @@ using namespace frametest;
 namespace {
 
 // Strong red, nearly black.
-bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
-bool Dark(QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() < 70; }
 int RedIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Red); }
 int DarkIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Dark); }
 

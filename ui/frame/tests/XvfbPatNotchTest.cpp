@@ -32,7 +32,7 @@ using namespace frametest;
 namespace {
 
 // The notch colour, also where a smoothed line covers half a pixel of the piece's fill or the white.
-bool Red(QColor c) { return c.red() > 150 && c.red() - c.green() > 50 && c.red() - c.blue() > 50; }
+bool NotchRed(QColor c) { return c.red() > 150 && c.red() - c.green() > 50 && c.red() - c.blue() > 50; }
 
 } // namespace
 
@@ -127,7 +127,7 @@ TEST(XvfbPatNotchChild, DISABLED_ANotchAndAButtonHoleRowPlacedOnThePane) {
     // The V: red inside its triangle where there was none, at its tip and at the middle of its base.
     auto redAround = [&](const QImage& shot, const qorb::Pnt3& p, int r) {
         const QPoint s = pane->mapToGlobal(screenOf(p));
-        return CountIn(shot, QRect(s.x() - r, s.y() - r, 2 * r + 1, 2 * r + 1), Red);
+        return CountIn(shot, QRect(s.x() - r, s.y() - r, 2 * r + 1, 2 * r + 1), NotchRed);
     };
     const qorb::Pnt3 centre = (n.pts[0] + n.pts[1] + n.pts[2]) * (1.0 / 3);
     EXPECT_GT(redAround(shown, centre, 2), 10);

@@ -26,7 +26,7 @@ namespace {
 bool CurrentFill(QColor c) { return std::abs(c.red() - 128) <= 3 && c.green() >= 252 && c.blue() >= 252; }
 
 // The window point of the centroid of the piece's face nearest the middle of its box.
-QPoint Inside(CPatView& v, const qorb::CToyMesh& p) {
+QPoint NearCentre(CPatView& v, const qorb::CToyMesh& p) {
     const qorb::Pnt4 b = p.ComputeBoundingBox2D(true, false);
     qorb::Pnt3 best;
     double bestD = 1e300;
@@ -56,7 +56,7 @@ TEST(XvfbPatPaneChild, DISABLED_APieceClickedOnThePane) {
     v.showRuler = false;
     v.ZoomAll();
     QWidget* pane = v.GetSafeWidget();
-    const QPoint first = Inside(v, *model->GetUnwrappedMesh(0)), second = Inside(v, *model->GetUnwrappedMesh(1));
+    const QPoint first = NearCentre(v, *model->GetUnwrappedMesh(0)), second = NearCentre(v, *model->GetUnwrappedMesh(1));
     ASSERT_TRUE(pane->rect().contains(first) && pane->rect().contains(second));
     v.Render();
     const QImage before = Shot();

@@ -29,9 +29,9 @@ constexpr UINT kModelRotate = 33133;
 
 bool Black(QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
 bool Cyan(QColor c) { return c.red() < 60 && c.green() > 190 && c.blue() > 190; }
-bool Red(QColor c) { return c.red() > 190 && c.green() < 60 && c.blue() < 60; }
-bool Green(QColor c) { return c.green() > 190 && c.red() < 60 && c.blue() < 60; }
-bool Blue(QColor c) { return c.blue() > 190 && c.red() < 60 && c.green() < 60; }
+bool GizmoRed(QColor c) { return c.red() > 190 && c.green() < 60 && c.blue() < 60; }
+bool GizmoGreen(QColor c) { return c.green() > 190 && c.red() < 60 && c.blue() < 60; }
+bool GizmoBlue(QColor c) { return c.blue() > 190 && c.red() < 60 && c.green() < 60; }
 
 } // namespace
 
@@ -79,8 +79,8 @@ TEST(XvfbRotateGizmoChild, DISABLED_RotateGizmoOverTheBear) {
     EXPECT_LT(OnCircle(still, g, R, Black), 300);
     EXPECT_GT(OnCircle(shot, g, 1.2 * R, Cyan), 300);
     // The half rings about the axes (two seen edge-on as lines through the centre in this view).
-    EXPECT_GT(OnCircle(shot, g, 0.5 * R, Red) + OnCircle(shot, g, 0.5 * R, Green) + OnCircle(shot, g, R, Blue) +
-                  OnCircle(shot, g, R, Red) + OnCircle(shot, g, R, Green),
+    EXPECT_GT(OnCircle(shot, g, 0.5 * R, GizmoRed) + OnCircle(shot, g, 0.5 * R, GizmoGreen) + OnCircle(shot, g, R, GizmoBlue) +
+                  OnCircle(shot, g, R, GizmoRed) + OnCircle(shot, g, R, GizmoGreen),
               2);
 
     // The screen ring hovered: drawn in black, no cyan left.

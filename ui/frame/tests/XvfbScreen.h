@@ -47,6 +47,14 @@ inline QImage Shot() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+// The colours the pane tests look for.
+inline bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+inline bool Green(QColor c) { return c.green() > 150 && c.red() < 90 && c.blue() < 90; }
+inline bool Blue(QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }
+inline bool Dark(QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() < 70; }
+// Dark enough for an outline drawn over a light sheet.
+inline bool Dim(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+
 // Pixels of the screenshot in the rectangle (screen coordinates) that pass the test.
 inline int CountIn(const QImage& shot, const QRect& r, const std::function<bool(QColor)>& is) {
     int n = 0;

@@ -23,7 +23,6 @@ using namespace frametest;
 
 namespace {
 
-bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
 
 QAbstractButton* Button(QWidget* dlg, int id) { return qobject_cast<QAbstractButton*>(DialogControl(dlg, id)); }
 
@@ -59,13 +58,13 @@ TEST(XvfbSeamChartChild, DISABLED_TheFinishWindowOverTheChart) {
         ASSERT_NE(b, nullptr) << id;
         const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
         EXPECT_TRUE(paneRect.contains(r.center())) << id;
-        EXPECT_GT(CountIn(shot, r.adjusted(4, 4, -4, -4), Dark), 10) << id;
+        EXPECT_GT(CountIn(shot, r.adjusted(4, 4, -4, -4), Dim), 10) << id;
     }
     EXPECT_EQ(Button(dlg, IDOK)->text().toStdString(), "完成");
     EXPECT_EQ(Button(dlg, CCloseDlg::kRearrange)->text().toStdString(), "重排");
     // The chart's outlines are drawn in the pane below the window.
     const QRect below(paneRect.left(), dlgRect.bottom() + 4, paneRect.width() - 4, paneRect.bottom() - dlgRect.bottom() - 8);
-    EXPECT_GT(CountIn(shot, below, Dark), 200);
+    EXPECT_GT(CountIn(shot, below, Dim), 200);
 
     // "重排" clicked on screen: a record pushed aside goes back to its slot.
     ASSERT_GT(model->m_SmctPatterns.size(), 1u);

@@ -17,22 +17,18 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
 
 using qorb::Pnt3;
 using view2dtest::PatViewWindow;
 using view2dtest::WindowOf;
+using view2dtest::A;
+using view2dtest::V;
+using view2dtest::CV;
 
 namespace {
-
-std::array<double, 3> A(const Pnt3& p) { return {p.x, p.y, p.z}; }
-std::vector<int> V(const qorb::cvector<int>& v) { return std::vector<int>(v.begin(), v.end()); }
-qorb::cvector<int> CV(std::initializer_list<int> l) {
-    qorb::cvector<int> v;
-    for (int i : l) v.push_back(i);
-    return v;
-}
 
 class PatCtrlPoints : public ::testing::Test {
 protected:

@@ -14,21 +14,17 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "model/ZModel.h"
 #include "qorb/Stream.h"
 
 using qorb::Pnt3;
 using view2dtest::PatViewWindow;
 using view2dtest::WindowOf;
+using view2dtest::V;
+using view2dtest::CV;
 
 namespace {
-
-std::vector<int> V(const qorb::cvector<int>& v) { return std::vector<int>(v.begin(), v.end()); }
-qorb::cvector<int> CV(std::initializer_list<int> l) {
-    qorb::cvector<int> v;
-    for (int i : l) v.push_back(i);
-    return v;
-}
 
 // The piece's lines, splines, notches and button holes as one text.
 std::string Record(const qorb::CToyMesh& p) {

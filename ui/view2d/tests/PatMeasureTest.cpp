@@ -8,10 +8,12 @@
 #include <string>
 
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "model/ZModel.h"
 #include "ui/view2d/PatMeasureUnits.h"
 
 using view2dtest::PatViewWindow;
+using view2dtest::SetUnit;
 
 namespace {
 
@@ -20,11 +22,6 @@ struct PatMeasure : ::testing::Test {
         if (!std::filesystem::exists(view2dtest::SamplePath())) GTEST_SKIP() << "no sample design";
     }
 };
-
-void SetUnit(CWyDoc& doc, int unit) {
-    doc.unit = unit;
-    doc.State().m_UnitFactor = UnitFactorOf(unit);
-}
 
 TEST_F(PatMeasure, LengthsAreasAndRulerInEachUnitAtMeshScalesOneAndTwo) {
     PatViewWindow w;

@@ -13,12 +13,14 @@
 #include "PatMeasureFixture.h"
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "core/geometry/tests/Shapely.h"
 #include "model/ZModel.h"
 #include "ui/view2d/PatMeasureUnits.h"
 
 using view2dtest::PatViewWindow;
 using view2dtest::WindowOf;
+using view2dtest::SetUnit;
 
 namespace {
 
@@ -32,11 +34,6 @@ std::vector<std::string> Oracle(const std::string& script, const std::string& in
 }
 
 std::string Text(const CString& s) { return std::string(s.GetString()); }
-
-void SetUnit(CWyDoc& doc, int unit) {
-    doc.unit = unit;
-    doc.State().m_UnitFactor = UnitFactorOf(unit);
-}
 
 struct PatMeasureTools : ::testing::Test {
     PatViewWindow w;

@@ -13,6 +13,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "model/ZModel.h"
 #include "sys/InitialFileInfo.h"
 
@@ -20,10 +21,9 @@ using view2dtest::Frame;
 using view2dtest::PatViewWindow;
 using view2dtest::RenderAndRead;
 using view2dtest::WindowOf;
+using view2dtest::kWhite;
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 int R(std::uint32_t c) { return int(c >> 16); }
 int G(std::uint32_t c) { return int((c >> 8) & 0xFF); }

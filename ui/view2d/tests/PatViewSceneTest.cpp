@@ -16,6 +16,7 @@
 
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
+#include "TestValues.h"
 #include "model/ZModel.h"
 #include "qorb/Scene.h"
 
@@ -23,10 +24,9 @@ using view2dtest::Frame;
 using view2dtest::PatViewWindow;
 using view2dtest::RenderAndRead;
 using view2dtest::WindowOf;
+using view2dtest::kWhite;
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::uint32_t Rgb(float r, float g, float b) {
     auto c = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };

@@ -13,11 +13,7 @@ using qorb::Pnt3;
 
 namespace {
 
-struct ManagerFirst {
-    ManagerFirst() { CSysManager::GetInstance(); }
-};
-
-class IdleNotch : public ManagerFirst, public linetest::LineMaking {
+class IdleNotch : public linetest::ManagerFirst, public linetest::LineMaking {
 protected:
     void SetUp() override {
         LineMaking::SetUp();

@@ -13,11 +13,7 @@ namespace {
 
 // The manager made before the test's home, so that its work folder outlives this test (it keeps
 // the folder of the home it first sees).
-struct ManagerFirst {
-    ManagerFirst() { CSysManager::GetInstance(); }
-};
-
-class IdlePiece : ManagerFirst, public linetest::LineMaking {
+class IdlePiece : linetest::ManagerFirst, public linetest::LineMaking {
 protected:
     void SetUp() override {
         LineMaking::SetUp();

@@ -14,7 +14,7 @@ using qorb::Pnt3;
 namespace {
 
 constexpr int kSide = 200;
-constexpr std::uint32_t kBackground = 0x000000FF;  // black, alpha 1 as read back (RGBA)
+constexpr std::uint32_t kClearedBlack = 0x000000FF;  // black, alpha 1 as read back (RGBA)
 
 void AddQuad(qorb::CToyMesh& m, double half, double z, bool slash) {
     const int base = m.GetVSize();
@@ -104,13 +104,13 @@ TEST_F(ModelSurfaceTest, ShadedFillsVisibleFacesOnly) {
     Frame(1);
     EXPECT_EQ(At(0, 0), 0xFFFF00FFu);
     EXPECT_EQ(At(70, -80), 0xFFFF00FFu);
-    EXPECT_EQ(At(95, 95), kBackground);
+    EXPECT_EQ(At(95, 95), kClearedBlack);
     // A hidden face leaves a hole in every mode.
     mesh.GetF(3).GetVisible() = false;  // the large square's upper left half
     surface.Buffers().Invalidate();
     for (int mode : {0, 1, 2, 3}) {
         Frame(mode);
-        EXPECT_EQ(At(-70, 60), kBackground) << "mode " << mode;
+        EXPECT_EQ(At(-70, 60), kClearedBlack) << "mode " << mode;
     }
     Frame(1);
     EXPECT_EQ(At(70, -60), 0xFFFF00FFu);
@@ -122,7 +122,7 @@ TEST_F(ModelSurfaceTest, WireShowsOnlyTheNearestEdges) {
     // surface is not filled.
     EXPECT_TRUE(Near(25, -25, 0x0000FFFFu));
     EXPECT_FALSE(Near(25, 25, 0x0000FFFFu));
-    EXPECT_EQ(At(10, -30), kBackground);
+    EXPECT_EQ(At(10, -30), kClearedBlack);
     // Outside it the back square's diagonal shows.
     EXPECT_TRUE(Near(-70, -70, 0x0000FFFFu));
 }
@@ -140,7 +140,7 @@ TEST_F(ModelSurfaceTest, TransparentBlendsTheNearestSurfaceOnce) {
     EXPECT_EQ(At(0, 0), front);
     // Other modes draw nothing.
     Frame(7);
-    EXPECT_EQ(At(0, 0), kBackground);
+    EXPECT_EQ(At(0, 0), kClearedBlack);
 }
 
 TEST_F(ModelSurfaceTest, BuffersAreBuiltOncePerChange) {

@@ -33,7 +33,7 @@ using qorb::Pnt3;
 namespace {
 
 constexpr int W = 400, H = 300;
-constexpr COLORREF kBackground = RGB(20, 40, 60);
+constexpr COLORREF kFrameBackground = RGB(20, 40, 60);
 
 using corvane::testing::AddSphere;
 
@@ -49,7 +49,7 @@ protected:
         top.ShowWindow(SW_SHOW);
         view->SendMessage(WM_INITIALUPDATE);
         ASSERT_EQ(view->GetGL().Initialized(), 1);
-        view->m_Colors.crBackground = kBackground;
+        view->m_Colors.crBackground = kFrameBackground;
         view->m_Colors.crModel = RGB(255, 255, 0);
         view->m_bShowRuler = false;
     }
@@ -88,11 +88,11 @@ protected:
 TEST_F(ModelViewFrameTest, AnEmptyDocumentShowsTheBackgroundOnly) {
     view->Render();
     for (int y = 0; y < H; y += 7)
-        for (int x = 0; x < W; x += 7) ASSERT_EQ(Pixel(x, y), Rgb(kBackground)) << x << "," << y;
+        for (int x = 0; x < W; x += 7) ASSERT_EQ(Pixel(x, y), Rgb(kFrameBackground)) << x << "," << y;
     // The ruler is drawn without a model too.
     view->m_bShowRuler = true;
     view->Render();
-    EXPECT_NE(Pixel(W / 2, 3), Rgb(kBackground));
+    EXPECT_NE(Pixel(W / 2, 3), Rgb(kFrameBackground));
 }
 
 TEST_F(ModelViewFrameTest, FitShowsTheWholeModelAndOnlyIt) {
@@ -123,12 +123,12 @@ TEST_F(ModelViewFrameTest, FitShowsTheWholeModelAndOnlyIt) {
             bool covered = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    covered = covered || Pixel(std::clamp(x + dx, 0, W - 1), std::clamp(y + dy, 0, H - 1)) != Rgb(kBackground);
+                    covered = covered || Pixel(std::clamp(x + dx, 0, W - 1), std::clamp(y + dy, 0, H - 1)) != Rgb(kFrameBackground);
             if (!covered) ++outside;
         }
         EXPECT_EQ(outside, 0) << "mode " << mode;
         // Away from the sphere: the background.
-        EXPECT_EQ(Pixel(2, H - 3), Rgb(kBackground));
+        EXPECT_EQ(Pixel(2, H - 3), Rgb(kFrameBackground));
     }
     // Tall pane: the half width is h; an empty model gets 500.
     view->MoveWindow(0, 0, 200, 300);
@@ -150,12 +150,12 @@ TEST_F(ModelViewFrameTest, HiddenFacesLeaveHolesAndBuffersFollowChanges) {
     EXPECT_EQ(view->GetSurface().Buffers().BuildCount(), built);
     // The sphere's centre in the window, then every face hidden but for the back half.
     const int cx = W / 2, cy = H / 2;
-    EXPECT_NE(Pixel(cx, cy), Rgb(kBackground));
+    EXPECT_NE(Pixel(cx, cy), Rgb(kFrameBackground));
     for (int f = 0; f < model.Get3DMesh().GetFSize(); ++f) model.Get3DMesh().GetF(f).GetVisible() = false;
     view->DeleteDisplayLists();
     view->Render();
     EXPECT_EQ(view->GetSurface().Buffers().BuildCount(), built + 1);
-    EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
 }
 
 TEST_F(ModelViewFrameTest, StretchModeDrawsNoSurface) {
@@ -163,7 +163,7 @@ TEST_F(ModelViewFrameTest, StretchModeDrawsNoSurface) {
     view->ZoomToModel();
     view->OnStretchMode();
     view->Render();
-    EXPECT_EQ(Pixel(W / 2, H / 2), Rgb(kBackground));
+    EXPECT_EQ(Pixel(W / 2, H / 2), Rgb(kFrameBackground));
 }
 
 TEST_F(ModelViewFrameTest, RenderModeCycleWithoutTexturedPieces) {
@@ -277,19 +277,19 @@ TEST_F(ModelViewFrameTest, BackgroundImageShowsInItsRectangle) {
     const int cx = W / 2, cy = H / 2, half = W * 100 / 800;
     EXPECT_EQ(Pixel(cx - half / 2, cy), 0xFF0000u);
     EXPECT_EQ(Pixel(cx + half / 2, cy), 0x0000FFu);
-    EXPECT_EQ(Pixel(cx + half + 3, cy), Rgb(kBackground));
-    EXPECT_EQ(Pixel(cx - half / 2, cy - half - 3), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx + half + 3, cy), Rgb(kFrameBackground));
+    EXPECT_EQ(Pixel(cx - half / 2, cy - half - 3), Rgb(kFrameBackground));
     EXPECT_EQ(Pixel(cx - half / 2, cy - half + 3), 0xFF0000u);
     // A texture entry that is missing draws nothing; without a texture the rectangle is white.
     s.m_BGTexture = 7;
     view->Render();
-    EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
     s.m_BGTexture = -1;
     view->Render();
     EXPECT_EQ(Pixel(cx, cy), 0xFFFFFFu);
     view->m_bShowBgImage = false;
     view->Render();
-    EXPECT_EQ(Pixel(cx, cy), Rgb(kBackground));
+    EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
 }
 
 TEST_F(ModelViewFrameTest, AnImportFitsTheView) {

@@ -33,7 +33,7 @@ using qorb::Pnt3;
 namespace {
 
 constexpr int W = 500, H = 400;
-constexpr COLORREF kBackground = RGB(30, 60, 90);
+constexpr COLORREF kSampleBackground = RGB(30, 60, 90);
 
 std::string SamplePath() { return std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"; }
 
@@ -56,9 +56,9 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
     const double h = 0.5 * std::hypot(b[3] - b[2], b[4] - b[5]);
     EXPECT_NEAR(view.GetViewSize(), W * h / H, 1e-9);
 
-    view.m_Colors.crBackground = kBackground;
+    view.m_Colors.crBackground = kSampleBackground;
     view.m_bShowRuler = false;
-    const std::uint32_t bg = (GetRValue(kBackground) << 16) | (GetGValue(kBackground) << 8) | GetBValue(kBackground);
+    const std::uint32_t bg = (GetRValue(kSampleBackground) << 16) | (GetGValue(kSampleBackground) << 8) | GetBValue(kSampleBackground);
     const char* views[] = {"front", "back", "right", "left", "top", "bottom", "axonometric"};
     const qorb::CToyMesh& mesh = model->Get3DMesh();
     for (int mode : {0, 1, 2, 3}) {
