@@ -8,6 +8,7 @@
 #include "core/geometry/Polyline.h"
 #include "core/mesh/GeoAngles.h"
 #include "render/GLView.h"
+#include "render/GlColour.h"
 #include "sys/BaseOperation.h"
 
 using qorb::Pnt3;
@@ -70,7 +71,7 @@ void CGLView::DrawRectAroundPoint(CPoint point, Pnt3 centre, double size, unsign
     const Pnt3 d1 = ::RotAxis(m_ViewUp, m_ViewDir, M_PI / 4);
     const Pnt3 d2 = ::RotAxis(d1, m_ViewDir, M_PI / 2);
     const Pnt3 front = centre + m_ViewDir * 2000;
-    glColor3f((color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f);
+    GlColour(color);
     glLineWidth(1);
     glBegin(GL_LINE_LOOP);
     for (const Pnt3& d : {d1, d2, d1 * -1.0, d2 * -1.0}) {

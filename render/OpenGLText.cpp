@@ -3,6 +3,7 @@
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
+#include "render/GlColour.h"
 #include "render/TextAgent.h"
 
 bool COpenGLText::GetBoundaryBox(CTextAgent& agent) {
@@ -22,7 +23,7 @@ void COpenGLText::Display(CTextAgent& agent) {
     glGetBooleanv(GL_LIGHTING, &lighting);
     glGetFloatv(GL_CURRENT_COLOR, color);
     glFlush();
-    glColor3f((m_nColor & 0xFF) / 255.0f, ((m_nColor >> 8) & 0xFF) / 255.0f, ((m_nColor >> 16) & 0xFF) / 255.0f);
+    GlColour(m_nColor);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glPushMatrix();

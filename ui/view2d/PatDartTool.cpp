@@ -13,6 +13,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DartInsertion.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -31,7 +32,7 @@ class PreviewColour {
 public:
     explicit PreviewColour(std::uint32_t c) {
         glGetFloatv(GL_CURRENT_COLOR, m_colour);
-        glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+        GlColour(c);
     }
     ~PreviewColour() { glColor4fv(m_colour); }
     PreviewColour(const PreviewColour&) = delete;

@@ -8,6 +8,7 @@
 
 #include "model/CMeshInfo.h"
 #include "model/ZModel.h"
+#include "render/GlColour.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view2d/PatView.h"
@@ -258,7 +259,7 @@ void CPatView::ShowPastePreview() {
     // The lines of the pieces waiting to be pasted are compiled once per paste and moved to the cursor.
     glPushMatrix();
     glTranslated(pasteOffset.x, pasteOffset.y, 0);
-    glColor3f((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f);
+    GlColour(c);
     glLineWidth(1);
     for (unsigned k = 0; k < cutPieces.size(); ++k)
         pasteLists.Draw(&cutPieces[k], 0, pasteGeneration, [piece = &cutPieces[k]] {
