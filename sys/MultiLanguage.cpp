@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -63,6 +64,17 @@ std::string UserLocaleName() {
     return std::string();
 }
 
+// The C (POSIX) locale, which every unset setting falls back to: its messages are English.
+bool IsCLocale(const std::string& name) {
+    const std::string base = name.substr(0, name.find_first_of(".@"));
+    return base.empty() || base == "C" || base == "POSIX";
+}
+
+// The locale of a setting, with the C locale read as US English; 0 when the language is unknown.
+LCID LocaleOfSetting(const std::string& name) {
+    return IsCLocale(name) ? LCID(0x0409) : CMultiLanguage::LocaleFromName(name);
+}
+
 // The LANG line of the system's locale configuration.
 std::string ReadSystemLocale() {
     for (const char* path : {"/etc/default/locale", "/etc/locale.conf"}) {
@@ -87,13 +99,37 @@ CMultiLanguage::LocaleSource& SystemSource() {
     return source;
 }
 
-LCID SystemLocale() {
-    const std::string name = SystemSource() ? SystemSource()() : ReadSystemLocale();
-    const LCID l = CMultiLanguage::LocaleFromName(name);
-    return l ? l : CMultiLanguage::LocaleFromName(UserLocaleName());
+// The user's interface languages in the desktop's order, as gettext reads them: the LANGUAGE list,
+// else the messages locale. A messages locale of plain "C" (or none) means untranslated texts, and
+// then LANGUAGE does not count.
+std::vector<LCID> InterfaceLocales() {
+    std::vector<LCID> out;
+    const std::string messages = UserLocaleName();
+    const std::string base = messages.substr(0, messages.find('@'));
+    if (!base.empty() && base != "C" && base != "POSIX") {
+        const std::string list = Env("LANGUAGE");
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            if (const LCID l = CMultiLanguage::LocaleFromName(list.substr(start, end - start))) out.push_back(l);
+            start = end + 1;
+        }
+    }
+    if (out.empty())
+        if (const LCID l = LocaleOfSetting(messages)) out.push_back(l);
+    return out;
 }
 
-LCID UserLocale() { return CMultiLanguage::LocaleFromName(UserLocaleName()); }
+// The user's language: the first of the interface languages.
+LCID UserLocale() {
+    const std::vector<LCID> l = InterfaceLocales();
+    return l.empty() ? 0 : l.front();
+}
+
+// The system's locale setting; the user's when the system names none.
+LCID SystemLocale() {
+    const std::string name = SystemSource() ? SystemSource()() : ReadSystemLocale();
+    return name.empty() ? UserLocale() : LocaleOfSetting(name);
+}
 
 void* HemrinAnchor() { return reinterpret_cast<void*>(&HemrinAnchor); }
 
@@ -159,20 +195,7 @@ LANGID CMultiLanguage::DetectLangID() {
 }
 
 LANGID CMultiLanguage::DetectUILanguage() {
-    // The interface languages of the user: the LANGUAGE list, else the messages locale.
-    bool any = false;
-    const std::string list = Env("LANGUAGE");
-    std::size_t start = 0;
-    while (start <= list.size() && !list.empty()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (const LCID l = LocaleFromName(list.substr(start, end - start))) {
-            AddLocale(l);
-            any = true;
-        }
-        start = end + 1;
-    }
-    if (!any)
-        if (const LCID l = UserLocale()) AddLocale(l);
+    for (const LCID l : InterfaceLocales()) AddLocale(l);
     if (const LCID l = SystemLocale()) AddLocale(l);
     if (m_locales.size() >= kMaxLocales) m_locales.back() = LOCALE_SYSTEM_DEFAULT;
     else m_locales.push_back(LOCALE_SYSTEM_DEFAULT);

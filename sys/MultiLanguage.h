@@ -1,10 +1,11 @@
 #pragma once
 // The user's languages in order of preference, and the language file a library takes its texts from.
 //
-// The languages come from the POSIX locale settings: the user's from LC_ALL, LC_MESSAGES or LANG
-// (the first that is set), the interface languages from LANGUAGE (a colon-separated list), the
-// system's from the LANG line of /etc/default/locale or /etc/locale.conf. Each is turned into the
-// Windows locale identifier the language files are named by (zh_CN -> 2052 -> "CHS").
+// The languages come from the POSIX locale settings as gettext reads them: the user's from LC_ALL,
+// LC_MESSAGES or LANG (the first that is set), the interface languages from LANGUAGE (a colon-separated
+// list, ignored when the messages locale is plain "C" or unset), the system's from the LANG line of
+// /etc/default/locale or /etc/locale.conf. The C and POSIX locales mean English. Each is turned into
+// the Windows locale identifier the language files are named by (zh_CN -> 2052 -> "CHS").
 //
 // A language file is Languages/<library>_<LLL>.res beside the program (or in the installed data
 // folder); loading it lays its texts over the library's built-in Chinese resources.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,52 @@ TEST_F(LocaleEnv, CandidatesInOrderEndingWithTheSystemDefault) {
     CMultiLanguage ui;
     EXPECT_EQ(ui.DetectUILanguage(), 3084);
     EXPECT_EQ(ui.Locales(), (std::vector<LCID>{3084, 1036, 1040, 1040, 1041, 1041, 2048}));
+}
+
+// The settings in the order gettext reads them: LC_ALL, LC_MESSAGES, LANG for the messages locale,
+// LANGUAGE over it unless that locale is plain C; the C and POSIX locales and no setting at all are
+// English.
+TEST_F(LocaleEnv, InterfaceLanguageFollowsTheDesktopsOrder) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        const char* first;  // the first candidate file
+    } cases[] = {
+        {"", "", "en_US.UTF-8", "", "ENU"},
+        {"", "", "en_GB.UTF-8", "", "ENG"},
+        {"", "", "zh_CN.UTF-8", "", "CHS"},
+        {"", "", "C.UTF-8", "", "ENU"},
+        {"", "", "C", "", "ENU"},
+        {"", "", "POSIX", "", "ENU"},
+        {"", "", "", "", "ENU"},
+        {"", "", "C", "zh_CN", "ENU"},                   // plain C: untranslated, whatever LANGUAGE says
+        {"", "", "C.UTF-8", "zh_CN:en", "CHS"},          // C.UTF-8 is a locale of its own: LANGUAGE counts
+        {"", "", "zh_CN.UTF-8", "en_GB:zh_CN", "ENG"},
+        {"", "zh_TW.UTF-8", "en_US.UTF-8", "", "CHT"},   // LC_MESSAGES before LANG
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", "", "ENU"},  // LC_ALL before both
+        {"C", "zh_CN.UTF-8", "", "zh_CN", "ENU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang + "|" + c.language);
+        Set(c.lang, c.language, "");
+        for (auto [var, value] : {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages}})
+            if (*value) setenv(var, value, 1);
+        CMultiLanguage l;
+        l.DetectLangID();
+        l.DetectUILanguage();
+        const std::vector<std::string> files = l.CandidateAbbreviations(0);
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.front(), c.first);
+        EXPECT_EQ(files.back(), "LOC");
+        // Every English locale reaches the US English files through its language's default.
+        if (std::string(c.first).rfind("EN", 0) == 0) {
+            EXPECT_NE(std::find(files.begin(), files.end(), "ENU"), files.end());
+        }
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
 }
 
 TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
