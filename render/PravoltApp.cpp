@@ -1,23 +1,11 @@
 #include "render/PravoltApp.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
 CPravoltApp thePravoltApp;
 CMultiLanguage pravoltLanguages;
 
 namespace {
 
 void PravoltAnchor() {}
-
-// The path of this library's file, which names its language files.
-std::string ModulePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&PravoltAnchor), &info) && info.dli_fname && *info.dli_fname)
-        return info.dli_fname;
-    return "pravolt";
-}
 
 } // namespace
 
@@ -28,12 +16,9 @@ CPravoltApp::~CPravoltApp() {
 
 BOOL CPravoltApp::InitInstance() {
     m_bInitialised = true;
-    if (pravoltLanguages.Locales().empty()) {
-        pravoltLanguages.DetectLangID();
-        pravoltLanguages.DetectUILanguage();
-    }
     m_hInstance = platform::FindResourceModule("pravolt");
-    m_hLangResouceDLL = pravoltLanguages.LoadLangResourceDLL(CString(ModulePath()), 0);
+    m_hLangResouceDLL = pravoltLanguages.LoadLibraryLanguage(
+        CString(CMultiLanguage::ModuleFileName(reinterpret_cast<const void*>(&PravoltAnchor), "pravolt")));
     if (m_hLangResouceDLL) m_hInstance = m_hLangResouceDLL;
     return TRUE;
 }

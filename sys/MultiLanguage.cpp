@@ -131,14 +131,7 @@ LCID SystemLocale() {
     return name.empty() ? UserLocale() : LocaleOfSetting(name);
 }
 
-void* HemrinAnchor() { return reinterpret_cast<void*>(&HemrinAnchor); }
-
-// The file of this library, as the module path the language file is named after.
-std::string HemrinModulePath() {
-    Dl_info info{};
-    if (dladdr(HemrinAnchor(), &info) && info.dli_fname && *info.dli_fname) return info.dli_fname;
-    return "hemrin";
-}
+void HemrinAnchor() {}
 
 } // namespace
 
@@ -244,16 +237,27 @@ HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID 
     return nullptr;
 }
 
+HINSTANCE CMultiLanguage::LoadLibraryLanguage(const CString& modulePath) {
+    if (m_locales.empty()) {
+        DetectLangID();
+        DetectUILanguage();
+    }
+    return LoadLangResourceDLL(modulePath, 0);
+}
+
+std::string CMultiLanguage::ModuleFileName(const void* address, const char* fallback) {
+    Dl_info info{};
+    if (dladdr(address, &info) && info.dli_fname && *info.dli_fname) return info.dli_fname;
+    return fallback;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 BOOL CHemrinApp::InitInstance() {
     m_initialised = true;
-    if (cfg_languages.Locales().empty()) {
-        cfg_languages.DetectLangID();
-        cfg_languages.DetectUILanguage();
-    }
     m_hInstance = platform::FindResourceModule("hemrin");
-    langLibrary = cfg_languages.LoadLangResourceDLL(CString(HemrinModulePath()), 0);
+    langLibrary = cfg_languages.LoadLibraryLanguage(
+        CString(CMultiLanguage::ModuleFileName(reinterpret_cast<const void*>(&HemrinAnchor), "hemrin")));
     if (langLibrary) m_hInstance = langLibrary;
     return TRUE;
 }

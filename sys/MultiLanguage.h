@@ -40,6 +40,12 @@ public:
     // langId (when not 0) and then every non-zero entry of the list; a candidate without a known
     // abbreviation ends the search.
     HINSTANCE LoadLangResourceDLL(const CString& modulePath, LANGID langId);
+    // What a library does when it starts: detects the languages when the list is still empty, then
+    // loads its language file (LoadLangResourceDLL with language 0).
+    HINSTANCE LoadLibraryLanguage(const CString& modulePath);
+    // The file of the library that holds `address` (one of its functions), as a module path for the
+    // calls above; `fallback` when the system cannot tell.
+    static std::string ModuleFileName(const void* address, const char* fallback);
     int ResetDetectedLanguage() {
         m_locales.clear();
         return 1;
