@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Print.h"
 #include "sys/SysManager.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kLinked = "成功连接服务器！";
-constexpr const char* kNotLinked = "无法连接服务器！请退出程序后再登录。";
+constexpr const char* kLinked = platform::TrNoop("成功连接服务器！");
+constexpr const char* kNotLinked = platform::TrNoop("无法连接服务器！请退出程序后再登录。");
 
 void DisableUncheck(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
@@ -284,7 +285,7 @@ void CWyFrame::OnManual() {
 }
 
 void CWyFrame::OnConnectServer() {
-    AfxMessageBox(CSysManager::GetInstance()->RelinkSv() ? kLinked : kNotLinked, MB_OK);
+    AfxMessageBox(platform::Tr(CSysManager::GetInstance()->RelinkSv() ? kLinked : kNotLinked), MB_OK);
 }
 
 void CWyFrame::OnUpdateConnectServer(CCmdUI* pCmdUI) { pCmdUI->Enable(!CSysManager::GetInstance()->netLinked); }
