@@ -1,0 +1,248 @@
+// The interface under an English locale: every dialog template of the English language files fits
+// its texts; on a real X server (Xvfb) the design window with the sample design, each of its menus
+// opened by a click on the menu bar, three dialogs and a message box show English texts, none cut
+// off, and are grabbed from the screen.
+#include "DesignWindow.h"
+#include "DialogControls.h"
+#include "TextFit.h"
+#include "XvfbScreen.h"
+
+#include "platform/Resources.h"
+#include "platform/ui/QtPrompts.h"
+#include "testsupport/TestHome.h"
+#include "testsupport/XvfbChild.h"
+#include "ui/frame/BtnHoleDlg.h"
+#include "ui/frame/PtnPropertyDlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace frametest;
+
+namespace {
+
+bool HasChinese(const QString& s) {
+    for (QChar c : s)
+        if ((c.unicode() >= 0x3000 && c.unicode() <= 0x303F) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ||
+            (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
+            return true;
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += "\n  " + x;
+    return s;
+}
+
+// The window as the X server shows it, saved in $CORVANE_SCREENSHOT_DIR for a person to look at.
+QImage Grab(QWidget* w, const std::string& name) {
+    QTest::qWait(200);
+    const QRect r = w->frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR"))
+        shot.save(QString::fromUtf8(dir) + "/english-" + QString::fromStdString(name) + ".png");
+    return shot;
+}
+
+// Dark pixels (drawn text) of the grab inside the widget's area.
+int InkOf(const QImage& shot, QWidget* top, QWidget* w) {
+    const QRect r(w->mapTo(top, QPoint(0, 0)) + (top->geometry().topLeft() - top->frameGeometry().topLeft()), w->size());
+    return CountIn(shot, r, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; });
+}
+
+// Every control text of a dialog on the screen: English, drawn, and not cut off.
+void ExpectEnglishDialog(QWidget* dlg, const std::string& name, int minTexts = 3) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    const QImage shot = Grab(dlg, name);
+    EXPECT_FALSE(dlg->windowTitle().isEmpty());
+    EXPECT_FALSE(HasChinese(dlg->windowTitle())) << dlg->windowTitle().toStdString();
+    int texts = 0;
+    for (QWidget* w : dlg->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+        if (text.trimmed().isEmpty()) continue;
+        ++texts;
+        EXPECT_FALSE(HasChinese(text)) << text.toStdString();
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) EXPECT_GT(InkOf(shot, dlg, w), 8) << text.toStdString();
+    }
+    EXPECT_GE(texts, minTexts);
+    EXPECT_TRUE(CutTexts(dlg).empty()) << Joined(CutTexts(dlg));
+}
+
+// Runs what `open` does, which shows a modal window; `look` sees that window on the screen, then
+// Escape ends it.
+void WhileShown(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+    QTimer poll;
+    bool seen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || seen) return;
+        seen = true;
+        poll.stop();
+        look(w);
+        if (w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
+    });
+    poll.start(50);
+    open();
+    EXPECT_TRUE(seen) << "no modal window came up";
+}
+
+} // namespace
+
+TEST(EnglishInterface, EveryDialogTemplateFitsItsEnglishTexts) {
+    InterfaceLanguage english("en_US");
+    ASSERT_TRUE(english.Loaded());
+    int dialogs = 0;
+    for (const char* library : {"hemrin", "lumvane"}) {
+        const platform::ResourceModule* module = platform::FindResourceModule(library);
+        ASSERT_NE(module, nullptr);
+        ASSERT_NE(module->Language(), nullptr) << library;
+        for (const auto& [id, t] : module->Language()->dialogs) {
+            SCOPED_TRACE(std::string(library) + " dialog " + std::to_string(id) + " " + t.caption.str());
+            CDialog dlg(id);
+            ASSERT_TRUE(dlg.Create(id, nullptr));
+            ASSERT_EQ(dlg.GetSafeWidget()->windowTitle().toStdString(), t.caption.str());
+            EXPECT_TRUE(CutTexts(dlg.GetSafeWidget()).empty()) << Joined(CutTexts(dlg.GetSafeWidget()));
+            dlg.DestroyWindow();
+            ++dialogs;
+        }
+    }
+    EXPECT_GT(dialogs, 20);
+}
+
+TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    InterfaceLanguage english("en_US");
+    ASSERT_TRUE(english.Loaded());
+    platform::ui::InstallQtPrompts();
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
+    QTest::mouseClick(d.frame->m_pModelView->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::qWait(300);
+    const QImage window = Grab(screen.top, "design-window");
+    QMainWindow* main = screen.mw.main.GetMainWindow();
+
+    // The status bar and the toolbar buttons' tooltips.
+    if (QStatusBar* status = main->statusBar()) EXPECT_FALSE(HasChinese(status->currentMessage()));
+    int tips = 0;
+    for (QToolButton* b : main->findChildren<QToolButton*>()) {
+        if (!b->isVisible() || b->toolTip().isEmpty()) continue;
+        ++tips;
+        EXPECT_FALSE(HasChinese(b->toolTip())) << b->toolTip().toStdString();
+    }
+    EXPECT_GT(tips, 10);
+
+    // Each menu of the bar, opened as a user opens it: English items with their shortcut texts.
+    QMenuBar* bar = main->menuBar();
+    std::vector<QString> titles;
+    for (QAction* top : bar->actions()) {
+        SCOPED_TRACE(top->text().toStdString());
+        EXPECT_FALSE(HasChinese(top->text()));
+        titles.push_back(top->text());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        QTest::qWait(300);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        int items = 0;
+        for (QAction* a : popup->actions()) {
+            if (a->isSeparator()) continue;
+            ++items;
+            EXPECT_FALSE(a->text().isEmpty());
+            EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
+        }
+        EXPECT_GT(items, 0);
+        QString name = QString(top->text()).remove('&');
+        const QImage shot = Grab(popup, "menu-" + name.toLower().toStdString());
+        EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; }), 100 * items / 2);
+        // The whole menu is on the screen beside the bar, none of it clipped.
+        EXPECT_GE(popup->width(), popup->sizeHint().width());
+        popup->close();
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(titles, (std::vector<QString>{"&File", "&View", "&Pieces", "&Measure", "&Settings", "&Help"}));
+
+    // The units dialog from Settings > Units and Precision.
+    QAction* settings = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == "&Settings") settings = a;
+    ASSERT_NE(settings, nullptr);
+    WhileShown(
+        [&] {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(settings).center());
+            QTest::qWait(300);
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QAction* units = nullptr;
+            for (QAction* a : popup->actions())
+                if (a->text() == "&Units and Precision...") units = a;
+            ASSERT_NE(units, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(units).center());
+        },
+        [](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().toStdString(), "Units and Precision");
+            ExpectEnglishDialog(w, "units");
+        });
+
+    // The button-hole dialog, its unit labels written by the dialog itself.
+    CBtnHoleDlg hole;
+    hole.m_pDoc = d.doc.get();
+    hole.m_nPiece = 0;
+    WhileShown([&] { hole.DoModal(); },
+               [](QWidget* w) {
+                   const std::string unit = Text(Control(w, 602));
+                   EXPECT_TRUE(unit == "cm" || unit == "mm" || unit == "in") << unit;
+                   ExpectEnglishDialog(w, "button-holes");
+               });
+
+    // The piece properties with no piece selected: its Apply says so in a message box.
+    d.doc->GetModel()->SetSelUnwrappedMeshIdx(-1);
+    CPtnPropertyDlg property;
+    property.m_pDoc = d.doc.get();
+    ASSERT_TRUE(property.Create(CPtnPropertyDlg::IDD, nullptr));
+    property.ShowWindow(SW_SHOW);
+    QWidget* pw = property.GetSafeWidget();
+    ExpectEnglishDialog(pw, "piece-properties");
+    auto* grain = qobject_cast<QComboBox*>(Control(pw, 444));
+    ASSERT_NE(grain, nullptr);
+    ASSERT_EQ(grain->count(), 4);
+    EXPECT_EQ(grain->itemText(1).toStdString(), "One way");
+    WhileShown([&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(Control(pw, 1)), Qt::LeftButton); },
+               [](QWidget* w) {
+                   auto* box = qobject_cast<QMessageBox*>(w);
+                   ASSERT_NE(box, nullptr);
+                   EXPECT_EQ(box->text().toStdString(), "No piece is selected.");
+                   ExpectEnglishDialog(box, "message-box", 2);
+                   // The title fits the box's title bar beside a window manager's icon and three
+                   // buttons (16 + 3 x 24 pixels and their gaps).
+                   const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+                   EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 100) << box->windowTitle().toStdString();
+                   for (QAbstractButton* b : box->buttons()) EXPECT_FALSE(HasChinese(b->text()));
+               });
+    property.DestroyWindow();
+    (void)window;
+}
+
+TEST(XvfbEnglish, DesignWindowMenusDialogsAndAMessageBoxOnScreen) {
+    ExpectSampleChildPasses("XvfbEnglishChild.*");
+}
