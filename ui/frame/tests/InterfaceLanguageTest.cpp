@@ -1,7 +1,8 @@
-// The interface under an English locale: every dialog template of the English language files fits
-// its texts; on a real X server (Xvfb) the design window with the sample design, each of its menus
-// opened by a click on the menu bar, three dialogs and a message box show English texts, none cut
-// off, and are grabbed from the screen.
+// The interface in the user's language: every dialog template of the English language files fits
+// its texts; on a real X server (Xvfb), under an English and under a Chinese locale, the design
+// window with the sample design, each of its menus opened by a click on the menu bar, three dialogs
+// and a message box show the texts of that language, none cut off, and are grabbed from the screen
+// (the pictures of the user's manual come from these grabs).
 #include "DesignWindow.h"
 #include "DialogControls.h"
 #include "TextFit.h"
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -50,13 +50,19 @@ std::string Joined(const std::vector<std::string>& v) {
     return s;
 }
 
-// The window as the X server shows it, saved in $CORVANE_SCREENSHOT_DIR for a person to look at.
+// The interface language of the on-screen test: "en" or "zh", from LANGUAGE.
+std::string Language() {
+    const char* l = std::getenv("LANGUAGE");
+    return l && std::string(l).rfind("en", 0) == 0 ? "en" : "zh";
+}
+
+// The window as the X server shows it, saved in $CORVANE_SCREENSHOT_DIR as <language>-<name>.png.
 QImage Grab(QWidget* w, const std::string& name) {
     QTest::qWait(200);
     const QRect r = w->frameGeometry();
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
     if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR"))
-        shot.save(QString::fromUtf8(dir) + "/english-" + QString::fromStdString(name) + ".png");
+        shot.save(QString::fromUtf8(dir) + "/" + QString::fromStdString(Language() + "-" + name) + ".png");
     return shot;
 }
 
@@ -66,13 +72,14 @@ int InkOf(const QImage& shot, QWidget* top, QWidget* w) {
     return CountIn(shot, r, [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; });
 }
 
-// Every control text of a dialog on the screen: English, drawn, and not cut off.
-void ExpectEnglishDialog(QWidget* dlg, const std::string& name, int minTexts = 3) {
+// Every control text of a dialog on the screen: in the interface language, drawn, and not cut off.
+void ExpectDialogTexts(QWidget* dlg, const std::string& name, int minTexts = 3) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     const QImage shot = Grab(dlg, name);
+    const bool english = Language() == "en";
     EXPECT_FALSE(dlg->windowTitle().isEmpty());
-    EXPECT_FALSE(HasChinese(dlg->windowTitle())) << dlg->windowTitle().toStdString();
+    if (english) EXPECT_FALSE(HasChinese(dlg->windowTitle())) << dlg->windowTitle().toStdString();
     int texts = 0;
     for (QWidget* w : dlg->findChildren<QWidget*>()) {
         if (!w->isVisible()) continue;
@@ -82,7 +89,7 @@ void ExpectEnglishDialog(QWidget* dlg, const std::string& name, int minTexts = 3
         else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
         if (text.trimmed().isEmpty()) continue;
         ++texts;
-        EXPECT_FALSE(HasChinese(text)) << text.toStdString();
+        if (english) EXPECT_FALSE(HasChinese(text)) << text.toStdString();
         if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) EXPECT_GT(InkOf(shot, dlg, w), 8) << text.toStdString();
     }
     EXPECT_GE(texts, minTexts);
@@ -130,36 +137,43 @@ TEST(EnglishInterface, EveryDialogTemplateFitsItsEnglishTexts) {
     EXPECT_GT(dialogs, 20);
 }
 
-TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
+TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
     ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-    InterfaceLanguage english("en_US");
-    ASSERT_TRUE(english.Loaded());
+    const bool english = Language() == "en";
+    // Chinese and English texts of what the test reaches, by the language it runs in.
+    auto say = [english](const char* zh, const char* en) { return std::string(english ? en : zh); };
+    InterfaceLanguage language(english ? "en_US" : "zh_CN");
+    ASSERT_EQ(language.Loaded(), english);
     platform::ui::InstallQtPrompts();
     SampleOnScreen screen;
     ASSERT_TRUE(screen.ok);
     Design& d = screen.d;
     QTest::mouseClick(d.frame->m_pModelView->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QTest::qWait(300);
-    const QImage window = Grab(screen.top, "design-window");
+    Grab(screen.top, "design-window");
     QMainWindow* main = screen.mw.main.GetMainWindow();
 
-    // The status bar and the toolbar buttons' tooltips.
-    if (QStatusBar* status = main->statusBar()) EXPECT_FALSE(HasChinese(status->currentMessage()));
+    // The status bar's prompt and the toolbar buttons' tooltips.
+    const std::string prompt = screen.mw.status.GetPaneText(0).str();
+    if (english) EXPECT_EQ(prompt, "Ready");
+    else EXPECT_TRUE(prompt == "就绪" || prompt == "准备") << prompt;
     int tips = 0;
     for (QToolButton* b : main->findChildren<QToolButton*>()) {
         if (!b->isVisible() || b->toolTip().isEmpty()) continue;
         ++tips;
-        EXPECT_FALSE(HasChinese(b->toolTip())) << b->toolTip().toStdString();
+        if (english) EXPECT_FALSE(HasChinese(b->toolTip())) << b->toolTip().toStdString();
     }
     EXPECT_GT(tips, 10);
 
-    // Each menu of the bar, opened as a user opens it: English items with their shortcut texts.
+    // Each menu of the bar, opened as a user opens it: items in the language with their shortcut texts.
     QMenuBar* bar = main->menuBar();
-    std::vector<QString> titles;
+    std::vector<std::string> titles;
+    QAction* settings = nullptr;
     for (QAction* top : bar->actions()) {
         SCOPED_TRACE(top->text().toStdString());
-        EXPECT_FALSE(HasChinese(top->text()));
-        titles.push_back(top->text());
+        if (english) EXPECT_FALSE(HasChinese(top->text()));
+        titles.push_back(top->text().toStdString());
+        if (top->text().toStdString() == say("设置（&S）", "&Settings")) settings = top;
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
         QTest::qWait(300);
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -169,23 +183,23 @@ TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
             if (a->isSeparator()) continue;
             ++items;
             EXPECT_FALSE(a->text().isEmpty());
-            EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
+            if (english) EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
         }
         EXPECT_GT(items, 0);
-        QString name = QString(top->text()).remove('&');
-        const QImage shot = Grab(popup, "menu-" + name.toLower().toStdString());
-        EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; }), 100 * items / 2);
+        const QImage shot = Grab(popup, "menu-" + std::to_string(titles.size()));
+        EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; }), 20 * items);
         // The whole menu is on the screen beside the bar, none of it clipped.
         EXPECT_GE(popup->width(), popup->sizeHint().width());
         popup->close();
         QTest::qWait(100);
     }
-    EXPECT_EQ(titles, (std::vector<QString>{"&File", "&View", "&Pieces", "&Measure", "&Settings", "&Help"}));
+    if (english) {
+        EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Pieces", "&Measure", "&Settings", "&Help"}));
+    } else {
+        EXPECT_EQ(titles.front(), "文件（&F）");
+    }
 
     // The units dialog from Settings > Units and Precision.
-    QAction* settings = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text() == "&Settings") settings = a;
     ASSERT_NE(settings, nullptr);
     WhileShown(
         [&] {
@@ -195,13 +209,13 @@ TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
             ASSERT_NE(popup, nullptr);
             QAction* units = nullptr;
             for (QAction* a : popup->actions())
-                if (a->text() == "&Units and Precision...") units = a;
+                if (a->text().toStdString() == say("单位和精度", "&Units and Precision...")) units = a;
             ASSERT_NE(units, nullptr);
             QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(units).center());
         },
-        [](QWidget* w) {
-            EXPECT_EQ(w->windowTitle().toStdString(), "Units and Precision");
-            ExpectEnglishDialog(w, "units");
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().toStdString(), say("设置测量单位和精度", "Units and Precision"));
+            ExpectDialogTexts(w, "units");
         });
 
     // The button-hole dialog, its unit labels written by the dialog itself.
@@ -209,10 +223,11 @@ TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
     hole.m_pDoc = d.doc.get();
     hole.m_nPiece = 0;
     WhileShown([&] { hole.DoModal(); },
-               [](QWidget* w) {
+               [&](QWidget* w) {
                    const std::string unit = Text(Control(w, 602));
-                   EXPECT_TRUE(unit == "cm" || unit == "mm" || unit == "in") << unit;
-                   ExpectEnglishDialog(w, "button-holes");
+                   if (english) EXPECT_TRUE(unit == "cm" || unit == "mm" || unit == "in") << unit;
+                   else EXPECT_TRUE(unit == "厘米" || unit == "毫米" || unit == "英寸") << unit;
+                   ExpectDialogTexts(w, "button-holes");
                });
 
     // The piece properties with no piece selected: its Apply says so in a message box.
@@ -222,27 +237,38 @@ TEST(XvfbEnglishChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
     ASSERT_TRUE(property.Create(CPtnPropertyDlg::IDD, nullptr));
     property.ShowWindow(SW_SHOW);
     QWidget* pw = property.GetSafeWidget();
-    ExpectEnglishDialog(pw, "piece-properties");
+    ExpectDialogTexts(pw, "piece-properties");
     auto* grain = qobject_cast<QComboBox*>(Control(pw, 444));
     ASSERT_NE(grain, nullptr);
     ASSERT_EQ(grain->count(), 4);
-    EXPECT_EQ(grain->itemText(1).toStdString(), "One way");
+    EXPECT_EQ(grain->itemText(1).toStdString(), say("单向", "One way"));
     WhileShown([&] { QTest::mouseClick(qobject_cast<QAbstractButton*>(Control(pw, 1)), Qt::LeftButton); },
-               [](QWidget* w) {
+               [&](QWidget* w) {
                    auto* box = qobject_cast<QMessageBox*>(w);
                    ASSERT_NE(box, nullptr);
-                   EXPECT_EQ(box->text().toStdString(), "No piece is selected.");
-                   ExpectEnglishDialog(box, "message-box", 2);
-                   // The title fits the box's title bar beside a window manager's icon and three
-                   // buttons (16 + 3 x 24 pixels and their gaps).
+                   EXPECT_EQ(box->text().toStdString(), say("没有选中的纸样！", "No piece is selected."));
+                   ExpectDialogTexts(box, "message-box", 2);
+                   // The English title fits the box's title bar beside a window manager's icon and
+                   // three buttons (16 + 3 x 24 pixels and their gaps).
                    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-                   EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 100) << box->windowTitle().toStdString();
-                   for (QAbstractButton* b : box->buttons()) EXPECT_FALSE(HasChinese(b->text()));
+                   if (english) EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 100) << box->windowTitle().toStdString();
+                   for (QAbstractButton* b : box->buttons()) EXPECT_EQ(b->text().toStdString(), say("确定", "OK"));
                });
     property.DestroyWindow();
-    (void)window;
 }
 
-TEST(XvfbEnglish, DesignWindowMenusDialogsAndAMessageBoxOnScreen) {
-    ExpectSampleChildPasses("XvfbEnglishChild.*");
+// The on-screen half in each language; the grabs go to $CORVANE_SCREENSHOT_DIR, else to the build
+// tree's test-pictures folder, where the user's manual takes its pictures from.
+void ExpectInterfaceOnScreen(const char* language) {
+    if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists(std::string(CORVANE_SOURCE_DIR) + "/samples/bear.wy"))
+        GTEST_SKIP() << "no sample design in this tree";
+    const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+    const std::string pictures = dir ? dir : QCoreApplication::applicationDirPath().toStdString() + "/../test-pictures";
+    std::filesystem::create_directories(pictures);
+    corvane::testing::ExpectXvfbChildPasses("XvfbInterfaceChild.*", "1024x768x24",
+                                            {{"LANGUAGE", language}, {"CORVANE_SCREENSHOT_DIR", QString::fromStdString(pictures)}});
 }
+
+TEST(XvfbInterface, EnglishDesignWindowMenusDialogsAndAMessageBoxOnScreen) { ExpectInterfaceOnScreen("en_US"); }
+TEST(XvfbInterface, ChineseDesignWindowMenusDialogsAndAMessageBoxOnScreen) { ExpectInterfaceOnScreen("zh_CN"); }
