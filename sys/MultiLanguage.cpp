@@ -228,11 +228,15 @@ HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID 
     for (const std::string& abbrev : CandidateAbbreviations(langId)) {
         const std::string path =
             platform::FindDataPath(platform::PathJoin("Languages", LanguageFileName(modulePath, abbrev)));
-        if (path.empty()) continue;
         std::string error;
-        if (module->LoadLanguageFile(path, &error)) return module;
-        // A broken language file is passed over; the built-in texts stay.
-        cLog.PutLog(3, "Language", (path + ": " + error).c_str());
+        if (!path.empty()) {
+            if (module->LoadLanguageFile(path, &error)) return module;
+            // A broken language file is passed over; the built-in texts stay.
+            cLog.PutLog(3, "Language", (path + ": " + error).c_str());
+        }
+        // The built-in texts are in this language: a later candidate (the system's language, say)
+        // must not replace them for a user who reads it.
+        if (abbrev == kBuiltInLanguage) break;
     }
     return nullptr;
 }

@@ -38,8 +38,11 @@ public:
     LANGID DetectUILanguage();
     // The module of the first candidate whose language file loads, or null. The candidates are
     // langId (when not 0) and then every non-zero entry of the list; a candidate without a known
-    // abbreviation ends the search.
+    // abbreviation ends the search, and so does the language of the built-in texts (a user who reads
+    // it keeps them, whatever language comes after it).
     HINSTANCE LoadLangResourceDLL(const CString& modulePath, LANGID langId);
+    // The language of the libraries' built-in texts (Simplified Chinese).
+    static constexpr const char* kBuiltInLanguage = "CHS";
     // What a library does when it starts: detects the languages when the list is still empty, then
     // loads its language file (LoadLangResourceDLL with language 0).
     HINSTANCE LoadLibraryLanguage(const CString& modulePath);

@@ -148,7 +148,7 @@ TEST_F(LocaleEnv, InterfaceLanguageFollowsTheDesktopsOrder) {
 }
 
 TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
-    Set("zh_CN.UTF-8", "", "en_GB.UTF-8");
+    Set("de_DE.UTF-8", "", "en_GB.UTF-8");
     // A library of the test's own, so that its files meet no other test's.
     const std::string lib = "langtest" + std::to_string(getpid());
     platform::ResourceSet builtin = platform::ResourceSet::Parse(
@@ -164,8 +164,8 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
 
     const fs::path dir = fs::path(platform::ProgramDir()) / "Languages";
     fs::create_directories(dir);
-    const fs::path chs = dir / (lib + "_CHS.res"), eng = dir / (lib + "_ENG.res"), jpn = dir / (lib + "_JPN.res");
-    std::ofstream(chs) << "STRINGTABLE\nBEGIN\n    100 \"unclosed\nEND\n";  // broken: passed over
+    const fs::path deu = dir / (lib + "_DEU.res"), eng = dir / (lib + "_ENG.res"), jpn = dir / (lib + "_JPN.res");
+    std::ofstream(deu) << "STRINGTABLE\nBEGIN\n    100 \"unclosed\nEND\n";  // broken: passed over
     std::ofstream(eng) << "STRINGTABLE\nBEGIN\n    100 \"OK\"\nEND\n";
     std::ofstream(jpn) << "STRINGTABLE\nBEGIN\n    100 \"了解\"\nEND\n";
 
@@ -174,10 +174,26 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
     EXPECT_EQ(*module->FindString(101), "取消");  // strings it does not name stay
     EXPECT_EQ(l.LoadLangResourceDLL(modulePath, 1041), module);
     EXPECT_EQ(*module->FindString(100), "了解");
+    module->ClearLanguage();
     // A library nobody registered has nothing to take texts over.
     EXPECT_EQ(l.LoadLangResourceDLL("/x/libnosuchlib.so", 0), nullptr);
 
-    for (const fs::path& p : {chs, eng, jpn}) fs::remove(p);
+    // A Chinese user on a system whose language is English keeps the built-in Chinese texts: the
+    // search ends at the language they are in.
+    Set("zh_CN.UTF-8", "", "en_GB.UTF-8");
+    CMultiLanguage chinese;
+    chinese.DetectLangID();
+    chinese.DetectUILanguage();
+    EXPECT_EQ(chinese.CandidateAbbreviations(0).front(), "CHS");
+    EXPECT_EQ(chinese.LoadLangResourceDLL(modulePath, 0), nullptr);
+    EXPECT_EQ(*module->FindString(100), "确认");
+    Set("zh_TW.UTF-8", "", "en_GB.UTF-8");  // Traditional Chinese: no file of its own, then the built-in
+    CMultiLanguage traditional;
+    traditional.DetectLangID();
+    traditional.DetectUILanguage();
+    EXPECT_EQ(traditional.LoadLangResourceDLL(modulePath, 0), nullptr);
+
+    for (const fs::path& p : {deu, eng, jpn}) fs::remove(p);
     std::error_code ec;
     fs::remove(dir, ec);  // only when empty
 }
