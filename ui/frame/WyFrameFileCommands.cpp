@@ -277,11 +277,25 @@ void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
 
 // ---- help and the remote service ----
 
-std::string CWyFrame::ManualPath() { return platform::ProgramDir() + "/WY-Manual.pdf"; }
+std::string CWyFrame::ManualPath() {
+    // The file of the interface language's manual, beside the program or in the installed data folder.
+    const std::string name = platform::LoadResString(kManualFileString).str();
+    return platform::FindDataPath(name.empty() ? "WY-Manual.pdf" : name);
+}
 
 void CWyFrame::OnManual() {
-    // What the desktop's opener makes of the file (a missing one included) is its own to report.
-    platform::OpenWithDesktop(ManualPath());
+    const std::string path = ManualPath();
+    if (path.empty()) {
+        const CString name = platform::LoadResString(kManualFileString);
+        AfxMessageBox(platform::TrArgs("找不到用户手册 %1。", platform::PathJoin(platform::ProgramDir(), name.str())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // What the desktop's viewer makes of the file is its own to report; an opener that cannot be
+    // started is ours.
+    const platform::ProcessResult opened = platform::OpenWithDesktop(path);
+    if (!opened.started)
+        AfxMessageBox(platform::TrArgs("无法打开用户手册 %1：%2", path, opened.error), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CWyFrame::OnConnectServer() {

@@ -186,7 +186,10 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
             if (english) EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
         }
         EXPECT_GT(items, 0);
-        const QImage shot = Grab(popup, "menu-" + std::to_string(titles.size()));
+        // Named by the menu's mnemonic letter, the same in both languages ("menu-v" for the view menu).
+        const int amp = top->text().indexOf('&');
+        const QString letter = amp >= 0 && amp + 1 < top->text().size() ? top->text().mid(amp + 1, 1).toLower() : "x";
+        const QImage shot = Grab(popup, "menu-" + letter.toStdString());
         EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; }), 20 * items);
         // The whole menu is on the screen beside the bar, none of it clipped.
         EXPECT_GE(popup->width(), popup->sizeHint().width());
