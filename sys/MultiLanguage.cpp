@@ -257,24 +257,30 @@ std::string CMultiLanguage::ModuleFileName(const void* address, const char* fall
 
 // ---------------------------------------------------------------------------------------------
 
-BOOL CHemrinApp::InitInstance() {
+CLibraryApp::~CLibraryApp() {
+    if (m_hLanguageLibrary) m_hLanguageLibrary->ClearLanguage();
+}
+
+BOOL CLibraryApp::InitInstance() {
     m_initialised = true;
-    m_hInstance = platform::FindResourceModule("hemrin");
-    langLibrary = cfg_languages.LoadLibraryLanguage(
-        CString(CMultiLanguage::ModuleFileName(reinterpret_cast<const void*>(&HemrinAnchor), "hemrin")));
-    if (langLibrary) m_hInstance = langLibrary;
+    m_hInstance = platform::FindResourceModule(m_module);
+    m_hLanguageLibrary = m_languages.LoadLibraryLanguage(
+        CString(CMultiLanguage::ModuleFileName(reinterpret_cast<const void*>(m_anchor), m_module)));
+    if (m_hLanguageLibrary) m_hInstance = m_hLanguageLibrary;
     return TRUE;
 }
 
-int CHemrinApp::ExitInstance() {
-    if (langLibrary) langLibrary->ClearLanguage();
-    langLibrary = nullptr;
-    m_hInstance = platform::FindResourceModule("hemrin");
+int CLibraryApp::ExitInstance() {
+    if (m_hLanguageLibrary) m_hLanguageLibrary->ClearLanguage();
+    m_hLanguageLibrary = nullptr;
+    m_hInstance = platform::FindResourceModule(m_module);
     m_initialised = false;
     return 0;
 }
 
-HINSTANCE CHemrinApp::GetResourceHandle() {
+HINSTANCE CLibraryApp::GetResourceHandle() {
     if (!m_initialised) InitInstance();
     return m_hInstance;
 }
+
+CHemrinApp::CHemrinApp() : CLibraryApp("hemrin", cfg_languages, &HemrinAnchor) {}

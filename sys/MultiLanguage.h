@@ -84,27 +84,46 @@ private:
 
 extern CMultiLanguage cfg_languages;
 
-// Hemrin's application object: its resource module and the language file laid over it.
-class CHemrinApp {
+// What a library's application object does for its resources: its own module, or that module with
+// the language file that the user's languages pick laid over it. Hemrin's, Pravolt's and Lumvane's
+// application objects are such objects.
+class CLibraryApp {
 public:
-    CHemrinApp() = default;
-    ~CHemrinApp() = default;
-    CHemrinApp(const CHemrinApp&) = delete;
-    CHemrinApp& operator=(const CHemrinApp&) = delete;
+    // module: the library's resource module name; languages: the detector it uses; anchor: a
+    // function of the library, whose file names its language files.
+    CLibraryApp(const char* module, CMultiLanguage& languages, void (*anchor)())
+        : m_module(module), m_languages(languages), m_anchor(anchor) {}
+    ~CLibraryApp();
+    CLibraryApp(const CLibraryApp&) = delete;
+    CLibraryApp& operator=(const CLibraryApp&) = delete;
 
-    // Detects the languages when nobody did yet and loads Hemrin's language file. Runs once, on the
-    // first call of GetResourceHandle (the resources of the library register while it loads, in an
-    // order of their own).
+    // Detects the languages when nobody did yet and loads the library's language file. Runs once, on
+    // the first call of GetResourceHandle (the resources of the library register while it loads, in
+    // an order of their own).
     BOOL InitInstance();
+    // Lets the language file go; the built-in texts again.
     int ExitInstance();
-    // Hemrin's resource module (with its language file when one was loaded).
+    // The library's resource module (with its language file when one was loaded).
     HINSTANCE GetResourceHandle();
 
     HINSTANCE m_hInstance = nullptr;
-    HINSTANCE langLibrary = nullptr;
+
+protected:
+    HINSTANCE m_hLanguageLibrary = nullptr;  // the module when its language file loaded, else null
 
 private:
+    const char* m_module;
+    CMultiLanguage& m_languages;
+    void (*m_anchor)();
     bool m_initialised = false;
+};
+
+// Hemrin's application object.
+class CHemrinApp : public CLibraryApp {
+public:
+    CHemrinApp();
+    // The module with its language file, when one loaded.
+    HINSTANCE& langLibrary = m_hLanguageLibrary;
 };
 
 extern CHemrinApp theHemrinApp;

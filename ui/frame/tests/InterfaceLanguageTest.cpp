@@ -79,7 +79,9 @@ void ExpectDialogTexts(QWidget* dlg, const std::string& name, int minTexts = 3) 
     const QImage shot = Grab(dlg, name);
     const bool english = Language() == "en";
     EXPECT_FALSE(dlg->windowTitle().isEmpty());
-    if (english) EXPECT_FALSE(HasChinese(dlg->windowTitle())) << dlg->windowTitle().toStdString();
+    if (english) {
+        EXPECT_FALSE(HasChinese(dlg->windowTitle())) << dlg->windowTitle().toStdString();
+    }
     int texts = 0;
     for (QWidget* w : dlg->findChildren<QWidget*>()) {
         if (!w->isVisible()) continue;
@@ -89,8 +91,12 @@ void ExpectDialogTexts(QWidget* dlg, const std::string& name, int minTexts = 3) 
         else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
         if (text.trimmed().isEmpty()) continue;
         ++texts;
-        if (english) EXPECT_FALSE(HasChinese(text)) << text.toStdString();
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) EXPECT_GT(InkOf(shot, dlg, w), 8) << text.toStdString();
+        if (english) {
+            EXPECT_FALSE(HasChinese(text)) << text.toStdString();
+        }
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_GT(InkOf(shot, dlg, w), 8) << text.toStdString();
+        }
     }
     EXPECT_GE(texts, minTexts);
     EXPECT_TRUE(CutTexts(dlg).empty()) << Joined(CutTexts(dlg));
@@ -155,13 +161,18 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
 
     // The status bar's prompt and the toolbar buttons' tooltips.
     const std::string prompt = screen.mw.status.GetPaneText(0).str();
-    if (english) EXPECT_EQ(prompt, "Ready");
-    else EXPECT_TRUE(prompt == "就绪" || prompt == "准备") << prompt;
+    if (english) {
+        EXPECT_EQ(prompt, "Ready");
+    } else {
+        EXPECT_TRUE(prompt == "就绪" || prompt == "准备") << prompt;
+    }
     int tips = 0;
     for (QToolButton* b : main->findChildren<QToolButton*>()) {
         if (!b->isVisible() || b->toolTip().isEmpty()) continue;
         ++tips;
-        if (english) EXPECT_FALSE(HasChinese(b->toolTip())) << b->toolTip().toStdString();
+        if (english) {
+            EXPECT_FALSE(HasChinese(b->toolTip())) << b->toolTip().toStdString();
+        }
     }
     EXPECT_GT(tips, 10);
 
@@ -171,7 +182,9 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
     QAction* settings = nullptr;
     for (QAction* top : bar->actions()) {
         SCOPED_TRACE(top->text().toStdString());
-        if (english) EXPECT_FALSE(HasChinese(top->text()));
+        if (english) {
+            EXPECT_FALSE(HasChinese(top->text()));
+        }
         titles.push_back(top->text().toStdString());
         if (top->text().toStdString() == say("设置（&S）", "&Settings")) settings = top;
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
@@ -183,7 +196,9 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
             if (a->isSeparator()) continue;
             ++items;
             EXPECT_FALSE(a->text().isEmpty());
-            if (english) EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
+            if (english) {
+                EXPECT_FALSE(HasChinese(a->text())) << a->text().toStdString();
+            }
         }
         EXPECT_GT(items, 0);
         // Named by the menu's mnemonic letter, the same in both languages ("menu-v" for the view menu).
@@ -228,8 +243,11 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
     WhileShown([&] { hole.DoModal(); },
                [&](QWidget* w) {
                    const std::string unit = Text(Control(w, 602));
-                   if (english) EXPECT_TRUE(unit == "cm" || unit == "mm" || unit == "in") << unit;
-                   else EXPECT_TRUE(unit == "厘米" || unit == "毫米" || unit == "英寸") << unit;
+                   if (english) {
+                       EXPECT_TRUE(unit == "cm" || unit == "mm" || unit == "in") << unit;
+                   } else {
+                       EXPECT_TRUE(unit == "厘米" || unit == "毫米" || unit == "英寸") << unit;
+                   }
                    ExpectDialogTexts(w, "button-holes");
                });
 
@@ -254,7 +272,9 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
                    // The English title fits the box's title bar beside a window manager's icon and
                    // three buttons (16 + 3 x 24 pixels and their gaps).
                    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-                   if (english) EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 100) << box->windowTitle().toStdString();
+                   if (english) {
+                       EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 100) << box->windowTitle().toStdString();
+                   }
                    for (QAbstractButton* b : box->buttons()) EXPECT_EQ(b->text().toStdString(), say("确定", "OK"));
                });
     property.DestroyWindow();

@@ -61,10 +61,17 @@ private:
     std::string m_oldPath;
 };
 
-void PressF1(QWidget* w) {
+// F1 pressed in the 3D pane of a new design window.
+void PressF1InADesignWindow() {
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    d.frame->ActivateModelPane();
+    QWidget* view = d.frame->m_pModelView->GetSafeWidget();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier), release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
 }
 
 // The text of a PDF file as poppler's pdftotext reads it.
@@ -94,12 +101,7 @@ TEST(Manual, F1OpensTheManualOfTheInterfaceLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         InterfaceLanguage language(c.language);
-        MainWindow mw;
-        Design d(mw);
-        ASSERT_TRUE(d.ok);
-        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
-        d.frame->ActivateModelPane();
-        PressF1(d.frame->m_pModelView->GetSafeWidget());
+        PressF1InADesignWindow();
         const fs::path manual = fs::path(platform::ProgramDir()) / c.file;
         EXPECT_EQ(opener.Arguments(true), std::vector<std::string>{manual.string()});  // one argument, the path as it stands
         EXPECT_TRUE(prompts.Messages().empty());
@@ -120,14 +122,7 @@ TEST(Manual, AManualThatIsNotThereIsSaidSo) {
     const fs::path file = home.path() / "lumvane_XXX.res";
     std::ofstream(file) << "STRINGTABLE\nBEGIN\n    41001 \"WY-Manual_XXX.pdf\"\nEND\n";
     ASSERT_TRUE(lumvane->LoadLanguageFile(file.string()));
-    {
-        MainWindow mw;
-        Design d(mw);
-        ASSERT_TRUE(d.ok);
-        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
-        d.frame->ActivateModelPane();
-        PressF1(d.frame->m_pModelView->GetSafeWidget());
-    }
+    PressF1InADesignWindow();
     lumvane->ClearLanguage();
     EXPECT_TRUE(opener.Arguments(false).empty());
     ASSERT_EQ(prompts.Messages().size(), 1u);
