@@ -228,6 +228,7 @@ void CModelView::OnLButtonUpFreehand(int, int) {
     if (CToyMesh* piece = m_EditEngine.GetPiece(m_nStrokePiece)) {
         RecordPencilStep(m_EditEngine, *doc, *piece);
         UpdatePatternOfPiece(piece);
+        RenderLayoutView();
     } else {
         pending.m_PencilBackups.clear();
     }
