@@ -398,7 +398,7 @@ TEST_F(SeamDrawing, ACurveRunningOntoAnotherSurfacePartIsSplitAtItsBorder) {
     auto xRange = [&](int spline, double& lo, double& hi) {
         lo = 1e300, hi = -1e300;
         const qorb::C3DSpline& s = Model()->GetOneFitSpline(spline);
-        for (unsigned k = 0; k < s.GetCLineSize(); ++k) {
+        for (int k = 0; k < s.GetCLineSize(); ++k) {
             const C3DLine* l = Net().GetCLineById(s.GetCLineId(k));
             if (!l) continue;
             for (const Pnt3& p : l->ipts) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
@@ -799,3 +799,37 @@ TEST_F(SeamDrawing, OnTheSampleDesignALineAndACurveAreDrawn) {
 }
 
 } // namespace
+
+// A ring of six points round the bear's head, where the curve between two points dips deep under the
+// surface: every point is taken and the closed curve's lines stay on the front of the head, round it.
+TEST_F(SeamDrawingOnBear, ARingRoundTheHeadTakesEveryPointAndStaysOnItsFront) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    ASSERT_TRUE(Load(sm));
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    int topY = 0;
+    while (topY < H && !OnModel(QPoint(W / 2, topY))) ++topY;
+    ASSERT_LT(topY, H);
+    const int r = 44;
+    const QPoint c(W / 2, topY + 2 * r);
+    V().ToggleToolMode(TOOL_CURVE);
+    std::vector<QPoint> ring;
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * M_PI / 3;
+        ring.push_back(c + QPoint(int(r * std::cos(a)), int(r * std::sin(a))));
+        ASSERT_TRUE(OnModel(ring.back())) << k;
+        MoveClick(ring.back());
+        ASSERT_EQ(V().m_CurvePoints.size(), unsigned(k + 1)) << "point " << k;
+    }
+    MoveClick(ring[0] + QPoint(1, 1));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    EXPECT_EQ(Model()->GetOneFitSpline(0).GetMode(), 4u);
+    for (const C3DLine& l : Net().clines)
+        for (unsigned i = 0; i < l.ipts.size(); ++i) {
+            const QPoint q = Q(Screen(l.ipts[i]));
+            EXPECT_LT(std::hypot(q.x() - c.x(), q.y() - c.y()), r + 4);
+            if (i < l.ifs.size()) {
+                EXPECT_GT(Model()->Get3DMesh().GetF(l.ifs[i]).Normal().dotmultiple(V().GetViewDirection()), 0);
+            }
+        }
+}
