@@ -116,7 +116,7 @@ void CModelView::PasteCutlines() {
         pending.splines.push_back(copy);
         pending.splineKinds.push_back(3);
     }
-    pending.value = net.GetMaxId();
+    pending.maxLineId = net.GetMaxId();
     m_EditEngine.RecordUndo(2, nullptr);
 }
 

@@ -314,7 +314,7 @@ bool CModelView::ConvertToFreehandLine() {
     m_EditEngine.RemoveSelCutlines(false);
     m_EditEngine.RemoveSelSplines(false);
     pending.m_PencilBackups.push_back(piece->m_PencilLines);
-    pending.cutlines.value = model->GetCutLine().GetMaxId();
+    pending.cutlines.maxLineId = model->GetCutLine().GetMaxId();
     qorb::cvector<int> ids, codes;
     ids.push_back(piece->m_MeshId);
     codes.push_back(2);
