@@ -20,6 +20,7 @@
 #include "ui/view3d/ModelView.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -100,10 +102,19 @@ void Trigger(MainWindow& mw, CMyToolBar& bar, UINT id) {
     QApplication::processEvents();
 }
 
-// The pixels a pane shows: its surface holds the last frame it drew.
-std::vector<std::uint8_t> Shown(CGLView& v) {
+// The pixels a pane shows: its surface holds the last frame it drew. With $CORVANE_SNAPSHOT_DIR set
+// and a name given they are kept there as name.png.
+std::vector<std::uint8_t> Shown(CGLView& v, const char* name = nullptr) {
     QApplication::processEvents();
-    return v.GetGL().GetSurface()->ReadPixels();
+    std::vector<std::uint8_t> px = v.GetGL().GetSurface()->ReadPixels();
+    const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
+    if (dir && name) {
+        std::vector<std::uint8_t> shot = px;
+        for (std::size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
+        QImage(shot.data(), v.GetGL().Width(), v.GetGL().Height(), QImage::Format_RGBA8888)
+            .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    }
+    return px;
 }
 
 // The sample design open in a design window.
@@ -274,7 +285,7 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
     Click(s.W3(), inside);  // the piece the tool works on
     ASSERT_TRUE(s.Give(32815));
     ASSERT_EQ(s.V().GetToolMode(), TOOL_GRAIN_LINE);
-    const std::vector<std::uint8_t> pat = Shown(s.P()), layout = Shown(s.L());
+    const std::vector<std::uint8_t> pat = Shown(s.P(), "grain-line-2d-before"), layout = Shown(s.L(), "grain-line-layout-before");
     const qorb::cvector<Pnt3> before = s.Piece(k).m_Arrows[0].seg2D;
     // A new grain line across the piece, from its old middle towards a point beside it.
     Click(s.W3(), from);
@@ -285,8 +296,8 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
                   std::equal(before.begin(), before.end(), s.Piece(k).m_Arrows[0].seg2D.begin(),
                              [](const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y; }),
               true);
-    EXPECT_NE(Shown(s.P()), pat) << "the 2D view shows the piece's new grain line";
-    EXPECT_NE(Shown(s.L()), layout) << "the layout pane shows the piece's new grain line";
+    EXPECT_NE(Shown(s.P(), "grain-line-2d"), pat) << "the 2D view shows the piece's new grain line";
+    EXPECT_NE(Shown(s.L(), "grain-line-layout"), layout) << "the layout pane shows the piece's new grain line";
 }
 
 TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
@@ -335,11 +346,11 @@ TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
         if (!line.ipts.empty()) Move(s.W3(), s.At(line.ipts[line.ipts.size() / 2]));
     }
     ASSERT_TRUE(s.V().m_bSnapFound);
-    const std::vector<std::uint8_t> hovered = Shown(s.V());
+    const std::vector<std::uint8_t> hovered = Shown(s.V(), "hover-in-3d");
     Move(s.W2(), QPoint(20, 20));
     EXPECT_FALSE(s.V().m_bSnapFound);
     EXPECT_EQ(s.V().m_nHoverLine, -1);
-    const std::vector<std::uint8_t> left = Shown(s.V());
+    const std::vector<std::uint8_t> left = Shown(s.V(), "hover-left-3d");
     EXPECT_NE(left, hovered);
     // The frame as the 3D view draws it without a hover.
     s.V().Render();
@@ -366,7 +377,9 @@ TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode
     ASSERT_EQ(s.V().GetRenderMode(), 1);
     // Hidden after the command (as the bar stays while it has no window): the remembered mode.
     CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;
-    if (bar.GetSafeWidget() && s.d.frame->IsShowTexturetoolbar()) ASSERT_TRUE(s.Give(32848));
+    if (bar.GetSafeWidget() && s.d.frame->IsShowTexturetoolbar()) {
+        ASSERT_TRUE(s.Give(32848));
+    }
     if (!bar.GetSafeWidget()) {
         ASSERT_TRUE(s.Give(32848));
         EXPECT_EQ(s.V().GetRenderMode(), 0);
@@ -443,7 +456,16 @@ TEST(ViewLinks, TheStraightLineToolsGuideLevelsTheSecondPoint) {
     Click(s.W3(), a);
     Move(s.W3(), b);
     s.V().Render();
+    const std::vector<std::uint8_t> guide = Shown(s.V(), "alignment-guide");
     EXPECT_TRUE(s.V().m_bSnapMarkerShown) << "the guide's point is the one the click takes";
+    // The guide's black dashes run level through the start, beyond the cursor.
+    const int W = s.V().GetGL().Width();
+    int dark = 0;
+    for (int x = b.x() + 10; x < std::min(W, b.x() + 60); ++x) {
+        const std::uint8_t* p = &guide[std::size_t(a.y() * W + x) * 4];
+        dark += p[0] < 40 && p[1] < 40 && p[2] < 40;
+    }
+    EXPECT_GT(dark, 20);
     EXPECT_EQ(s.V().m_ptSnapMarkerScreen.y, a.y());
     Click(s.W3(), b);
     ASSERT_EQ(s.model->GetCutLine().GetCLineSize(), lines + 1);
@@ -544,8 +566,11 @@ TEST(ViewLinks, ALibraryTextureDroppedOnTheModelGoesOnThePieceUnderThePointer) {
     send(QEvent::MouseButtonRelease, on, target, Qt::NoButton);
     EXPECT_FALSE(s.V().m_bTexturePickMode);
     EXPECT_EQ(std::string(s.Piece(k).GetTexFileName().c_str()), bmp);
-    for (int i = 0; i + 1 < s.model->GetUnwrappedMeshSize(); ++i)
-        if (i != k) EXPECT_FALSE(s.Piece(i).IsHasTexFile()) << i;
+    for (int i = 0; i + 1 < s.model->GetUnwrappedMeshSize(); ++i) {
+        if (i != k) {
+            EXPECT_FALSE(s.Piece(i).IsHasTexFile()) << i;
+        }
+    }
     EXPECT_EQ(s.V().GetEditEngine().m_undo.GetUndoDepth(), steps + 1);
     EXPECT_EQ(s.P().GetRenderFlag(), 2);
     dlg.DestroyWindow();
