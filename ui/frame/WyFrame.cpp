@@ -572,14 +572,7 @@ void CWyFrame::OnViewTexturetoolbar() {
         return;
     }
     // Shown: the textures are placed on a plain model, in textured mode.
-    if (v->m_bShowDeform) {
-        v->ResetToolState(true);
-        if (m_pPatView) {
-            m_pPatView->FreezePatEditing(true, true);
-            m_pPatView->Freeze2DMeasurement();
-        }
-        v->ShowDeformation();
-    }
+    EndDeformationForTextures();
     v->SetTexturedRenderMode();
 }
 

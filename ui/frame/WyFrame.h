@@ -246,6 +246,8 @@ public:
     void OnUpdateEditNewpattern(CCmdUI* pCmdUI);
     // ---- texture commands (WyFrameTextureCommands.cpp) ----
     void OnTexDlg();                                  // 32823
+    // Before the textures are placed: a running deformation display ends with the tools of both views.
+    void EndDeformationForTextures();
     void OnUpdateTexDlg(CCmdUI* pCmdUI);
     void OnTextureCopy();                             // 33298
     void OnUpdateTextureCopy(CCmdUI* pCmdUI);

@@ -887,6 +887,8 @@ private:
     // of the mesh (one undo step); the curve then holds the entry into point's part and point. False,
     // with the curve as it was, when the split is refused.
     bool SplitCurveAtPartBorder(int face, const qorb::Pnt3& point);
+    // The fit spline just added and its lines from firstLine on, as one undo step.
+    void RecordNewSplineStep(unsigned firstLine);
     // The preview spline and network follow the placed points after undo or redo of a point.
     void SyncCurvePreview();
     void ClearCurveWork();

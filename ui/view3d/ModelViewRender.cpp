@@ -21,6 +21,26 @@ void SetColor(COLORREF c, float alpha) {
     glColor4f(GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, alpha);
 }
 
+// Unlit one-pixel lines in a colour of their own, so that a marker has its colour and not the shade
+// of a lit surface; the colour, width and lighting come back afterwards.
+struct UnlitOverlayLines {
+    GLfloat color[4], width;
+    GLboolean lit;
+    explicit UnlitOverlayLines(COLORREF c) {
+        glGetFloatv(GL_CURRENT_COLOR, color);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        lit = glIsEnabled(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+        SetColor(c, 1);
+        glLineWidth(1);
+    }
+    ~UnlitOverlayLines() {
+        if (lit) glEnable(GL_LIGHTING);
+        glLineWidth(width);
+        glColor4fv(color);
+    }
+};
+
 } // namespace
 
 void CModelView::OnInitialUpdate() {
@@ -145,14 +165,7 @@ bool CModelView::DrawAlignGuide(const Pnt3& start, int, int, int cursorX, int cu
         return (vertical ? m_gl.Conv2Dto3D(0, v, origin) : m_gl.Conv2Dto3D(v, 0, origin)) - zero;
     };
     const Pnt3 dash = along(9), gap = along(3);
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    GLfloat width;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
-    glColor3f(0, 0, 0);
-    glLineWidth(1);
+    const UnlitOverlayLines black(RGB(0, 0, 0));
     glBegin(GL_LINES);
     for (int way : {1, -1}) {
         Pnt3 p = start + d * kMarkerDepth;
@@ -164,9 +177,6 @@ bool CModelView::DrawAlignGuide(const Pnt3& start, int, int, int cursorX, int cu
         }
     }
     glEnd();
-    if (lit) glEnable(GL_LIGHTING);
-    glLineWidth(width);
-    glColor4fv(saved);
     m_ptSnap = m_gl.Conv2Dto3D(A.x, A.y, origin);
     out = A;
     return true;
@@ -186,19 +196,8 @@ void CModelView::DrawCrossMarker(const Pnt3& p, COLORREF color, double h) {
     };
     // The corners read the matrices, which OpenGL refuses between glBegin and glEnd.
     const Pnt3 ends[4] = {corner(-h, -h), corner(h, h), corner(h, -h), corner(-h, h)};
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    GLfloat width;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    // Unlit, so that the cross has its colour and not the shade of a lit surface.
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
-    SetColor(color, 1);
-    glLineWidth(1);
+    const UnlitOverlayLines lines(color);
     glBegin(GL_LINES);
     for (const Pnt3& q : ends) glVertex3d(q.x, q.y, q.z);
     glEnd();
-    if (lit) glEnable(GL_LIGHTING);
-    glLineWidth(width);
-    glColor4fv(saved);
 }

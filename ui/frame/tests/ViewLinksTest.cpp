@@ -5,7 +5,9 @@
 // arrow into a waiting patch, the alignment guide, the arrow keys in a tool, Esc in the grain-line
 // tool, a library texture dropped on the model and a design whose texture file is missing.
 #include "DesignWindow.h"
+#include "MenuItems.h"
 #include "SampleDesign.h"
+#include "SampleWindow.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
@@ -69,24 +71,6 @@ void Press(QWidget* w, int key) {
     Key(w, QEvent::KeyRelease, key);
 }
 
-// Every item of the menu bar by its command id, each popup updated as before it opens.
-std::map<UINT, QAction*> MenuItems(MainWindow& mw) {
-    std::map<UINT, QAction*> items;
-    std::vector<QMenu*> todo;
-    for (QAction* a : mw.main.GetMainWindow()->menuBar()->actions())
-        if (a->menu()) todo.push_back(a->menu());
-    while (!todo.empty()) {
-        QMenu* m = todo.back();
-        todo.pop_back();
-        emit m->aboutToShow();
-        for (QAction* a : m->actions()) {
-            if (a->menu()) todo.push_back(a->menu());
-            else if (!a->isSeparator()) items[a->property("corvane.cmd").toUInt()] = a;
-        }
-    }
-    return items;
-}
-
 QAction* Button(CMyToolBar& bar, UINT id) {
     const int i = bar.CommandToIndex(id);
     return i >= 0 ? bar.GetAction(i) : nullptr;
@@ -117,19 +101,8 @@ std::vector<std::uint8_t> Shown(CGLView& v, const char* name = nullptr) {
     return px;
 }
 
-// The sample design open in a design window.
-struct Sample {
-    corvane::testing::ScopedHome home;
-    MainWindow mw;
-    Design d{mw};
-    qorb::ZModel* model = nullptr;
-    Sample() {
-        if (!d.ok) return;
-        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
-        if (!CSysManager::GetInstance()->LoadScene(CString(kSample))) return;
-        CSysManager::GetInstance()->ClearCurFile();
-        model = d.doc->GetModel();
-    }
+// The sample design open in a design window, with the panes and the pointer's places on the model.
+struct Sample : SampleDesignWindow {
     CModelView& V() { return *d.frame->m_pModelView; }
     CPatView& P() { return *d.frame->m_pPatView; }
     CLayoutView& L() { return *d.layout(); }
@@ -360,7 +333,7 @@ TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
 TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
-    auto items = MenuItems(s.mw);
+    auto items = OpenEveryMenu(s.mw);
     items[32800]->trigger();  // wire
     ASSERT_EQ(s.V().GetRenderMode(), 0);
     // The tension display remembers the wire mode; its value under the cursor goes with the colour
@@ -372,7 +345,7 @@ TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode
     ASSERT_NE(s.V().m_pColorScaleDlg, nullptr);
     Press(s.V().m_pColorScaleDlg->GetSafeWidget(), Qt::Key_Escape);
     EXPECT_EQ(s.mw.status.GetPaneText(1).str(), "");
-    items = MenuItems(s.mw);
+    items = OpenEveryMenu(s.mw);
     items[32802]->trigger();  // shaded
     ASSERT_EQ(s.V().GetRenderMode(), 1);
     // Hidden after the command (as the bar stays while it has no window): the remembered mode.
