@@ -25,6 +25,7 @@
 #include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
+#include "testsupport/PermissionChecks.h"
 #include "testsupport/QtTestApp.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CWyDoc.h"
@@ -579,6 +580,50 @@ TEST_F(DocFileTest, SavesKeepTheLinkModeAndGroupOfTheTarget) {
         EXPECT_EQ(ReadAll(real).substr(0, 7), ReadAll(fresh).substr(0, 7));
     }
     ::umask(mask);
+    sm->ClearCurFile();
+}
+
+// A save over a design the user may not write (someone else's, read-only, in a folder the user may
+// write) is refused with the reason, as an editor refuses it: the file stays as it was, the design
+// still needs saving, and Save As takes another name.
+TEST_F(DocFileTest, ASaveOverAFileTheUserMayNotWriteIsRefusedWithTheReason) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path theirs = dir / "theirs.wy", mine = dir / "mine.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(theirs.string())));
+    ASSERT_EQ(::chmod(theirs.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    const std::string before = ReadAll(theirs);
+    corvane::testing::PermissionChecks checks;
+    doc->State().m_bChanged = 1;
+    prompts.Clear();
+    platform::ExecuteCommand(doc.get(), 32771);  // Save, on the design's own file
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    const std::string said = prompts.Messages()[0];
+    EXPECT_EQ(said.rfind("文件保存时出错。请重新保存。\n", 0), 0u) << said;
+    EXPECT_NE(said.find(theirs.string() + ": 没有写入该文件的权限"), std::string::npos) << said;
+    EXPECT_EQ(ReadAll(theirs), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(doc->IsSaveNecessary());
+
+    prompts.Clear();
+    prompts.AnswerFiles({mine.string()});
+    CancelNextDialog();
+    platform::ExecuteCommand(doc.get(), 32772);  // Save As
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(ReadAll(mine).substr(0, 7), before.substr(0, 7));
+    EXPECT_FALSE(doc->IsSaveNecessary());
+    EXPECT_EQ(sm->GetFilePath(), CString(mine.string()));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        files += name.find("theirs") != std::string::npos || name.find("mine") != std::string::npos;
+    }
+    EXPECT_EQ(files, 2);  // no temporary file left beside them
     sm->ClearCurFile();
 }
 
