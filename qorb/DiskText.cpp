@@ -27,9 +27,9 @@ void WriteDiskBytes(CStreamBaseO& s, std::string_view text) {
 
 String ReadDiskBytes(CStreamBaseI& s, std::uint64_t count) {
     s.require(count, "text");
-    std::string bytes(std::size_t(count), '\0');
-    if (s.read(bytes.data(), unsigned(count)) != count)
-        s.throw_exception("unexpected end of stream while reading a text");
+    // From a source of unknown size the count passes require(): the bytes are taken as they arrive.
+    std::string bytes;
+    if (!ReadBlock(s, bytes, count)) s.throw_exception("unexpected end of stream while reading a text");
     return FromDisk(bytes);
 }
 

@@ -26,7 +26,8 @@ std::uint32_t DiskLength(std::string_view text);
 // The disk bytes of the text through the raw write (no length, no terminator), in either mode.
 void WriteDiskBytes(CStreamBaseO& s, std::string_view text);
 // Exactly count raw bytes (read()), as a text; IOException when fewer remain. The reader's half of
-// records such as LAYT, TXNM and C2DText that read "exactly n raw bytes".
+// records such as LAYT, TXNM and C2DText that read "exactly n raw bytes". From a source that cannot
+// tell its size the bytes are gathered as they arrive, never asked for at once.
 String ReadDiskBytes(CStreamBaseI& s, std::uint64_t count);
 
 // The length-prefixed form (the binary form of qorb::String): DiskLength as unsigned long through

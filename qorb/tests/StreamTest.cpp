@@ -19,6 +19,8 @@
 
 #include "qorb/Pnt.h"
 #include "qorb/String.h"
+#include "qorb/DiskText.h"
+#include "qorb/tests/StreamProbes.h"
 #include "testsupport/TestHome.h"
 
 using qorb::CmemStream;
@@ -505,6 +507,38 @@ TEST(StreamString, HostileLengthRaisesBeforeAllocating) {
         EXPECT_NE(std::string(e.what()).find("3 left"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(m.fail());
+}
+
+// A counted text from a source that cannot tell its size (a pipe, a socket reply) is read as its
+// bytes arrive: a count of nearly 4 GB over three bytes fails at the end of the data without asking
+// for the count, and a true count still reads, in both modes.
+TEST(StreamString, CountFromAnUnsizedSourceCostsOnlyWhatArrives) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text);
+        auto counted = [text](std::uint32_t count, const std::string& bytes) {
+            CmemStream m;
+            m.SetAsciiMode(text);
+            m << (unsigned long)count;
+            if (text) m << " ";
+            feed(m, bytes);
+            return std::string(reinterpret_cast<const char*>(m.data()), m.size());
+        };
+        {
+            qorbtest::UnsizedStream in(counted(0xFFFFFFF1u, "abc"), text);
+            qorbtest::LargestAllocation probe;
+            EXPECT_THROW(qorb::ReadCountedText(in), IOException);
+            EXPECT_LT(probe.Bytes(), std::size_t(1) << 20);
+        }
+        {
+            qorbtest::UnsizedStream in(counted(0xFFFFFFF1u, "abc"), text);
+            qorbtest::LargestAllocation probe;
+            EXPECT_THROW(qorb::ReadDiskBytes(in, 0xFFFFFFF1u), IOException);
+            EXPECT_LT(probe.Bytes(), std::size_t(1) << 20);
+        }
+        const std::string layer = qorb::ToDisk("图层 one");
+        qorbtest::UnsizedStream in(counted(std::uint32_t(layer.size()), layer + "tail"), text);
+        EXPECT_EQ(qorb::ReadCountedText(in), String("图层 one"));
+    }
 }
 
 TEST(StreamString, ValueSemantics) {
