@@ -47,4 +47,39 @@ String ReadCountedText(CStreamBaseI& s) {
     return ReadDiskBytes(s, n);
 }
 
+namespace {
+
+// Whether the disk bytes read back as one token (blanks and line ends being the readers' delimiters).
+bool ReadsAsToken(std::string_view disk) {
+    return !disk.empty() && disk.front() != '"' && disk.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
+void WriteTextValue(CStreamBaseO& s, std::string_view text) {
+    if (!s.ascii()) {
+        WriteCountedText(s, text);
+        return;
+    }
+    const std::string disk = ToDisk(text);
+    if (ReadsAsToken(disk)) {
+        s.write(disk.data(), unsigned(disk.size()));
+        return;
+    }
+    std::string quoted = "\"";
+    for (char c : disk) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    s.write(quoted.data(), unsigned(quoted.size()));
+}
+
+String ReadTextValue(CStreamBaseI& s) {
+    if (!s.ascii()) return ReadCountedText(s);
+    std::string token;
+    if (!s.read_text_token(token)) s.throw_exception("unexpected end of stream while reading a text");
+    return FromDisk(token);
+}
+
 }  // namespace qorb

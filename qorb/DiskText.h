@@ -37,4 +37,12 @@ void WriteCountedText(CStreamBaseO& s, std::string_view text);
 // then exactly that many raw bytes.
 String ReadCountedText(CStreamBaseI& s);
 
+// A text as a value of a record that gives no length for it, read back whole in either mode. Binary:
+// the length-prefixed form. Text: the disk bytes as they stand when they read back as one token, else
+// (empty, holding a blank or a line end, or starting with '"') in quotes, '"' and '\' inside preceded
+// by '\' (CStreamBaseI::read_text_token). qorb::String's own text form is the bare token, which loses
+// such texts.
+void WriteTextValue(CStreamBaseO& s, std::string_view text);
+String ReadTextValue(CStreamBaseI& s);
+
 }  // namespace qorb

@@ -180,6 +180,11 @@ public:
     const char* get_delimitor() const { return m_delim; }
     // get_token without a size limit (bounded by the stream); false when no token is left.
     bool read_token(std::string& token);
+    // A token, or a quoted text: '"', bytes in which '"' and '\' come after a '\', '"' (the form
+    // WriteTextValue gives a text that a token would not read back: empty, holding a delimiter or
+    // starting with a quote). Either consumes one delimiter after it. False when no token is left;
+    // IOException when the stream ends inside the quotes.
+    bool read_text_token(std::string& token);
     // The next byte without taking it, or -1 at the end.
     int peek();
     // Bytes still to read: the read-ahead buffer plus what the source says it holds. UINT64_MAX when

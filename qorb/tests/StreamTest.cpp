@@ -541,6 +541,57 @@ TEST(StreamString, CountFromAnUnsizedSourceCostsOnlyWhatArrives) {
     }
 }
 
+// A text value reads back as written in either mode, with the tag after it: in text mode one that is a
+// token as it stands is written so, one that is not (empty, with blanks or line ends, starting with a
+// quote) in quotes.
+TEST(StreamString, TextValuesRoundTripInTextModeAsInBinary) {
+    const struct {
+        const char* text;
+        const char* written;  // in text mode
+    } cases[] = {
+        {"abc", "abc"},
+        {"C:\\tex\\fur.png", "C:\\tex\\fur.png"},
+        {"a\"b", "a\"b"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {" lead", "\" lead\""},
+        {"tab\tand\nline", "\"tab\tand\nline\""},
+        {"\"quoted\"", "\"\\\"quoted\\\"\""},
+        {"back\\ slash", "\"back\\\\ slash\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (bool text : {true, false}) {
+            CmemStream m;
+            m.SetAsciiMode(text);
+            qorb::WriteTextValue(m, c.text);
+            m << "\n" << "NAME ";
+            qorb::WriteTextValue(m, "图层 一");
+            m << "\n" << "FEND";
+            if (text) {
+                const std::string bytes(reinterpret_cast<const char*>(m.data()), m.size());
+                EXPECT_EQ(bytes.substr(0, bytes.find("\nNAME ")), c.written);
+            }
+            char tag[6] = {};
+            const String a = qorb::ReadTextValue(m);
+            if (!text) m.read(tag, 1);
+            ASSERT_EQ(m.read(tag, 5), 5u);
+            EXPECT_STREQ(tag, "NAME ");
+            const String b = qorb::ReadTextValue(m);
+            if (!text) m.read(tag, 1);
+            EXPECT_EQ(a, String(c.text)) << text;
+            EXPECT_EQ(b, String("图层 一")) << text;
+            ASSERT_EQ(m.read(tag, 4), 4u);
+            EXPECT_EQ(std::string(tag, 4), "FEND");
+        }
+    }
+    // A quote left open is a damaged text, not the rest of the file.
+    CmemStream open;
+    open.SetAsciiMode(true);
+    feed(open, "\"no end");
+    EXPECT_THROW(qorb::ReadTextValue(open), IOException);
+}
+
 TEST(StreamString, ValueSemantics) {
     String a("abc");
     String b(a);
