@@ -67,22 +67,21 @@ void Seeds(corvane::fuzz::Seeds& out) {
     s.modelTree = {{true, String("身体")}};
     s.curTexture = 0;
     s.curTextureFile = "fur.png";
-    for (bool text : {false, true}) {
-        CmemStream body;
-        std::string bytes = WriteDesign(s, *model, text);
-        body.write(bytes.data(), unsigned(bytes.size()));
-        out.add(text ? "design text" : "design", corvane::fuzz::SeedOf(text, !text, body, 0));
-    }
+    // The design in both forms.
+    auto add = [&](const std::string& name) {
+        for (bool text : {false, true}) {
+            CmemStream body;
+            std::string bytes = WriteDesign(s, *model, text);
+            body.write(bytes.data(), unsigned(bytes.size()));
+            out.add(text ? name + " text" : name, corvane::fuzz::SeedOf(text, !text, body, 0));
+        }
+    };
+    add("design");
     // A material without a name and names with blanks: strings that are no single word in text mode.
     s.materialName = "";
     s.modelTree = {{true, String("left arm")}, {false, String("")}};
     s.curTextureFile = "fur pattern.png";
-    for (bool text : {false, true}) {
-        CmemStream body;
-        std::string bytes = WriteDesign(s, *model, text);
-        body.write(bytes.data(), unsigned(bytes.size()));
-        out.add(text ? "unnamed text" : "unnamed", corvane::fuzz::SeedOf(text, !text, body, 0));
-    }
+    add("unnamed");
     CmemStream ptn;
     C3DScene scene;
     WritePatternTemplate(ptn, *model->GetUnwrappedMesh(0), scene, 2.0);
