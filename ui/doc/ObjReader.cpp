@@ -134,6 +134,8 @@ bool IsBridgedRing(const std::vector<int>& written, const std::vector<int>& corn
     std::vector<std::pair<int, int>> edges;
     for (std::size_t i = 0; i < n; ++i) {
         if (++times[written[i]] == 1) first.push_back(written[i]);
+        // A corner written twice in a row is no bridge: the parser's corners stand.
+        if (written[i] == written[(i + 1) % n]) return false;
         edges.emplace_back(written[i], written[(i + 1) % n]);
     }
     if (first != corners) return false;
@@ -189,8 +191,11 @@ void Triangulate(const std::vector<int>& corners, const std::vector<qorb::Pnt3>&
             }
         }
     }
-    for (std::size_t k = 1; k + 1 < left.size(); ++k)
-        faces.emplace_back(corners[left[0]], corners[left[k]], corners[left[k + 1]]);
+    for (std::size_t k = 1; k + 1 < left.size(); ++k) {
+        const int a = corners[left[0]], b = corners[left[k]], c = corners[left[k + 1]];
+        // What is left of a bridged ring may pass a vertex twice: never a triangle on one vertex twice.
+        if (a != b && b != c && a != c) faces.emplace_back(a, b, c);
+    }
 }
 
 // A regular file in one read of its size (a pipe or a device is refused, never waited on).

@@ -56,6 +56,7 @@ TEST(ObjReader, FaceLinesAsTheGrammarReadsThem) {
         {"f 1/4/7 2/5/8 3/6/9 4/1/1", {{0, 1, 2}, {0, 2, 3}}},
         {"f 1//1 2//2 3//3", {{0, 1, 2}}},
         {"f 1 2 2 3", {{0, 1, 2}}},
+        {"f 1 2 1 1 3 3", {{0, 1, 2}}},  // repeats that join no hole are taken once
         {"f\t1\t2\t3\r", {{0, 1, 2}}},
         {"f  1 2 3", {{0, 1, 2}}},
         {"f 1 2 3 4", {{0, 1, 2}, {0, 2, 3}}},
