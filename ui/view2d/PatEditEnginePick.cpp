@@ -1,9 +1,7 @@
 // The 2D engine's piece picks and the length label of a line being drawn. The picks are OpenGL
 // selection passes through the view; each draws only what its piece box, its grids and the boxes of
 // its items find under the pick square, which gives the hits of a pass over everything.
-#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +59,9 @@ bool CPatEditEngine::CollectFacesForPick(const qorb::CToyMesh& piece, const CPie
 void CPatEditEngine::DrawPickVertices(unsigned mode, const unsigned* names, int perName) {
     const GLsizei count = GLsizei(m_PickVertices.size() / 3);
     if (count == 0) return;
+    // The pointer is the array itself: no buffer object is bound here (the 3D view's buffer draws
+    // unbind theirs).
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_DOUBLE, 0, m_PickVertices.data());
     if (!names) {
