@@ -120,6 +120,9 @@ std::uint64_t CLayoutView::Signature(const qorb::CPattern& p) {
     h = Mix(h, counts, sizeof counts);
     for (qorb::C2DText& t : const_cast<qorb::CPattern&>(p).m_Texts) h = MixValue(h, t.GetPos());
     for (const qorb::CMarkPoint& m : p.m_MarkPts) h = MixValue(h, m.basePt2D);
+    // A grain line turned on the model keeps the arrow count.
+    for (const qorb::CGline& a : p.m_Arrows)
+        if (!a.seg2D.empty()) h = Mix(h, &a.seg2D[0], a.seg2D.size() * sizeof(qorb::Pnt3));
     return h;
 }
 

@@ -441,6 +441,7 @@ void CWyFrame::BindViews() {
     }
     BindModelView();
     BindPatView();
+    BindLayoutMoves();
     if (m_pDoc) {
         m_pDoc->m_pPatView = m_pPatView;
         m_pDoc->m_pModelView = m_pModelView;
@@ -485,6 +486,13 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
 }
 
 BOOL CWyFrame::PreTranslateMessage(MSG* pMsg) {
+    if ((pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) && m_pModelView && m_pPatView &&
+        IsModelPaneActive()) {
+        // What the 3D view highlighted under the pointer goes once the pointer is elsewhere.
+        CRect r;
+        m_pModelView->GetWindowRect(&r);
+        if (m_pModelView->ClearPickHighlights(!r.PtInRect(pMsg->pt))) m_pModelView->Render();
+    }
     if (pMsg->message == WM_KEYDOWN && platform::KeyState::IsDown(VK_CONTROL) && IsModelPaneActive()) {
         // Ctrl+C and Ctrl+V belong to the 3D view's cut lines and go on as Ctrl+A.
         if (pMsg->wParam == 'C') m_pModelView->CopyCutlines();
@@ -556,6 +564,17 @@ void CWyFrame::OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, Pane
 
 void CWyFrame::OnViewTexturetoolbar() {
     ToggleBar(&m_wndTextureToolBar);
+    CModelView* v = m_pModelView;
+    if (!v) return;
+    if (!IsShowTexturetoolbar()) {
+        // Hidden: the 3D view goes back to the wire or shaded mode it remembered.
+        if (v->m_nRenderModeBeforeDeform == 0) v->SetWireRenderMode();
+        else if (v->m_nRenderModeBeforeDeform == 1) v->SetShadedRenderMode();
+        return;
+    }
+    // Shown: the textures are placed on a plain model, in textured mode.
+    EndDeformationForTextures();
+    v->SetTexturedRenderMode();
 }
 
 void CWyFrame::OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI) {

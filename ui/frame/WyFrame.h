@@ -249,6 +249,8 @@ public:
     void OnUpdateEditNewpattern(CCmdUI* pCmdUI);
     // ---- texture commands (WyFrameTextureCommands.cpp) ----
     void OnTexDlg();                                  // 32823
+    // Before the textures are placed: a running deformation display ends with the tools of both views.
+    void EndDeformationForTextures();
     void OnUpdateTexDlg(CCmdUI* pCmdUI);
     void OnTextureCopy();                             // 33298
     void OnUpdateTextureCopy(CCmdUI* pCmdUI);
@@ -366,12 +368,14 @@ protected:
     // The 2D pane frame in the nested splitter's first pane; null when it cannot be made.
     CWnd* CreatePatPane(CCreateContext* pContext);
     void BindPatView();
+    void BindLayoutMoves();
     // Deactivation: the running tools end.
     void ResetViewTools();
 
     std::unique_ptr<CX3DTriSplitter> m_pSplitter;
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     std::unique_ptr<QObject> m_patClicks;    // and one in the 2D view the 2D view
+    std::unique_ptr<QObject> m_layoutMoves;  // the layout view's pointer moves reach PreTranslateMessage
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
 

@@ -38,6 +38,8 @@ void HideDialog(CChangeSeamBoundaryDlg* dlg) {
 
 } // namespace
 
+void CPatView::HideSeamToolWindow() { HideDialog(seamBoundaryDlg); }
+
 void CPatView::OnCreateSeamBoundary() {
     toolMode = -1;
     HideDialog(seamBoundaryDlg);
@@ -106,6 +108,12 @@ void CPatView::OnCreateSeamBoundary() {
         Render();
         RedrawLayoutView();
         return;
+    }
+    // A width given for no piece made no allowance: the user hears so, the width stays.
+    if (answer == IDOK && pieces.empty()) {
+        st.m_SeamWidth = remembered;
+        AfxMessageBox(platform::Tr(kCannotMake), MB_OK);
+        Render();
     }
     for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
 }

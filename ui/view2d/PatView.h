@@ -784,6 +784,8 @@ public:
     // Command 32958: the seam dialog shown for the seam tool (mode 42); the click picks the piece and
     // its boundary line (or a junction of lines) and loads the line into the dialog.
     void OnSetSeam();
+    // The seam tool's modeless window hides (it stays made).
+    void HideSeamToolWindow();
     void SelectLineOnSetSeam(CPoint point);
     // Line line of piece index piece takes both widths and corner types, its neighbours the matching
     // corners; false when the piece or line is not there.

@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::C3DLine;
@@ -116,7 +117,7 @@ void CModelView::PasteCutlines() {
         pending.splines.push_back(copy);
         pending.splineKinds.push_back(3);
     }
-    pending.value = net.GetMaxId();
+    pending.maxLineId = net.GetMaxId();
     m_EditEngine.RecordUndo(2, nullptr);
 }
 
@@ -135,6 +136,7 @@ void CModelView::DeleteSelected() {
     if (CToyMesh* current = m_EditEngine.GetPiece(model->GetSelUnwrappedMeshIdx()))
         if (current->GetUnwrappedMeshLayerId() != doc->GetCurLayerId()) return;
     UpdateLayoutPatterns();
+    RenderLayoutView();
     _PendingUndo& pending = doc->State().m_Pending;
     const bool waiting = m_EditEngine.m_patchMesh.GetVSize() > 0;
 
@@ -144,6 +146,7 @@ void CModelView::DeleteSelected() {
         m_bNotchDragging = false;
         if (removed) m_EditEngine.RecordNotchStep(6);
         Render();
+        RenderPatView();
         return;
     }
     if (m_nArrowIndex >= 0 && m_bShowGrainLines) {
@@ -158,6 +161,7 @@ void CModelView::DeleteSelected() {
             ids.push_back(piece->m_MeshId);
             m_EditEngine.RecordUndo(10, &ids);
         }
+        RenderPatView();
         Render();
         return;
     }
@@ -165,6 +169,7 @@ void CModelView::DeleteSelected() {
         m_EditEngine.DeleteSelMarkPoints(model->GetSelUnwrappedMeshIdx(), doc->State().m_nSelMark);
         m_bMarkMoved = false;
         Render();
+        RenderPatView();
         return;
     }
     if (!m_EditEngine.m_selCLines.empty() && m_bShowCutLines && m_nToolMode != TOOL_DOCK && !m_bDragging) {
@@ -180,6 +185,7 @@ void CModelView::DeleteSelected() {
         m_EditEngine.RecordCutlineStep();
         model->GetCutLine().SetLinesChangedFlag();
         Render();
+        RenderPatView();
         return;
     }
     const int p = m_nSelPiece;
@@ -194,6 +200,7 @@ void CModelView::DeleteSelected() {
     l.pts3D.clear();
     l.faceIds.clear();
     l.edgeIds.clear();
+    RenderPatView();
     Render();
     doc->State().m_nSelPencilLine = -1;
     m_bStrokeChanged = false;
@@ -216,10 +223,12 @@ void CModelView::DeleteAll(bool ask) {
     if (ask && AfxMessageBox(platform::Tr("要清除所有的缝合线以及展开的纸样吗？ \n注意：一旦删除就不能被恢复！"), MB_YESNO) != IDYES)
         return;
     ResetToolState(true);
+    FreezePatView();
     model->ClearUnwrappedMesh(true);
     model->ClearSelUnwrappedMeshIdxArr();
     model->SetSelUnwrappedMeshIdx(-1);
     m_nSelPiece = -1;
+    if (m_pPatView) m_pPatView->currentMeshId = -1;
     if (m_nRenderMode == 2) m_nRenderMode = 3;
     m_EditEngine.m_undo.Reset(doc);
     doc->State().m_Pending.Clear();
@@ -241,6 +250,8 @@ void CModelView::DeleteAll(bool ask) {
     model->m_bHasSmctPatterns = false;
     InvalidateSurface();
     Render();
+    RenderPatView();
+    RenderLayoutView();
 }
 
 void CModelView::ChangeModelSize() {
@@ -248,10 +259,12 @@ void CModelView::ChangeModelSize() {
     CWyDoc* doc = GetDoc();
     if (!model || !doc) return;
     ResetToolState(true);
+    FreezePatView();
     model->ClearUnwrappedMesh(true);
     model->ClearSelUnwrappedMeshIdxArr();
     model->SetSelUnwrappedMeshIdx(-1);
     m_nSelPiece = -1;
+    if (m_pPatView) m_pPatView->currentMeshId = -1;
     if (m_nRenderMode == 2) m_nRenderMode = 3;
     m_EditEngine.m_undo.Reset(doc);
     doc->State().m_Pending.Clear();
@@ -265,11 +278,13 @@ void CModelView::ChangeModelSize() {
     doc->State().m_bShowPencil = true;
     InvalidateSurface();
     Render();
+    RenderPatView();
     doc->State().m_EditPieces.clear();
     model->m_XPatterns.clear();
     model->m_SmctPatterns.clear();
     model->m_LayoutPatterns.clear();
     model->m_bHasSmctPatterns = false;
+    RenderLayoutView();
 }
 
 void CModelView::MirrorCutlines() {
@@ -301,4 +316,5 @@ void CModelView::MirrorSelectedCutlines(int layer) {
             m_EditEngine.RecordCutlineStep();
     }
     Render();
+    RenderPatView();
 }

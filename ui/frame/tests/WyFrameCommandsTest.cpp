@@ -3,6 +3,7 @@
 // idle for the toolbars, before an accelerator fires), undo and redo by button, key and command,
 // snapshots read back by PIL, import, the manual and the reconnection through the prompt handlers.
 #include "DesignWindow.h"
+#include "MenuItems.h"
 #include "SampleDesign.h"
 
 #include "model/ZModel.h"
@@ -40,25 +41,6 @@
 using namespace frametest;
 
 namespace {
-
-// Every item of the shown menu bar by its command id, after each popup's update handlers ran as
-// they run before it opens.
-std::map<UINT, QAction*> OpenEveryMenu(MainWindow& mw) {
-    std::map<UINT, QAction*> items;
-    std::vector<QMenu*> todo;
-    for (QAction* a : mw.main.GetMainWindow()->menuBar()->actions())
-        if (a->menu()) todo.push_back(a->menu());
-    while (!todo.empty()) {
-        QMenu* m = todo.back();
-        todo.pop_back();
-        emit m->aboutToShow();
-        for (QAction* a : m->actions()) {
-            if (a->menu()) todo.push_back(a->menu());
-            else if (!a->isSeparator()) items[a->property("corvane.cmd").toUInt()] = a;
-        }
-    }
-    return items;
-}
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     QKeyEvent press(QEvent::KeyPress, key, mods), release(QEvent::KeyRelease, key, mods);

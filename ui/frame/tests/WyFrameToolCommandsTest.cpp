@@ -4,6 +4,7 @@
 // pressed button of the running tool on the measurement toolbar.
 #include "DesignWindow.h"
 #include "SampleDesign.h"
+#include "SampleWindow.h"
 
 #include "platform/CmdTarget.h"
 #include "testsupport/TestHome.h"
@@ -73,18 +74,7 @@ void Activate(CWyFrame& f, Pane pane) {
 }
 
 // A design window over the sample design.
-struct SampleWindow {
-    corvane::testing::ScopedHome home;
-    MainWindow mw;
-    Design d{mw};
-    qorb::ZModel* model = nullptr;
-    SampleWindow() {
-        if (!d.ok) return;
-        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);  // the views take up their document
-        if (!CSysManager::GetInstance()->LoadScene(CString(kSample))) return;
-        CSysManager::GetInstance()->ClearCurFile();
-        model = d.doc->GetModel();
-    }
+struct SampleWindow : SampleDesignWindow {
     CModelView& View() { return *d.frame->m_pModelView; }
     // Cut lines 0 and 1 make a fit spline (the sample has none), so that a curve can be broken.
     void AddFitSpline() {
