@@ -58,6 +58,8 @@ public:
     int& GetRotateAxis() { return m_nRotateAxis; }
     int GetMouseOp() const { return m_nMouseOp; }
     int GetRenderMode() const { return m_nRenderMode; }
+    // The render mode the three render-mode setters last chose (restored when the textures go).
+    int GetSavedRenderMode() const { return m_nSecondMode; }
     void SetShowDrawingLines() { m_bShowDrawingLines = true; }
     void SetHideDrawingLines() { m_bShowDrawingLines = false; }
     bool IsShowDrawingLines() const { return m_bShowDrawingLines; }

@@ -26,14 +26,19 @@ void CLayoutView::OnToPattern() {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
+    // A piece goes on the edit list once. Its shown flag alone does not say it is there: a design
+    // keeps the flag, the list starts empty, and the 2D view draws only the pieces on the list.
+    qorb::cvector<int>& edits = doc->State().m_EditPieces;
     for (int i = 0; i < model->GetPatternCount(); ++i) {
         const qorb::CPattern& pattern = model->GetPattern(i);
         if (!pattern.m_bSelected) continue;
         for (int j = 0; j < model->GetUnwrappedMeshSize(); ++j) {
             qorb::CToyMesh* piece = model->GetUnwrappedMesh(j);
-            if (!piece || piece->m_MeshId != pattern.m_MeshId || piece->m_bShow) continue;
+            if (!piece || piece->m_MeshId != pattern.m_MeshId) continue;
+            const bool listed = std::find(edits.begin(), edits.end(), piece->m_MeshId) != edits.end();
+            if (piece->m_bShow && listed) continue;
             piece->m_bShow = true;
-            doc->State().m_EditPieces.push_back(piece->m_MeshId);
+            if (!listed) edits.push_back(piece->m_MeshId);
         }
     }
     model->SetSelUnwrappedMeshIdx(-1);

@@ -100,11 +100,14 @@ TEST(WyFrameCommands, TheDesignWindowCarriesItsMenuAndKeys) {
     d.frame->InitialUpdateFrame(d.doc.get(), FALSE);  // the views take up their document
     std::vector<std::string> titles;
     for (QAction* a : mw.main.GetMainWindow()->menuBar()->actions()) titles.push_back(a->text().toStdString());
-    const std::vector<std::string> expected = {"文件（&F）", "视图（&V）", "纸样（&P）", "测量（&M）", "设置（&S）", "帮助（&H）"};
+    const std::vector<std::string> expected = {"文件（&F）", "编辑（&E）", "视图（&V）", "三维工具（&D）", "二维工具（&T）",
+                                               "纸样（&P）", "测量（&M）", "设置（&S）", "帮助（&H）"};
     EXPECT_EQ(titles, expected);
     const platform::ResAccelTable* keys = d.frame->GetAccelTable();
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->entries.size(), 21u);
+    EXPECT_EQ(keys->entries.size(), 23u);
+    EXPECT_EQ(keys->Find('S', true, false, false), 32771u);
+    EXPECT_EQ(keys->Find('P', true, false, false), 32836u);
     EXPECT_EQ(keys->Find('I', true, false, false), 32877u);
     EXPECT_EQ(keys->Find('C', false, false, false), 32831u);
     EXPECT_EQ(keys->Find('R', false, true, false), 33078u);
