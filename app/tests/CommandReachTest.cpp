@@ -4,8 +4,7 @@
 // there as a user does (a click on the button, the menu item chosen, the key on the view) and checks
 // what the command does. A command with a handler and no place fails, unless it is listed with the
 // reason it stays out of reach.
-#include "ShellFixture.h"
-#include "UserHands.h"
+#include "SampleProgram.h"
 
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
@@ -88,79 +87,9 @@ const std::map<UINT, const char*> kOutOfReach = {
     {57619, "the fourth recent file: its item is made beside 57616 while the program runs"},
 };
 
-// ---- the program over a copy of the sample ----
-
-struct Program {
-    corvane::testing::ScopedHome home;
-    std::string design = (home.path() / "bear.wy").string();
-    std::unique_ptr<CMirodelApp> app;
-    CMainFrame* main = nullptr;
-    // In place of the window prompts the program put up as it started.
-    std::unique_ptr<platform::PromptRecorder> recorder;
-    ModalWatcher modals;
-
-    Program() {
-        fs::copy_file(SampleDesign(), design);
-        app = StartApp({design});
-        main = app ? MainFrame(*app) : nullptr;
-        recorder = std::make_unique<platform::PromptRecorder>();
-    }
-    ~Program() {
-        if (app && app->m_pMainWnd) {
-            prompts().AnswerMessages({IDNO});
-            app->m_pMainWnd->SendMessage(WM_CLOSE);
-        }
-    }
-    platform::PromptRecorder& prompts() { return *recorder; }
-    CWyFrame* Frame() const { return main ? dynamic_cast<CWyFrame*>(main->MDIGetActive()) : nullptr; }
-    CModelView& M() const { return *Frame()->m_pModelView; }
-    CPatView& P() const { return *Frame()->m_pPatView; }
-    CLayoutView& L() const { return *Frame()->m_pLayoutView; }
-    CWyDoc& Doc() const { return *Frame()->GetDocument(); }
-    qorb::ZModel* Model() const { return Doc().GetModel(); }
-    QMenuBar* Bar() const { return main->GetMainWindow()->menuBar(); }
-    void Pump(int ms = 30) { shelltest::Pump(*app, ms); }
-    // The windows a command left open closed as a user closes them: the layout and seam-chart
-    // displays by their buttons, the other dialogs by Escape; no tool left running.
-    void CloseWhatIsOpen() {
-        if (!Frame()) return;
-        for (CWnd* done : {reinterpret_cast<CWnd*>(P().layoutDlg), reinterpret_cast<CWnd*>(P().seamChartDlg)})
-            if (done && done->GetSafeWidget() && done->IsWindowVisible())
-                if (auto* b = qobject_cast<QAbstractButton*>(DialogControl(done->GetSafeWidget(), IDOK))) b->click();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w) && w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
-        Key(M().GetSafeWidget(), Qt::Key_Escape);
-        Key(P().GetSafeWidget(), Qt::Key_Escape);
-        Pump();
-    }
-    void Reload() {
-        CloseWhatIsOpen();
-        CSysManager::GetInstance()->LoadScene(CString(design));
-        Pump();
-    }
-};
-
-// The window point of a point of the 2D view's model.
-QPoint In2D(CPatView& v, const qorb::Pnt3& p) {
-    const qorb::Pnt3 w = view2dtest::WindowOf(v, p);
-    return QPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-}
-
-QPoint In3D(CModelView& v, const qorb::Pnt3& p) {
-    int x = 0, y = 0;
-    double depth = 0;
-    v.GetGL().BeginScene();
-    v.SetProjection();
-    v.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
-    v.GetGL().EndScene();
-    return QPoint(x, y);
-}
-
 // ---- the scenes a command needs ----
 
 enum class Scene { Any, Model, ModelLine, ModelPiece, Pat, PatLine, PatPoint, Layout };
-
-void Escape(QWidget* view) { Key(view, Qt::Key_Escape); }
 
 // A click on an empty corner of the 3D view makes it the active pane with nothing chosen.
 void SetModelScene(Program& p, bool withLine) {
@@ -175,12 +104,6 @@ void SetModelScene(Program& p, bool withLine) {
         if (line.type != 0 || line.symLine || line.layer == -1 || line.ipts.size() < 3) continue;
         Click(w, In3D(p.M(), line.ipts[line.ipts.size() / 2]));
     }
-}
-
-// A click in the middle of a piece in the 2D view.
-void ClickPiece(Program& p, int index) {
-    const qorb::Pnt4 box = p.Model()->GetUnwrappedMesh(index)->ComputeBoundingBox2D(true, false);
-    Click(p.P().GetSafeWidget(), In2D(p.P(), qorb::Pnt3((box.x + box.z) / 2, (box.y + box.w) / 2, 0)));
 }
 
 // The pieces brought into the 2D view from the layout pane (all selected there, then edit pattern
@@ -273,7 +196,6 @@ Effect Shown(std::function<CWnd*(Program&)> w) {
     });
 }
 Effect BarToggled(std::function<CControlBar*(Program&)> bar) { return Shown([bar](Program& p) { return bar(p); }); }
-long Lines(Program& p) { return long(p.Model()->GetCutLine().GetCLineSize()); }
 
 // After the check: leave the design as it is, take a fresh copy of the sample (the design changed),
 // or trigger the command once more and see the value come back (a switch).
@@ -292,12 +214,6 @@ void Wheel(QWidget* w, int delta) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
-}
-
-void Choose(Program& p, UINT id) {
-    p.Pump();
-    ChooseMenuItem(p.Bar(), FindMenuItem(p.Bar(), id));
-    p.Pump();
 }
 
 // The picked cut line deleted by its key.
@@ -323,20 +239,10 @@ void TexturedAndShown(Program& p) {
     if (!p.Frame()->IsShowTexturetoolbar()) Choose(p, 32848);
 }
 
-// A short straight cut line drawn within a part of the model's left half with the line tool (two
-// clicks, two right clicks to leave the tool), then picked by a click on its middle.
+// A short line drawn and picked.
 void DrawALineAndPickIt(Program& p) {
-    QWidget* w = p.M().GetSafeWidget();
-    Choose(p, 32774);
-    Click(w, QPoint(w->width() * 26 / 100, w->height() * 40 / 100));
-    Click(w, QPoint(w->width() * 34 / 100, w->height() * 37 / 100));
-    RightClick(w, QPoint(w->width() / 2, w->height() / 2));
-    RightClick(w, QPoint(w->width() / 2, w->height() / 2));
-    p.Pump();
-    const qorb::CSeamLine& net = p.Model()->GetCutLine();
-    const qorb::C3DLine& line = net.GetCLine(net.GetCLineSize() - 1);
-    const qorb::Pnt3 mid = line.ipts.empty() ? (line.cpt[0] + line.cpt[1]) * 0.5 : line.ipts[line.ipts.size() / 2];
-    Click(w, In3D(p.M(), mid));
+    DrawALine(p);
+    PickLine(p, int(Lines(p)) - 1);
 }
 
 // A small curve drawn on the model with the curve tool: three clicks within one part of the surface
