@@ -251,7 +251,8 @@ void CActionCmdUI::Enable(BOOL bOn) {
 void CActionCmdUI::SetCheck(int nCheck) {
     CCmdUI::SetCheck(nCheck);
     if (!m_pAction) return;
-    m_pAction->setCheckable(true);
+    // An unchecked item shows no mark, as an item that is never checked.
+    m_pAction->setCheckable(nCheck != 0);
     m_pAction->setChecked(nCheck != 0);
 }
 

@@ -26,19 +26,22 @@ void CLayoutView::OnToPattern() {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
-    // A piece goes on the edit list once. Its shown flag alone does not say it is there: a design
-    // keeps the flag, the list starts empty, and the 2D view draws only the pieces on the list.
+    // The 2D view draws the pieces whose shown flag is set once the edit list holds any. A design is
+    // opened with every flag set and the list empty: the first pieces sent are the ones to show, so
+    // the flags of the others go first. A piece goes on the list once.
     qorb::cvector<int>& edits = doc->State().m_EditPieces;
+    if (edits.empty())
+        for (int j = 0; j + 1 < model->GetUnwrappedMeshSize(); ++j)
+            if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(j)) piece->m_bShow = false;
     for (int i = 0; i < model->GetPatternCount(); ++i) {
         const qorb::CPattern& pattern = model->GetPattern(i);
         if (!pattern.m_bSelected) continue;
         for (int j = 0; j < model->GetUnwrappedMeshSize(); ++j) {
             qorb::CToyMesh* piece = model->GetUnwrappedMesh(j);
             if (!piece || piece->m_MeshId != pattern.m_MeshId) continue;
-            const bool listed = std::find(edits.begin(), edits.end(), piece->m_MeshId) != edits.end();
-            if (piece->m_bShow && listed) continue;
+            if (std::find(edits.begin(), edits.end(), piece->m_MeshId) != edits.end()) continue;
             piece->m_bShow = true;
-            if (!listed) edits.push_back(piece->m_MeshId);
+            edits.push_back(piece->m_MeshId);
         }
     }
     model->SetSelUnwrappedMeshIdx(-1);
