@@ -8,6 +8,7 @@
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/tests/DialogControl.h"
+#include "render/tests/WindowPoint.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutDlg.h"
@@ -83,15 +84,8 @@ inline QPoint In2D(CPatView& v, const qorb::Pnt3& p) {
     return QPoint(int(std::lround(w.x)), int(std::lround(w.y)));
 }
 
-inline QPoint In3D(CModelView& v, const qorb::Pnt3& p) {
-    int x = 0, y = 0;
-    double depth = 0;
-    v.GetGL().BeginScene();
-    v.SetProjection();
-    v.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
-    v.GetGL().EndScene();
-    return QPoint(x, y);
-}
+inline QPoint In3D(CModelView& v, const qorb::Pnt3& p) { return rendertest::WindowPoint(v, p); }
+inline QPoint InLayout(CLayoutView& v, const qorb::Pnt3& p) { return rendertest::WindowPoint(v, p); }
 
 inline void Escape(QWidget* view) { Key(view, Qt::Key_Escape); }
 

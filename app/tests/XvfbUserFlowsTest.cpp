@@ -229,17 +229,6 @@ TEST(XvfbUserFlows, EachMenuOpenAndEachToolbarShownOnScreen) {
 
 namespace {
 
-// The screen point of a model point of the layout pane.
-QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) {
-    int x = 0, y = 0;
-    double depth = 0;
-    layout.GetGL().BeginScene();
-    layout.SetProjection();
-    layout.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
-    layout.GetGL().EndScene();
-    return QPoint(x, y);
-}
-
 // The middle of a pattern record's outline in the layout pane's window.
 QPoint PatternMiddle(Program& p, int index) {
     const qorb::CPattern& pattern = p.Model()->GetPattern(index);

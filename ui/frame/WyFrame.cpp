@@ -595,16 +595,18 @@ void CWyFrame::OnViewTexturetoolbar() {
         else if (m_pModelView->GetSavedRenderMode() == 1) m_pModelView->SetShadedRenderMode();
         return;
     }
-    // The textures take the place of the deformation colours.
-    if (m_pModelView->m_bShowDeform) {
-        m_pModelView->ResetToolState(true);
-        if (m_pPatView) {
-            m_pPatView->FreezePatEditing(true, true);
-            m_pPatView->Freeze2DMeasurement();
-        }
-        m_pModelView->ShowDeformation();
-    }
+    EndDeformationForTextures();
     m_pModelView->SetTexturedRenderMode();
+}
+
+void CWyFrame::EndDeformationForTextures() {
+    if (!m_pModelView || !m_pModelView->m_bShowDeform) return;
+    m_pModelView->ResetToolState(true);
+    if (m_pPatView) {
+        m_pPatView->FreezePatEditing(true, true);
+        m_pPatView->Freeze2DMeasurement();
+    }
+    m_pModelView->ShowDeformation();
 }
 
 void CWyFrame::OnEditTexture() { ToggleBar(&m_wndTextureToolBar); }

@@ -92,6 +92,9 @@ public:
     void OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI);
     void OnViewTexturetoolbar();                      // 32848
     void OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI);
+    // The textures take the place of the deformation colours: the running tools and the 2D
+    // measurement end and the deformation display goes off (nothing when it is off).
+    void EndDeformationForTextures();
     void OnEditTexture();                             // 33067: the texture toolbar shown or hidden
     void OnUpdateEditTexture(CCmdUI* pCmdUI);
     // The pane frames' bars run their update handlers in the main window's idle pass.

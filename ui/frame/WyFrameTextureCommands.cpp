@@ -16,14 +16,7 @@ void CWyFrame::OnTexDlg() {
     if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
     if (!IsShowTexturetoolbar()) {
         OnViewTexturetoolbar();
-        if (m_pModelView->m_bShowDeform) {
-            m_pModelView->ResetToolState(true);
-            if (m_pPatView) {
-                m_pPatView->FreezePatEditing(true, true);
-                m_pPatView->Freeze2DMeasurement();
-            }
-            m_pModelView->ShowDeformation();
-        }
+        EndDeformationForTextures();
     }
     m_pModelView->CloseTextureTools();
     if (m_pPatView) m_pPatView->Render();
