@@ -700,6 +700,13 @@ std::vector<std::string> TextPlaceholders(const std::string& text) {
     return conversions;
 }
 
+CommandTexts LoadCommandTexts(UINT id) {
+    const CString text = LoadResString(id);
+    const int nl = text.Find('\n');
+    if (nl < 0) return {text, text};
+    return {text.Left(nl), text.Mid(nl + 1)};
+}
+
 } // namespace platform
 
 HINSTANCE AfxGetResourceHandle() { return platform::Reg().current; }

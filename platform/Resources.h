@@ -217,6 +217,11 @@ CString TrArgs(const char* pattern, const A&... args) {
 // numbers of TrArgs ("%1"), each as written. A translation must keep them (TEXTS refuses one that does
 // not), so that formatting it reads the same arguments.
 std::vector<std::string> TextPlaceholders(const std::string& text);
+// A command's string read as "status prompt\ntooltip": without a line feed the whole text is both.
+struct CommandTexts {
+    CString prompt, tip;
+};
+CommandTexts LoadCommandTexts(UINT id);
 
 } // namespace platform
 

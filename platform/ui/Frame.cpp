@@ -251,7 +251,8 @@ void CActionCmdUI::Enable(BOOL bOn) {
 void CActionCmdUI::SetCheck(int nCheck) {
     CCmdUI::SetCheck(nCheck);
     if (!m_pAction) return;
-    m_pAction->setCheckable(true);
+    // An unchecked item shows no mark, as an item that is never checked.
+    m_pAction->setCheckable(nCheck != 0);
     m_pAction->setChecked(nCheck != 0);
 }
 
@@ -393,10 +394,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
             m_imageIndex.push_back(-1);
             continue;
         }
-        const CString text = platform::LoadResString(id);
-        const int nl = text.Find('\n');
-        const CString prompt = nl >= 0 ? text.Left(nl) : text;
-        const CString tip = nl >= 0 ? text.Mid(nl + 1) : text;
+        const auto [prompt, tip] = platform::LoadCommandTexts(id);
         QAction* a = tb->addAction(QString::fromUtf8(tip.IsEmpty() ? std::to_string(id).c_str() : tip.GetString()));
         a->setProperty(kIdProperty, id);
         a->setToolTip(QString::fromUtf8(tip.GetString()));
@@ -903,9 +901,13 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
     RecalcLayout();
+    UpdateBars();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::UpdateBars() {
     for (CControlBar* b : std::vector<CControlBar*>(m_bars))
         if (b->IsWindowVisible()) b->OnUpdateCmdUI(this, TRUE);
-    OnUpdateFrameTitle(TRUE);
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1025,7 +1027,10 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     SetWindowText(title);
 }
 
-void CMDIFrameWnd::OnIdleUpdateCmdUI() { CFrameWnd::OnIdleUpdateCmdUI(); }
+void CMDIFrameWnd::OnIdleUpdateCmdUI() {
+    CFrameWnd::OnIdleUpdateCmdUI();
+    if (m_pActiveChild) m_pActiveChild->UpdateInnerBars();
+}
 
 CMDIChildWnd::~CMDIChildWnd() {
     if (m_pMDIFrame) m_pMDIFrame->RemoveChild(this);

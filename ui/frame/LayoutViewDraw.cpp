@@ -209,13 +209,15 @@ void CLayoutView::DrawPatterns(qorb::ZModel& model) {
 void CLayoutView::DrawRuler() {
     CWyDoc* doc = GetDoc();
     if (!doc) return;
+    qorb::Pnt3 P0, P1;
+    VisibleCorners(P0, P1);
+    // A window not laid out yet shows nothing to measure.
+    if (!std::isfinite(P0.x + P0.y + P1.x + P1.y)) return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glDisable(GL_LINE_SMOOTH);
     glLineWidth(1);
     const double S = m_dViewSize, s = S / 400, m = doc->GetMeshScale();
-    qorb::Pnt3 P0, P1;
-    VisibleCorners(P0, P1);
     const double W = std::fabs(P1.x - P0.x) / m;
     const double xr = P1.x - 24 * s;
     glColor3f(0.9f, 0.9f, 0.9f);
@@ -284,12 +286,14 @@ void CLayoutView::DrawRuler() {
 void CLayoutView::DrawBackgroundGrid() {
     CWyDoc* doc = GetDoc();
     if (!doc) return;
+    qorb::Pnt3 P0, P1;
+    VisibleCorners(P0, P1);
+    // A window not laid out yet shows nothing to measure.
+    if (!std::isfinite(P0.x + P0.y + P1.x + P1.y)) return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glDisable(GL_LINE_SMOOTH);
     const double S = m_dViewSize, s = S / 400, m = doc->GetMeshScale();
-    qorb::Pnt3 P0, P1;
-    VisibleCorners(P0, P1);
     const double W = std::fabs(P1.x - P0.x) / m;
     const double xr = P1.x - 24 * s;
     const double step = 10 * m;

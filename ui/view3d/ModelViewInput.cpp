@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -773,6 +774,13 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_nToolMode = TOOL_NONE;
         ShowStatusMsg();
         Render();
+        break;
+    case VK_DELETE:
+        DeleteSelected();
+        break;
+    case 'W':
+        // The 3D pane takes the whole window, or gives the other panes their room back.
+        if (CWyDoc* doc = GetDoc(); doc && doc->m_pWindows) doc->m_pWindows->ToggleSplitterPane(1);
         break;
     case VK_RETURN:
         // Enter steps back or ends the tool as a right click does.

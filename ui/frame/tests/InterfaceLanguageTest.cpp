@@ -205,14 +205,16 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
         const int amp = top->text().indexOf('&');
         const QString letter = amp >= 0 && amp + 1 < top->text().size() ? top->text().mid(amp + 1, 1).toLower() : "x";
         const QImage shot = Grab(popup, "menu-" + letter.toStdString());
-        EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 100; }), 20 * items);
+        // Its texts drawn, greyed ones too (a tool menu of the other pane is all disabled).
+        EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 200; }), 20 * items);
         // The whole menu is on the screen beside the bar, none of it clipped.
         EXPECT_GE(popup->width(), popup->sizeHint().width());
         popup->close();
         QTest::qWait(100);
     }
     if (english) {
-        EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Pieces", "&Measure", "&Settings", "&Help"}));
+        EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "3&D Tools", "2D &Tools", "&Pieces",
+                                                    "&Measure", "&Settings", "&Help"}));
     } else {
         EXPECT_EQ(titles.front(), "文件（&F）");
     }

@@ -375,6 +375,24 @@ TEST_F(Layout, SendingPiecesToThe2DViewTwiceListsEachOnce) {
     EXPECT_FALSE(Enabled(*d.frame, 32968));
 }
 
+// A design opens with every piece's shown flag set and nothing in editing: the pieces sent first are
+// the ones the 2D view shows, and they go on the edit list although their flags were set.
+TEST_F(Layout, TheFirstPiecesSentAreTheOnesShownAfterOpening) {
+    qorb::ZModel* model = FourPieces();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(model->GetUnwrappedMesh(i)->m_bShow);
+    ASSERT_TRUE(d.doc->State().m_EditPieces.empty());
+    model->GetPattern(2).m_bSelected = true;
+    d.layout()->OnToPattern();
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], 3);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model->GetUnwrappedMesh(i)->m_bShow, i == 2) << i;
+    // Then all of them: the others join, none twice.
+    for (int i = 0; i < 4; ++i) model->GetPattern(i).m_bSelected = true;
+    d.layout()->OnToPattern();
+    EXPECT_EQ(d.doc->State().m_EditPieces.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(model->GetUnwrappedMesh(i)->m_bShow) << i;
+}
+
 TEST_F(Layout, ASeamRelationChartEndsWithTheEarlierChartBack) {
     qorb::ZModel* model = FourPieces();
     pat->CreateSeamChart();

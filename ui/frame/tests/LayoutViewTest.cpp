@@ -154,7 +154,8 @@ TEST(LayoutView, ClicksSelectPiecesAndTheirModelPieces) {
     auto click = [&](QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mouseClick(w, Qt::LeftButton, mods, p);
     };
-    const QPoint overlap = Pixel(v, 1.5, 0), beside = Pixel(v, 1.5, 30), third = Pixel(v, 60, 0);
+    // Beside them: left of all three, within the view however low the layout pane is.
+    const QPoint overlap = Pixel(v, 1.5, 0), beside = Pixel(v, -60, 0), third = Pixel(v, 60, 0);
     click(overlap);
     EXPECT_TRUE(model->GetPattern(0).m_bSelected);
     EXPECT_TRUE(model->GetPattern(1).m_bSelected);

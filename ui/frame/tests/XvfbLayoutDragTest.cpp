@@ -8,6 +8,7 @@
 
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "render/tests/WindowPoint.h"
 #include "testsupport/TestHome.h"
 #include "ui/frame/LayoutDlg.h"
 #include "ui/frame/LayoutView.h"
@@ -43,15 +44,7 @@ bool Drawn(QColor with, QColor without) {
 }
 
 // The window point of a model point in the layout pane.
-QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) {
-    int x = 0, y = 0;
-    double depth = 0;
-    layout.GetGL().BeginScene();
-    layout.SetProjection();
-    layout.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
-    layout.GetGL().EndScene();
-    return QPoint(x, y);
-}
+QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) { return rendertest::WindowPoint(layout, p); }
 
 qorb::Pnt3 Centre(const qorb::CPattern& p) {
     const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
