@@ -553,8 +553,10 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
     if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
     QLabel* l = m_panes[size_t(nIndex)].label;
+    // The label repaints with the window's next paint: a repaint at once would paint the whole
+    // window, its OpenGL views included, for each text.
+    (void)bUpdate;
     l->setText(QString::fromUtf8(lpszNewText ? lpszNewText : ""));
-    if (bUpdate && l->isVisible()) l->repaint();
     return TRUE;
 }
 
