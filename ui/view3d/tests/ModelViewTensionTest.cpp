@@ -15,6 +15,7 @@
 #include <string>
 
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
@@ -156,6 +157,7 @@ TEST_F(Tension, DeformationColoursBlendAtThePieceOpacityAndCancelEndsTheDisplay)
     // Cancel in the window: the next frame ends the deformation display.
     v.m_pColorScaleDlg->OnCancel();
     v.Render();
+    platform::ui::DrawPendingFrames();
     EXPECT_FALSE(v.m_bShowDeform);
 }
 
