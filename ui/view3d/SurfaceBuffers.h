@@ -1,6 +1,6 @@
 #pragma once
 // The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex), the
-// triangles of the visible faces and their outlines as index buffers. They are built once and drawn
+// triangles of the visible faces and their edges, each once, as index buffers. They are built once and drawn
 // on every frame; only a change of the mesh or of the faces' visible flags (Invalidate, or a vertex
 // or face count that no longer matches) builds them again. An OpenGL context must be current, the
 // same one each time.
@@ -24,10 +24,11 @@ public:
     // How often the buffers were built: a frame where nothing changed adds nothing.
     int BuildCount() const { return m_nBuilds; }
     int TriangleCount() const { return m_nTriangles; }
+    int LineCount() const { return m_nLines; }
 
     // One triangle list over the visible faces, each corner with its vertex normal.
     void DrawTriangles(const qorb::ZBaseMesh& mesh);
-    // Each visible face's three edges as lines.
+    // Each edge of the visible faces as one line (an edge two visible faces share is drawn once).
     void DrawOutlines(const qorb::ZBaseMesh& mesh);
     // Deletes the buffer objects; the context they were made in must be current.
     void Release();

@@ -158,4 +158,40 @@ TEST_F(ModelSurfaceTest, BuffersAreBuiltOncePerChange) {
     EXPECT_EQ(surface.Buffers().TriangleCount(), 6);
 }
 
+// The wire pass draws each edge once: from the mesh's edge list when it matches the faces, from
+// the faces' sides with the shared ones merged when there is none or it no longer matches. An edge
+// between a visible and a hidden face still shows.
+TEST_F(ModelSurfaceTest, WireDrawsEachEdgeOnce) {
+    qorb::CToyMesh one;
+    AddQuad(one, 60, 0, true);  // the diagonal from (-60, -60) to (60, 60)
+    struct Case {
+        const char* name;
+        bool edgeList;
+        bool stale;
+    };
+    for (const Case& c : {Case{"edge list", true, false}, Case{"no edge list", false, false},
+                          Case{"stale edge list", true, true}}) {
+        SCOPED_TRACE(c.name);
+        mesh = one;
+        if (c.edgeList) mesh.CreateEdgeInfoOfMesh();
+        if (c.edgeList) ASSERT_EQ(mesh.GetESize(), 5);
+        if (c.stale) {  // the other diagonal, after the edges were made
+            mesh.GetF(0).SetVertex(0, 1, 3);
+            mesh.GetF(1).SetVertex(1, 2, 3);
+        }
+        surface.Buffers().Invalidate();
+        Frame(0);
+        EXPECT_EQ(surface.Buffers().LineCount(), 5);
+        EXPECT_TRUE(Near(0, 0, 0x0000FFFFu));
+        mesh.GetF(1).GetVisible() = false;
+        surface.Buffers().Invalidate();
+        Frame(0);
+        EXPECT_EQ(surface.Buffers().LineCount(), 3);
+        EXPECT_TRUE(Near(0, 0, 0x0000FFFFu)) << "the diagonal of the face still shown";
+        // The outer side of the hidden face alone is gone.
+        EXPECT_EQ(Near(60, 0, 0x0000FFFFu), !c.stale);
+        EXPECT_EQ(Near(-60, 0, 0x0000FFFFu), c.stale);
+    }
+}
+
 } // namespace
