@@ -56,6 +56,7 @@ void CGLView::OnInitialUpdate() {
         if (m_gl.Initialized()) DrawFrame();
     };
     if (m_gl.Create(this, 1, frame)) SetUpContext();
+    Render();  // the first picture
 }
 
 void CGLView::SetUpContext() {
@@ -195,6 +196,8 @@ void CGLView::DrawFrame() {
 
 // A repaint of the window shows the last frame, which the surface keeps: nothing is drawn again.
 void CGLView::OnDraw(CDC*) {}
+
+void CGLView::OnUpdate(CView*, LPARAM, void*) { Render(); }
 
 void CGLView::SetIdentityView() { m_Node.SetIdentity(); }
 

@@ -121,6 +121,8 @@ public:
 
     // ---- framework overrides and message handlers ----
     void OnInitialUpdate() override;
+    // The document changed: the view's next frame shows it.
+    void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

@@ -3,7 +3,6 @@
 #include "platform/KeyState.h"
 #include "platform/MemoryReuse.h"
 #include "platform/ui/Frame.h"
-#include "platform/ui/IdleFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -589,13 +588,7 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 bool CWnd::HandleEvent(QEvent* e) {
-    // A press or key acts on what the window shows: a frame asked for and not drawn yet is drawn
-    // first, so that the state it sets (markers, snaps) is the one the user saw. Moves only
-    // change state; their frame waits for the idle loop.
-    const QEvent::Type t = e->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress)
-        DrawPendingFrameOf(this);
-    switch (t) {
+    switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {

@@ -427,7 +427,9 @@ TEST_F(GLViewTest, ChangesDrawOneFrameWhenTheLoopIsIdleAndRepaintsDrawNone) {
 // matrices and state.
 TEST_F(GLViewTest, ReadsAndPressesFollowTheAskedForFrame) {
     view.red = true;
-    view.Render();
+    QCoreApplication::processEvents();
+    view.OnUpdate(nullptr, 0, nullptr);  // as the document's change of design does
+    EXPECT_TRUE(view.GetGL().IsFramePending());
     const int f0 = view.frames;
     auto px = view.GetGL().GetSurface()->ReadPixels();
     ASSERT_EQ(px.size(), size_t(400) * 300 * 4);
