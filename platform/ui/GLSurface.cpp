@@ -47,16 +47,17 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
     bool inPaint = false;
+    // A frame drawn outside a paint went into the current framebuffer: the next paint shows it.
+    void FrameDrawn() { m_bLost = false; }
 
 protected:
     void initializeGL() override { m_bLost = true; }
     void resizeGL(int, int) override { m_bLost = true; }
     void paintGL() override {
-        // Frames are drawn when the loop is idle; a paint only shows the one kept, unless the
-        // framebuffer is new or one is asked for.
+        // Frames are drawn when the loop is idle; a paint shows the one kept, and draws only into a
+        // framebuffer that is new (first shown, resized).
         inPaint = true;
         if (m_bLost) m_frame.Draw();
-        else m_frame.DrawPending();
         m_bLost = false;
         inPaint = false;
     }
@@ -91,7 +92,9 @@ public:
         if (!m_widget->inPaint) m_widget->doneCurrent();  // paintGL must end current
     }
     void SwapBuffers() override {
-        if (!m_widget->inPaint) m_widget->update();
+        if (m_widget->inPaint) return;
+        m_widget->FrameDrawn();
+        m_widget->update();
     }
     int Width() const override { return m_widget->width(); }
     int Height() const override { return m_widget->height(); }

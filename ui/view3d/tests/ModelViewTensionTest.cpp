@@ -17,6 +17,7 @@
 #include "model/ZModel.h"
 #include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
@@ -213,11 +214,8 @@ TEST(XvfbSampleTensionChild, DISABLED_OnScreen) {
     v.SetRenderMode(1);
     v.ShowDeformation();
     ASSERT_TRUE(v.m_bShowDeform);
-    for (int i = 0; i < 5; ++i) {
-        v.Render();
-        QTest::qWait(100);
-    }
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    v.Render();
+    const QImage shot = corvane::testing::ScreenShot(500);
     if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString(dir) + "/pieces-tension.png");
     // The pieces show the map's colours: pixels of the view that are a colour of the scale.
     CSetColorDlg& dlg = *v.m_pColorScaleDlg;
