@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace platform::ui {
@@ -14,6 +15,7 @@ namespace {
 
 std::vector<IdleFrame*> g_pending;  // asked for, in the order of the asks
 std::uint64_t g_frames = 0;
+double g_frameSeconds = 0;
 bool g_posted = false;
 
 const QEvent::Type kDrawFrames = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -68,8 +70,11 @@ void IdleFrame::Draw() {
     m_bPending = false;
     Forget(this);
     m_bDrawing = true;
+    const auto t0 = std::chrono::steady_clock::now();
     if (m_draw) m_draw();
+    g_frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     m_bDrawing = false;
+    ++m_nFrames;
     ++g_frames;
 }
 
@@ -98,5 +103,7 @@ bool DrawPendingFrameOf(const void* owner) {
 bool AnyFramePending() { return !g_pending.empty(); }
 
 std::uint64_t FramesDrawn() { return g_frames; }
+
+double FrameDrawSeconds() { return g_frameSeconds; }
 
 } // namespace platform::ui

@@ -21,6 +21,8 @@ public:
     bool IsPending() const { return m_bPending; }
     bool IsDrawing() const { return m_bDrawing; }
     const void* Owner() const { return m_pOwner; }
+    // Frames this picture has drawn.
+    std::uint64_t Frames() const { return m_nFrames; }
     // Draws the asked-for frame now; false when none was asked for.
     bool DrawPending();
     // Draws a frame now whether asked for or not (the window lost its picture).
@@ -31,6 +33,7 @@ private:
     std::function<void()> m_draw;
     bool m_bPending = false;
     bool m_bDrawing = false;
+    std::uint64_t m_nFrames = 0;
 };
 
 // Every asked-for frame drawn now, as the loop would draw them (tests read what a frame shows or
@@ -40,7 +43,9 @@ void DrawPendingFrames();
 bool DrawPendingFrameOf(const void* owner);
 // Whether any frame is asked for and not drawn yet.
 bool AnyFramePending();
-// Frames drawn so far, by all pictures (benchmarks count them).
+// Frames drawn so far by all pictures, and the wall time their drawing took in all (benchmarks
+// count and time them).
 std::uint64_t FramesDrawn();
+double FrameDrawSeconds();
 
 } // namespace platform::ui
