@@ -48,15 +48,19 @@ bool FaceDrawn(const qorb::ZBaseMesh& mesh, int f) {
 }
 
 // Each edge of a drawn face once, as pairs of vertex indices: from the mesh's edge list when it
-// matches the faces, otherwise from the faces' sides with the shared ones merged.
-std::vector<std::uint32_t> EdgeLines(const qorb::ZBaseMesh& mesh) {
+// matches the faces, otherwise from the faces' sides with the shared ones merged. With the edge list,
+// faces gets the two faces of each line (-1 for none).
+std::vector<std::uint32_t> EdgeLines(const qorb::ZBaseMesh& mesh, std::vector<std::int32_t>& faces) {
     std::vector<std::uint32_t> lines;
+    faces.clear();
     if (EdgesMatchFaces(mesh)) {
         lines.reserve(size_t(mesh.GetESize()) * 2);
+        faces.reserve(size_t(mesh.GetESize()) * 2);
         for (int e = 0; e < mesh.GetESize(); ++e) {
             const qorb::ZEdge& edge = mesh.GetE(e);
             if (edge.deleted || !(FaceDrawn(mesh, edge.GetFIdx(0)) || FaceDrawn(mesh, edge.GetFIdx(1)))) continue;
             lines.insert(lines.end(), {std::uint32_t(edge.GetIndex(0)), std::uint32_t(edge.GetIndex(1))});
+            faces.insert(faces.end(), {edge.GetFIdx(0), edge.GetFIdx(1)});
         }
         return lines;
     }
@@ -102,7 +106,14 @@ void CSurfaceBuffers::Update(const qorb::ZBaseMesh& mesh) {
         const qorb::ZFace& face = mesh.GetF(f);
         for (int k = 0; k < 3; ++k) triangles.push_back(std::uint32_t(face.GetIndex(k)));
     }
-    const std::vector<std::uint32_t> lines = EdgeLines(mesh);
+    std::vector<std::int32_t> lineFaces;
+    const std::vector<std::uint32_t> lines = EdgeLines(mesh, lineFaces);
+    // The hidden side is known when every face is drawn (a face's triangle is then the face itself)
+    // and every line has two faces.
+    m_Hidden.Clear();
+    if (m_bCullHidden && !lineFaces.empty() && triangles.size() == size_t(nf) * 3 &&
+        std::none_of(lineFaces.begin(), lineFaces.end(), [](std::int32_t f) { return f < 0; }))
+        m_Hidden.Build(vertices, 6, triangles, lines, std::vector<std::uint32_t>(lineFaces.begin(), lineFaces.end()));
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -143,12 +154,38 @@ void CSurfaceBuffers::DrawTriangles(const qorb::ZBaseMesh& mesh) {
     UnbindVertices();
 }
 
+void CSurfaceBuffers::DrawOccluders(const qorb::ZBaseMesh& mesh) {
+    Update(mesh);
+    if (!m_nTriangles) return;
+    const GLenum side = m_Hidden.CullFace();
+    if (!side) return DrawTriangles(mesh);
+    glPushAttrib(GL_POLYGON_BIT);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(side);
+    DrawTriangles(mesh);
+    glPopAttrib();
+}
+
 void CSurfaceBuffers::DrawOutlines(const qorb::ZBaseMesh& mesh) {
     Update(mesh);
+    m_nDrawnLines = 0;
     if (!m_nLines) return;
+    const std::vector<std::uint32_t>* seen = nullptr;
+    const bool culled = m_Hidden.SeenLines(seen);
+    if (culled && m_nSeenUploaded != m_Hidden.SeenGeneration()) {
+        if (!m_SeenIbo) glGenBuffers(1, &m_SeenIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_SeenIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(seen->size() * 4), seen->data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_nSeenUploaded = m_Hidden.SeenGeneration();
+        m_nSeenLines = int(seen->size() / 2);
+    }
+    m_nDrawnLines = culled ? m_nSeenLines : m_nLines;
+    if (!m_nDrawnLines) return;
     BindVertices();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_LineIbo);
-    glDrawElements(GL_LINES, m_nLines * 2, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, culled ? m_SeenIbo : m_LineIbo);
+    glDrawElements(GL_LINES, m_nDrawnLines * 2, GL_UNSIGNED_INT, nullptr);
     UnbindVertices();
 }
 
@@ -157,7 +194,10 @@ void CSurfaceBuffers::Release() {
         const GLuint ids[3] = {m_Vbo, m_TriIbo, m_LineIbo};
         glDeleteBuffers(3, ids);
     }
-    m_Vbo = m_TriIbo = m_LineIbo = 0;
-    m_nTriangles = m_nLines = 0;
+    if (m_SeenIbo) glDeleteBuffers(1, &m_SeenIbo);
+    m_Vbo = m_TriIbo = m_LineIbo = m_SeenIbo = 0;
+    m_nTriangles = m_nLines = m_nDrawnLines = m_nSeenLines = 0;
+    m_nSeenUploaded = 0;
+    m_Hidden.Clear();
     m_bValid = false;
 }
