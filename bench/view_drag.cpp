@@ -82,7 +82,7 @@ QMouseEvent* Event(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint
 }
 
 struct Drag {
-    double dragMs = 0, settleMs = 0;
+    double dragMs = 0, settleMs = 0, drawingMs = 0;
     int moves = 0, frames = 0, framesAfter = 0;
 };
 
@@ -112,6 +112,7 @@ Drag ReplayDrag(CModelView& v, int direction) {
     MoveCounter counter;
     w->installEventFilter(&counter);
     const std::uint64_t frames0 = platform::ui::FramesDrawn();
+    const double drawn0 = platform::ui::FrameDrawSeconds();
     const Clock::time_point t0 = Clock::now();
     int posted = 0;  // 0 the press, 1..kMoves the moves, kMoves + 1 the release
     QEventLoop loop;
@@ -145,6 +146,7 @@ Drag ReplayDrag(CModelView& v, int direction) {
     d.moves = counter.moves;
     d.frames = int(platform::ui::FramesDrawn() - frames0);
     d.framesAfter = int(platform::ui::FramesDrawn() - counter.framesAtLast);
+    d.drawingMs = (platform::ui::FrameDrawSeconds() - drawn0) * 1000;
     // From the first move (one step after the press) to the last frame.
     d.dragMs = std::chrono::duration<double, std::milli>(end - t0).count() - kStepMs;
     d.settleMs = std::chrono::duration<double, std::milli>(end - counter.lastMove).count();
@@ -171,7 +173,7 @@ void DragView(benchmark::State& state) {
         v.GetGL().EndScene();
         frame.push_back(benchtime::MsSince(t0) / 3);
     }
-    std::vector<double> drag, settle, perMove, after;
+    std::vector<double> drag, settle, perMove, after, drawing;
     Drag last;
     for (auto _ : state) {
         for (int k = 0; k < kDrags; ++k) {
@@ -180,6 +182,7 @@ void DragView(benchmark::State& state) {
             settle.push_back(last.settleMs);
             perMove.push_back(double(last.frames) / std::max(1, last.moves));
             after.push_back(last.framesAfter);
+            drawing.push_back(last.drawingMs / last.dragMs);
         }
         state.SetIterationTime(benchtime::Median(drag) / 1000);
     }
@@ -196,6 +199,7 @@ void DragView(benchmark::State& state) {
     state.counters["drag_vs_frames"] = d / (framesPerMove * kMoves * f);
     state.counters["updates_per_s"] = updatesPerSecond;
     state.counters["vs_frame_rate"] = updatesPerSecond / (1000 / f);
+    state.counters["drawing_share"] = benchtime::Median(drawing);
 }
 BENCHMARK(DragView)
     ->ArgNames({"faces", "mode"})
