@@ -560,9 +560,11 @@ TEST(CommandReach, EveryHandledCommandHasAPlaceOnTheWindows) {
             case Place::Key: break;
             }
             // A button or item shows the command's tooltip or text, never a bare id.
-            if (pl.kind == Place::Toolbar)
-                for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id))
+            if (pl.kind == Place::Toolbar) {
+                for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id)) {
                     EXPECT_NE(a->toolTip().toStdString(), std::to_string(id)) << id << " on " << pl.where;
+                }
+            }
         }
         // The command is answered by some window, or its place shows it disabled (a command of the
         // original that nothing answers: the render-mode popup's 32854 and 32855, menu 128's save,

@@ -3,6 +3,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/IdleFrame.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -324,6 +325,12 @@ bool CView::HandleEvent(QEvent* e) {
         OnPaint();
         return true;
     }
+    // A press or key acts on what the view shows: a frame asked for and not drawn yet is drawn
+    // first, so that the state it sets (markers, snaps) is the one the user saw. Moves only change
+    // state; their frame waits for the idle loop.
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress)
+        platform::ui::DrawPendingFrameOf(this);
     if (e->type() == QEvent::MouseButtonPress) {
         if (CFrameWnd* f = GetParentFrame(); f && f->GetActiveView() != this) f->SetActiveView(this);
     }
@@ -551,8 +558,10 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
     if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
     QLabel* l = m_panes[size_t(nIndex)].label;
+    // The label repaints with the window's next paint: a repaint at once would paint the whole
+    // window, its OpenGL views included, for each text.
+    (void)bUpdate;
     l->setText(QString::fromUtf8(lpszNewText ? lpszNewText : ""));
-    if (bUpdate && l->isVisible()) l->repaint();
     return TRUE;
 }
 

@@ -337,7 +337,9 @@ TEST(DxfPieces, PieceTextsStayInsideTheirOutlinesInLibreCadsDrawing) {
         for (const DxfEntity& t : texts) {
             EXPECT_LE(t.height, 3.0 + 1e-9);
             EXPECT_GT(t.height, 0.5);
-            if (name == "P4_Body") EXPECT_NEAR(t.height, 3.0, 1e-9);
+            if (name == "P4_Body") {
+                EXPECT_NEAR(t.height, 3.0, 1e-9);
+            }
         }
     }
 

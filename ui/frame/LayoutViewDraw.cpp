@@ -78,7 +78,7 @@ void CLayoutView::VisibleCorners(qorb::Pnt3& P0, qorb::Pnt3& P1) {
     P1 = m_gl.Conv2Dto3D(m_gl.Width(), m_gl.Height(), origin);
 }
 
-void CLayoutView::Render() {
+void CLayoutView::DrawFrame() {
     if (!m_gl.Initialized()) return;
     m_gl.BeginScene();
     SetProjection();

@@ -354,7 +354,7 @@ int CWyFrame::OnCreate(void* lpCreateStruct) {
     // it stays on the top row, beside the main toolbar.
     m_wndDrawToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndDrawToolBar.SetWindowText(platform::LoadCommandTexts(32851).tip.GetString());
-    m_wndDrawToolBar.SetBarStyle(m_wndDrawToolBar.GetBarStyle() & ~CBRS_ALIGN_ANY | CBRS_ALIGN_LEFT);
+    m_wndDrawToolBar.SetBarStyle((m_wndDrawToolBar.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT);
     m_pMainFrame->DockControlBar(&m_wndDrawToolBar, AFX_IDW_DOCKBAR_LEFT);
     m_arrToolBars.push_back(&m_wndDrawToolBar);
     m_wndMeasureToolBar.EnableDocking(CBRS_ALIGN_ANY);

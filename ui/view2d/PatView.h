@@ -277,7 +277,8 @@ public:
     void ClearSelObjects();
 
     // ---- drawing (PatViewScene.cpp) ----
-    void Render() override;
+    // The frame Render asks for, drawn when the loop is idle.
+    void DrawFrame() override;
     // The pieces, their lines and the curve being drawn.
     void ShowAllMeshData();
     // The curve being drawn with its rubber band, and the crosses of the circle and arc tools.

@@ -314,8 +314,9 @@ public:
     // ==== drawing, colours, display commands, navigation (ModelViewRender.cpp, ModelViewColors.cpp,
     // ModelViewCommands.cpp, ModelViewNavigation.cpp, ModelViewGrid.cpp) ====
     void OnInitialUpdate() override;
-    // One complete frame: background, model surface, markers; presented at the end.
-    void Render() override;
+    // One complete frame: background, model surface, markers; presented at the end. Drawn when the
+    // loop is idle after Render asked for it (DrawFrameNow draws one at once).
+    void DrawFrame() override;
     // The model surface in a render mode (0 wire, 1 shaded, 2 and 3 transparent).
     void DrawModelSurface(int renderMode, const qorb::CToyMesh& mesh);
     // An X through the window position of p, its arms h pixels long in x and y, 2000 towards the viewer

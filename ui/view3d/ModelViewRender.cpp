@@ -51,7 +51,7 @@ void CModelView::OnInitialUpdate() {
     }
 }
 
-void CModelView::Render() {
+void CModelView::DrawFrame() {
     if (!m_gl.Initialized()) return;
     UpdateMenuByCaption();
     // Alt is read once: while it is held the user navigates and no tool feedback is drawn.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DesignWindow.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 
@@ -42,10 +43,7 @@ inline void MoveClick(QWidget* w, QPoint at) {
 }
 
 // The whole screen once what was drawn has reached it.
-inline QImage Shot() {
-    QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+inline QImage Shot() { return corvane::testing::ScreenShot(300); }
 
 // The colours the pane tests look for.
 inline bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }

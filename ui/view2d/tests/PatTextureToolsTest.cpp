@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PatItemsFixture.h"
+#include "platform/ui/IdleFrame.h"
 #include "qorb/Scene.h"
 #include "testsupport/PythonRun.h"
 #include "ui/doc/CWyDoc.h"
@@ -608,6 +609,7 @@ TEST_F(PatTextureTools, TensionColoursOfTheModelViewAreDrawnOnTheFlatPieces) {
     ASSERT_TRUE(mv.m_bTensionDisplay);
     CPatView& v = *w.view;
     const int face = Piece(0).GetFSize() / 2;
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     Cgl& gl = v.GetGL();
     gl.BeginScene();
     v.SetProjection();
