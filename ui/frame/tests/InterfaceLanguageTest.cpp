@@ -2,16 +2,21 @@
 // its texts; on a real X server (Xvfb), under an English and under a Chinese locale, the design
 // window with the sample design, each of its menus opened by a click on the menu bar, three dialogs
 // and a message box show the texts of that language, none cut off, and are grabbed from the screen
-// (the pictures of the user's manual come from these grabs).
+// (the pictures of the user's manual come from these grabs). What the program writes does not change
+// with the language: the sample design saved and its pieces exported as DXF (both dialects) and HPGL
+// give the same bytes under both (the DXF's date and time of writing aside).
 #include "DesignWindow.h"
 #include "DialogControls.h"
+#include "SampleWindow.h"
 #include "TextFit.h"
 #include "XvfbScreen.h"
 
+#include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "platform/ui/QtPrompts.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
+#include "ui/doc/CWyDoc.h"
 #include "ui/frame/BtnHoleDlg.h"
 #include "ui/frame/PtnPropertyDlg.h"
 
@@ -30,7 +35,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <numeric>
+#include <regex>
+#include <sstream>
 
 using namespace frametest;
 
@@ -297,3 +307,53 @@ void ExpectInterfaceOnScreen(const char* language) {
 
 TEST(XvfbInterface, EnglishDesignWindowMenusDialogsAndAMessageBoxOnScreen) { ExpectInterfaceOnScreen("en_US"); }
 TEST(XvfbInterface, ChineseDesignWindowMenusDialogsAndAMessageBoxOnScreen) { ExpectInterfaceOnScreen("zh_CN"); }
+
+namespace {
+
+// A written file's bytes with its date and time of writing blanked.
+std::string WrittenBytesWithoutClock(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    static const std::regex clock(R"(\d{4}-\d{2}-\d{2}|\d{2}:\d{2}:\d{2})");
+    return std::regex_replace(s.str(), clock, "#");
+}
+
+} // namespace
+
+TEST(LanguageNeutralFiles, DesignAndExportsAreTheSameInChineseAndEnglish) {
+    SampleDesignWindow w;
+    ASSERT_NE(w.model, nullptr);
+    platform::PromptRecorder prompts;
+    CWyDoc& doc = *w.d.doc;
+    const int pieces = w.model->GetUnwrappedMeshSize() - 1;
+    ASSERT_GT(pieces, 1);
+
+    std::map<std::string, std::map<std::string, std::string>> written;  // language -> file -> contents
+    for (const char* language : {"zh_CN", "en_US"}) {
+        SCOPED_TRACE(language);
+        InterfaceLanguage interfaceLanguage(language);
+        if (std::string(language) == "en_US") {
+            ASSERT_TRUE(interfaceLanguage.Loaded());
+        }
+        const std::filesystem::path dir = w.home.path() / language;
+        std::filesystem::create_directories(dir);
+        w.model->m_SelMeshIdxArr.resize(std::size_t(pieces));
+        std::iota(w.model->m_SelMeshIdxArr.begin(), w.model->m_SelMeshIdxArr.end(), 0);
+        doc.State().m_EditPieces.clear();  // the pieces of the 2D pane, which the HPGL export writes
+        for (int i = 0; i < pieces; ++i) doc.State().m_EditPieces.push_back(w.model->GetUnwrappedMesh(i)->m_MeshId);
+
+        ASSERT_TRUE(doc.SaveDesignAs(CString((dir / "bear.wy").string())));
+        doc.m_DxfFlavour = "DXF-AAMA";
+        ASSERT_TRUE(doc.SaveDxf(CString((dir / "aama.dxf").string())));
+        doc.m_DxfFlavour = "DXF-BASIC";
+        ASSERT_TRUE(doc.SaveDxf(CString((dir / "basic.dxf").string())));
+        ASSERT_TRUE(doc.SavePlt(CString((dir / "bear.plt").string())));
+        for (const char* file : {"bear.wy", "aama.dxf", "basic.dxf", "bear.plt"}) {
+            ASSERT_GT(std::filesystem::file_size(dir / file), 100u) << file;
+            written[language][file] = WrittenBytesWithoutClock(dir / file);
+        }
+    }
+    EXPECT_TRUE(prompts.Messages().empty());
+    for (const auto& [file, zh] : written["zh_CN"]) EXPECT_TRUE(zh == written["en_US"][file]) << file << " differs";
+}
