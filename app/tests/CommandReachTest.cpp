@@ -604,10 +604,7 @@ std::string StateOf(Program& p) {
 // button, else its menu item (the menu bar shows the design menu, or the main window's without a
 // design window), else its key on the active pane's view. The place used, empty when none was.
 std::string Trigger(Program& p, UINT id, const std::vector<Place>& places) {
-    for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id))
-        if (ClickButton(bar, a)) return "toolbar " + bar->windowTitle().toStdString();
-    const MenuItem item = FindMenuItem(p.Bar(), id);
-    if (item.action && ChooseMenuItem(p.Bar(), item)) return "menu " + item.path;
+    if (std::string used = UseCommand(p.main->GetMainWindow(), id); !used.empty()) return used;
     for (const Place& pl : places) {
         if (pl.kind != Place::Key || !p.Frame()) continue;
         CWyFrame& f = *p.Frame();
