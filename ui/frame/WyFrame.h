@@ -55,6 +55,9 @@ public:
     bool IsPatPaneActive() const;
     // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
     void ActivatePane(CGLView* pView);
+    // F6 and Shift+F6: the next or previous shown pane of 3D, 2D and layout, round, as a click on it.
+    bool CanActivateNextPane(bool bPrev) override;
+    void ActivateNextPane(bool bPrev) override;
     bool IsModelViewActive() const { return m_nActiveView == 0; }
     bool IsPatViewActive() const { return m_nActiveView == 1; }
     // The position of the first item whose text is exactly lpszText; -1 when none (or no items).
