@@ -333,41 +333,48 @@ TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
 TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
-    auto items = OpenEveryMenu(s.mw);
-    items[32800]->trigger();  // wire
+    // A menu item chosen as a user chooses it: its popups' update rules run first, and it must be enabled.
+    auto choose = [&](UINT id) {
+        QAction* item = OpenEveryMenu(s.mw)[id];
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
+    };
+    CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;
+    ASSERT_NE(bar.GetSafeWidget(), nullptr);
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    choose(32800);  // wire
     ASSERT_EQ(s.V().GetRenderMode(), 0);
     // The tension display remembers the wire mode; its value under the cursor goes with the colour
     // scale's cancel.
-    ASSERT_TRUE(s.Give(32789));
+    choose(32789);
     ASSERT_TRUE(s.V().m_bShowDeform);
     Move(s.W3(), s.OnPiece(0));
     EXPECT_NE(s.mw.status.GetPaneText(1).str().find("变形量"), std::string::npos);
     ASSERT_NE(s.V().m_pColorScaleDlg, nullptr);
     Press(s.V().m_pColorScaleDlg->GetSafeWidget(), Qt::Key_Escape);
     EXPECT_EQ(s.mw.status.GetPaneText(1).str(), "");
-    items = OpenEveryMenu(s.mw);
-    items[32802]->trigger();  // shaded
+    choose(32802);  // shaded
     ASSERT_EQ(s.V().GetRenderMode(), 1);
-    // Hidden after the command (as the bar stays while it has no window): the remembered mode.
-    CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;
-    if (bar.GetSafeWidget() && s.d.frame->IsShowTexturetoolbar()) {
-        ASSERT_TRUE(s.Give(32848));
-    }
-    if (!bar.GetSafeWidget()) {
-        ASSERT_TRUE(s.Give(32848));
-        EXPECT_EQ(s.V().GetRenderMode(), 0);
-        // The bar's window, as the frame makes its bars.
-        ASSERT_TRUE(bar.CreateEx(&s.mw.main, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, CRect(), 119));
-    }
-    // Shown while the tension display is on: the display ends, textures show.
-    ASSERT_TRUE(s.Give(32789));
+    // Shown: textured. Hidden: the mode remembered before the display, not the one chosen since.
+    choose(32848);
+    ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 2);
+    choose(32848);
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 0);
+    // Shown while the tension display is on: the display ends, textures show; hidden, the shaded mode
+    // the display remembered this time.
+    choose(32802);
+    choose(32789);
     ASSERT_TRUE(s.V().m_bShowDeform);
-    ASSERT_TRUE(s.Give(32848));
+    choose(32848);
     ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
     EXPECT_FALSE(s.V().m_bShowDeform);
     EXPECT_EQ(s.V().GetRenderMode(), 2);
-    ASSERT_TRUE(s.Give(32848));
-    EXPECT_EQ(s.V().GetRenderMode(), 0);
+    choose(32848);
+    EXPECT_EQ(s.V().GetRenderMode(), 1);
 }
 
 TEST(ViewLinks, AClickOnTheWaitingPatchsBorderMakesAnArrowIntoItAndTheRightClickEnds) {
