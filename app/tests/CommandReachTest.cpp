@@ -97,6 +97,7 @@ const std::map<UINT, const char*> kOutOfReach = {
 
 // Commands with a handler whose places show them disabled wherever a user meets them, and why.
 const std::map<UINT, const char*> kShownDisabled = {
+    {33078, "the design window's rule keeps it disabled, its key too"},
     // The main window's own bar shows while no design window is open, and then there is no design to
     // save or print and no pane to go to; while one is open its own keys come first.
     {57603, "the main window's bar and Ctrl+S: the design window's Ctrl+S is its save, 32771"},
@@ -597,8 +598,8 @@ TEST(CommandReach, EveryHandledCommandHasAPlaceOnTheWindows) {
                 }
             }
         }
-        // No place shows a command that nothing answers (33078: its update alone, always disabled).
-        EXPECT_TRUE(handled.count(id) || id == 33078) << id << " has a place and no handler";
+        // No place shows a command that nothing answers.
+        EXPECT_TRUE(handled.count(id)) << id << " has a place and no handler";
     }
 }
 
@@ -692,17 +693,28 @@ TEST(CommandReach, EachCommandDoesItsWorkFromItsPlace) {
     setenv("PATH", oldPath.c_str(), 1);
 }
 
-// The commands shown disabled wherever a user meets them: the main window's keys of them are taken by
-// the design window's own while one is open, and its bar, which shows once none is open, shows them
+// The commands shown disabled wherever a user meets them. The link of open ends: its key, with the
+// open ends shown (F2 held), links nothing. The main window's keys of the others are taken by the
+// design window's own while one is open, and its bar, which shows once none is open, shows them
 // disabled then. Were the bar shown beside a design window, its buttons would save and print that
 // design as the design window's own commands do.
-TEST(CommandReach, TheMainWindowsOwnPlacesOfDesignCommandsShowThemDisabled) {
+TEST(CommandReach, CommandsListedAsShownDisabledAreSoWhereverAUserMeetsThem) {
     Program p;
     ASSERT_NE(p.Frame(), nullptr);
+    SetScene(p, Scene::Model);
+    DrawALine(p);  // its two ends lie on no other line
+    QWidget* view = p.M().GetSafeWidget();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyPress(view, Qt::Key_F2);
+    ASSERT_FALSE(p.Model()->GetCutLine().unlinkedCpts.empty());
+    QTest::keyClick(view, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_FALSE(p.Model()->GetCutLine().linkOpenEnds);
+    QTest::keyRelease(view, Qt::Key_F2);
+
     const auto places = PlacesFromResources();
     for (const auto& [id, why] : kShownDisabled)
         for (const Place& pl : places.at(id)) {
-            if (pl.kind == Place::Key) {
+            if (pl.kind == Place::Key && pl.bar == 128) {
                 EXPECT_TRUE(TakenByTheDesignTable(pl)) << id << " at " << pl.where << ": " << why;
             }
         }

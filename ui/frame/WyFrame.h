@@ -228,9 +228,6 @@ public:
     void OnUpdateShowModelTexture(CCmdUI* pCmdUI);     // 33085
     // The 3D view's grid and ruler flags copied to the 2D view and the layout view; all three redrawn.
     void CopyGridAndRuler();
-    // The deformation display ends once its colour-scale window is gone or was cancelled: the 3D
-    // view's two deformation flags go off. Run before the update pass, apart from its rule.
-    void SettleDeformationDisplay();
     // ---- settings commands (WyFrameSettings.cpp) ----
     void OnSettingObjectsize();                       // 33047
     void OnUpdateSettingObjectsize(CCmdUI* pCmdUI);

@@ -46,8 +46,10 @@ void CWyFrame::DocWindows::PlaceBackgroundImage(int width, int height) {
 }
 
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {
-    if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();
-    m_frame->SettleDeformationDisplay();
+    if (CModelView* v = m_frame->m_pModelView) {
+        v->DestroyColorScaleDlg();
+        v->SettleDeformationDisplay();
+    }
 }
 
 int CWyFrame::DocWindows::GetPatToolMode() const {

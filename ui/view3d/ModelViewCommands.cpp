@@ -48,6 +48,11 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(33007, OnShowAll)
     ON_COMMAND(33100, OnContourDeform)
     ON_UPDATE_COMMAND_UI(33100, OnUpdateContourDeform)
+    ON_COMMAND(32823, OnSetTexture)
+    ON_UPDATE_COMMAND_UI(32823, OnUpdateSetTexture)
+    ON_COMMAND(32789, ShowDeformation)
+    ON_UPDATE_COMMAND_UI(32789, OnUpdateShowDeformation)
+    ON_COMMAND(33078, OnLinkOpenEnds)  // its menu state is the design window's
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {

@@ -572,3 +572,34 @@ TEST(ViewLinks, OpeningADesignWhoseTextureFilesAreMissingSaysSoOnce) {
     for (int k : {0, 1, 2}) EXPECT_EQ(std::string(s.d.doc->GetUnwrappedMesh(k)->GetTexFileName().c_str()),
                                       "gone" + std::to_string(k) + ".png");
 }
+
+// The 3D pane answers the texture library and the tension display itself: the library opens without
+// the texture toolbar, which the design window adds when another pane is active; the tension display
+// is the 3D pane's even while the 2D view shows the layout, and the design window's rule keeps it off
+// from the 2D pane then.
+TEST(ViewLinks, The3DPaneAnswersTheTextureLibraryAndTheTensionDisplayItself) {
+    SAMPLE_OR_SKIP();
+    Click(s.W3(), QPoint(6, 6));
+    const int mode = s.V().GetRenderMode();
+    ASSERT_TRUE(UseCommand(s.mw, 32823));
+    ASSERT_NE(s.V().m_pTextureDlg, nullptr);
+    EXPECT_TRUE(reinterpret_cast<CWnd*>(s.V().m_pTextureDlg)->IsWindowVisible());
+    EXPECT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), mode);
+    Click(s.W2(), QPoint(6, 6));
+    ASSERT_TRUE(UseCommand(s.mw, 32823));
+    EXPECT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 2);
+    ASSERT_TRUE(UseCommand(s.mw, 32848));  // the bar hidden again
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+
+    // The layout calculation shown in the 2D view locks its editing.
+    Click(s.L().GetSafeWidget(), QPoint(s.L().GetSafeWidget()->width() - 30, s.L().GetSafeWidget()->height() - 4));
+    ASSERT_TRUE(UseCommand(s.mw, 32974));
+    Click(s.W3(), QPoint(6, 6));
+    ASSERT_TRUE(s.P().IsBlocked());
+    ASSERT_TRUE(UseCommand(s.mw, 32789));
+    EXPECT_TRUE(s.V().m_bShowDeform);
+    Click(s.W2(), QPoint(6, 6));
+    EXPECT_FALSE(OpenEveryMenu(s.mw)[32789]->isEnabled());
+}
