@@ -393,6 +393,7 @@ protected:
         void SetModelViewActive() override;
         void SetPatViewActive() override;
         void ShowTextureToolbar() override;
+        void HideTextureToolbar() override;
         void ToggleSplitterPane(int pane) override;
         bool IsDeformColorShown() const override;
         bool IsColorScaleShown() const override;

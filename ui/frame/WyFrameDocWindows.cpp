@@ -17,6 +17,10 @@ void CWyFrame::DocWindows::ShowTextureToolbar() {
     if (!m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
 }
 
+void CWyFrame::DocWindows::HideTextureToolbar() {
+    if (m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
+}
+
 void CWyFrame::DocWindows::ToggleSplitterPane(int pane) {
     if (CX3DTriSplitter* splitter = m_frame->GetTriSplitterWnd()) splitter->ToggleCollapse(pane);
 }

@@ -332,10 +332,12 @@ public:
     // Colours and lights from the configuration store, and back.
     void LoadViewSettings();
     void SaveLightSettings();
-    // Render mode cycle and setters; the display switches' commands.
+    // Render mode cycle and setters; the display switches' commands. The wire and shaded setters hide
+    // a shown texture toolbar, whose toggle then brings back the mode the view remembered.
     void OnRenderMode();
     void SetWireRenderMode();
     void SetShadedRenderMode();
+    void HideTextureToolbar();
     void SetTexturedRenderMode();
     int GetRenderMode() const { return m_nRenderMode; }
     void SetRenderMode(int mode) { m_nRenderMode = mode; }

@@ -3,6 +3,7 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/view3d/ModelView.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/PatViewLocks.h"
@@ -79,12 +80,18 @@ void CModelView::OnRenderMode() {
 
 void CModelView::SetWireRenderMode() {
     m_nRenderMode = m_nSecondMode = 0;
+    HideTextureToolbar();
     Render();
 }
 
 void CModelView::SetShadedRenderMode() {
     m_nRenderMode = m_nSecondMode = 1;
+    HideTextureToolbar();
     Render();
+}
+
+void CModelView::HideTextureToolbar() {
+    if (CWyDoc* doc = GetDoc(); doc && doc->m_pWindows) doc->m_pWindows->HideTextureToolbar();
 }
 
 void CModelView::SetTexturedRenderMode() {

@@ -375,6 +375,13 @@ TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode
     EXPECT_EQ(s.V().GetRenderMode(), 2);
     choose(32848);
     EXPECT_EQ(s.V().GetRenderMode(), 1);
+    // The wire and shaded setters, which the bar's toggle calls, hide a shown bar through the same
+    // toggle, so the remembered shaded mode comes back.
+    choose(32848);
+    ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    s.V().SetWireRenderMode();
+    EXPECT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 1);
 }
 
 TEST(ViewLinks, AClickOnTheWaitingPatchsBorderMakesAnArrowIntoItAndTheRightClickEnds) {
