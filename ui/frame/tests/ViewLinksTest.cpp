@@ -109,9 +109,9 @@ struct Sample : SampleDesignWindow {
     QWidget* W3() { return V().GetSafeWidget(); }
     QWidget* W2() { return P().GetSafeWidget(); }
     qorb::CToyMesh& Piece(int k) { return *model->GetUnwrappedMesh(k); }
-    // A command given as its menu item or accelerator gives it: through the main window's routing,
-    // which runs the item's update rule first.
-    bool Give(UINT id) { return platform::ExecuteCommand(&mw.main, id); }
+    // A command used as a user uses it: its shown, enabled toolbar button clicked, else its menu item
+    // chosen; false when neither is usable.
+    bool Use(UINT id) { return UseCommand(mw, id); }
     QPoint At(const Pnt3& p) {
         CScreenProjection proj;
         double x = 0, y = 0, depth = 0;
@@ -193,14 +193,14 @@ TEST(ViewLinks, TheClicked3DPaneTakesThe2DNavigationToolAndEndsThe2DTool) {
     s.d.doc->State().m_EditPieces.push_back(s.Piece(0).m_MeshId);
     s.model->SetSelUnwrappedMeshIdx(0);
     s.model->AddSelUnwrappedMeshIdx(0);
-    ASSERT_TRUE(s.Give(32958));
+    ASSERT_TRUE(s.Use(32958));
     ASSERT_EQ(s.P().GetToolMode(), 42);
     Click(s.W3(), corner);
     EXPECT_EQ(s.P().GetToolMode(), 42);
     Click(s.W2(), corner, Qt::RightButton);
     s.model->AddSelUnwrappedMeshIdx(0);
-    ASSERT_TRUE(s.Give(32958) || s.P().GetToolMode() == 42);
-    if (s.P().GetToolMode() != 42) s.Give(32958);
+    ASSERT_TRUE(s.Use(32958) || s.P().GetToolMode() == 42);
+    if (s.P().GetToolMode() != 42) s.Use(32958);
     ASSERT_EQ(s.P().GetToolMode(), 42);
     Click(s.W3(), corner, Qt::RightButton);
     EXPECT_EQ(s.P().GetToolMode(), -1);
@@ -226,12 +226,12 @@ TEST(ViewLinks, AGrainLineClickedIn3DIsSelectedIn2DUntilA3DStepEndsThe2DEditing)
         std::function<void()> run;
     } steps[] = {
         {"Esc", [&] { Press(s.W3(), Qt::Key_Escape); }},
-        {"layers", [&] { ASSERT_TRUE(s.Give(32835)); }},
-        {"tension display", [&] { ASSERT_TRUE(s.Give(32789)); }},
+        {"layers", [&] { ASSERT_TRUE(s.Use(32835)); }},
+        {"tension display", [&] { ASSERT_TRUE(s.Use(32789)); }},
         {"right click", [&] { Click(s.W3(), QPoint(6, 6), Qt::RightButton); }},
         {"delete all", [&] {
              prompts.AnswerMessages({IDYES});
-             ASSERT_TRUE(s.Give(32982));
+             ASSERT_TRUE(s.Use(32982));
          }},
     };
     for (const Step& step : steps) {
@@ -256,7 +256,7 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
     const QPoint inside = s.OnPiece(k);
     ASSERT_GE(inside.x(), 0);
     Click(s.W3(), inside);  // the piece the tool works on
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     ASSERT_EQ(s.V().GetToolMode(), TOOL_GRAIN_LINE);
     const std::vector<std::uint8_t> pat = Shown(s.P(), "grain-line-2d-before"), layout = Shown(s.L(), "grain-line-layout-before");
     const qorb::cvector<Pnt3> before = s.Piece(k).m_Arrows[0].seg2D;
@@ -277,12 +277,12 @@ TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
     for (bool on : {true, false}) {
-        ASSERT_TRUE(s.Give(32832));
+        ASSERT_TRUE(s.Use(32832));
         EXPECT_EQ(s.V().m_bShowGrid, on);
         EXPECT_EQ(s.P().showGrid, on);
     }
     for (bool on : {false, true}) {
-        ASSERT_TRUE(s.Give(32837));
+        ASSERT_TRUE(s.Use(32837));
         EXPECT_EQ(s.V().m_bShowGrainLines, on);
         EXPECT_EQ(s.P().show3DGrainLines, on);
     }
@@ -297,21 +297,17 @@ TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
     EXPECT_EQ(s.V().GetRenderMode(), 0);
     EXPECT_EQ(s.P().GetRenderFlag(), 0);
     // The contour tool's item: enabled for the 3D pane, checked while the tool runs, off for the 2D pane.
-    EXPECT_TRUE(platform::IsCommandEnabled(&s.mw.main, 33100));
-    ASSERT_TRUE(s.Give(33100));
+    ASSERT_TRUE(s.Use(33100));
     EXPECT_EQ(s.V().GetToolMode(), TOOL_CONTOUR_DEFORM);
-    CCmdUI ui;
-    ui.m_nID = 33100;
-    ui.DoUpdate(&s.mw.main, TRUE);
-    EXPECT_EQ(ui.m_check.value_or(0), 1);
+    EXPECT_TRUE(OpenEveryMenu(s.mw)[33100]->isChecked());
     Click(s.W2(), QPoint(6, 6));
-    EXPECT_FALSE(platform::IsCommandEnabled(&s.mw.main, 33100));
+    EXPECT_FALSE(OpenEveryMenu(s.mw)[33100]->isEnabled());
 }
 
 TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
-    ASSERT_TRUE(s.Give(32774));
+    ASSERT_TRUE(s.Use(32774));
     // The middle of a cut line that the hover snaps to.
     const qorb::CSeamLine& net = s.model->GetCutLine();
     for (unsigned i = 0; i < net.GetCLineSize() && !s.V().m_bSnapFound; ++i) {
@@ -392,7 +388,7 @@ TEST(ViewLinks, AClickOnTheWaitingPatchsBorderMakesAnArrowIntoItAndTheRightClick
     e.m_patchMesh = s.Piece(0);
     e.m_patchMesh.m_Arrows.clear();
     s.model->GetCutLine().GetCLine(0).SetType(qorb::C3DLine::kSuper);
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     const QPoint a = s.OnPiece(0);
     Click(s.W3(), a);
     Click(s.W3(), a + QPoint(0, 14));
@@ -425,7 +421,7 @@ TEST(ViewLinks, TheStraightLineToolsGuideLevelsTheSecondPoint) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
     ASSERT_TRUE(s.d.doc->State().m_bSnap);
-    ASSERT_TRUE(s.Give(32774));
+    ASSERT_TRUE(s.Use(32774));
     // Two points of the bear's body apart from its cut lines, 3 pixels off level.
     const QPoint c = s.OnPiece(0);
     QPoint a(-1, -1), b(-1, -1);
@@ -475,7 +471,7 @@ TEST(ViewLinks, ArrowKeysMoveAPickedLineEndInTheDockingTool) {
         for (int end = 0; end < 2 && !moved; ++end) {
             Press(s.W3(), Qt::Key_Escape);
             Click(s.W3(), s.At(net.GetCLine(i).cpt[end]));
-            if (e.m_selCtrlPtIds.empty() || !s.Give(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
+            if (e.m_selCtrlPtIds.empty() || !s.Use(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
             Move(s.W3(), QPoint(6, 6));  // the pointer off the line, so that no hover snaps the key's move
             const int steps = e.m_undo.GetUndoDepth();
             const QPoint before = s.At(s.V().m_ptSelCtrlPt);
@@ -501,7 +497,7 @@ TEST(ViewLinks, EscInTheGrainLineToolGivesThePieceItsGrainLineBack) {
     const qorb::CGline old = s.Piece(k).m_Arrows[0];
     const int steps = s.V().GetEditEngine().m_undo.GetUndoDepth();
     Click(s.W3(), s.OnPiece(k));
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     Click(s.W3(), from);
     ASSERT_TRUE(s.V().m_bGrainFirstPt);
     Move(s.W3(), from + QPoint(15, 12));
