@@ -52,6 +52,8 @@ public:
     // A frame drawn outside a paint went into the current framebuffer: the next paint shows it.
     void FrameDrawn() { m_bLost = false; }
     unsigned Contexts() const { return m_nContexts; }
+    // Qt deletes the context in its own destructor, when this part of the widget is gone already.
+    ~GLWidget() override { disconnect(m_endingLink); }
     // The surface goes before the widget, which its window deletes later.
     void Orphan() { m_ending = nullptr; }
 
@@ -61,7 +63,7 @@ protected:
         m_bLost = true;
         // The context goes when the widget moves into another top-level window; Qt lets it be made
         // current once more before that.
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        m_endingLink = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
             if (!m_ending) return;
             makeCurrent();
             heldCurrent = true;
@@ -83,6 +85,7 @@ protected:
 private:
     IdleFrame& m_frame;
     std::function<void()> m_ending;
+    QMetaObject::Connection m_endingLink;
     bool m_bLost = true;
     unsigned m_nContexts = 0;
 };
