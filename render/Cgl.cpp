@@ -34,12 +34,6 @@ std::vector<std::uint8_t> BottomUpBGRA(const qorb::CImagePixel& img) {
     return out;
 }
 
-void ReadMatrices(qorb::MatX4& M, qorb::MatX4& P, GLint vp[4]) {
-    glGetDoublev(GL_MODELVIEW_MATRIX, M.m);
-    glGetDoublev(GL_PROJECTION_MATRIX, P.m);
-    glGetIntegerv(GL_VIEWPORT, vp);
-}
-
 // Uploads a whole image into texture `id`, creating the name when it is the all-ones value.
 void UploadTexture(unsigned& id, const qorb::CImagePixel& img) {
     const std::vector<std::uint8_t> px = BottomUpBGRA(img);
@@ -113,6 +107,7 @@ int Cgl::Create(CWnd* window, int depthRequired, std::function<void()> frame) {
     m_pSurface = platform::ui::CreateGLSurface(window, std::move(frame));
     m_bHaveDC = m_pSurface != nullptr;
     if (!m_pSurface) return 0;
+    m_pSurface->SetContextEnding([this] { ContextEnding(); });
     if (!m_pSurface->MakeCurrent()) {
         if (m_pSurface->IsOffscreen())
             m_bHaveDC = false;
@@ -133,7 +128,39 @@ bool Cgl::CompletePendingCreate() {
     return true;
 }
 
+bool Cgl::AdoptNewContext() {
+    if (!m_bInitialized || m_bPending || !m_pSurface || m_pSurface->ContextSerial() == m_nContextSerial) return false;
+    m_bHaveDC = true;
+    if (!MakeCurrent()) {
+        m_bHaveDC = false;  // until its first paint there
+        return false;
+    }
+    m_nContextSerial = m_pSurface->ContextSerial();
+    RECT r{0, 0, 0, 0};
+    m_pWnd->GetClientRect(&r);
+    m_nWidth = std::max(5, int(r.right - r.left));
+    m_nHeight = std::max(5, int(r.bottom - r.top));
+    glViewport(0, 0, m_nWidth, m_nHeight);
+    InitializeTexture();
+    DoneCurrent();
+    return true;
+}
+
+void Cgl::ContextEnding() {
+    const bool bracket = !m_bInScene;
+    if (bracket) BeginScene();
+    if (m_ending) m_ending();
+    DeleteTextureObjects();
+    if (m_nTexID != 0) {
+        const GLuint name = m_nTexID;
+        glDeleteTextures(1, &name);
+        m_nTexID = 0;
+    }
+    if (bracket) EndScene();
+}
+
 void Cgl::FinishCreate() {
+    m_nContextSerial = m_pSurface->ContextSerial();
     RECT r{0, 0, 0, 0};
     m_pWnd->GetClientRect(&r);
     m_nWidth = r.right - r.left;
@@ -150,6 +177,8 @@ void Cgl::InitializeTexture() {
 }
 
 void Cgl::Release() {
+    m_ending = nullptr;
+    if (m_pSurface) m_pSurface->SetContextEnding({});
     DeleteTextureObjects();
     if (m_pSurface && m_bInScene) DoneCurrent();
     m_pSurface.reset();
@@ -176,8 +205,27 @@ void Cgl::EndScene() {
     if (m_pSurface) m_pSurface->SetInScene(false);
 }
 
+void Cgl::Matrices(double M[16], double P[16], int vp[4]) const {
+    if (m_bInScene) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, M);
+        glGetDoublev(GL_PROJECTION_MATRIX, P);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        return;
+    }
+    std::copy_n(m_ShownM, 16, M);
+    std::copy_n(m_ShownP, 16, P);
+    std::copy_n(m_ShownVp, 4, vp);
+}
+
 int Cgl::Flip() {
     if (!m_pSurface || !m_bHaveDC) return 1;
+    GLint mode = GL_SELECT;
+    if (m_bInScene) glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode == GL_RENDER) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_ShownM);
+        glGetDoublev(GL_PROJECTION_MATRIX, m_ShownP);
+        glGetIntegerv(GL_VIEWPORT, m_ShownVp);
+    }
     m_pSurface->SwapBuffers();
     return 1;
 }
@@ -235,7 +283,7 @@ bool Cgl::DrawPendingFrame() {
 int Cgl::Conv3Dto2D(int* x, int* y, double* depth, const Pnt3* point) {
     qorb::MatX4 M, P;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     const Pnt4 c = P * (M * Pnt4(point->x, point->y, point->z, 1.0));
     const double d = (c.z / c.w + 1) * 0.5;
     *depth = d;
@@ -248,7 +296,7 @@ int Cgl::Conv3Dto2D(int* x, int* y, double* depth, const Pnt3* point) {
 int Cgl::Conv3Dto2D(Pnt3* window, const Pnt3* point) {
     qorb::MatX4 M, P;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     const Pnt4 c = P * (M * Pnt4(point->x, point->y, point->z, 1.0));
     const double d = (c.z / c.w + 1) * 0.5;
     window->z = d;
@@ -263,10 +311,13 @@ Pnt3 Cgl::Conv2Dto3D(int x, int y) {
     DrawPendingFrame();
     qorb::MatX4 M, P;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     const int wy = vp[3] - y;
     GLfloat depth = 0;
-    glReadPixels(x, wy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    const bool bracket = !m_bInScene;
+    if (bracket) BeginScene();
+    if (m_bInScene) glReadPixels(x, wy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (bracket && m_bInScene) EndScene();
     Pnt3 r;
     gluUnProject(x, wy, depth, M.m, P.m, vp, &r.x, &r.y, &r.z);
     return r;
@@ -275,7 +326,7 @@ Pnt3 Cgl::Conv2Dto3D(int x, int y) {
 Pnt3 Cgl::Conv2Dto3D(int x, int y, const Pnt3& reference) {
     qorb::MatX4 M, P, MVP;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     MultiplyGLMatrix4(MVP.m, M.m, P.m);
     qorb::MatX4 I = MVP;
     I.Invert();
@@ -290,7 +341,7 @@ Pnt3 Cgl::Conv2Dto3D(int x, int y, const Pnt3& reference) {
 Pnt3 Cgl::Conv2Dto3D(const Pnt3& window) {
     qorb::MatX4 M, P, MVP;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     MultiplyGLMatrix4(MVP.m, M.m, P.m);
     qorb::MatX4 I = MVP;
     I.Invert();
@@ -305,7 +356,7 @@ Pnt3 Cgl::Conv2Dto3D(const Pnt3& window) {
 Pnt3 Cgl::Conv2Dto3D(const Pnt3& first, const Pnt3& second) {
     qorb::MatX4 M, P, A, B;
     GLint vp[4];
-    ReadMatrices(M, P, vp);
+    Matrices(M.m, P.m, vp);
     const int w2 = m_nWidth / 2, h2 = m_nHeight / 2;
     const double s1 = (first.x - w2) / w2, t1 = (h2 - first.y) / h2;
     const double s2 = (second.x - w2) / w2, t2 = (h2 - second.y) / h2;

@@ -41,6 +41,14 @@ public:
     // Create left undone; true when it did.
     bool CompletePendingCreate();
     bool IsPending() const { return m_bPending; }
+    // On screen the window's context goes when the window moves into another top-level window
+    // (a pane floated or docked), with all objects and state made in it. ending runs with the old
+    // context current just before: the owner deletes its objects there and makes them again as
+    // it draws in the new one. Then the context's own texture objects go.
+    void SetContextEnding(std::function<void()> ending) { m_ending = std::move(ending); }
+    // The window's new context gets the viewport and texture state and the shared texture; true
+    // when it did, and then the owner sets its own state again.
+    bool AdoptNewContext();
     void Release();
     void BeginScene();
     void EndScene();
@@ -63,7 +71,10 @@ public:
     // The surface drawn into (null before Create): tests and snapshots read its pixels.
     platform::ui::IGLSurface* GetSurface() const { return m_pSurface.get(); }
 
-    // World to window with the current matrices; 0 (x, y untouched) when the depth leaves [0, 1].
+    // Inside a scene bracket the conversions use the matrices set there; outside one, those of the
+    // last frame shown, whatever context is current (the depth-buffer one makes this context
+    // current for its read).
+    // World to window; 0 (x, y untouched) when the depth leaves [0, 1].
     int Conv3Dto2D(int* x, int* y, double* depth, const qorb::Pnt3* point);
     int Conv3Dto2D(qorb::Pnt3* window, const qorb::Pnt3* point);
     // Window to world through the depth buffer.
@@ -100,6 +111,9 @@ private:
     // Writes the image, fitted into the side, into the bound 2D texture from (0, 0).
     void UploadImage(const qorb::Texture& texture);
     void DeleteTextureObjects();
+    void ContextEnding();
+    // The matrices and viewport the conversions use.
+    void Matrices(double M[16], double P[16], int vp[4]) const;
 
     // A texture's own object and the image stamp it was filled from.
     struct TextureObject {
@@ -117,6 +131,12 @@ private:
     unsigned m_nTexID = 0;
     bool m_bInScene = false;
     bool m_bPending = false;
+    unsigned m_nContextSerial = 0;  // the surface's context the state was set in
+    std::function<void()> m_ending;
+    // The matrices and viewport of the last frame shown.
+    double m_ShownM[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double m_ShownP[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int m_ShownVp[4] = {0, 0, 1, 1};
     std::vector<TextureObject> m_Textures;
     int m_nTextureUploads = 0;
 };

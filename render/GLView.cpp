@@ -53,13 +53,22 @@ void CGLView::OnInitialUpdate() {
     // A window not shown yet gets its context at its first paint; the start state waits for it.
     const auto frame = [this] {
         if (m_gl.CompletePendingCreate()) SetUpContext();
+        // A window moved into another top-level window draws in a new context: its state again,
+        // the camera and the scene as they are.
+        if (m_gl.AdoptNewContext()) SetContextState();
         if (m_gl.Initialized()) DrawFrame();
     };
+    m_gl.SetContextEnding([this] { ReleaseContextObjects(); });
     if (m_gl.Create(this, 1, frame)) SetUpContext();
     Render();  // the first picture
 }
 
 void CGLView::SetUpContext() {
+    SetContextState();
+    BuildScene();
+}
+
+void CGLView::SetContextState() {
     m_gl.BeginScene();
     SetProjection();
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
@@ -97,8 +106,10 @@ void CGLView::SetUpContext() {
     SetProjection();
     SetModelView();
     m_gl.EndScene();
-    BuildScene();
+    if (m_bLightsSet) SetLight();  // the lights as last set, not as they started
 }
+
+void CGLView::ReleaseContextObjects() { m_TextAgent.DropGLObjects(); }
 
 int CGLView::GetMaxLights() {
     if (m_nMaxLights > 0) return m_nMaxLights;
@@ -114,6 +125,7 @@ int CGLView::GetMaxLights() {
 }
 
 void CGLView::SetLight() {
+    m_bLightsSet = true;
     const int most = GetMaxLights();
     m_gl.BeginScene();
     SetProjection();

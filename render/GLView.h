@@ -151,8 +151,13 @@ protected:
     int EndPass();
     // The frame itself, in its own scene bracket: by default the window cleared to black.
     virtual void DrawFrame();
-    // The context's start state (projection, lights, depth test, materials), then BuildScene.
+    // The context's start state, then BuildScene.
     void SetUpContext();
+    // Deletes, in the context about to go, every object the view made in it; the view makes them
+    // again as it draws in the next.
+    virtual void ReleaseContextObjects();
+    // The state a context keeps (projection, lights, depth test, materials), set in the current one.
+    void SetContextState();
 
     Cgl m_gl;
     CBaseOperation* m_pDocInterface = nullptr;
@@ -160,6 +165,7 @@ protected:
     BYTE m_GridColor[3] = {128, 128, 128};
     qorb::cvector<_LightSource> m_Lights;
     int m_nMaxLights = 0;  // GL_MAX_LIGHTS, asked once
+    bool m_bLightsSet = false;  // SetLight has put the list's lights into the context
     double m_dViewSize = 0;
     double m_dPanX = 0;
     double m_dPanY = 0;

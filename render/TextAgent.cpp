@@ -101,6 +101,11 @@ void CTextAgent::Init() {
     m_pFont->UseDisplayList(true);
 }
 
+void CTextAgent::DropGLObjects() {
+    // A new face size empties the glyph cache and the atlas pages.
+    if (m_pFont) m_pFont->FaceSize(36, 72);
+}
+
 void CTextAgent::SetFont(const CString& path) {
     if (m_pFont) m_pFont->Attach(path.GetString());
 }

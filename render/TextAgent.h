@@ -19,6 +19,9 @@ public:
     // Attaches an additional metrics file to the font's face.
     void SetFont(const CString& path);
     FTFont* GetFont() const { return m_pFont; }
+    // Deletes the glyphs' textures and lists in the current context; they are made again as texts
+    // are drawn.
+    void DropGLObjects();
 
     // The TrueType file every agent loads; empty until the first Init.
     static CString m_strFontName;

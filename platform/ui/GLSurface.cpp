@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <cstdlib>
@@ -35,7 +36,8 @@ namespace {
 
 class GLWidget : public QOpenGLWidget {
 public:
-    GLWidget(QWidget* parent, IdleFrame& frame) : QOpenGLWidget(parent), m_frame(frame) {
+    GLWidget(QWidget* parent, IdleFrame& frame, std::function<void()> ending)
+        : QOpenGLWidget(parent), m_frame(frame), m_ending(std::move(ending)) {
         QSurfaceFormat f = QSurfaceFormat::defaultFormat();
         f.setRenderableType(QSurfaceFormat::OpenGL);
         f.setProfile(QSurfaceFormat::CompatibilityProfile);  // immediate mode and GL_SELECT picking
@@ -46,32 +48,53 @@ public:
         setUpdateBehavior(QOpenGLWidget::PartialUpdate);
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
-    bool inPaint = false;
+    bool heldCurrent = false;  // current for a paint or for the context's last release
     // A frame drawn outside a paint went into the current framebuffer: the next paint shows it.
     void FrameDrawn() { m_bLost = false; }
+    unsigned Contexts() const { return m_nContexts; }
+    // Qt deletes the context in its own destructor, when this part of the widget is gone already.
+    ~GLWidget() override { disconnect(m_endingLink); }
+    // The surface goes before the widget, which its window deletes later.
+    void Orphan() { m_ending = nullptr; }
 
 protected:
-    void initializeGL() override { m_bLost = true; }
+    void initializeGL() override {
+        ++m_nContexts;
+        m_bLost = true;
+        // The context goes when the widget moves into another top-level window; Qt lets it be made
+        // current once more before that.
+        m_endingLink = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+            if (!m_ending) return;
+            makeCurrent();
+            heldCurrent = true;
+            m_ending();
+            heldCurrent = false;
+            doneCurrent();
+        });
+    }
     void resizeGL(int, int) override { m_bLost = true; }
     void paintGL() override {
         // Frames are drawn when the loop is idle; a paint shows the one kept, and draws only into a
         // framebuffer that is new (first shown, resized).
-        inPaint = true;
+        heldCurrent = true;
         if (m_bLost) m_frame.Draw();
         m_bLost = false;
-        inPaint = false;
+        heldCurrent = false;
     }
 
 private:
     IdleFrame& m_frame;
+    std::function<void()> m_ending;
+    QMetaObject::Connection m_endingLink;
     bool m_bLost = true;
+    unsigned m_nContexts = 0;
 };
 
 class WidgetSurface : public IGLSurface {
 public:
     WidgetSurface(CWnd* view, std::function<void()> draw) : IGLSurface(view, std::move(draw)), m_view(view) {
         QWidget* host = view->GetSafeWidget();
-        m_widget = new GLWidget(host, Frame());
+        m_widget = new GLWidget(host, Frame(), [this] { ContextEnding(); });
         m_widget->setGeometry(host->rect());
         m_widget->setFocusPolicy(Qt::NoFocus);  // the view keeps the keys
         m_widget->setMouseTracking(true);
@@ -81,18 +104,21 @@ public:
         m_widget->installEventFilter(m_follower.get());
     }
     ~WidgetSurface() override {
+        if (m_widget) m_widget->Orphan();
         if (m_view && m_view->GetSafeWidget()) m_view->GetSafeWidget()->removeEventFilter(m_follower.get());
     }
     bool MakeCurrent() override {
-        if (m_widget->inPaint) return true;  // already current, its framebuffer bound
+        if (m_widget->heldCurrent) return true;  // already current, its framebuffer bound
+        // Between a move to another window and its first paint there the widget has no context, and
+        // makeCurrent leaves whatever context was current.
         m_widget->makeCurrent();
-        return QOpenGLContext::currentContext() != nullptr;
+        return m_widget->context() && QOpenGLContext::currentContext() == m_widget->context();
     }
     void DoneCurrent() override {
-        if (!m_widget->inPaint) m_widget->doneCurrent();  // paintGL must end current
+        if (!m_widget->heldCurrent) m_widget->doneCurrent();  // paintGL must end current
     }
     void SwapBuffers() override {
-        if (m_widget->inPaint) return;
+        if (m_widget->heldCurrent) return;
         m_widget->FrameDrawn();
         m_widget->update();
     }
@@ -104,6 +130,7 @@ public:
         return true;
     }
     bool IsOffscreen() const override { return false; }
+    unsigned ContextSerial() const override { return m_widget->Contexts(); }
 
 protected:
     std::vector<std::uint8_t> ReadFramebuffer() override {
@@ -145,7 +172,7 @@ private:
     };
 
     CWnd* m_view;
-    GLWidget* m_widget;
+    QPointer<GLWidget> m_widget;
     std::unique_ptr<Follower> m_follower;
 };
 

@@ -38,14 +38,25 @@ public:
     // Whether a scene (a bracket of drawing, picking or conversions) has the surface current.
     void SetInScene(bool on) { m_bInScene = on; }
     virtual bool IsOffscreen() const = 0;
+    // How many contexts the surface has had. On screen Qt gives the window a new context when it
+    // moves into another top-level window (a pane floated or docked); the old one goes with every
+    // object and all the state made in it.
+    virtual unsigned ContextSerial() const { return 1; }
+    // Called with the old context current just before it goes, so that its owner deletes what it
+    // made there and makes it again in the next (MakeCurrent holds meanwhile).
+    void SetContextEnding(std::function<void()> ending) { m_ending = std::move(ending); }
     // The window's frame: asked for by whoever changes the picture, drawn when the loop is idle.
     IdleFrame& Frame() { return m_frame; }
 
 protected:
     virtual std::vector<std::uint8_t> ReadFramebuffer() = 0;
+    void ContextEnding() {
+        if (m_ending) m_ending();
+    }
 
 private:
     IdleFrame m_frame;
+    std::function<void()> m_ending;
     bool m_bInScene = false;
 };
 

@@ -203,6 +203,68 @@ TEST_F(CglTest, DepthBufferConversionFindsTheDrawnSurface) {
     gl.EndScene();
 }
 
+// Outside a scene bracket, with no context current or with another view's current in its own
+// bracket, every conversion uses the matrices of this view's last frame (before, they read
+// whatever context was current, or none), and the other view's bracket stays current.
+TEST_F(CglTest, ConversionsOutsideTheBracketUseTheLastFrameShown) {
+    gl.BeginScene();
+    LoadCamera(false, gl.Width(), gl.Height());
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glVertex3d(-300, -300, 3);
+    glVertex3d(300, -300, 3);
+    glVertex3d(300, 300, 3);
+    glVertex3d(-300, 300, 3);
+    glEnd();
+    const Pnt3 X(40, -25, 60), Xm(-40, -25, 60);
+    Pnt3 a, b;
+    ASSERT_EQ(gl.Conv3Dto2D(&a, &X), 1);
+    ASSERT_EQ(gl.Conv3Dto2D(&b, &Xm), 1);
+    const Pnt3 onPlane = gl.Conv2Dto3D(70, 40, X), fromOrigin = gl.Conv2Dto3D(Pnt3(70, 40, 0));
+    const Pnt3 onSurface = gl.Conv2Dto3D(100, 75), mirrored = gl.Conv2Dto3D(a, b);
+    gl.Flip();
+    // A picking pass after the frame leaves the matrices of the frame shown.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gl.EndScene();
+
+    CWnd other;
+    ASSERT_TRUE(other.Create(nullptr, "other", 0, CRect(0, 0, 120, 90), nullptr, 0));
+    Cgl otherGl;
+    ASSERT_EQ(otherGl.Create(&other, 1), 1);
+    for (bool inOther : {false, true}) {
+        SCOPED_TRACE(inOther ? "another view's bracket open" : "no context current");
+        if (inOther) {
+            otherGl.BeginScene();
+            LoadCamera(true, otherGl.Width(), otherGl.Height());
+        }
+        Pnt3 w;
+        ASSERT_EQ(gl.Conv3Dto2D(&w, &X), 1);
+        EXPECT_NEAR((w - a).GetLength(), 0, 1e-9);
+        int x = -1, y = -1;
+        double depth = -1;
+        ASSERT_EQ(gl.Conv3Dto2D(&x, &y, &depth, &X), 1);
+        EXPECT_NEAR(x, a.x, 1.0);
+        EXPECT_NEAR(y, a.y, 1.0);
+        EXPECT_NEAR((gl.Conv2Dto3D(70, 40, X) - onPlane).GetLength(), 0, 1e-9);
+        EXPECT_NEAR((gl.Conv2Dto3D(Pnt3(70, 40, 0)) - fromOrigin).GetLength(), 0, 1e-9);
+        EXPECT_NEAR((gl.Conv2Dto3D(a, b) - mirrored).GetLength(), 0, 1e-6);
+        if (!inOther) {
+            EXPECT_NEAR((gl.Conv2Dto3D(100, 75) - onSurface).GetLength(), 0, 1e-6);
+        }
+        if (inOther) {
+            auto* s = dynamic_cast<platform::ui::OffscreenSurface*>(otherGl.GetSurface());
+            EXPECT_TRUE(s && s->Context().IsCurrent());
+            otherGl.EndScene();
+        }
+    }
+    EXPECT_FALSE(Current());
+}
+
 // The mirrored pair: a point seen at one window point and, mirrored across x = 0, at the other.
 TEST_F(CglTest, MirroredPairSolvesForThePoint) {
     gl.BeginScene();

@@ -54,6 +54,11 @@ void CLayoutView::OnDestroy() {
     CGLView::OnDestroy();
 }
 
+void CLayoutView::ReleaseContextObjects() {
+    CGLView::ReleaseContextObjects();
+    ReleaseOutlines();
+}
+
 void CLayoutView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
     if (!GetDoc()) return;
     // Coming into use ends the tools running in the 3D and the 2D view.

@@ -81,6 +81,7 @@ public:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
+    void ReleaseContextObjects() override;
 
     // ---- state (the frame's commands set some of it directly) ----
     CPatView* m_pPatView = nullptr;

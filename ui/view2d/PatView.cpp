@@ -63,6 +63,13 @@ void CPatView::OnInitialUpdate() {
     CGLView::OnInitialUpdate();
 }
 
+void CPatView::ReleaseContextObjects() {
+    CGLView::ReleaseContextObjects();
+    drawLists.Release();
+    pasteLists.Release();
+    layoutLists.Release();
+}
+
 bool CPatView::IsOnMeasurement() const {
     return (toolMode >= 8 && toolMode <= 13) || toolMode == 30;
 }

@@ -920,6 +920,7 @@ public:
 
     // ---- framework overrides and handlers ----
     void OnInitialUpdate() override;
+    void ReleaseContextObjects() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;

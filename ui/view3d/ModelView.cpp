@@ -228,6 +228,17 @@ void CModelView::OnDestroy() {
     CGLView::OnDestroy();
 }
 
+void CModelView::ReleaseContextObjects() {
+    CGLView::ReleaseContextObjects();
+    DeleteDisplayLists();
+    m_gl.BeginScene();
+    m_Surface.Buffers().Release();
+    m_Surface.Buffers().Invalidate();
+    m_CutLineBuffers.Release();
+    m_PieceBuffers.Release();
+    m_gl.EndScene();
+}
+
 BOOL CModelView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 BOOL CModelView::OnSetCursor(CWnd*, UINT, UINT) {

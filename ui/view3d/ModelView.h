@@ -149,6 +149,7 @@ public:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnDestroy() override;
+    void ReleaseContextObjects() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 

@@ -88,11 +88,13 @@ TEST(XvfbIdleDragChild, DISABLED_TwoEndsDraggedShowTheirLinesAndLabels) {
     Send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 
     const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-    auto dark = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 110; };
+    // The preview lines are grey (0.5) and lit with the model: a pixel of one is darker by a good
+    // step than the light face it crosses.
+    auto darker = [](QColor now, QColor before) { return now.value() + 40 < before.value(); };
     auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; };
     for (const Pnt3& f : {fixed0, fixed1}) {
-        // The preview line from the fixed end to the cursor: pixels along it that were light before
-        // the move and are dark now.
+        // The preview line from the fixed end to the cursor: pixels along it darker now than before
+        // the move.
         int drawn = 0;
         const QPoint a = origin + screen(f), b = origin + to;
         for (int k = 10; k <= 90; ++k) {
@@ -101,7 +103,7 @@ TEST(XvfbIdleDragChild, DISABLED_TwoEndsDraggedShowTheirLinesAndLabels) {
             for (int dy = -1; dy <= 1 && !hit; ++dy)
                 for (int dx = -1; dx <= 1 && !hit; ++dx) {
                     const QPoint q = p + QPoint(dx, dy);
-                    hit = dark(QColor(shot.pixel(q))) && !dark(QColor(still.pixel(q)));
+                    hit = darker(QColor(shot.pixel(q)), QColor(still.pixel(q)));
                 }
             drawn += hit;
         }

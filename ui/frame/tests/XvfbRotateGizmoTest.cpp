@@ -74,8 +74,9 @@ TEST(XvfbRotateGizmoChild, DISABLED_RotateGizmoOverTheBear) {
     const double perPixel = 2 * v.GetViewSize() / v.GetGL().Width();
     const double R = 150 * v.GizmoUnit() / perPixel;
     ASSERT_GT(R, 30);
-    // The outline ring: black all round, where the wires left gaps before.
-    EXPECT_GT(OnCircle(shot, g, R, Black), 340);
+    // The outline ring: black all round but where the axes and the blue ring cross it, where the
+    // wires left gaps before.
+    EXPECT_GT(OnCircle(shot, g, R, Black), 310);
     EXPECT_LT(OnCircle(still, g, R, Black), 300);
     EXPECT_GT(OnCircle(shot, g, 1.2 * R, Cyan), 300);
     // The half rings about the axes (two seen edge-on as lines through the centre in this view).
