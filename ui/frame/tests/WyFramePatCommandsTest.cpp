@@ -59,17 +59,17 @@ Item ItemOf(CWyFrame& f, UINT id) {
     return {ui.m_enabled.value_or(false), ui.check};
 }
 
-bool Give(CWyFrame& f, UINT id) { return f.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
+bool GiveIn2D(CWyFrame& f, UINT id) { return f.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
 
 // The sample design in a design window, with piece 0 sent to the 2D view, current and alone selected,
 // its first line picked there and cut line 0 picked in the 3D view.
-struct SampleWindow {
+struct PatSampleWindow {
     corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
     MainWindow mw;
     Design d{mw};
     qorb::ZModel* model = nullptr;
-    SampleWindow() {
+    PatSampleWindow() {
         if (!d.ok) return;
         d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
         if (!CSysManager::GetInstance()->LoadScene(CString(kSample))) return;
@@ -153,13 +153,13 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SampleWindow w;
+        PatSampleWindow w;
         ASSERT_NE(w.model, nullptr);
         CWyFrame& f = w.Frame();
-        if (c.block == Block::SeamChart) { ASSERT_TRUE(Give(f, 32964)); }
+        if (c.block == Block::SeamChart) { ASSERT_TRUE(GiveIn2D(f, 32964)); }
         if (c.block == Block::Layout) {
             f.ActivatePane(f.m_pLayoutView);
-            ASSERT_TRUE(Give(f, 32974));
+            ASSERT_TRUE(GiveIn2D(f, 32974));
         }
         ASSERT_EQ(w.Pat().IsBlocked(), c.block != Block::None);
         if (c.pane == Pane::Pat) f.ActivatePatPane();
@@ -196,7 +196,7 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
 
 TEST(WyFramePatCommands, PropertyAndShrinkageGoToThe2DViewWhicheverPaneIsActive) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
@@ -225,7 +225,7 @@ TEST(WyFramePatCommands, PropertyAndShrinkageGoToThe2DViewWhicheverPaneIsActive)
             dlg->OnOK();
             answered = true;
         });
-        ASSERT_TRUE(Give(f, 33358));
+        ASSERT_TRUE(GiveIn2D(f, 33358));
         EXPECT_TRUE(answered) << "the shrinkage dialog came up";
         const std::vector<qorb::Pnt3> after = points();
         ASSERT_EQ(after.size(), before.size());
@@ -235,7 +235,7 @@ TEST(WyFramePatCommands, PropertyAndShrinkageGoToThe2DViewWhicheverPaneIsActive)
         }
         EXPECT_NEAR(piece.m_Shrinkage1, 0.02, 1e-7);
         // 33294: the modeless property dialog on the current piece.
-        ASSERT_TRUE(Give(f, 33294));
+        ASSERT_TRUE(GiveIn2D(f, 33294));
         CPtnPropertyDlg* dlg = w.Pat().ptnPropertyDlg;
         ASSERT_NE(dlg, nullptr);
         EXPECT_TRUE(dlg->GetStyle() & WS_VISIBLE);
@@ -249,7 +249,7 @@ TEST(WyFramePatCommands, PropertyAndShrinkageGoToThe2DViewWhicheverPaneIsActive)
 
 TEST(WyFramePatCommands, ToolCommandsInThe2DPaneToggleTheirModesAndKeepOrDropThePickedLine) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     CPatView& v = w.Pat();
@@ -272,34 +272,34 @@ TEST(WyFramePatCommands, ToolCommandsInThe2DPaneToggleTheirModesAndKeepOrDropThe
         SCOPED_TRACE(c.id);
         w.EditFirstPiece();
         v.toolMode = 8;  // another tool runs: the command replaces it
-        ASSERT_TRUE(Give(f, c.id));
+        ASSERT_TRUE(GiveIn2D(f, c.id));
         EXPECT_EQ(v.GetToolMode(), c.mode);
         if (c.id != 33061 && c.id != 33059 && c.id != 33364 && c.id != 33365) {
             EXPECT_EQ(v.selLines.size(), c.keepsPickedLine ? 1u : 0u);
         }
-        ASSERT_TRUE(Give(f, c.id));  // again: the tool goes off
+        ASSERT_TRUE(GiveIn2D(f, c.id));  // again: the tool goes off
         EXPECT_EQ(v.GetToolMode(), -1);
     }
     // The dart items are never checked, also while their tool runs; the 3D pane takes no dart tool.
     w.EditFirstPiece();
-    Give(f, 33391);
+    GiveIn2D(f, 33391);
     ASSERT_EQ(v.GetToolMode(), 59);
     EXPECT_EQ(ItemOf(f, 33391).check, 0);
     EXPECT_TRUE(ItemOf(f, 33391).enabled);
     v.toolMode = -1;
     f.ActivateModelPane();
-    Give(f, 33391);
+    GiveIn2D(f, 33391);
     EXPECT_EQ(v.GetToolMode(), -1);
     const Item dart = ItemOf(f, 33391);
     EXPECT_FALSE(dart.enabled);
     EXPECT_EQ(dart.check, 0);
     // The 3D pane's three-point angle does nothing.
-    Give(f, 32859);
+    GiveIn2D(f, 32859);
     EXPECT_EQ(v.GetToolMode(), -1);
     // Zoom all ends the 2D zoom tool and fits the view.
     f.ActivatePatPane();
     v.toolMode = 29;
-    ASSERT_TRUE(Give(f, 32831));
+    ASSERT_TRUE(GiveIn2D(f, 32831));
     EXPECT_EQ(v.GetToolMode(), -1);
     // The 2D grain-line item follows the current piece's arrows and is checked while mode 38 runs.
     w.EditFirstPiece();
@@ -313,7 +313,7 @@ TEST(WyFramePatCommands, ToolCommandsInThe2DPaneToggleTheirModesAndKeepOrDropThe
 
 TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     CPatView& v = w.Pat();
@@ -321,45 +321,45 @@ TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     f.ActivatePatPane();
     // Render modes in the 2D pane: the view's flag and the document's 2D mode; transparent does
     // nothing there. The pattern mesh goes 2 → 0 → 1 and leaves the document's mode.
-    ASSERT_TRUE(Give(f, 32803));
+    ASSERT_TRUE(GiveIn2D(f, 32803));
     EXPECT_EQ(v.GetRenderFlag(), 2);
     EXPECT_EQ(s.m_RenderMode2D, 2);
-    Give(f, 33319);
+    GiveIn2D(f, 33319);
     EXPECT_EQ(v.GetRenderFlag(), 2);
     EXPECT_FALSE(ItemOf(f, 33319).enabled);
-    Give(f, 33064);
+    GiveIn2D(f, 33064);
     EXPECT_EQ(v.GetRenderFlag(), 0);
     EXPECT_EQ(ItemOf(f, 33064).check, 1);
-    Give(f, 33064);
+    GiveIn2D(f, 33064);
     EXPECT_EQ(v.GetRenderFlag(), 1);
     EXPECT_EQ(s.m_RenderMode2D, 2);
-    Give(f, 32800);
+    GiveIn2D(f, 32800);
     EXPECT_EQ(ItemOf(f, 32800).check, 1);
     EXPECT_EQ(ItemOf(f, 32802).check, 0);
     // F4 and F6 (by their keys' commands), the body contour.
     const bool lengths = v.showAllBoundaryLengths, contour = v.showBodyContour;
-    Give(f, 33206);
+    GiveIn2D(f, 33206);
     EXPECT_NE(v.showAllBoundaryLengths, lengths);
     EXPECT_EQ(ItemOf(f, 33206).check, v.showAllBoundaryLengths ? 1 : 0);
     v.toolMode = 2;
-    Give(f, 33095);
+    GiveIn2D(f, 33095);
     EXPECT_TRUE(v.showCutLineLengthsWhileMoving);
     EXPECT_EQ(v.GetToolMode(), -1);  // the running tool ends
     EXPECT_EQ(ItemOf(f, 33095).check, 1);
-    Give(f, 33378);
+    GiveIn2D(f, 33378);
     EXPECT_NE(v.showBodyContour, contour);
     // Grid and ruler: the 2D view takes the 3D view's flags, whichever pane is active.
     CModelView& m = *f.m_pModelView;
     m.m_bShowGrid = m.m_bShowRuler = false;
-    Give(f, 32867);
+    GiveIn2D(f, 32867);
     EXPECT_TRUE(v.showGrid);
     EXPECT_TRUE(v.showRuler);
-    Give(f, 33257);
+    GiveIn2D(f, 33257);
     EXPECT_FALSE(v.showGrid);
     EXPECT_FALSE(v.showRuler);
     // The background image's display in the 2D pane is the 2D view's own.
     const bool bg3D = m.m_bShowBgImage, bg2D = v.showBGImage;
-    Give(f, 33124);
+    GiveIn2D(f, 33124);
     EXPECT_NE(v.showBGImage, bg2D);
     EXPECT_EQ(m.m_bShowBgImage, bg3D);
     // With an image loaded the item is checked from the 2D view's flag while the 2D pane is active.
@@ -368,12 +368,12 @@ TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     for (int k = 0; k < 2; ++k) {
         EXPECT_TRUE(ItemOf(f, 33124).enabled);
         EXPECT_EQ(ItemOf(f, 33124).check, v.showBGImage ? 1 : 0);
-        Give(f, 33124);
+        GiveIn2D(f, 33124);
     }
     s.m_BGTexture = -1;
     // The background colour chosen from the 2D pane goes to both views.
     w.prompts.AnswerColors({RGB(40, 50, 60)});
-    Give(f, 32955);
+    GiveIn2D(f, 32955);
     ASSERT_EQ(w.prompts.EventsOf(platform::PromptRecorder::Event::Color).size(), 1u);
     EXPECT_EQ(v.patColors[kPatBackground], RGB(40, 50, 60));
     EXPECT_EQ(m.m_Colors.crBackground, RGB(40, 50, 60));
@@ -381,7 +381,7 @@ TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     const int modified = w.d.doc->modifyCount;
     v.toolMode = 2;
     for (UINT id : {33092u, 33107u}) {
-        EXPECT_TRUE(Give(f, id)) << id;
+        EXPECT_TRUE(GiveIn2D(f, id)) << id;
         EXPECT_EQ(v.GetToolMode(), 2) << id;
     }
     EXPECT_EQ(w.d.doc->modifyCount, modified);
@@ -391,13 +391,13 @@ TEST(WyFramePatCommands, DisplaySwitchesOfThe2DView) {
     w.EditFirstPiece();
     s.m_ClipTexture = 0;
     s.m_ClipTextureFile = "bear.bmp";
-    Give(f, 32895);
+    GiveIn2D(f, 32895);
     EXPECT_EQ(v.GetRenderFlag(), 2);
 }
 
 TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBackIntoTheSameOutline) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     f.ActivatePatPane();
@@ -419,7 +419,7 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
         sys->SetFilePath(CString(n.design));
         w.prompts.Clear();
         w.prompts.AnswerFiles({std::nullopt});
-        Give(f, 33113);
+        GiveIn2D(f, 33113);
         const auto asked = w.prompts.EventsOf(platform::PromptRecorder::Event::FileDialog);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].file.fileName, n.defaultName);
@@ -436,7 +436,7 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
         SCOPED_TRACE(c.chosen);
         w.prompts.Clear();
         w.prompts.AnswerFiles({(dir / c.chosen).string()});
-        Give(f, 33113);
+        GiveIn2D(f, 33113);
         const std::string b = bytes(dir / c.written);
         ASSERT_GT(b.size(), 8u);
         EXPECT_EQ(b.compare(0, 4, "PATN"), 0);
@@ -447,7 +447,7 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
     // A folder that cannot be written: the failure is said.
     w.prompts.Clear();
     w.prompts.AnswerFiles({(dir / "missing" / "d.ptn").string()});
-    Give(f, 33113);
+    GiveIn2D(f, 33113);
     ASSERT_EQ(w.prompts.Messages().size(), 1u);
     EXPECT_EQ(w.prompts.Messages()[0], "保存数据失败!");
     // A write that fails over an earlier file of the name (its file beside it cannot be made, as a
@@ -457,7 +457,7 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
         fs::create_directory(dir / "e.ptn.part");
         w.prompts.Clear();
         w.prompts.AnswerFiles({(dir / "e.ptn").string()});
-        Give(f, 33113);
+        GiveIn2D(f, 33113);
         ASSERT_EQ(w.prompts.Messages().size(), 1u);
         EXPECT_EQ(w.prompts.Messages()[0], "保存数据失败!");
         EXPECT_EQ(bytes(dir / "e.ptn"), "earlier");
@@ -473,7 +473,7 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
     ASSERT_GT(before.size(), 0u);
     w.prompts.Clear();
     w.prompts.AnswerFiles({(dir / "c.ptn").string()});
-    ASSERT_TRUE(Give(f, 33102));
+    ASSERT_TRUE(GiveIn2D(f, 33102));
     EXPECT_TRUE(w.prompts.Messages().empty());
     // The import centres the template on the piece: the same outline, moved as a whole.
     ASSERT_EQ(piece.m_SplineVarray.size(), before.size());
@@ -491,14 +491,14 @@ TEST(WyFramePatCommands, TemplatesAreWrittenAsPtnReportAFailedWriteAndImportBack
     // With the 3D pane active neither template command runs.
     f.ActivateModelPane();
     w.prompts.Clear();
-    Give(f, 33113);
-    Give(f, 33102);
+    GiveIn2D(f, 33113);
+    GiveIn2D(f, 33102);
     EXPECT_TRUE(w.prompts.EventsOf(platform::PromptRecorder::Event::FileDialog).empty());
 }
 
 TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     CPatView& v = w.Pat();
@@ -552,18 +552,18 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     EXPECT_FALSE(platform::IsCommandEnabled(&w.mw.main, 32781));
     // One line picked starts the merge tool.
     w.EditFirstPiece();
-    Give(f, 32781);
+    GiveIn2D(f, 32781);
     EXPECT_EQ(v.GetToolMode(), 6);
     EXPECT_EQ(v.selLines.size(), 1u);  // the picked line stays for the tool
     EXPECT_EQ(ItemOf(f, 32781).check, 1);
-    Give(f, 32781);
+    GiveIn2D(f, 32781);
     EXPECT_EQ(v.GetToolMode(), -1);
     // Mirror in the 2D pane: a mirrored copy of the selected piece, in one step.
     w.EditFirstPiece();
     const int before = w.model->GetUnwrappedMeshSize();
     v.toolMode = 2;
     ASSERT_TRUE(ItemOf(f, 32997).enabled);
-    ASSERT_TRUE(Give(f, 32997));
+    ASSERT_TRUE(GiveIn2D(f, 32997));
     EXPECT_EQ(w.model->GetUnwrappedMeshSize(), before + 1);
     EXPECT_EQ(v.GetToolMode(), -1);  // the running tool ended first
     m.UnDo();
@@ -579,13 +579,13 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     ASSERT_FALSE(picked.empty());
     ASSERT_TRUE(ItemOf(f, 32978).enabled);
     w.prompts.AnswerMessages({IDYES, IDYES, IDYES});
-    ASSERT_TRUE(Give(f, 32978));
+    ASSERT_TRUE(GiveIn2D(f, 32978));
     EXPECT_EQ(w.model->GetUnwrappedMeshSize(), pieces - 1);
     EXPECT_EQ(w.model->GetCutLine().GetCLineSize(), lines);
     EXPECT_EQ(m.GetEditEngine().m_selCLines.size(), picked.size());
     // Paper setup while the seam chart's pages are shown: the pages take the chosen paper. The dialog
     // shows the 2D view's margins in hundredths of a millimetre, cut to whole numbers.
-    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(GiveIn2D(f, 32964));
     ASSERT_TRUE(v.showPaperGrid);
     v.paperMargins[0] = 12.349;  // left
     v.paperMargins[1] = 8.0;     // right
@@ -595,7 +595,7 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     b4.paperSize = SIZE{25000, 35300};
     w.prompts.Clear();
     w.prompts.AnswerPageSetups({b4});
-    ASSERT_TRUE(Give(f, 33084));
+    ASSERT_TRUE(GiveIn2D(f, 33084));
     EXPECT_DOUBLE_EQ(v.paperWidth, 250.0);
     EXPECT_DOUBLE_EQ(v.paperHeight, 353.0);
     const auto asked = w.prompts.EventsOf(platform::PromptRecorder::Event::PageSetup);
@@ -612,14 +612,14 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
     pdf.outputFile = (w.home.path() / "paper.pdf").string();
     pdf.margins = shown;
     w.prompts.AnswerPageSetups({pdf});
-    ASSERT_TRUE(Give(f, 33084));
+    ASSERT_TRUE(GiveIn2D(f, 33084));
     EXPECT_DOUBLE_EQ(v.paperWidth, 210.0);
     EXPECT_DOUBLE_EQ(v.paperHeight, 297.0);
     EXPECT_EQ(w.d.doc->m_nPrintPaperWidth, 21000);
     EXPECT_DOUBLE_EQ(v.paperMargins[0], 12.349);
     // Cancelled: nothing changes.
     w.prompts.AnswerPageSetups({std::nullopt});
-    Give(f, 33084);
+    GiveIn2D(f, 33084);
     EXPECT_DOUBLE_EQ(v.paperWidth, 210.0);
     EXPECT_DOUBLE_EQ(v.paperHeight, 297.0);
     EXPECT_EQ(w.d.doc->m_nPrintPaperHeight, 29700);
@@ -628,7 +628,7 @@ TEST(WyFramePatCommands, DeleteMergeAndPaperSetupInThe2DPane) {
 
 TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsShown) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = w.Frame();
     w.mw.main.RecalcLayout();
@@ -651,7 +651,7 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
     const QImage idle = shot("measure-2d-idle.png");
     for (int k = 0; k < 5; ++k) EXPECT_TRUE(bar.GetAction(k)->isEnabled()) << k;
     // The three-point angle runs in the 2D view: its button alone is pressed.
-    ASSERT_TRUE(Give(f, 32859));
+    ASSERT_TRUE(GiveIn2D(f, 32859));
     ASSERT_EQ(w.Pat().GetToolMode(), 10);
     const QImage angle = shot("measure-2d-angle.png");
     const int running = bar.CommandToIndex(32859);
@@ -660,7 +660,7 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
         EXPECT_EQ(button(angle, k) != button(idle, k), k == running) << k;
     }
     // The seam chart: every measuring button but the ruler greys out, and none is pressed.
-    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(GiveIn2D(f, 32964));
     w.EditFirstPiece();
     const QImage blocked = shot("measure-2d-seam-chart.png");
     for (int k = 0; k < 5; ++k) {
@@ -673,7 +673,7 @@ TEST(WyFramePatCommands, TheMeasurementToolbarInThe2DPaneAndWhileTheSeamChartIsS
 
 TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMeshBoxAndUndoneInOneStep) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     ASSERT_GT(w.model->GetUnwrappedMeshSize(), 2);
     CWyFrame& f = w.Frame();
@@ -681,7 +681,7 @@ TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMes
     w.EditFirstPiece();
     const fs::path file = w.home.path() / "piece0.ptn";
     w.prompts.AnswerFiles({file.string()});
-    Give(f, 33113);
+    GiveIn2D(f, 33113);
     ASSERT_TRUE(fs::exists(file));
     const qorb::CToyMesh& source = *w.model->GetUnwrappedMesh(0);
     qorb::CToyMesh& target = *w.model->GetUnwrappedMesh(1);
@@ -714,7 +714,7 @@ TEST(WyFramePatCommands, ATemplateOfOnePieceImportedIntoAnotherIsCentredOnItsMes
     const int modified = w.d.doc->modifyCount;
     w.prompts.Clear();
     w.prompts.AnswerFiles({file.string()});
-    ASSERT_TRUE(Give(f, 33102));
+    ASSERT_TRUE(GiveIn2D(f, 33102));
     EXPECT_TRUE(w.prompts.Messages().empty());
     // The source's outline moved as a whole onto the target's box centre; no notch left.
     ASSERT_EQ(target.m_SplineVarray.size(), source.m_SplineVarray.size());
@@ -766,7 +766,7 @@ void WritePolyline(std::ostream& out, const qorb::CLineArray2D& line) {
 TEST(WyFramePatCommands, ASamplePieceScaledIsWhereShapelysAffinityScalePutsIt) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
     if (!corvane::testing::HavePythonModule("shapely.affinity")) GTEST_SKIP() << "no shapely";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     qorb::CToyMesh& piece = *w.model->GetUnwrappedMesh(0);
     ASSERT_GT(piece.m_SplineVarray.size(), 2u);
@@ -857,12 +857,12 @@ TEST(WyFramePatCommands, ASamplePieceScaledIsWhereShapelysAffinityScalePutsIt) {
 TEST(WyFramePatCommands, TheSamplesSeamChartRecordsAreItsPiecesMovedApartByGeos) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
     if (!corvane::testing::HavePythonModule("shapely.geometry")) GTEST_SKIP() << "no shapely";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     w.model->m_bHasSmctPatterns = false;  // arranged anew, whatever the file kept
     CWyFrame& f = w.Frame();
     f.ActivatePatPane();
-    ASSERT_TRUE(Give(f, 32964));
+    ASSERT_TRUE(GiveIn2D(f, 32964));
     ASSERT_TRUE(w.Pat().seamChartMode);
     const int n = w.model->GetUnwrappedMeshSize() - 1;
     ASSERT_GE(n, 3);
@@ -914,7 +914,7 @@ TEST(WyFramePatCommands, DeletingTheLastPieceIn2DEndsTheDeformationDisplay) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "every piece deleted" : "one piece deleted");
-        SampleWindow w;
+        PatSampleWindow w;
         ASSERT_NE(w.model, nullptr);
         CWyFrame& f = w.Frame();
         CModelView& m = *f.m_pModelView;
@@ -930,7 +930,7 @@ TEST(WyFramePatCommands, DeletingTheLastPieceIn2DEndsTheDeformationDisplay) {
         if (all)
             for (int i = 1; i + 1 < pieces; ++i) w.model->AddSelUnwrappedMeshIdx(i);
         w.prompts.AnswerMessages({IDYES});
-        ASSERT_TRUE(Give(f, 32978));
+        ASSERT_TRUE(GiveIn2D(f, 32978));
         EXPECT_EQ(w.model->GetUnwrappedMeshSize(), all ? 1 : pieces - 1);
         EXPECT_EQ(m.m_bShowDeform, !all);
         for (bool on : m.m_bAnalysisSwitches) EXPECT_EQ(on, !all);
@@ -942,7 +942,7 @@ TEST(WyFramePatCommands, DeletingTheLastPieceIn2DEndsTheDeformationDisplay) {
 
 TEST(WyFramePatCommands, TextureCopyAndPasteInThe2DPane) {
     if (!fs::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    PatSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     ASSERT_GT(w.model->GetUnwrappedMeshSize(), 5);
     CWyFrame& f = w.Frame();
@@ -962,7 +962,7 @@ TEST(WyFramePatCommands, TextureCopyAndPasteInThe2DPane) {
     source.m_TexAngle = 0.5;
     // The 2D copy tool starts (mode 56) and fills the clipboard from the current piece.
     EXPECT_FALSE(ItemOf(f, 33298).enabled);
-    ASSERT_TRUE(Give(f, 33298));
+    ASSERT_TRUE(GiveIn2D(f, 33298));
     EXPECT_EQ(v.GetToolMode(), 56);
     EXPECT_EQ(s.m_ClipTexture, 3);
     EXPECT_EQ(s.m_ClipTextureFile.str(), "cloth.bmp");
@@ -971,13 +971,13 @@ TEST(WyFramePatCommands, TextureCopyAndPasteInThe2DPane) {
     EXPECT_EQ(s.m_ClipTextureAngle, 0.5);
     // Again: the tool ends and nothing is copied ...
     source.SetTexIdx(4);
-    ASSERT_TRUE(Give(f, 33298));
+    ASSERT_TRUE(GiveIn2D(f, 33298));
     EXPECT_EQ(v.GetToolMode(), -1);
     EXPECT_EQ(s.m_ClipTexture, 3);
     // ... unless the 3D view's copy tool still runs.
     v.toolMode = 56;
     m.m_nToolMode = TOOL_TEXTURE_COPY;
-    ASSERT_TRUE(Give(f, 33298));
+    ASSERT_TRUE(GiveIn2D(f, 33298));
     EXPECT_EQ(v.GetToolMode(), -1);
     EXPECT_EQ(s.m_ClipTexture, 4);
     m.m_nToolMode = TOOL_NONE;
@@ -992,7 +992,7 @@ TEST(WyFramePatCommands, TextureCopyAndPasteInThe2DPane) {
     const qorb::String before3 = w.model->GetUnwrappedMesh(3)->GetTexFileName();
     const qorb::Pnt3 scale3 = w.model->GetUnwrappedMesh(3)->m_TexScale;
     EXPECT_FALSE(ItemOf(f, 32895).enabled);
-    ASSERT_TRUE(Give(f, 32895));
+    ASSERT_TRUE(GiveIn2D(f, 32895));
     for (int i : chosen) {
         SCOPED_TRACE(i);
         const qorb::CToyMesh& p = *w.model->GetUnwrappedMesh(i);
