@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DesignWindow.h"
+#include "ui/view2d/SeamChartRows.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 
@@ -39,6 +40,16 @@ inline void MoveClick(QWidget* w, QPoint at) {
     Mouse(w, QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton);
     Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
     Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
+}
+
+// The X server's pointer and keyboard driven from outside the program, as a user's mouse and keys
+// drive them (xdotool's arguments).
+inline bool Pointer(const std::string& args) {
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline bool PointerTo(QPoint global) {
+    return Pointer("mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()));
 }
 
 // The whole screen once what was drawn has reached it.
@@ -78,6 +89,23 @@ inline int OnCircle(const QImage& shot, QPoint c, double r, const std::function<
         n += hit;
     }
     return n;
+}
+
+// The window point of a model point in the layout pane.
+inline QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) {
+    int x = 0, y = 0;
+    double depth = 0;
+    layout.GetGL().BeginScene();
+    layout.SetProjection();
+    layout.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
+    layout.GetGL().EndScene();
+    return QPoint(x, y);
+}
+
+// The middle of a pattern's outline box.
+inline qorb::Pnt3 Centre(const qorb::CPattern& p) {
+    const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
+    return qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
 }
 
 // The design window pinned to the screen's corner with the sample design opened in it, as a user sees

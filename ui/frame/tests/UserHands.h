@@ -1,0 +1,89 @@
+#pragma once
+// What a user's hands do to the design window: clicks on toolbar buttons and menu items, keys typed
+// into the window that has the focus, drags over a pane. Every event goes through Qt to the widgets,
+// so focus, the accelerator tables and the update handlers decide what happens, as they do for a user.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Frame.h"
+
+namespace frametest::hands {
+
+// The button of a command on a toolbar, or null.
+inline QWidget* ToolButton(CToolBar& bar, UINT id) {
+    auto* tb = qobject_cast<QToolBar*>(bar.GetSafeWidget());
+    const int i = bar.CommandToIndex(id);
+    return tb && i >= 0 ? tb->widgetForAction(bar.GetAction(i)) : nullptr;
+}
+
+// Apart in time from the click before it, so that no two clicks make a double click.
+inline void Pause() { QTest::qWait(QApplication::doubleClickInterval() + 20); }
+
+// A press and release over the middle of the widget.
+inline void Click(QWidget* w, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton) {
+    Pause();
+    if (at.x() < 0) at = w->rect().center();
+    QTest::mouseMove(w, at);
+    QTest::mouseClick(w, button, Qt::NoModifier, at);
+}
+
+// The toolbar button of a command clicked as a user clicks it; false when the bar has no such button.
+inline bool ClickTool(CToolBar& bar, UINT id) {
+    QWidget* b = ToolButton(bar, id);
+    if (!b) return false;
+    Click(b);
+    return true;
+}
+
+// A key pressed and released on the widget that has the keyboard focus (the window's own when none).
+inline void Type(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(to, Qt::Key(key), mods);
+}
+
+// A left-button drag through the points, one move event each.
+inline void Drag(QWidget* w, const std::vector<QPoint>& path) {
+    if (path.empty()) return;
+    Pause();
+    QTest::mouseMove(w, path.front());
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, path.front());
+    for (size_t i = 1; i < path.size(); ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(path[i]), QPointF(w->mapToGlobal(path[i])), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, path.back());
+}
+
+// The menu bar item of a command, found in the shown menus after their update handlers ran as they run
+// before each opens; null when no menu has it.
+inline QAction* MenuItem(CFrameWnd& main, UINT id) {
+    std::vector<QMenu*> todo;
+    for (QAction* a : main.GetMainWindow()->menuBar()->actions())
+        if (a->menu()) todo.push_back(a->menu());
+    while (!todo.empty()) {
+        QMenu* m = todo.back();
+        todo.pop_back();
+        emit m->aboutToShow();
+        for (QAction* a : m->actions()) {
+            if (a->menu()) todo.push_back(a->menu());
+            else if (!a->isSeparator() && a->property("corvane.cmd").toUInt() == id) return a;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace frametest::hands

@@ -1,0 +1,300 @@
+// On a real X server (Xvfb), the sample as a user meets it, by the X server's own pointer and keys
+// (xdotool): the 3D pane's edits taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
+// after the open dialog was cancelled; keys in the layout and 2D panes after a click there.
+#include "DesignWindow.h"
+#include "UserHands.h"
+#include "XvfbScreen.h"
+
+#include "core/lines/C3DLine.h"
+#include "model/ZModel.h"
+#include "platform/KeyState.h"
+#include "platform/ui/GLSurface.h"
+#include "platform/ui/QtPrompts.h"
+#include "ui/edit3d/ModelEditEngine.h"
+#include "ui/edit3d/ScreenProjection.h"
+#include "ui/frame/LayoutView.h"
+#include "ui/view2d/PatView.h"
+#include "ui/view2d/tests/PatViewFrame.h"
+#include "ui/view3d/ModelView.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace frametest;
+
+namespace {
+
+// Lets the program take in what the X server sent.
+void Settle(int ms = 100) { QTest::qWait(ms); }
+
+bool Keys(const std::string& keys) {
+    const bool ok = Pointer("key " + keys);
+    Settle();
+    return ok;
+}
+
+bool ClickAt(QPoint global, int button = 1) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    if (!PointerTo(global)) return false;
+    Settle(30);
+    const bool ok = Pointer("click " + std::to_string(button));
+    Settle();
+    return ok;
+}
+
+bool DragThrough(const std::vector<QPoint>& path) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    bool ok = PointerTo(path.front());
+    Settle(30);
+    ok = ok && Pointer("mousedown 1");
+    Settle(30);
+    for (size_t i = 1; i < path.size() && ok; ++i) {
+        ok = PointerTo(path[i]);
+        Settle(20);
+    }
+    ok = ok && Pointer("mouseup 1");
+    Settle();
+    return ok;
+}
+
+QPoint MiddleOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// The pane as the screen shows it.
+QImage PaneShot(QWidget* pane) {
+    return Shot().copy(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+}
+
+// The window point of a model point in the 3D view; false when it is behind the camera.
+bool InModelView(CModelView& v, const qorb::Pnt3& p, QPoint& at) {
+    CScreenProjection proj;
+    double x = 0, y = 0, depth = 0;
+    if (!proj.Capture(&v) || !proj.Project(p, x, y, depth)) return false;
+    at = QPoint(int(std::lround(x)), int(std::lround(y)));
+    return v.GetSafeWidget()->rect().contains(at);
+}
+
+// A short stroke in the 3D view that stays on piece p all the way, from the middle of one of its faces.
+bool StrokeOnPiece(CModelView& v, int p, std::vector<QPoint>& path) {
+    qorb::CToyMesh* piece = v.GetModel() ? v.GetModel()->GetUnwrappedMesh(p) : nullptr;
+    if (!piece) return false;
+    auto onPiece = [&](QPoint at) { return v.GetEditEngine().PickUnwrappedPiece(CPoint(at.x(), at.y())) == p; };
+    for (int f = 0; f < piece->GetFSize(); f += 7) {
+        const qorb::ZFace& F = piece->GetF(f);
+        const qorb::Pnt3 c = (piece->GetV(F.p(0)).Co3d() + piece->GetV(F.p(1)).Co3d() + piece->GetV(F.p(2)).Co3d()) / 3;
+        QPoint at;
+        if (!InModelView(v, c, at)) continue;
+        path.clear();
+        for (int k = 0; k <= 5; ++k) path.push_back(at + QPoint(8 * k, 3 * k));
+        if (std::all_of(path.begin(), path.end(), onPiece)) return true;
+    }
+    return false;
+}
+
+// A window point over the end of a cut line that the pick of line ends finds there, the one nearest
+// the pane's middle (where the surface lies on every side of it).
+bool LineEndInSight(CModelView& v, QPoint& at) {
+    const qorb::CSeamLine& net = v.GetModel()->GetCutLine();
+    const QPoint middle = v.GetSafeWidget()->rect().center();
+    std::vector<std::pair<int, QPoint>> ends;  // distance to the middle, window point
+    for (unsigned i = 0; i < net.GetCLineSize(); ++i)
+        for (const qorb::Pnt3& end : net.GetCLine(i).cpt)
+            if (QPoint p; InModelView(v, end, p)) ends.emplace_back((p - middle).manhattanLength(), p);
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, p] : ends)
+        if (v.GetEditEngine().PickCLineEndPoint(p.x(), p.y(), 1) >= 0) {
+            at = p;
+            return true;
+        }
+    return false;
+}
+
+// What the 3D pane's edits change: the ends of the cut lines by their ids (undo may give a line back
+// in another place of the list) and every pencil line's points.
+std::vector<double> Digest(qorb::ZModel& m) {
+    std::map<int, std::vector<double>> lines;
+    const qorb::CSeamLine& net = m.GetCutLine();
+    for (unsigned i = 0; i < net.GetCLineSize(); ++i)
+        for (const qorb::Pnt3& p : net.GetCLine(i).cpt) lines[net.GetCLine(i).id].insert(lines[net.GetCLine(i).id].end(), {p.x, p.y, p.z});
+    std::vector<double> d{double(net.GetCLineSize())};
+    for (const auto& [id, ends] : lines) {
+        d.push_back(id);
+        d.insert(d.end(), ends.begin(), ends.end());
+    }
+    for (int i = 0; i < m.GetUnwrappedMeshSize(); ++i)
+        if (qorb::CToyMesh* piece = m.GetUnwrappedMesh(i))
+            for (const qorb::CFreehandLine& l : piece->m_PencilLines) {
+                d.push_back(l.pts3D.size());
+                for (const qorb::Pnt3& p : l.pts3D) d.insert(d.end(), {p.x, p.y, p.z});
+            }
+    return d;
+}
+
+// The item of a menu of the menu bar opened and clicked by the pointer.
+bool ClickMenuItem(CFrameWnd& main, const QString& menuTitle, UINT id) {
+    QMenuBar* bar = main.GetMainWindow()->menuBar();
+    for (QAction* top : bar->actions()) {
+        if (top->text() != menuTitle || !top->menu()) continue;
+        if (!ClickAt(bar->mapToGlobal(bar->actionGeometry(top).center()))) return false;
+        Settle(300);
+        QMenu* menu = top->menu();
+        for (QAction* a : menu->actions())
+            if (a->property("corvane.cmd").toUInt() == id && a->isEnabled())
+                return ClickAt(menu->mapToGlobal(menu->actionGeometry(a).center()));
+        Keys("Escape");
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    Design& d = screen.d;
+    CModelView& v = *d.frame->m_pModelView;
+    ASSERT_FALSE(v.GetGL().GetSurface()->IsOffscreen());
+    QWidget* pane = v.GetSafeWidget();
+    qorb::ZModel& model = *d.doc->GetModel();
+    ASSERT_TRUE(ClickAt(pane->mapToGlobal(QPoint(60, 60))));  // the pane, off the model
+    ASSERT_TRUE(d.frame->IsModelPaneActive());
+
+    struct Edit {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const Edit edits[] = {
+        {"pencil line",
+         [&] {
+             std::vector<QPoint> path;
+             if (!StrokeOnPiece(v, 0, path) || !ClickAt(MiddleOf(hands::ToolButton(d.frame->m_wndToolBar, 32779))))
+                 return false;
+             for (QPoint& p : path) p = pane->mapToGlobal(p);
+             return v.GetToolMode() == TOOL_FREEHAND && DragThrough(path) && ClickAt(path.back(), 3);
+         }},
+        {"line end dragged",
+         [&] {
+             QPoint at;
+             if (!LineEndInSight(v, at)) return false;
+             // A click selects the line, a drag from its end moves the end.
+             const QPoint from = pane->mapToGlobal(at);
+             if (!ClickAt(from)) return false;
+             const QPoint towards = (MiddleOf(pane) - from) / std::max(1.0, (MiddleOf(pane) - from).manhattanLength() / 12.0);
+             return DragThrough({from, from + towards / 2, from + towards});
+         }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        const std::vector<double> before = Digest(model);
+        const int depth = v.GetEditEngine().m_undo.GetUndoDepth();
+        ASSERT_TRUE(e.make());
+        EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
+        const std::vector<double> after = Digest(model);
+        ASSERT_NE(after, before);
+        const int steps = v.GetEditEngine().m_undo.GetUndoDepth() - depth;
+        ASSERT_EQ(steps, 1);
+        ASSERT_TRUE(Keys("ctrl+z"));
+        EXPECT_EQ(Digest(model), before);
+        ASSERT_TRUE(Keys("ctrl+y"));
+        EXPECT_EQ(Digest(model), after);
+        // Redo is used up: the toolbar shows it so.
+        screen.mw.app.OnIdle(0);
+        EXPECT_FALSE(hands::ToolButton(d.frame->m_wndToolBar, 57644)->isEnabled());
+    }
+}
+
+TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
+    SampleOnScreen screen;
+    ASSERT_TRUE(screen.ok);
+    platform::ui::InstallQtPrompts();  // the real file dialog
+    Design& d = screen.d;
+    CModelView& v = *d.frame->m_pModelView;
+    QWidget* pane = v.GetSafeWidget();
+    ASSERT_TRUE(ClickAt(pane->mapToGlobal(QPoint(60, 60))));
+    const QImage front = PaneShot(pane);
+    ASSERT_TRUE(Keys("l"));
+    ASSERT_NE(PaneShot(pane), front);
+
+    // Ctrl+O shows the open dialog, Escape cancels it.
+    bool dialogShown = false;
+    QTimer::singleShot(1500, [&] {
+        dialogShown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        Pointer("key Escape");
+    });
+    ASSERT_TRUE(Keys("ctrl+o"));
+    Settle(2500);
+    ASSERT_TRUE(dialogShown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(platform::KeyState::IsDown(VK_CONTROL));
+    // The view letters still turn the view: F gives back the front view's picture.
+    ASSERT_TRUE(Keys("f"));
+    EXPECT_EQ(PaneShot(pane), front);
+
+    // W in the layout pane after a click on a piece there folds the 3D pane away and back.
+    CLayoutView& layout = *d.layout();
+    QWidget* low = layout.GetSafeWidget();
+    layout.ZoomAll();
+    layout.Render();
+    ASSERT_TRUE(ClickAt(low->mapToGlobal(InLayout(layout, Centre(d.doc->GetModel()->GetPattern(0))))));
+    ASSERT_TRUE(layout.IsActive());
+    CX3DTriSplitter* splitter = d.frame->GetTriSplitterWnd();
+    ASSERT_FALSE(splitter->GetPane(0).collapsed);
+    ASSERT_TRUE(Keys("w"));
+    EXPECT_TRUE(splitter->GetPane(0).collapsed);
+    ASSERT_TRUE(Keys("w"));
+    EXPECT_FALSE(splitter->GetPane(0).collapsed);
+
+    // The pieces laid out in the 2D pane by the pattern menu; a click there selects one.
+    CPatView& pat = *d.frame->m_pPatView;
+    QWidget* sheet = pat.GetSafeWidget();
+    ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(40, 40))));
+    ASSERT_TRUE(d.frame->IsPatPaneActive());
+    ASSERT_TRUE(ClickMenuItem(screen.mw.main, "纸样（&P）", 33191));
+    qorb::ZModel& model = *d.doc->GetModel();
+    ASSERT_GT(model.GetUnwrappedMeshSize(), 2);
+    pat.Render();
+    const qorb::Pnt3 c = view2dtest::WindowOf(pat, Centre(model.GetPattern(0)));
+    ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(int(c.x), int(c.y)))));
+    ASSERT_FALSE(model.GetSelUnwrappedMeshIdxArr().empty());
+    // The arrow keys move it.
+    const QImage selected = PaneShot(sheet);
+    ASSERT_TRUE(Keys("Right Right Right"));
+    EXPECT_NE(PaneShot(sheet), selected);
+    // Esc and Space end a tool: the ruler started from the measuring toolbar.
+    for (const char* key : {"Escape", "space"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(ClickAt(MiddleOf(hands::ToolButton(d.frame->m_wndMeasureToolBar, 32893))));
+        ASSERT_EQ(pat.GetToolMode(), 30);
+        PointerTo(sheet->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(Keys(key));
+        EXPECT_EQ(pat.GetToolMode(), -1);
+    }
+    // Delete takes the selected piece out of the pane.
+    ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(int(c.x), int(c.y)))));
+    const QImage shown = PaneShot(sheet);
+    ASSERT_TRUE(Keys("Delete"));
+    EXPECT_NE(PaneShot(sheet), shown);
+}
+
+TEST(XvfbUserInput, UndoneEditsOfThe3DPaneComeBackWithRedoOnScreen) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    ExpectSampleChildPasses("XvfbUserInputChild.DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo");
+}
+
+TEST(XvfbUserInput, ViewLettersAndPaneKeysAfterAFileDialogOnScreen) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    ExpectSampleChildPasses("XvfbUserInputChild.DISABLED_ViewLettersAndPaneKeysAfterAFileDialog");
+}
