@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -17,6 +18,13 @@ CSysManager* CSysManager::GetInstance() {
 CSysManager::CSysManager() {
     // The work folder is private to this running program (never shared with another instance).
     autoFilePath = platform::WorkDir();
+    // File dialogs open beside the open design (the folder of a design never saved is none).
+    platform::SetDialogFolderProvider([]() -> std::string {
+        if (!_instance || _instance->filePath.IsEmpty()) return std::string();
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(platform::NativePath(_instance->filePath.str()), ec);
+        return ec ? std::string() : full.parent_path().string();
+    });
 }
 
 CSysManager::~CSysManager() {

@@ -74,7 +74,7 @@ QString QtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> AskFile(const FileDialogRequest& r) {
-    QFileDialog dlg(Owner(), QString::fromUtf8(r.title.c_str()), QString(), QtFilter(r.filter));
+    QFileDialog dlg(Owner(), QString::fromUtf8(r.title.c_str()), QString::fromUtf8(r.folder.c_str()), QtFilter(r.filter));
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A save dialog never asks for an existing file, whatever the flags say.
     dlg.setFileMode(r.open && (r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,43 @@ inline QAction* MenuItem(CFrameWnd& main, UINT id) {
         }
     }
     return nullptr;
+}
+
+// A menu item chosen as a user chooses it: a click on its menu in the menu bar, then on the item in
+// the menu that opened (and on the items of the submenus on the way). False when no shown menu has
+// the item enabled.
+inline bool ChooseMenuItem(CFrameWnd& main, UINT id) {
+    QMenuBar* bar = main.GetMainWindow()->menuBar();
+    // The way to the item: the menus that hold it, outermost first.
+    std::function<bool(QMenu*, std::vector<QAction*>&)> find = [&](QMenu* m, std::vector<QAction*>& way) {
+        for (QAction* a : m->actions()) {
+            way.push_back(a);
+            if (a->menu() ? find(a->menu(), way) : (!a->isSeparator() && a->property("corvane.cmd").toUInt() == id))
+                return true;
+            way.pop_back();
+        }
+        return false;
+    };
+    for (QAction* top : bar->actions()) {
+        std::vector<QAction*> way;
+        if (!top->menu() || !find(top->menu(), way)) continue;
+        Pause();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        QMenu* open = top->menu();
+        for (QAction* step : way) {
+            if (!QTest::qWaitFor([&] { return open->isVisible(); }, 2000) || !step->isEnabled()) {
+                QTest::keyClick(open, Qt::Key_Escape);
+                return false;
+            }
+            const QPoint at = open->actionGeometry(step).center();
+            QTest::mouseMove(open, at);
+            QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, at);
+            if (step->menu()) open = step->menu();
+        }
+        QTest::qWait(20);
+        return true;
+    }
+    return false;
 }
 
 } // namespace frametest::hands
