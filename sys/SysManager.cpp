@@ -70,13 +70,25 @@ bool CSysManager::ClearProject() {
 bool CSysManager::ImportData() {
     if (!patternDoc) return false;
     projectCreated = patternDoc->ImportFile();
+    if (projectCreated) ForgetDesignFile();
     return projectCreated;
 }
 
 bool CSysManager::ImportData(CString path) {
     if (!patternDoc) return false;
     projectCreated = patternDoc->ImportFile(path);
+    if (projectCreated) ForgetDesignFile();
     return projectCreated;
+}
+
+void CSysManager::ForgetDesignFile() {
+    // The design that came from the file is gone: a save must not write over that file unasked, and
+    // the title no longer names it.
+    ClearCurFile();
+    filePath.Empty();
+    designTitle.Empty();
+    fileFolder.Empty();
+    fileOpen = false;
 }
 
 bool CSysManager::IsLegalUnit(int view) const { return view == 0 && unit >= 0; }
