@@ -37,46 +37,6 @@ using namespace frametest;
 
 namespace {
 
-// Lets the program take in what the X server sent.
-void Settle(int ms = 100) { QTest::qWait(ms); }
-
-bool Keys(const std::string& keys) {
-    const bool ok = Pointer("key " + keys);
-    Settle();
-    return ok;
-}
-
-bool ClickAt(QPoint global, int button = 1) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    if (!PointerTo(global)) return false;
-    Settle(30);
-    const bool ok = Pointer("click " + std::to_string(button));
-    Settle();
-    return ok;
-}
-
-bool DragThrough(const std::vector<QPoint>& path) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    bool ok = PointerTo(path.front());
-    Settle(30);
-    ok = ok && Pointer("mousedown 1");
-    Settle(30);
-    for (size_t i = 1; i < path.size() && ok; ++i) {
-        ok = PointerTo(path[i]);
-        Settle(20);
-    }
-    ok = ok && Pointer("mouseup 1");
-    Settle();
-    return ok;
-}
-
-QPoint MiddleOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
-
-// The pane as the screen shows it.
-QImage PaneShot(QWidget* pane) {
-    return Shot().copy(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
-}
-
 // The window point of a model point in the 3D view; false when it is behind the camera.
 bool InModelView(CModelView& v, const qorb::Pnt3& p, QPoint& at) {
     CScreenProjection proj;
@@ -142,23 +102,6 @@ std::vector<double> Digest(qorb::ZModel& m) {
     return d;
 }
 
-// The item of a menu of the menu bar opened and clicked by the pointer.
-bool ClickMenuItem(CFrameWnd& main, const QString& menuTitle, UINT id) {
-    QMenuBar* bar = main.GetMainWindow()->menuBar();
-    for (QAction* top : bar->actions()) {
-        if (top->text() != menuTitle || !top->menu()) continue;
-        if (!ClickAt(bar->mapToGlobal(bar->actionGeometry(top).center()))) return false;
-        Settle(300);
-        QMenu* menu = top->menu();
-        for (QAction* a : menu->actions())
-            if (a->property("corvane.cmd").toUInt() == id && a->isEnabled())
-                return ClickAt(menu->mapToGlobal(menu->actionGeometry(a).center()));
-        Keys("Escape");
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
@@ -206,9 +149,9 @@ TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
         ASSERT_NE(after, before);
         const int steps = v.GetEditEngine().m_undo.GetUndoDepth() - depth;
         ASSERT_EQ(steps, 1);
-        ASSERT_TRUE(Keys("ctrl+z"));
+        ASSERT_TRUE(PressKeys("ctrl+z"));
         EXPECT_EQ(Digest(model), before);
-        ASSERT_TRUE(Keys("ctrl+y"));
+        ASSERT_TRUE(PressKeys("ctrl+y"));
         EXPECT_EQ(Digest(model), after);
         // Redo is used up: the toolbar shows it so.
         screen.mw.app.OnIdle(0);
@@ -225,7 +168,7 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
     QWidget* pane = v.GetSafeWidget();
     ASSERT_TRUE(ClickAt(pane->mapToGlobal(QPoint(60, 60))));
     const QImage front = PaneShot(pane);
-    ASSERT_TRUE(Keys("l"));
+    ASSERT_TRUE(PressKeys("l"));
     ASSERT_NE(PaneShot(pane), front);
 
     // Ctrl+O shows the open dialog, Escape cancels it.
@@ -234,13 +177,13 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
         dialogShown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
         Pointer("key Escape");
     });
-    ASSERT_TRUE(Keys("ctrl+o"));
+    ASSERT_TRUE(PressKeys("ctrl+o"));
     Settle(2500);
     ASSERT_TRUE(dialogShown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(platform::KeyState::IsDown(VK_CONTROL));
     // The view letters still turn the view: F gives back the front view's picture.
-    ASSERT_TRUE(Keys("f"));
+    ASSERT_TRUE(PressKeys("f"));
     EXPECT_EQ(PaneShot(pane), front);
 
     // W in the layout pane after a click on a piece there folds the 3D pane away and back.
@@ -252,9 +195,9 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
     ASSERT_TRUE(layout.IsActive());
     CX3DTriSplitter* splitter = d.frame->GetTriSplitterWnd();
     ASSERT_FALSE(splitter->GetPane(0).collapsed);
-    ASSERT_TRUE(Keys("w"));
+    ASSERT_TRUE(PressKeys("w"));
     EXPECT_TRUE(splitter->GetPane(0).collapsed);
-    ASSERT_TRUE(Keys("w"));
+    ASSERT_TRUE(PressKeys("w"));
     EXPECT_FALSE(splitter->GetPane(0).collapsed);
 
     // The pieces laid out in the 2D pane by the pattern menu; a click there selects one.
@@ -271,7 +214,7 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
     ASSERT_FALSE(model.GetSelUnwrappedMeshIdxArr().empty());
     // The arrow keys move it.
     const QImage selected = PaneShot(sheet);
-    ASSERT_TRUE(Keys("Right Right Right"));
+    ASSERT_TRUE(PressKeys("Right Right Right"));
     EXPECT_NE(PaneShot(sheet), selected);
     // Esc and Space end a tool: the ruler started from the measuring toolbar.
     for (const char* key : {"Escape", "space"}) {
@@ -279,13 +222,13 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
         ASSERT_TRUE(ClickAt(MiddleOf(hands::ToolButton(d.frame->m_wndMeasureToolBar, 32893))));
         ASSERT_EQ(pat.GetToolMode(), 30);
         PointerTo(sheet->mapToGlobal(QPoint(40, 40)));
-        ASSERT_TRUE(Keys(key));
+        ASSERT_TRUE(PressKeys(key));
         EXPECT_EQ(pat.GetToolMode(), -1);
     }
     // Delete takes the selected piece out of the pane.
     ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(int(c.x), int(c.y)))));
     const QImage shown = PaneShot(sheet);
-    ASSERT_TRUE(Keys("Delete"));
+    ASSERT_TRUE(PressKeys("Delete"));
     EXPECT_NE(PaneShot(sheet), shown);
 }
 
