@@ -369,6 +369,7 @@ protected:
     std::unique_ptr<CX3DTriSplitter> m_pSplitter;
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     std::unique_ptr<QObject> m_patClicks;    // and one in the 2D view the 2D view
+    std::unique_ptr<QObject> m_pDropDownArrow;  // a press on the render-mode button's arrow
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
 

@@ -1,6 +1,7 @@
 // On a real X server (Xvfb), the sample as a user meets it, by the X server's own pointer and keys
 // (xdotool): the 3D pane's edits taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
-// after the open dialog was cancelled; keys in the layout and 2D panes after a click there.
+// after the open dialog was cancelled; the first click on a tool button after the render-mode
+// drop-down; keys in the layout and 2D panes after a click there.
 #include "DesignWindow.h"
 #include "UserHands.h"
 #include "XvfbScreen.h"
@@ -185,6 +186,41 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
     // The view letters still turn the view: F gives back the front view's picture.
     ASSERT_TRUE(PressKeys("f"));
     EXPECT_EQ(PaneShot(pane), front);
+
+    // The render-mode drop-down left by choosing an item, or by Escape: the next click on a tool
+    // button is that button's.
+    QWidget* render = hands::ToolButton(d.frame->m_wndToolBar, 32833);
+    ASSERT_NE(render, nullptr);
+    const QPoint arrow = render->mapToGlobal(QPoint(render->width() - 4, render->height() / 2));
+    struct Leave {
+        const char* how;
+        UINT tool;
+        int mode;
+    };
+    for (const Leave& leave : {Leave{"item", 32844, TOOL_VIEW_ROTATE}, Leave{"Escape", 32893, TOOL_RULER}}) {
+        SCOPED_TRACE(leave.how);
+        QStringList items;
+        QTimer::singleShot(1000, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup) return;
+            for (QAction* a : popup->actions()) items << a->text();
+            if (std::string(leave.how) == "Escape") {
+                Pointer("key Escape");
+            } else {
+                const QPoint wire = popup->mapToGlobal(popup->actionGeometry(popup->actions().front()).center());
+                PointerTo(wire);
+                Pointer("click 1");
+            }
+        });
+        ASSERT_TRUE(ClickAt(arrow));
+        Settle(1500);
+        EXPECT_EQ(items, (QStringList{"线框", "阴影", "纹理"}));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_TRUE(ClickAt(MiddleOf(hands::ToolButton(leave.tool == 32844 ? d.frame->m_wndToolBar : d.frame->m_wndMeasureToolBar, leave.tool))));
+        EXPECT_EQ(v.GetToolMode(), leave.mode);
+        ASSERT_TRUE(PressKeys("Escape"));
+    }
+    EXPECT_EQ(v.GetRenderMode(), 0);  // 线框
 
     // W in the layout pane after a click on a piece there folds the 3D pane away and back.
     CLayoutView& layout = *d.layout();
