@@ -394,7 +394,7 @@ protected:
         void ClearPatClipboard() override;
         void InitPatRenderFlag() override;
         void PlaceBackgroundImage(int width, int height) override;
-        CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
+        CGLView* SnapshotView() const override;
         bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
         void StartAutoSaveTimer(unsigned milliseconds) override;
         void DestroyTextureDlg() override;

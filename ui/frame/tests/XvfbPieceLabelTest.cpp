@@ -34,17 +34,17 @@ using namespace frametest;
 
 namespace {
 
-struct Label {
+struct PieceLabel {
     int piece = -1;
     std::string text;
     LOGFONTA font{};
 };
 
-std::vector<Label> Labels(qorb::ZModel& model) {
-    std::vector<Label> all;
+std::vector<PieceLabel> PieceLabels(qorb::ZModel& model) {
+    std::vector<PieceLabel> all;
     for (int i = 0; i + 1 < model.GetUnwrappedMeshSize(); ++i)
         for (qorb::C2DText& t : model.GetUnwrappedMesh(i)->m_Texts)
-            all.push_back(Label{i, std::string(t.GetString().view()), t.GetLogFont()});
+            all.push_back(PieceLabel{i, std::string(t.GetString().view()), t.GetLogFont()});
     return all;
 }
 
@@ -80,7 +80,7 @@ TEST(XvfbPieceLabelChild, DISABLED_OneLabelEditedByItsDialogChangesThatLabelAlon
     QWidget* low = d.layout()->GetSafeWidget();
     ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(40, 40))));
     ASSERT_TRUE(ClickMenuItem(screen.mw.main, "纸样（&P）", 33191));
-    const std::vector<Label> before = Labels(model);
+    const std::vector<PieceLabel> before = PieceLabels(model);
     int edited = -1, piece = -1;
     for (size_t k = 0; k < before.size(); ++k)
         if (before[k].text == "身体左片") edited = int(k), piece = before[k].piece;
@@ -118,7 +118,7 @@ TEST(XvfbPieceLabelChild, DISABLED_OneLabelEditedByItsDialogChangesThatLabelAlon
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(d.frame->m_pModelView->GetEditEngine().m_undo.GetUndoDepth(), depth + 1);
 
-    std::vector<Label> after = Labels(model);
+    std::vector<PieceLabel> after = PieceLabels(model);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[size_t(edited)].text, "Body L x2");
     for (size_t k = 0; k < after.size(); ++k) {
@@ -141,7 +141,7 @@ TEST(XvfbPieceLabelChild, DISABLED_OneLabelEditedByItsDialogChangesThatLabelAlon
     // One undo gives the old text back, in the layout pane too: it shows what it shows once a click on
     // the piece there and one beside it have made it draw the piece anew.
     ASSERT_TRUE(PressKeys("ctrl+z"));
-    EXPECT_EQ(Labels(model)[size_t(edited)].text, "身体左片");
+    EXPECT_EQ(PieceLabels(model)[size_t(edited)].text, "身体左片");
     CLayoutView& layout = *d.layout();
     const QRect lowRect = QRect(low->mapToGlobal(QPoint(0, 0)), low->size()).adjusted(2, 2, -2, -2);
     const QImage undone = Shot();
@@ -156,13 +156,13 @@ TEST(XvfbPieceLabelChild, DISABLED_OneLabelEditedByItsDialogChangesThatLabelAlon
     EXPECT_LE(Differing(undone, Shot(), lowRect), 10);
     ASSERT_TRUE(ClickAt(sheet->mapToGlobal(QPoint(40, 40))));  // the 2D pane's history again
     ASSERT_TRUE(PressKeys("ctrl+y"));
-    EXPECT_EQ(Labels(model)[size_t(edited)].text, "Body L x2");
+    EXPECT_EQ(PieceLabels(model)[size_t(edited)].text, "Body L x2");
 
     // Saved and read back: the other labels as they were.
     const std::string path = (screen.home.path() / "labels.wy").string();
     ASSERT_TRUE(d.doc->SaveDesignAs(CString(path)));
     ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(path)));
-    const std::vector<Label> saved = Labels(*d.doc->GetModel());
+    const std::vector<PieceLabel> saved = PieceLabels(*d.doc->GetModel());
     ASSERT_EQ(saved.size(), before.size());
     for (size_t k = 0; k < saved.size(); ++k)
         if (int(k) != edited) EXPECT_TRUE(SameFont(saved[k].font, before[k].font)) << before[k].text;
