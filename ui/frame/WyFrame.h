@@ -350,6 +350,8 @@ protected:
     // Sets the five panes of the main window's status bar; false when the indicators fail.
     bool SetStatusPanes(bool activation);
     void ToggleBar(CControlBar* pBar);
+    // The views' colours and lights written to the configuration now.
+    void StoreViewColors();
     void CheckBar(CCmdUI* pCmdUI, CControlBar* pBar);
     CControlBar* PaneToolBar(int which) const;
     // Gives the views their neighbours and this frame, and the document its views.
