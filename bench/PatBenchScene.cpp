@@ -95,7 +95,7 @@ void PatBenchScene::FinishFrame() {
 
 double PatBenchScene::TimedFrame() {
     const auto t0 = std::chrono::steady_clock::now();
-    view.Render();
+    view.DrawFrameNow();
     FinishFrame();
     return benchtime::MsSince(t0);
 }

@@ -67,7 +67,7 @@ void BM_DragLineEndBear(benchmark::State& state) {
             v.m_bDragPreview = false;
             v.m_ptMouse = p;
             auto t0 = std::chrono::steady_clock::now();
-            v.Render();
+            v.DrawFrameNow();
             frame.push_back(benchtime::MsSince(t0));
 
             // One drag step: what the mouse move does with the end picked and the button held.
@@ -81,7 +81,7 @@ void BM_DragLineEndBear(benchmark::State& state) {
             e.m_pickedFacesValid = false;
             v.m_ptMouse = p;
             accepted += v.DragCtrlPoints(p);
-            v.Render();
+            v.DrawFrameNow();
             drag.push_back(benchtime::MsSince(t0));
         }
         state.SetIterationTime(benchtime::Median(drag) / 1000);

@@ -11,6 +11,7 @@
 
 #include "bench/BenchTiming.h"
 #include "bench/OffscreenQtBench.h"
+#include "platform/ui/IdleFrame.h"
 #include "testsupport/SphereMesh.h"
 #include "ui/frame/LayerDlg.h"
 #include "ui/frame/tests/DesignWindow.h"
@@ -53,16 +54,20 @@ void BM_HideAllTwelveLayers(benchmark::State& state) {
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
             auto t0 = std::chrono::steady_clock::now();
-            view->Render();
+            view->DrawFrameNow();
             frame.push_back(MsSince(t0));
             t0 = std::chrono::steady_clock::now();
             dlg->HideLayer(5);
+            platform::ui::DrawPendingFrames();  // the frame the change asked for
             one.push_back(MsSince(t0));
             dlg->ShowLayer(5);
+            platform::ui::DrawPendingFrames();
             t0 = std::chrono::steady_clock::now();
             action(2);
+            platform::ui::DrawPendingFrames();
             all.push_back(MsSince(t0));
             action(1);
+            platform::ui::DrawPendingFrames();
         }
         state.SetIterationTime(Median(all) / 1000);
     }

@@ -1,7 +1,8 @@
 // Copies dragged from the layout pane onto the sheet by real pointer events, as a user lays out a
 // cutting plan: 100 pieces with outlines of 500 points, each pressed in the layout pane, moved there
-// and over the 2D view and let go there. Against it, the placement alone (CreatePL) of the same copies
-// at the same drop points in the same run, and the frames the panes draw while the pointer moves.
+// and over the 2D view and let go there. Against it, the frames a drop must show and the placement
+// alone (CreatePL) of the same copies at the same drop points in the same run, and the frames the
+// panes draw.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "OffscreenQtBench.h"
 #include "OvalPiece.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "platform/ui/Frame.h"
 #include "sys/SysManager.h"
 #include "sys/ui/ProgStatusBar.h"
@@ -87,7 +89,6 @@ struct Window {
         frame->OnCmdMsg(32974, CN_COMMAND, nullptr, nullptr);
         ok = pat->layoutMode && int(model->m_LayoutPatterns.size()) == kPieces;
         layout->ZoomAll();
-        layout->Render();
         QApplication::processEvents();
         QWidget* from = layout->GetSafeWidget();
         QWidget* sheet = pat->GetSafeWidget();
@@ -170,9 +171,18 @@ Cost PlacementPerDrop(Window& w) {
     return {benchtime::Median(cpu), benchtime::Median(wall)};
 }
 
+// The frames a drop must show with `moves` moves in each pane: the press (the layout pane shows the
+// taken piece, the 3D view its selection), each move in the pane (its preview), the first move over
+// the sheet (the pane's preview goes, the sheet's copy comes), each further move there (the copy),
+// the release (the copy placed on the sheet, the pane's count of copies left).
+int FramesADropMustShow(int moves) { return 2 + moves + 2 + (moves - 1) + 2; }
+
 // Each copy pressed in the layout pane, moved there state.range(0) times, moved over the sheet as
-// often and let go there. Counters: a drop's CPU and wall time, the same for the placement alone in
-// the same run, and their ratios (the drag against CreatePL).
+// often and let go there, the event loop coming round after each event as it does between a user's
+// events, so that every picture a change asks for is drawn. Counters: a drop's frames against the
+// frames it must show, its wall time, the time its frames took, the placement alone (CreatePL) in the
+// same run, and the drop against its frames plus the placement (ratio_wall; the aim is 1.2). Run it
+// with the renderer in one thread (LP_NUM_THREADS=0), so that a frame's time is all in the frame.
 void DropByPointer(benchmark::State& state) {
     Window& w = TheWindow();
     if (!w.ok) return state.SkipWithError("no design window");
@@ -180,37 +190,49 @@ void DropByPointer(benchmark::State& state) {
     const qorb::cvector<qorb::CPattern> fresh = w.model->m_LayoutPatterns;
     QWidget* from = w.layout->GetSafeWidget();
     int placed = 0;
-    std::vector<double> cpu, wall;
+    std::vector<double> wall, frameMs, frames;
+    auto event = [&](QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+        Mouse(from, type, button, at, held);
+        QCoreApplication::processEvents();
+    };
     for (auto _ : state) {
         state.PauseTiming();
         w.Reset(fresh);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
-        const double c0 = benchtime::CpuSeconds();
+        const std::uint64_t f0 = platform::ui::FramesDrawn();
+        const double s0 = platform::ui::FrameDrawSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kPieces; ++i) {
             const QPoint press = w.presses[size_t(i)], drop = w.drops[size_t(i)];
-            Mouse(from, QEvent::MouseButtonPress, Qt::LeftButton, press, Qt::LeftButton);
+            event(QEvent::MouseButtonPress, Qt::LeftButton, press, Qt::LeftButton);
             for (int k = 1; k <= moves; ++k)
-                Mouse(from, QEvent::MouseMove, Qt::NoButton, press + QPoint(3 * k, -k), Qt::LeftButton);
+                event(QEvent::MouseMove, Qt::NoButton, press + QPoint(3 * k, -k), Qt::LeftButton);
             for (int k = moves - 1; k >= 0; --k)
-                Mouse(from, QEvent::MouseMove, Qt::NoButton, drop + QPoint(4 * k, 2 * k), Qt::LeftButton);
-            Mouse(from, QEvent::MouseButtonRelease, Qt::LeftButton, drop, Qt::NoButton);
+                event(QEvent::MouseMove, Qt::NoButton, drop + QPoint(4 * k, 2 * k), Qt::LeftButton);
+            event(QEvent::MouseButtonRelease, Qt::LeftButton, drop, Qt::NoButton);
         }
-        cpu.push_back((benchtime::CpuSeconds() - c0) * 1000 / kPieces);
         wall.push_back(benchtime::MsSince(t0) / kPieces);
+        frameMs.push_back((platform::ui::FrameDrawSeconds() - s0) * 1000 / kPieces);
+        frames.push_back(double(platform::ui::FramesDrawn() - f0) / kPieces);
         state.PauseTiming();
         placed = 0;
         for (int i = 0; i < kPieces; ++i) placed += w.model->GetPattern(i).m_LayoutNum == 0;
         state.ResumeTiming();
     }
     const Cost alone = PlacementPerDrop(w);
-    const double dropCpu = benchtime::Median(cpu), dropWall = benchtime::Median(wall);
+    const double dropWall = benchtime::Median(wall), framesPerDrop = benchtime::Median(frames);
+    const double must = FramesADropMustShow(moves);
+    // The frames a drop must show at the frames' own cost in this run.
+    const double mustMs = benchtime::Median(frameMs) / framesPerDrop * must;
     state.counters["placed"] = placed;
-    state.counters["drop_cpu_ms"] = dropCpu;
+    state.counters["frames_per_drop"] = framesPerDrop;
+    state.counters["frames_must_show"] = must;
+    state.counters["frames_vs_must"] = framesPerDrop / must;
     state.counters["drop_wall_ms"] = dropWall;
-    state.counters["createpl_cpu_ms"] = alone.cpuMs;
-    state.counters["ratio_cpu"] = alone.cpuMs > 0 ? dropCpu / alone.cpuMs : 0;
-    state.counters["ratio_wall"] = alone.wallMs > 0 ? dropWall / alone.wallMs : 0;
+    state.counters["frames_ms"] = benchtime::Median(frameMs);
+    state.counters["createpl_ms"] = alone.wallMs;
+    state.counters["ratio_wall"] = dropWall / (mustMs + alone.wallMs);
 }
 BENCHMARK(DropByPointer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -240,8 +262,8 @@ void FramesAlone(benchmark::State& state) {
     for (int i = 0; i < kPieces; ++i) w.model->CreatePL(i);
     w.pat->layoutLists.SetEnabled(state.range(0) != 2);
     for (auto _ : state) {
-        if (sheet) w.pat->Render();
-        else w.layout->Render();
+        if (sheet) w.pat->DrawFrameNow();
+        else w.layout->DrawFrameNow();
     }
     w.pat->layoutLists.SetEnabled(true);
 }

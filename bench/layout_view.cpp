@@ -71,7 +71,7 @@ struct Scene {
         view.OnUpdate(nullptr, 0, nullptr);  // fitted and drawn: the outline lists are made here
     }
     void Frame() {
-        view.Render();
+        view.DrawFrameNow();
         view.GetGL().BeginScene();
         glFinish();
         view.GetGL().EndScene();

@@ -39,7 +39,7 @@ bool LoadBear(qorb::CToyMesh& mesh) {
 
 double FrameMs(CModelView& view) {
     const auto t0 = std::chrono::steady_clock::now();
-    view.Render();
+    view.DrawFrameNow();
     view.GetGL().BeginScene();
     glFinish();
     view.GetGL().EndScene();

@@ -53,7 +53,7 @@ void BM_FrameFromLists(benchmark::State& state) {
             s.view.drawLists.SetEnabled(false);
             direct.push_back(s.TimedFrame());
             s.view.drawLists.SetEnabled(true);
-            s.view.Render();  // the lists are made once
+            s.view.DrawFrameNow();  // the lists are made once
             s.FinishFrame();
             lists.push_back(s.TimedFrame());
         }

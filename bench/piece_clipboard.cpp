@@ -104,7 +104,7 @@ struct Scene : patbench::PatBenchScene {
         view.modelView = &side;
         for (int r = 0; r < kRounds; ++r) {
             const double t0 = benchtime::CpuSeconds();
-            view.Render();
+            view.DrawFrameNow();
             t.push_back((benchtime::CpuSeconds() - t0) * 1e3);
         }
         view.modelView = nullptr;

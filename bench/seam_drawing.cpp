@@ -52,11 +52,11 @@ void BM_CurveToolBear(benchmark::State& state) {
         // The same frame with and without the cut lines: what the lines pass costs.
         for (int k = 0; k < 9; ++k) {
             auto t0 = std::chrono::steady_clock::now();
-            v.Render();
+            v.DrawFrameNow();
             idle.push_back(MsSince(t0));
             v.m_bShowCutLines = false;
             t0 = std::chrono::steady_clock::now();
-            v.Render();
+            v.DrawFrameNow();
             bare.push_back(MsSince(t0));
             v.m_bShowCutLines = true;
         }
@@ -81,7 +81,7 @@ void BM_CurveToolBear(benchmark::State& state) {
             for (int d = 3; d >= 0; --d) {
                 const auto t0 = std::chrono::steady_clock::now();
                 v.OnMouseMoveCurve(p.x + d, p.y);
-                v.Render();
+                v.DrawFrameNow();
                 hovers.push_back(MsSince(t0));
             }
             const unsigned before = v.m_CurvePoints.size();

@@ -1,6 +1,7 @@
 // One idle update pass of a design window as the platform runs it: the update handlers of every item
-// of the design menu (as before each popup opens) and of both toolbars' buttons, on a design of
-// 10 000 cut lines and 200 pieces against the same window with an empty design. The rules that look
+// of the design menu (as before each popup opens) and of its toolbars' buttons, the panes' bars
+// included, on a design of 10 000 cut lines and 200 pieces against the same window with an empty
+// design. The rules that look
 // at every line or piece read the document's kept answers, so the ratio stays near 1 (aim 1.5). The
 // same pass with the 2D pane active and a piece in editing there runs the 2D rules.
 #include <benchmark/benchmark.h>

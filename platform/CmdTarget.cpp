@@ -1,5 +1,7 @@
 #include "platform/CmdTarget.h"
 
+#include <algorithm>
+
 CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, nullptr};
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
@@ -57,6 +59,16 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         }
     }
     return FALSE;
+}
+
+std::vector<UINT> CCmdTarget::GetCommandIds() const {
+    std::vector<UINT> ids;
+    for (const platform::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
+        for (const platform::MessageMapEntry* e = map->entries; e->kind != platform::MsgKind::End; ++e)
+            if (e->kind == platform::MsgKind::Command && e->code == UINT(CN_COMMAND) &&
+                std::find(ids.begin(), ids.end(), e->id) == ids.end())
+                ids.push_back(e->id);
+    return ids;
 }
 
 bool CCmdTarget::OnMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

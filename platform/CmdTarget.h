@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class CCmdTarget;
 class CCmdUI;
@@ -114,6 +115,9 @@ public:
 
     // Runs this object's ON_MESSAGE entry for a numbered message; false when it has none.
     bool OnMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The command ids this object's tables (and its base classes') hold a command handler for, in
+    // table order, each once.
+    std::vector<UINT> GetCommandIds() const;
 
 protected:
     static const platform::MessageMap* GetThisMessageMap();

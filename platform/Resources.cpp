@@ -620,6 +620,13 @@ CString LoadResString(UINT id) {
     return s ? *s : CString();
 }
 
+CommandTexts LoadCommandTexts(UINT id) {
+    const CString text = LoadResString(id);
+    const int nl = text.Find('\n');
+    if (nl < 0) return {text, text};
+    return {text.Left(nl), text.Mid(nl + 1)};
+}
+
 } // namespace platform
 
 HINSTANCE AfxGetResourceHandle() { return platform::Reg().current; }

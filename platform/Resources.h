@@ -188,6 +188,12 @@ const ResFile* FindResFile(ResFileKind kind, UINT id);
 // The string of id, empty when there is none.
 CString LoadResString(UINT id);
 
+// A command's string read as "status prompt\ntooltip": without a line feed the whole text is both.
+struct CommandTexts {
+    CString prompt, tip;
+};
+CommandTexts LoadCommandTexts(UINT id);
+
 } // namespace platform
 
 using HINSTANCE = platform::ResourceModule*;

@@ -27,9 +27,9 @@ void WriteDiskBytes(CStreamBaseO& s, std::string_view text) {
 
 String ReadDiskBytes(CStreamBaseI& s, std::uint64_t count) {
     s.require(count, "text");
-    std::string bytes(std::size_t(count), '\0');
-    if (s.read(bytes.data(), unsigned(count)) != count)
-        s.throw_exception("unexpected end of stream while reading a text");
+    // From a source of unknown size the count passes require(): the bytes are taken as they arrive.
+    std::string bytes;
+    if (!ReadBlock(s, bytes, count)) s.throw_exception("unexpected end of stream while reading a text");
     return FromDisk(bytes);
 }
 
@@ -45,6 +45,41 @@ String ReadCountedText(CStreamBaseI& s) {
     unsigned long n = 0;
     s >> n;
     return ReadDiskBytes(s, n);
+}
+
+namespace {
+
+// Whether the disk bytes read back as one token (blanks and line ends being the readers' delimiters).
+bool ReadsAsToken(std::string_view disk) {
+    return !disk.empty() && disk.front() != '"' && disk.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
+void WriteTextValue(CStreamBaseO& s, std::string_view text) {
+    if (!s.ascii()) {
+        WriteCountedText(s, text);
+        return;
+    }
+    const std::string disk = ToDisk(text);
+    if (ReadsAsToken(disk)) {
+        s.write(disk.data(), unsigned(disk.size()));
+        return;
+    }
+    std::string quoted = "\"";
+    for (char c : disk) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    s.write(quoted.data(), unsigned(quoted.size()));
+}
+
+String ReadTextValue(CStreamBaseI& s) {
+    if (!s.ascii()) return ReadCountedText(s);
+    std::string token;
+    if (!s.read_text_token(token)) s.throw_exception("unexpected end of stream while reading a text");
+    return FromDisk(token);
 }
 
 }  // namespace qorb

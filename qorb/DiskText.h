@@ -26,7 +26,8 @@ std::uint32_t DiskLength(std::string_view text);
 // The disk bytes of the text through the raw write (no length, no terminator), in either mode.
 void WriteDiskBytes(CStreamBaseO& s, std::string_view text);
 // Exactly count raw bytes (read()), as a text; IOException when fewer remain. The reader's half of
-// records such as LAYT, TXNM and C2DText that read "exactly n raw bytes".
+// records such as LAYT, TXNM and C2DText that read "exactly n raw bytes". From a source that cannot
+// tell its size the bytes are gathered as they arrive, never asked for at once.
 String ReadDiskBytes(CStreamBaseI& s, std::uint64_t count);
 
 // The length-prefixed form (the binary form of qorb::String): DiskLength as unsigned long through
@@ -35,5 +36,13 @@ void WriteCountedText(CStreamBaseO& s, std::string_view text);
 // Reads that form back: the length through operator>>(unsigned long), checked against what remains,
 // then exactly that many raw bytes.
 String ReadCountedText(CStreamBaseI& s);
+
+// A text as a value of a record that gives no length for it, read back whole in either mode. Binary:
+// the length-prefixed form. Text: the disk bytes as they stand when they read back as one token, else
+// (empty, holding a blank or a line end, or starting with '"') in quotes, '"' and '\' inside preceded
+// by '\' (CStreamBaseI::read_text_token). qorb::String's own text form is the bare token, which loses
+// such texts.
+void WriteTextValue(CStreamBaseO& s, std::string_view text);
+String ReadTextValue(CStreamBaseI& s);
 
 }  // namespace qorb

@@ -99,6 +99,91 @@ std::string_view View(const String& s) { return std::string_view(s.c_str(), std:
 
 double FileMm(const DxfFileInfo& info) { return info.inch ? 1.0 / 25.4 : 1.0; }
 
+// The piece's name and quantity lines: at most kPieceTextMm high, left-aligned one above the other
+// (the second 1.6 heights lower), and inside the outline as readers draw them.
+constexpr double kPieceTextMm = 3.0;
+constexpr double kLineStep = 1.6;
+// What a line takes, in heights: each character at most one height wide (LibreCAD's stroke font takes
+// 0.86 for a W, a CJK character one), from 0.35 below the baseline to 1.05 above it.
+constexpr double kCharWidth = 1.0, kBelow = 0.35, kAbove = 1.05;
+// Candidate centres across the outline's box when its centre leaves too little room.
+constexpr int kFitGrid = 16;
+
+// Characters of a UTF-8 text (every byte but the continuation bytes).
+std::size_t CharCount(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The largest scale t for which the box of half-sizes (a t, b t) about c meets no edge of the ring:
+// the least distance from c to an edge in the norm max(|dx| / a, |dy| / b).
+double FreeScale(const cvector<Pnt3>& ring, const Pnt3& c, double a, double b) {
+    double best = std::numeric_limits<double>::infinity();
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Pnt3& p = ring[i];
+        const Pnt3& q = ring[(i + 1) % n];
+        const double x0 = (p.x - c.x) / a, y0 = (p.y - c.y) / b, dx = (q.x - p.x) / a, dy = (q.y - p.y) / b;
+        // max(|x|, |y|) along the segment is convex and piecewise linear: its least value lies at an
+        // end, where x or y is 0, or where |x| = |y|.
+        double ts[6] = {0, 1, 0, 0, 0, 0};
+        int k = 2;
+        if (dx != 0) ts[k++] = -x0 / dx;
+        if (dy != 0) ts[k++] = -y0 / dy;
+        if (dx != dy) ts[k++] = (y0 - x0) / (dx - dy);
+        if (dx != -dy) ts[k++] = -(x0 + y0) / (dx + dy);
+        for (int j = 0; j < k; ++j) {
+            const double t = std::clamp(ts[j], 0.0, 1.0);
+            best = std::min(best, std::max(std::fabs(x0 + t * dx), std::fabs(y0 + t * dy)));
+        }
+    }
+    return best;
+}
+
+bool InsideRing(const cvector<Pnt3>& ring, const Pnt3& c) {
+    bool in = false;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Pnt3 &a = ring[i], &b = ring[j];
+        if ((a.y > c.y) != (b.y > c.y) && c.x < a.x + (c.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+struct PieceTexts {
+    double height = 0;  // model units
+    Pnt3 first, second;  // insertion points, model units
+};
+
+// Where the two lines go: about the outline box's centre at full height when they fit there, else at
+// the point of a grid over the box that leaves them the most room (of those where they fit at full
+// height, the nearest to the centre), as high as that room allows.
+PieceTexts PlacePieceTexts(const cvector<Pnt3>& ring, const Box& box, double maxHeight, std::size_t chars) {
+    const double a = 0.5 * kCharWidth * double(std::max<std::size_t>(chars, 1));
+    const double b = 0.5 * (kLineStep + kBelow + kAbove);
+    // A little short of the line the texts would touch.
+    auto room = [&](const Pnt3& c) { return InsideRing(ring, c) ? std::min(0.98 * FreeScale(ring, c, a, b), maxHeight) : 0.0; };
+    const Pnt3 middle(0.5 * (box.x0 + box.x1), 0.5 * (box.y0 + box.y1), 0);
+    Pnt3 centre = middle;
+    double h = room(centre);
+    if (h < maxHeight) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < kFitGrid; ++i)
+            for (int j = 0; j < kFitGrid; ++j) {
+                const Pnt3 c(box.x0 + (i + 0.5) / kFitGrid * (box.x1 - box.x0), box.y0 + (j + 0.5) / kFitGrid * (box.y1 - box.y0), 0);
+                const double r = room(c), d = Dist(c, middle);
+                if (r > h || (r == h && r > 0 && d < nearest)) h = r, centre = c, nearest = d;
+            }
+    }
+    PieceTexts t;
+    t.height = h;
+    if (!(t.height > 0)) t.height = maxHeight;  // no room anywhere (a sliver): as on a large piece
+    t.first = Pnt3(centre.x - a * t.height, centre.y + (b - kAbove) * t.height, 0);
+    t.second = Pnt3(t.first.x, t.first.y - kLineStep * t.height, 0);
+    return t;
+}
+
 void WriteAnnotations(CDxfOutPut& out, const DxfFileInfo& info) {
     const String& k = DxfKeyword(kDxfStyleName);
     const std::string lines[] = {
@@ -174,10 +259,12 @@ bool WriteAamaDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<Dx
         for (const Pnt3& m : pc.marks) out.Point("13", at(m));
         for (const DxfLabel& l : pc.labels)
             if (l.text.len() > 0) out.Text("15", at(l.pos), std::fabs(l.height) * info.factor, View(l.text), l.angle);
-        const double h = 3 * FileMm(info);
-        const Pnt3 mid = at(Pnt3(0.5 * (box.x0 + box.x1), 0.5 * (box.y0 + box.y1), 0));
-        out.Text("1", mid, h, "Piece Name: " + std::string(View(pc.name)), 0);
-        out.Text("1", Pnt3(mid.x, mid.y - 1.6 * h, 0), h, "Quantity: " + std::to_string(pc.quantity), 0);
+        const std::string name = "Piece Name: " + std::string(View(pc.name));
+        const std::string quantity = "Quantity: " + std::to_string(pc.quantity);
+        const PieceTexts t = PlacePieceTexts(ring, box, kPieceTextMm * FileMm(info) / info.factor,
+                                             std::max(CharCount(name), CharCount(quantity)));
+        out.Text("1", at(t.first), t.height * info.factor, name, 0);
+        out.Text("1", at(t.second), t.height * info.factor, quantity, 0);
         out.EndBlock("1");
     }
     out.EndSection();

@@ -17,35 +17,6 @@ inline std::string CheckSize(std::uint64_t width, std::uint64_t height) {
     return {};
 }
 
-// Exactly count raw bytes; false when the stream ends first.
-inline bool ReadExact(CStreamBaseI& in, void* buf, std::size_t count) {
-    auto* p = static_cast<unsigned char*>(buf);
-    while (count > 0) {
-        unsigned want = count > (1u << 20) ? (1u << 20) : unsigned(count);
-        unsigned got = in.read(p, want);
-        if (got == 0) return false;
-        p += got;
-        count -= got;
-    }
-    return true;
-}
-
-// Exactly count raw bytes appended to out. Refuses at once when the stream says fewer remain; when it
-// cannot tell, the buffer grows only with the bytes that actually arrive.
-inline bool ReadBlock(CStreamBaseI& in, std::vector<unsigned char>& out, std::uint64_t count) {
-    std::uint64_t left = in.bytes_left();
-    if (left != UINT64_MAX && left < count) return false;
-    const std::size_t chunk = 1u << 16;
-    while (count > 0) {
-        std::size_t n = count > chunk ? chunk : std::size_t(count);
-        std::size_t at = out.size();
-        out.resize(at + n);
-        if (!ReadExact(in, out.data() + at, n)) return false;
-        count -= n;
-    }
-    return true;
-}
-
 // Passes over count bytes.
 inline bool Skip(CStreamBaseI& in, std::uint64_t count) {
     unsigned char buf[4096];

@@ -470,6 +470,33 @@ bool CStreamBaseI::get_token(char* buf, unsigned size) {
 
 bool CStreamBaseI::read_token(std::string& token) { return scan_token(token, std::string::npos); }
 
+bool CStreamBaseI::read_text_token(std::string& token) {
+    token.clear();
+    for (;;) {
+        if (m_cur == m_end && !refill()) return false;
+        if (!m_isDelim[static_cast<unsigned char>(*m_cur)]) break;
+        ++m_cur;
+    }
+    if (*m_cur != '"') return scan_token(token, std::string::npos);
+    ++m_cur;
+    for (bool escaped = false;;) {
+        if (m_cur == m_end && !refill()) throw_exception("unexpected end of stream inside a quoted text");
+        const char c = *m_cur++;
+        if (escaped) {
+            token += c;
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            break;
+        } else {
+            token += c;
+        }
+    }
+    if ((m_cur != m_end || refill()) && m_isDelim[static_cast<unsigned char>(*m_cur)]) skip_one_delimiter_after_token();
+    return true;
+}
+
 const std::string& CStreamBaseI::value_token(const char* what) {
     if (!scan_token(m_token, kMaxNumberToken + 1)) {
         std::string m = std::string("unexpected end of stream while reading ") + what;

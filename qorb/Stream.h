@@ -180,6 +180,11 @@ public:
     const char* get_delimitor() const { return m_delim; }
     // get_token without a size limit (bounded by the stream); false when no token is left.
     bool read_token(std::string& token);
+    // A token, or a quoted text: '"', bytes in which '"' and '\' come after a '\', '"' (the form
+    // WriteTextValue gives a text that a token would not read back: empty, holding a delimiter or
+    // starting with a quote). Either consumes one delimiter after it. False when no token is left;
+    // IOException when the stream ends inside the quotes.
+    bool read_text_token(std::string& token);
     // The next byte without taking it, or -1 at the end.
     int peek();
     // Bytes still to read: the read-ahead buffer plus what the source says it holds. UINT64_MAX when
@@ -235,6 +240,41 @@ private:
     std::string m_token;
     bool m_damaged = false;
 };
+
+// Exactly count raw bytes into buf; false when the stream ends first.
+inline bool ReadExact(CStreamBaseI& in, void* buf, std::size_t count) {
+    auto* p = static_cast<unsigned char*>(buf);
+    while (count > 0) {
+        unsigned want = count > (1u << 20) ? (1u << 20) : unsigned(count);
+        unsigned got = in.read(p, want);
+        if (got == 0) return false;
+        p += got;
+        count -= got;
+    }
+    return true;
+}
+
+// Exactly count raw bytes appended to out (a std::string or a byte vector); false when the stream ends
+// first. Refuses at once when the stream says fewer remain; when it cannot tell (a pipe, a socket
+// reply), out grows only with the bytes that actually arrive, so a count from damaged data costs no
+// more memory than the data holds.
+template <class Bytes>
+bool ReadBlock(CStreamBaseI& in, Bytes& out, std::uint64_t count) {
+    const std::uint64_t left = in.bytes_left();
+    if (left != UINT64_MAX) {
+        if (left < count) return false;
+        out.reserve(out.size() + std::size_t(count));
+    }
+    const std::size_t chunk = 1u << 16;
+    while (count > 0) {
+        const std::size_t n = count > chunk ? chunk : std::size_t(count);
+        const std::size_t at = out.size();
+        out.resize(at + n);
+        if (!ReadExact(in, out.data() + at, n)) return false;
+        count -= n;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Both parts. Each keeps its own text-mode and fail flags.

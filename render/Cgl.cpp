@@ -104,13 +104,13 @@ void Cgl::DoneCurrent() {
     if (m_pSurface) m_pSurface->DoneCurrent();
 }
 
-int Cgl::Create(CWnd* window, int depthRequired, std::function<void()> paint) {
+int Cgl::Create(CWnd* window, int depthRequired, std::function<void()> frame) {
     // Every surface of the window layer is double-buffered RGBA with a depth buffer, so the depth
     // flag asks for nothing more.
     (void)depthRequired;
     m_pWnd = window;
     m_bPending = false;
-    m_pSurface = platform::ui::CreateGLSurface(window, std::move(paint));
+    m_pSurface = platform::ui::CreateGLSurface(window, std::move(frame));
     m_bHaveDC = m_pSurface != nullptr;
     if (!m_pSurface) return 0;
     if (!m_pSurface->MakeCurrent()) {
@@ -162,15 +162,18 @@ void Cgl::Release() {
 
 void Cgl::BeginScene() {
     if (!m_pSurface) return;
-    if (MakeCurrent())
+    if (MakeCurrent()) {
         m_bInScene = true;
-    else
+        m_pSurface->SetInScene(true);
+    } else {
         m_bHaveDC = false;  // until OnSize fetches the surface again
+    }
 }
 
 void Cgl::EndScene() {
     DoneCurrent();
     m_bInScene = false;
+    if (m_pSurface) m_pSurface->SetInScene(false);
 }
 
 int Cgl::Flip() {
@@ -193,6 +196,38 @@ int Cgl::OnSize() {
     glViewport(0, 0, m_nWidth, m_nHeight);
     m_pSurface->DoneCurrent();
     return 1;
+}
+
+void Cgl::RequestFrame() {
+    if (m_pSurface) m_pSurface->Frame().Request();
+}
+
+bool Cgl::IsFramePending() const { return m_pSurface && m_pSurface->Frame().IsPending(); }
+
+bool Cgl::DrawPendingFrame() {
+    if (!IsFramePending() || m_pSurface->Frame().IsDrawing()) return false;
+    if (!m_bInScene) return m_pSurface->Frame().DrawPending();
+    // Inside a bracket (a conversion that reads the frame's depth): the frame runs its own bracket,
+    // so the caller's matrices and state are kept round it and its bracket opened again.
+    GLint selecting = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &selecting);
+    if (selecting != GL_RENDER) return false;  // a picking pass draws its own picture
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    m_pSurface->Frame().DrawPending();
+    BeginScene();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glMatrixMode(GLenum(mode));
+    return true;
 }
 
 // ---- conversions ----
@@ -224,6 +259,8 @@ int Cgl::Conv3Dto2D(Pnt3* window, const Pnt3* point) {
 }
 
 Pnt3 Cgl::Conv2Dto3D(int x, int y) {
+    // The depth read is of the picture as it stands: an asked-for frame first.
+    DrawPendingFrame();
     qorb::MatX4 M, P;
     GLint vp[4];
     ReadMatrices(M, P, vp);

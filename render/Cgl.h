@@ -33,9 +33,9 @@ public:
     Cgl& operator=(const Cgl&) = delete;
     virtual ~Cgl();
 
-    // Creates the context for the window; 1 on success. paint draws the window's picture when the
-    // window system asks for it (on screen), with the context current.
-    int Create(CWnd* window, int depthRequired, std::function<void()> paint = {});
+    // Creates the context for the window; 1 on success. frame draws the window's picture (in its
+    // own scene bracket): when the loop is idle after RequestFrame, and when the window lost it.
+    int Create(CWnd* window, int depthRequired, std::function<void()> frame = {});
     // An on-screen window that is not shown yet has no context to make current: Create then returns 0
     // and keeps the surface pending. Once the window shows (its first paint), this finishes what
     // Create left undone; true when it did.
@@ -46,6 +46,14 @@ public:
     void EndScene();
     int Flip();
     int OnSize();
+
+    // The picture is to show a change: one frame, drawn when the event loop is idle, however
+    // often this is asked before then.
+    void RequestFrame();
+    bool IsFramePending() const;
+    // The asked-for frame drawn now, also inside a scene bracket (whose matrices and state it
+    // keeps); false when none was asked for.
+    bool DrawPendingFrame();
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/KeyState.h"
+#include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
 #include "render/PravoltApp.h"
 #include "sys/BaseOperation.h"
@@ -50,11 +51,12 @@ void CGLView::OnInitialUpdate() {
     m_dTilt = kMinus10Deg;
     m_dViewSize = 400;
     // A window not shown yet gets its context at its first paint; the start state waits for it.
-    const auto paint = [this] {
+    const auto frame = [this] {
         if (m_gl.CompletePendingCreate()) SetUpContext();
-        OnDraw(nullptr);
+        if (m_gl.Initialized()) DrawFrame();
     };
-    if (m_gl.Create(this, 1, paint)) SetUpContext();
+    if (m_gl.Create(this, 1, frame)) SetUpContext();
+    Render();  // the first picture
 }
 
 void CGLView::SetUpContext() {
@@ -177,7 +179,13 @@ void CGLView::SetViewDir() {
 
 void CGLView::Translate(const Pnt3& v) { m_Node.Translate(nullptr, v); }
 
-void CGLView::Render() {
+void CGLView::Render() { m_gl.RequestFrame(); }
+
+void CGLView::DrawFrameNow() {
+    if (platform::ui::IGLSurface* s = m_gl.GetSurface()) s->Frame().Draw();
+}
+
+void CGLView::DrawFrame() {
     m_gl.BeginScene();
     SetProjection();
     glClearColor(0, 0, 0, 0);
@@ -186,7 +194,10 @@ void CGLView::Render() {
     m_gl.EndScene();
 }
 
-void CGLView::OnDraw(CDC*) { Render(); }
+// A repaint of the window shows the last frame, which the surface keeps: nothing is drawn again.
+void CGLView::OnDraw(CDC*) {}
+
+void CGLView::OnUpdate(CView*, LPARAM, void*) { Render(); }
 
 void CGLView::SetIdentityView() { m_Node.SetIdentity(); }
 
@@ -372,14 +383,15 @@ void CGLView::OnSize(UINT nType, int cx, int cy) {
     m_gl.BeginScene();
     SetProjection();
     m_gl.EndScene();
+    // A surface of the new size holds no picture yet.
+    Render();
 }
 
 void CGLView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
     const bool active = bActivate == TRUE;
     if (active != m_bActive) {
         m_bActive = active;
-        Invalidate();
-        RedrawWindow();
+        Render();
     }
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }

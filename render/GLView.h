@@ -52,7 +52,13 @@ public:
     virtual bool IsCanCut() { return false; }
     virtual bool IsCanPaste() { return false; }
     virtual void SetCurCursor();
-    virtual void Render();
+    // The view is to show a change: its next frame, drawn once when the event loop is idle, shows
+    // it (however many changes ask for it before then).
+    void Render();
+    // The asked-for frame drawn now (what a frame sets is read at once); false when none was.
+    bool DrawPendingFrame() { return m_gl.DrawPendingFrame(); }
+    // A frame drawn now, asked for or not (benchmarks time one).
+    void DrawFrameNow();
 
     bool IsActive() const { return m_bActive; }
     int& GetRotateAxis() { return m_nRotateAxis; }
@@ -115,6 +121,8 @@ public:
 
     // ---- framework overrides and message handlers ----
     void OnInitialUpdate() override;
+    // The document changed: the view's next frame shows it.
+    void OnUpdate(CView* pSender, LPARAM lHint, void* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -141,6 +149,8 @@ protected:
     // own shows those.
     virtual void ShowNavigationCursor(int op);
     int EndPass();
+    // The frame itself, in its own scene bracket: by default the window cleared to black.
+    virtual void DrawFrame();
     // The context's start state (projection, lights, depth test, materials), then BuildScene.
     void SetUpContext();
 

@@ -128,6 +128,13 @@ bool CSysManager::CompressFile(CString target) {
     std::rewind(work.get());
 
     const std::string targetPath = hemrin::ReplaceTarget(platform::NativePath(target.str()));
+    // A file the user may not write stays as it is, and the message says why: Save As can still
+    // take another name.
+    std::string reason;
+    if (!hemrin::MayReplace(targetPath, &reason)) {
+        AfxMessageBox((std::string(kSaveError) + "\n" + targetPath + ": " + reason).c_str());
+        return false;
+    }
     // Another program holding the file open refuses the save, as writing it would be refused.
     if (!platform::FileLock::CanWrite(targetPath)) return fail(std::string());
     std::string temp = TemporaryBeside(targetPath);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,9 +39,21 @@ bool TakeTargetAttributes(int fd, const std::string& target) {
     return ::fchmod(fd, 0666 & ~mask) == 0;
 }
 
-bool ReplaceFileContents(const std::string& requested, std::string_view bytes) {
+bool MayReplace(const std::string& target, std::string* reason) {
+    // The effective ids decide, as they decide an open for writing.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
+    if (reason) {
+        if (errno == EACCES || errno == EPERM) *reason = "没有写入该文件的权限";
+        else if (errno == EROFS) *reason = "该文件在只读的文件系统上";
+        else *reason = std::strerror(errno);
+    }
+    return false;
+}
+
+bool ReplaceFileContents(const std::string& requested, std::string_view bytes, std::string* reason) {
     if (requested.empty()) return false;
     const std::string path = ReplaceTarget(requested);
+    if (!MayReplace(path, reason)) return false;
     std::string folder = platform::PathFolder(path);
     if (!folder.empty() && !platform::MakeDirs(folder)) return false;
 

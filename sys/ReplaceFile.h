@@ -9,8 +9,14 @@ namespace hemrin {
 // True when `path` now holds exactly `bytes`. On failure the previous file (if any) is untouched and
 // no temporary file is left behind. A symbolic link keeps pointing where it did and the file it points
 // to is written; an existing file keeps its permission bits and its group, a new one gets the mode
-// the user's umask gives.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// the user's umask gives. A file the user may not write is refused (MayReplace), its reason in *reason.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+
+// Whether a save may replace the file `target` (the end of its links): true when it does not exist
+// yet or the user may write it. The rename that replaces a file only needs the folder's permission, so
+// without this a file the user may not write would be replaced all the same; an editor refuses it, and
+// so do we, with the reason in *reason.
+bool MayReplace(const std::string& target, std::string* reason = nullptr);
 
 // The file a save to `path` replaces: the end of a chain of symbolic links (which need not exist yet),
 // else `path` itself.

@@ -7,6 +7,7 @@
 #include "render/BarChildFrame.h"
 #include "sys/SysManager.h"
 #include "ui/frame/InitSys.h"
+#include "ui/frame/WyFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -379,6 +380,21 @@ TEST(Shell, EachDesignWindowShowsItsToolbarsOnlyWhileActive) {
     EXPECT_TRUE(shown(first));
     EXPECT_FALSE(shown(second));
     EXPECT_FALSE(MainToolbarShown(main));
+    // The drawing bar hidden and the texture bar shown by the user in one window come back so when
+    // the window is active again; the other window keeps its own.
+    auto* wy = dynamic_cast<CWyFrame*>(first);
+    ASSERT_NE(wy, nullptr);
+    wy->OnViewMainToolbar();
+    wy->OnEditTexture();
+    second->MDIActivate();
+    Pump(*app);
+    EXPECT_TRUE(dynamic_cast<CWyFrame*>(second)->m_wndDrawToolBar.IsWindowVisible());
+    EXPECT_FALSE(dynamic_cast<CWyFrame*>(second)->IsShowTexturetoolbar());
+    EXPECT_FALSE(wy->m_wndDrawToolBar.IsWindowVisible());
+    first->MDIActivate();
+    Pump(*app);
+    EXPECT_FALSE(wy->m_wndDrawToolBar.IsWindowVisible());
+    EXPECT_TRUE(wy->IsShowTexturetoolbar());
     main->SendMessage(WM_CLOSE);
 }
 

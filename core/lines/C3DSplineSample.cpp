@@ -146,8 +146,8 @@ bool C3DSpline::GetCtrlPtAndFaceIdOnMesh(const ZBaseMesh& mesh, int n, int seg, 
     // Walk in the plane through L that holds d and P.
     auto planeNormal = [&](const Pnt3& from) { return (d * (P - from)).Normalize(); };
     Pnt3 M = planeNormal(L);
-    int crossed = 0, exitEdge = -1;
-    Pnt3 exitX, X[2];
+    int crossed = 0;
+    Pnt3 X[2];
     int E[2] = {-1, -1};
     for (int i = 0; i < 3; ++i) {
         int edge = mesh.GetF(F).GetEdgeRef(i);
@@ -160,45 +160,58 @@ bool C3DSpline::GetCtrlPtAndFaceIdOnMesh(const ZBaseMesh& mesh, int n, int seg, 
         ++crossed;
     }
     if (crossed != 2) return false;
-    if ((X[0] - P).GetLength() < (X[1] - P).GetLength()) {
-        exitEdge = E[0];
-        exitX = X[0];
-    } else {
-        exitEdge = E[1];
-        exitX = X[1];
-    }
-
+    // The walk leaves by the crossing nearer P first. Where the curve dips far under a strongly curved
+    // surface that can be the long way round; the other way is tried before the step is given up.
+    const unsigned stepsBefore = m_StepPts.size();
+    const Pnt3 start = L;
+    const bool nearerFirst = (X[0] - P).GetLength() < (X[1] - P).GetLength();
     int cur = F;
-    Pnt3 entryX;
-    for (int pass = 1; pass <= 100; ++pass) {
-        if (pass >= 2) {
-            m_StepPts.push_back((entryX + exitX) / 2.0);
-            m_StepFaces.push_back(cur);
+    bool atBoundary = false;
+    for (int way = 0; way < 2 && !atBoundary; ++way) {
+        const int k = (way == 0) == nearerFirst ? 0 : 1;
+        int exitEdge = E[k];
+        Pnt3 exitX = X[k], entryX;
+        L = start;
+        cur = F;
+        m_StepPts.resize(stepsBefore);
+        m_StepFaces.resize(stepsBefore);
+        for (int pass = 1; pass <= 100; ++pass) {
+            if (pass >= 2) {
+                m_StepPts.push_back((entryX + exitX) / 2.0);
+                m_StepFaces.push_back(cur);
+            }
+            int next = Across(mesh, exitEdge, cur);
+            if (next < 0) {
+                atBoundary = true;  // left the mesh at an open boundary
+                break;
+            }
+            if (ProjectAlong(mesh, next, P, d, Q, b) && InFace(b, 0.01)) {
+                finish(next, b);
+                return true;
+            }
+            L = exitX;
+            M = planeNormal(L);
+            int found = 0, nextEdge = -1;
+            Pnt3 nextX;
+            for (int i = 0; i < 3; ++i) {
+                int edge = mesh.GetF(next).GetEdgeRef(i);
+                Pnt3 x;
+                if (edge < 0 || edge == exitEdge || !Crossing(mesh, edge, L, M, x)) continue;
+                ++found;
+                nextEdge = edge;
+                nextX = x;
+            }
+            if (found != 1) break;
+            entryX = exitX;
+            exitX = nextX;
+            exitEdge = nextEdge;
+            cur = next;
         }
-        int next = Across(mesh, exitEdge, cur);
-        if (next < 0) break;  // left the mesh at an open boundary
-        if (ProjectAlong(mesh, next, P, d, Q, b) && InFace(b, 0.01)) {
-            finish(next, b);
-            return true;
-        }
-        L = exitX;
-        M = planeNormal(L);
-        int found = 0, nextEdge = -1;
-        Pnt3 nextX;
-        for (int i = 0; i < 3; ++i) {
-            int edge = mesh.GetF(next).GetEdgeRef(i);
-            Pnt3 x;
-            if (edge < 0 || edge == exitEdge || !Crossing(mesh, edge, L, M, x)) continue;
-            ++found;
-            nextEdge = edge;
-            nextX = x;
-        }
-        if (found != 1) return false;
-        entryX = exitX;
-        exitX = nextX;
-        exitEdge = nextEdge;
-        cur = next;
-        if (pass == 100) return false;
+    }
+    if (!atBoundary) {
+        m_StepPts.resize(stepsBefore);
+        m_StepFaces.resize(stepsBefore);
+        return false;
     }
 
     // Boundary search: the nearest face near the boundary vertices of the face the walk left from.

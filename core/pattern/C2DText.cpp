@@ -150,8 +150,8 @@ std::string ReadField(CStreamBaseI& s, bool binary) {
     }
     if (n < 0) s.throw_exception("negative text length");
     s.require(std::uint64_t(n), "text");
-    std::string bytes(std::size_t(n), '\0');
-    if (n > 0 && s.read(bytes.data(), unsigned(n)) != unsigned(n)) s.throw_exception("text cut short");
+    std::string bytes;
+    if (!qorb::ReadBlock(s, bytes, std::uint64_t(n))) s.throw_exception("text cut short");
     RawByte(s);
     bytes.resize(std::strlen(bytes.c_str()));
     return FromDisk(bytes).str();

@@ -49,8 +49,9 @@ std::unique_ptr<ZModel> SeedModel() {
     return model;
 }
 
-std::string WriteDesign(const DesignSections& s, const ZModel& model) {
+std::string WriteDesign(const DesignSections& s, const ZModel& model, bool text) {
     CmemStream out;
+    out.SetAsciiMode(text);
     C3DScene scene;
     if (!WriteDesignSections(out, s, model, scene)) std::abort();
     return BytesOf(out);
@@ -66,10 +67,21 @@ void Seeds(corvane::fuzz::Seeds& out) {
     s.modelTree = {{true, String("身体")}};
     s.curTexture = 0;
     s.curTextureFile = "fur.png";
-    CmemStream body;
-    std::string bytes = WriteDesign(s, *model);
-    body.write(bytes.data(), unsigned(bytes.size()));
-    out.add("design", corvane::fuzz::SeedOf(false, true, body, 0));
+    // The design in both forms.
+    auto add = [&](const std::string& name) {
+        for (bool text : {false, true}) {
+            CmemStream body;
+            std::string bytes = WriteDesign(s, *model, text);
+            body.write(bytes.data(), unsigned(bytes.size()));
+            out.add(text ? name + " text" : name, corvane::fuzz::SeedOf(text, !text, body, 0));
+        }
+    };
+    add("design");
+    // A material without a name and names with blanks: strings that are no single word in text mode.
+    s.materialName = "";
+    s.modelTree = {{true, String("left arm")}, {false, String("")}};
+    s.curTextureFile = "fur pattern.png";
+    add("unnamed");
     CmemStream ptn;
     C3DScene scene;
     WritePatternTemplate(ptn, *model->GetUnwrappedMesh(0), scene, 2.0);
@@ -92,16 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SectionReadResult r = ReadDesignSections(input, !text, 3.0f, CString(".wy"), scene, s, model);
         if (!r.ok) return 0;
         if (!model) std::abort();
-        // What read writes, and that reads back to the same bytes.
-        const std::string first = WriteDesign(s, *model);
+        // What read writes in the input's form, and that reads back to the same bytes.
+        const std::string first = WriteDesign(s, *model, text);
         DesignSections again;
         std::unique_ptr<ZModel> back;
         C3DScene scene2;
-        SectionReadResult r2 = ReadDesignSections(first, true, 3.0f, CString(".wy"), scene2, again, back);
+        SectionReadResult r2 = ReadDesignSections(first, !text, 3.0f, CString(".wy"), scene2, again, back);
         if (!r2.ok || r2.resyncs != 0 || !back) std::abort();
         // The sections (everything before the model) write the same bytes again; the model's own
         // records are fuzzed by the model's target.
-        const std::string second = WriteDesign(again, *back);
+        const std::string second = WriteDesign(again, *back, text);
         const std::size_t modl = first.find("MODL \n");
         if (modl == std::string::npos || second.compare(0, modl + 6, first, 0, modl + 6) != 0) std::abort();
     } else {

@@ -3,6 +3,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/IdleFrame.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -251,7 +252,8 @@ void CActionCmdUI::Enable(BOOL bOn) {
 void CActionCmdUI::SetCheck(int nCheck) {
     CCmdUI::SetCheck(nCheck);
     if (!m_pAction) return;
-    m_pAction->setCheckable(true);
+    // An unchecked item shows no mark, as an item that is never checked.
+    m_pAction->setCheckable(nCheck != 0);
     m_pAction->setChecked(nCheck != 0);
 }
 
@@ -323,6 +325,12 @@ bool CView::HandleEvent(QEvent* e) {
         OnPaint();
         return true;
     }
+    // A press or key acts on what the view shows: a frame asked for and not drawn yet is drawn
+    // first, so that the state it sets (markers, snaps) is the one the user saw. Moves only change
+    // state; their frame waits for the idle loop.
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress)
+        platform::ui::DrawPendingFrameOf(this);
     if (e->type() == QEvent::MouseButtonPress) {
         if (CFrameWnd* f = GetParentFrame(); f && f->GetActiveView() != this) f->SetActiveView(this);
     }
@@ -393,10 +401,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
             m_imageIndex.push_back(-1);
             continue;
         }
-        const CString text = platform::LoadResString(id);
-        const int nl = text.Find('\n');
-        const CString prompt = nl >= 0 ? text.Left(nl) : text;
-        const CString tip = nl >= 0 ? text.Mid(nl + 1) : text;
+        const auto [prompt, tip] = platform::LoadCommandTexts(id);
         QAction* a = tb->addAction(QString::fromUtf8(tip.IsEmpty() ? std::to_string(id).c_str() : tip.GetString()));
         a->setProperty(kIdProperty, id);
         a->setToolTip(QString::fromUtf8(tip.GetString()));
@@ -553,8 +558,10 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
     if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
     QLabel* l = m_panes[size_t(nIndex)].label;
+    // The label repaints with the window's next paint: a repaint at once would paint the whole
+    // window, its OpenGL views included, for each text.
+    (void)bUpdate;
     l->setText(QString::fromUtf8(lpszNewText ? lpszNewText : ""));
-    if (bUpdate && l->isVisible()) l->repaint();
     return TRUE;
 }
 
@@ -903,9 +910,13 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
     RecalcLayout();
+    UpdateBars();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::UpdateBars() {
     for (CControlBar* b : std::vector<CControlBar*>(m_bars))
         if (b->IsWindowVisible()) b->OnUpdateCmdUI(this, TRUE);
-    OnUpdateFrameTitle(TRUE);
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1025,7 +1036,10 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     SetWindowText(title);
 }
 
-void CMDIFrameWnd::OnIdleUpdateCmdUI() { CFrameWnd::OnIdleUpdateCmdUI(); }
+void CMDIFrameWnd::OnIdleUpdateCmdUI() {
+    CFrameWnd::OnIdleUpdateCmdUI();
+    if (m_pActiveChild) m_pActiveChild->UpdateInnerBars();
+}
 
 CMDIChildWnd::~CMDIChildWnd() {
     if (m_pMDIFrame) m_pMDIFrame->RemoveChild(this);

@@ -296,6 +296,11 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // The idle pass: toolbars' update handlers, delayed bar changes, the title.
     virtual void OnIdleUpdateCmdUI();
+    // The update handlers of this frame's visible bars, routed through this frame.
+    void UpdateBars();
+    // The bars of the frames inside this one (a child frame's panes): the main frame's idle pass runs
+    // them for its active child.
+    virtual void UpdateInnerBars() {}
 
     CMenu* GetMenu() const { return m_pMenu.get(); }
     // Bars whose update handlers run in this frame's idle pass (toolbars created in the frame).

@@ -16,8 +16,9 @@
 
 namespace platform::ui {
 
-OffscreenSurface::OffscreenSurface(int width, int height, const OffscreenSurface* share)
-    : m_gl(width, height, share ? &share->m_gl : nullptr) {}
+OffscreenSurface::OffscreenSurface(int width, int height, const OffscreenSurface* share, const void* owner,
+                                   std::function<void()> draw)
+    : IGLSurface(owner, std::move(draw)), m_gl(width, height, share ? &share->m_gl : nullptr) {}
 
 void OffscreenSurface::SwapBuffers() {
     // The picture stays in the framebuffer for whoever reads it.
@@ -34,33 +35,43 @@ namespace {
 
 class GLWidget : public QOpenGLWidget {
 public:
-    GLWidget(QWidget* parent, std::function<void()> paint) : QOpenGLWidget(parent), m_paint(std::move(paint)) {
+    GLWidget(QWidget* parent, IdleFrame& frame) : QOpenGLWidget(parent), m_frame(frame) {
         QSurfaceFormat f = QSurfaceFormat::defaultFormat();
         f.setRenderableType(QSurfaceFormat::OpenGL);
         f.setProfile(QSurfaceFormat::CompatibilityProfile);  // immediate mode and GL_SELECT picking
         f.setDepthBufferSize(24);
         f.setStencilBufferSize(8);
         setFormat(f);
+        // The framebuffer keeps the last frame between paints, so a repaint shows it as it is.
+        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
     bool inPaint = false;
+    // A frame drawn outside a paint went into the current framebuffer: the next paint shows it.
+    void FrameDrawn() { m_bLost = false; }
 
 protected:
+    void initializeGL() override { m_bLost = true; }
+    void resizeGL(int, int) override { m_bLost = true; }
     void paintGL() override {
+        // Frames are drawn when the loop is idle; a paint shows the one kept, and draws only into a
+        // framebuffer that is new (first shown, resized).
         inPaint = true;
-        if (m_paint) m_paint();
+        if (m_bLost) m_frame.Draw();
+        m_bLost = false;
         inPaint = false;
     }
 
 private:
-    std::function<void()> m_paint;
+    IdleFrame& m_frame;
+    bool m_bLost = true;
 };
 
 class WidgetSurface : public IGLSurface {
 public:
-    WidgetSurface(CWnd* view, std::function<void()> paint) : m_view(view) {
+    WidgetSurface(CWnd* view, std::function<void()> draw) : IGLSurface(view, std::move(draw)), m_view(view) {
         QWidget* host = view->GetSafeWidget();
-        m_widget = new GLWidget(host, std::move(paint));
+        m_widget = new GLWidget(host, Frame());
         m_widget->setGeometry(host->rect());
         m_widget->setFocusPolicy(Qt::NoFocus);  // the view keeps the keys
         m_widget->setMouseTracking(true);
@@ -81,7 +92,9 @@ public:
         if (!m_widget->inPaint) m_widget->doneCurrent();  // paintGL must end current
     }
     void SwapBuffers() override {
-        if (!m_widget->inPaint) m_widget->update();
+        if (m_widget->inPaint) return;
+        m_widget->FrameDrawn();
+        m_widget->update();
     }
     int Width() const override { return m_widget->width(); }
     int Height() const override { return m_widget->height(); }
@@ -90,14 +103,16 @@ public:
         m_widget->resize(width, height);
         return true;
     }
-    std::vector<std::uint8_t> ReadPixels() override {
+    bool IsOffscreen() const override { return false; }
+
+protected:
+    std::vector<std::uint8_t> ReadFramebuffer() override {
         const QImage img = m_widget->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
         std::vector<std::uint8_t> out(size_t(img.width()) * size_t(img.height()) * 4);
         for (int y = 0; y < img.height(); ++y)
             std::memcpy(out.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
         return out;
     }
-    bool IsOffscreen() const override { return false; }
 
 private:
     // Keeps the GL widget over the whole view and hands its input to the view's handlers.
@@ -138,15 +153,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<IGLSurface> CreateGLSurface(CWnd* view, std::function<void()> paint) {
+std::unique_ptr<IGLSurface> CreateGLSurface(CWnd* view, std::function<void()> draw) {
     if (!view || !view->GetSafeWidget()) return nullptr;
     QWidget* w = view->GetSafeWidget();
     if (UseOffscreenGL()) {
-        auto s = std::make_unique<OffscreenSurface>(std::max(1, w->width()), std::max(1, w->height()));
+        auto s = std::make_unique<OffscreenSurface>(std::max(1, w->width()), std::max(1, w->height()), nullptr, view,
+                                                    std::move(draw));
         if (!s->IsValid()) return nullptr;
         return s;
     }
-    return std::make_unique<WidgetSurface>(view, std::move(paint));
+    return std::make_unique<WidgetSurface>(view, std::move(draw));
 }
 
 } // namespace platform::ui

@@ -59,6 +59,38 @@ DxfPieceLines LPiece(double m, double x0 = 0, double y0 = 0) {
     return pc;
 }
 
+// An ear: half an ellipse of w x h (model units) standing on its straight edge, at (x0, y0).
+DxfPieceLines EarPiece(const char* name, double w, double h, double x0 = 0, double y0 = 0) {
+    DxfPieceLines pc;
+    pc.name = String(name);
+    pc.quantity = 2;
+    CPLineSeg seg(2, 0);
+    for (int i = 0; i <= 32; ++i) {
+        const double a = M_PI * i / 32;
+        pc.boundPts.push_back(Pnt3(x0 + 0.5 * w * (1 + std::cos(a)), y0 + h * std::sin(a), 0));
+        seg.Add(int(pc.boundPts.size()) - 1);
+    }
+    pc.boundPts.push_back(pc.boundPts[0]);
+    seg.Add(int(pc.boundPts.size()) - 1);
+    pc.bound.Add(seg);
+    return pc;
+}
+
+// The file with the texts of its blocks left out: the group-code and value pairs of each TEXT entity
+// inside the blocks section dropped.
+std::string WithoutBlockTexts(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::string out, code, value;
+    bool inBlocks = false, dropping = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (code == "  2" && value == "BLOCKS") inBlocks = true;
+        if (code == "  0" && value == "ENDSEC") inBlocks = false;
+        if (code == "  0") dropping = inBlocks && value == "TEXT";
+        if (!dropping) out += code + "\n" + value + "\n";
+    }
+    return out;
+}
+
 DxfFileInfo Info(double factor, bool inch) {
     DxfFileInfo info;
     info.styleName = String("熊");
@@ -274,6 +306,73 @@ TEST(DxfPieces, BasicJoinsAnOutlineGivenInPieces) {
     EXPECT_TRUE(outlines[0].closed);
     EXPECT_EQ(outlines[0].points, 5);
     EXPECT_NEAR(outlines[0].area, 600, 0.5);
+}
+
+// A piece's name and quantity stay inside its outline as LibreCAD draws them: on small ears they are
+// made smaller (never above 3 mm), on a larger piece they keep 3 mm. The pixels of the texts (the
+// drawing less the drawing without them) lie inside the outlines, none in the region around them.
+TEST(DxfPieces, PieceTextsStayInsideTheirOutlinesInLibreCadsDrawing) {
+    if (std::system("command -v librecad >/dev/null && command -v pdftoppm >/dev/null") != 0)
+        GTEST_SKIP() << "librecad or poppler-utils is not installed";
+    if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "python3-pil missing";
+    corvane::testing::ScopedHome home;
+    const double m = 2;  // model units per mm
+    // In all 166 mm wide, so that LibreCAD's A4 page holds the whole drawing.
+    const std::vector<DxfPieceLines> pieces = {EarPiece("ear-left", 24 * m, 18 * m), EarPiece("Ear R 2", 16 * m, 30 * m),
+                                               EarPiece("tab", 36 * m, 8 * m), EarPiece("Body", 60 * m, 45 * m)};
+    CDxfOutPut out;
+    int failed = 0;
+    ASSERT_TRUE(WriteAamaDxf(out, Info(1 / m, false), pieces, failed));
+    const std::filesystem::path dir = home.path();
+    WriteFile(dir / "full.dxf", out.GetData());
+    WriteFile(dir / "bare.dxf", WithoutBlockTexts(out.GetData()));
+
+    const DxfProbe p = corvane::testing::ProbeDxf((dir / "full.dxf").string());
+    ASSERT_TRUE(p.read) << p.log;
+    for (const auto& [name, ents] : p.blocks) {
+        SCOPED_TRACE(name);
+        const auto texts = p.Of(ents, "TEXT", "1");
+        ASSERT_EQ(texts.size(), 2u);
+        for (const DxfEntity& t : texts) {
+            EXPECT_LE(t.height, 3.0 + 1e-9);
+            EXPECT_GT(t.height, 0.5);
+            if (name == "P4_Body") {
+                EXPECT_NEAR(t.height, 3.0, 1e-9);
+            }
+        }
+    }
+
+    const std::string run = "cd '" + dir.string() + "' && for f in full bare; do QT_QPA_PLATFORM=offscreen HOME='" +
+                            dir.string() + "' timeout 120 librecad dxf2pdf -a -o $f.pdf $f.dxf >>log.txt 2>&1 && "
+                            "pdftoppm -r 200 -png -singlefile $f.pdf $f >>log.txt 2>&1 || exit 1; done";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image, ImageDraw, ImageFilter\n"
+        "full = Image.open(sys.argv[1]).convert('L')\n"
+        "bare = Image.open(sys.argv[2]).convert('L')\n"
+        "assert full.size == bare.size\n"
+        "# The region around the outlines: what a fill from the page's corner reaches in the bare drawing.\n"
+        "around = bare.point(lambda v: 0 if v < 200 else 255)\n"
+        "ImageDraw.floodfill(around, (0, 0), 128)\n"
+        "near = bare.filter(ImageFilter.MinFilter(5))\n"
+        "f, a, n = full.load(), around.load(), near.load()\n"
+        "text = outside = 0\n"
+        "for y in range(full.size[1]):\n"
+        "    for x in range(full.size[0]):\n"
+        "        if f[x, y] < 128 and n[x, y] >= 200:\n"
+        "            text += 1\n"
+        "            outside += a[x, y] == 128\n"
+        "print(text, outside)\n";
+    std::ofstream(dir / "texts.py") << script;
+    const std::string count = "/usr/bin/python3 '" + (dir / "texts.py").string() + "' '" + (dir / "full.png").string() +
+                              "' '" + (dir / "bare.png").string() + "' > '" + (dir / "n.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(count.c_str()), 0) << count;
+    int text = 0, outside = -1;
+    std::ifstream(dir / "n.txt") >> text >> outside;
+    EXPECT_GT(text, 500);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(DxfPieces, LibreCadDrawsTheFile) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,45 +14,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "qorb/Stream.h"
 #include "qorb/Texture.h"
 #include "testsupport/TestHome.h"
-
-// The largest single allocation through operator new while tracking is on: the readers' buffers
-// (std::vector, cvector) all go through it.
-namespace {
-std::atomic<bool> g_track{false};
-std::atomic<std::size_t> g_largest{0};
-void* TrackedAlloc(std::size_t n) {
-    if (g_track.load(std::memory_order_relaxed)) {
-        std::size_t cur = g_largest.load();
-        while (n > cur && !g_largest.compare_exchange_weak(cur, n)) {}
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) { return TrackedAlloc(n); }
-void* operator new[](std::size_t n) { return TrackedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return TrackedAlloc(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "qorb/tests/StreamProbes.h"
 
 using qorb::CiColor;
 using qorb::CImagePixel;
@@ -175,22 +142,6 @@ CodecFactory Ppm() {
 CodecFactory Tga(int bits = 32) {
     return [=](CImagePixel& i) { return std::make_unique<qorb::TGAImage>(i, bits); };
 }
-
-// A stream over bytes that cannot tell how many remain, as a pipe.
-class UnsizedStream : public qorb::CStreamBaseI {
-public:
-    explicit UnsizedStream(std::string bytes) : m_Bytes(std::move(bytes)) {}
-    unsigned read_buffer(void* out, unsigned count) override {
-        unsigned n = unsigned(std::min<std::size_t>(count, m_Bytes.size() - m_Pos));
-        std::memcpy(out, m_Bytes.data() + m_Pos, n);
-        m_Pos += n;
-        return n;
-    }
-
-private:
-    std::string m_Bytes;
-    std::size_t m_Pos = 0;
-};
 
 std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
     std::uint32_t c = 0xFFFFFFFFu;
@@ -563,16 +514,19 @@ TEST(ImageCodec, FileClaimingAHugeImageCostsOnlyWhatItHolds) {
     const Case cases[] = {{"bmp", Bmp(), bmp}, {"png", Png(), png}, {"jpeg", Jpg(), jpg}, {"tga", Tga(), tga}, {"ppm", Ppm(), ppm}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UnsizedStream in(c.bytes);
+        qorbtest::UnsizedStream in(c.bytes);
         CImagePixel target;
         auto codec = c.codec(target);
-        g_largest = 0;
-        g_track = true;
-        bool ok = codec->Read(in);
-        g_track = false;
+        bool ok = false;
+        std::size_t largest = 0;
+        {
+            qorbtest::LargestAllocation probe;
+            ok = codec->Read(in);
+            largest = probe.Bytes();
+        }
         EXPECT_FALSE(ok);
         EXPECT_FALSE(codec->GetError().empty());
-        EXPECT_LT(g_largest.load(), std::size_t(4) << 20) << codec->GetError();
+        EXPECT_LT(largest, std::size_t(4) << 20) << codec->GetError();
     }
 }
 

@@ -19,6 +19,8 @@
 
 #include "qorb/Pnt.h"
 #include "qorb/String.h"
+#include "qorb/DiskText.h"
+#include "qorb/tests/StreamProbes.h"
 #include "testsupport/TestHome.h"
 
 using qorb::CmemStream;
@@ -505,6 +507,89 @@ TEST(StreamString, HostileLengthRaisesBeforeAllocating) {
         EXPECT_NE(std::string(e.what()).find("3 left"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(m.fail());
+}
+
+// A counted text from a source that cannot tell its size (a pipe, a socket reply) is read as its
+// bytes arrive: a count of nearly 4 GB over three bytes fails at the end of the data without asking
+// for the count, and a true count still reads, in both modes.
+TEST(StreamString, CountFromAnUnsizedSourceCostsOnlyWhatArrives) {
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text);
+        auto counted = [text](std::uint32_t count, const std::string& bytes) {
+            CmemStream m;
+            m.SetAsciiMode(text);
+            m << (unsigned long)count;
+            if (text) m << " ";
+            feed(m, bytes);
+            return std::string(reinterpret_cast<const char*>(m.data()), m.size());
+        };
+        {
+            qorbtest::UnsizedStream in(counted(0xFFFFFFF1u, "abc"), text);
+            qorbtest::LargestAllocation probe;
+            EXPECT_THROW(qorb::ReadCountedText(in), IOException);
+            EXPECT_LT(probe.Bytes(), std::size_t(1) << 20);
+        }
+        {
+            qorbtest::UnsizedStream in(counted(0xFFFFFFF1u, "abc"), text);
+            qorbtest::LargestAllocation probe;
+            EXPECT_THROW(qorb::ReadDiskBytes(in, 0xFFFFFFF1u), IOException);
+            EXPECT_LT(probe.Bytes(), std::size_t(1) << 20);
+        }
+        const std::string layer = qorb::ToDisk("图层 one");
+        qorbtest::UnsizedStream in(counted(std::uint32_t(layer.size()), layer + "tail"), text);
+        EXPECT_EQ(qorb::ReadCountedText(in), String("图层 one"));
+    }
+}
+
+// A text value reads back as written in either mode, with the tag after it: in text mode one that is a
+// token as it stands is written so, one that is not (empty, with blanks or line ends, starting with a
+// quote) in quotes.
+TEST(StreamString, TextValuesRoundTripInTextModeAsInBinary) {
+    const struct {
+        const char* text;
+        const char* written;  // in text mode
+    } cases[] = {
+        {"abc", "abc"},
+        {"C:\\tex\\fur.png", "C:\\tex\\fur.png"},
+        {"a\"b", "a\"b"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {" lead", "\" lead\""},
+        {"tab\tand\nline", "\"tab\tand\nline\""},
+        {"\"quoted\"", "\"\\\"quoted\\\"\""},
+        {"back\\ slash", "\"back\\\\ slash\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (bool text : {true, false}) {
+            CmemStream m;
+            m.SetAsciiMode(text);
+            qorb::WriteTextValue(m, c.text);
+            m << "\n" << "NAME ";
+            qorb::WriteTextValue(m, "图层 一");
+            m << "\n" << "FEND";
+            if (text) {
+                const std::string bytes(reinterpret_cast<const char*>(m.data()), m.size());
+                EXPECT_EQ(bytes.substr(0, bytes.find("\nNAME ")), c.written);
+            }
+            char tag[6] = {};
+            const String a = qorb::ReadTextValue(m);
+            if (!text) m.read(tag, 1);
+            ASSERT_EQ(m.read(tag, 5), 5u);
+            EXPECT_STREQ(tag, "NAME ");
+            const String b = qorb::ReadTextValue(m);
+            if (!text) m.read(tag, 1);
+            EXPECT_EQ(a, String(c.text)) << text;
+            EXPECT_EQ(b, String("图层 一")) << text;
+            ASSERT_EQ(m.read(tag, 4), 4u);
+            EXPECT_EQ(std::string(tag, 4), "FEND");
+        }
+    }
+    // A quote left open is a damaged text, not the rest of the file.
+    CmemStream open;
+    open.SetAsciiMode(true);
+    feed(open, "\"no end");
+    EXPECT_THROW(qorb::ReadTextValue(open), IOException);
 }
 
 TEST(StreamString, ValueSemantics) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -17,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 #include "render/GLView.h"
 #include "render/PravoltApp.h"
 #include "sys/BaseOperation.h"
@@ -29,6 +31,7 @@ namespace {
 class NavView : public CGLView {
 public:
     void OnLButtonDown(UINT f, CPoint p) override {
+        framesAtPress = frames;
         DetectMouseOp(f | MK_LBUTTON);
         CGLView::OnLButtonDown(f, p);
     }
@@ -52,12 +55,34 @@ public:
         CGLView::OnMButtonUp(f, p);
         DetectMouseOp(f & ~UINT(MK_MBUTTON));
     }
-    void Render() override {
-        ++renders;
-        CGLView::Render();
+    void OnMouseMove(UINT f, CPoint p) override {
+        framesAtMove = frames;
+        CGLView::OnMouseMove(f, p);
+    }
+    // The default frame, or a red one with a square across the middle at height squareZ.
+    void DrawFrame() override {
+        ++frames;
+        if (!red) return CGLView::DrawFrame();
+        m_gl.BeginScene();
+        SetProjection();
+        SetModelView();
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(1, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(0, 0, 1);
+        glBegin(GL_QUADS);
+        glVertex3d(-100, -100, squareZ);
+        glVertex3d(100, -100, squareZ);
+        glVertex3d(100, 100, squareZ);
+        glVertex3d(-100, 100, squareZ);
+        glEnd();
+        m_gl.Flip();
+        m_gl.EndScene();
     }
     void ZoomAll() override { ++zoomAlls; }
-    int renders = 0;
+    int frames = 0, framesAtPress = -1, framesAtMove = -1;
+    bool red = false;
+    double squareZ = 0;
     int zoomAlls = 0;
 };
 
@@ -81,6 +106,11 @@ protected:
     void TearDown() override {
         if (CWnd::GetCapture()) CWnd::ReleaseCapture();
         platform::KeyState::Reset();
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, QPointF(at), QPointF(at), w->mapToGlobal(QPointF(at)), button, held, mods);
+        QApplication::sendEvent(w, &e);
     }
     void Wheel(int delta) {
         QWheelEvent e(QPointF(200, 150), w->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -159,7 +189,7 @@ TEST_F(GLViewTest, ThePlaneOfThePiecesStaysInSightAtEveryViewSize) {
 TEST_F(GLViewTest, WheelZoomsInAndStaysInRange) {
     Wheel(120);
     EXPECT_NEAR(view.GetViewSize(), 388, 1e-5) << "one notch forward is 12 units smaller";
-    EXPECT_GT(view.renders, 0);
+    EXPECT_TRUE(view.GetGL().IsFramePending());
     for (int i = 0; i < 50; ++i) Wheel(120);
     EXPECT_EQ(view.GetViewSize(), CGLView::kMinViewSize);
     for (int i = 0; i < 100; ++i) Wheel(-480);
@@ -359,4 +389,82 @@ TEST(PravoltApp, LanguageFileIsTakenAndReleasedOnce) {
     pravoltLanguages.ResetDetectedLanguage();
     thePravoltApp.InitInstance();
     EXPECT_EQ(thePravoltApp.m_hLangResouceDLL, nullptr);
+}
+
+// A drag asks for frames; the view draws them when the loop is idle: one after a whole burst of
+// moves, one per move when the loop comes round after each; a repaint of the window draws none.
+TEST_F(GLViewTest, ChangesDrawOneFrameWhenTheLoopIsIdleAndRepaintsDrawNone) {
+    QCoreApplication::processEvents();
+    const int f0 = view.frames;
+    platform::ScopedKeyDown alt(VK_MENU);
+    Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(100, 100), Qt::MiddleButton, Qt::AltModifier);
+    for (int k = 1; k <= 60; ++k)
+        Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(100 + 3 * k, 100), Qt::MiddleButton, Qt::AltModifier);
+    EXPECT_EQ(view.GetViewSize(), 400 - 180);
+    EXPECT_EQ(view.frames, f0) << "the moves only change the view's state";
+    Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(280, 100), Qt::NoButton, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.frames, f0 + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.frames, f0 + 1);
+
+    Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(100, 100), Qt::MiddleButton, Qt::AltModifier);
+    for (int k = 1; k <= 5; ++k) {
+        Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(100 - k, 100), Qt::MiddleButton, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view.frames, f0 + 6);
+    Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(95, 100), Qt::NoButton, Qt::AltModifier);
+
+    view.GetSafeWidget()->repaint();
+    top.GetSafeWidget()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.frames, f0 + 6) << "a repaint shows the frame the surface keeps";
+}
+
+// What reads the picture or acts on it gets the asked-for frame first: a read of the pixels, a press
+// (a move does not), and a read of the depth buffer inside a bracket, which keeps the bracket's
+// matrices and state.
+TEST_F(GLViewTest, ReadsAndPressesFollowTheAskedForFrame) {
+    view.red = true;
+    QCoreApplication::processEvents();
+    view.OnUpdate(nullptr, 0, nullptr);  // as the document's change of design does
+    EXPECT_TRUE(view.GetGL().IsFramePending());
+    const int f0 = view.frames;
+    auto px = view.GetGL().GetSurface()->ReadPixels();
+    ASSERT_EQ(px.size(), size_t(400) * 300 * 4);
+    EXPECT_EQ(px[0], 255) << "the frame the change asked for";
+    EXPECT_EQ(px[(150 * 400 + 200) * 4 + 2], 255) << "the square";
+    EXPECT_EQ(view.frames, f0 + 1);
+    view.GetGL().GetSurface()->ReadPixels();
+    EXPECT_EQ(view.frames, f0 + 1) << "nothing asked for, nothing drawn";
+
+    view.Render();
+    Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(50, 50), Qt::NoButton);
+    EXPECT_EQ(view.framesAtMove, f0 + 1);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(50, 50), Qt::LeftButton);
+    EXPECT_EQ(view.framesAtPress, f0 + 2);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(50, 50), Qt::NoButton);
+
+    view.squareZ = 120;
+    view.Render();
+    Cgl& gl = view.GetGL();
+    gl.BeginScene();
+    view.SetProjection();
+    view.SetModelView();
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    double before[16], after[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, before);
+    const Pnt3 p = gl.Conv2Dto3D(200, 150);
+    glGetDoublev(GL_MODELVIEW_MATRIX, after);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_TRUE(gl.IsInScene());
+    EXPECT_EQ(mode, GL_PROJECTION);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(before[i], after[i]);
+    gl.EndScene();
+    EXPECT_EQ(view.frames, f0 + 3);
+    EXPECT_NEAR(p.z, 120, 0.5) << "the depth of the frame the change asked for";
 }

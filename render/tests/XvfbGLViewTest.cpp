@@ -1,5 +1,6 @@
 // On a real X server (Xvfb): the same view code draws into an on-screen OpenGL widget and picks
-// through its selection buffer there.
+// through its selection buffer there; its frames are drawn when the loop is idle, a repaint of the
+// window shows the frame the widget keeps.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -18,11 +19,12 @@ namespace {
 // Clears to a colour and draws a named square in the middle.
 class ColourView : public CGLView {
 public:
-    void Render() override {
+    void DrawFrame() override {
+        ++frames;
         m_gl.BeginScene();
         SetProjection();
         SetModelView();
-        glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+        glClearColor(red, 0.5f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Square();
         m_gl.Flip();
@@ -38,6 +40,8 @@ public:
         glVertex3d(-50, 50, 0);
         glEnd();
     }
+    int frames = 0;
+    float red = 0;
 };
 
 } // namespace
@@ -64,6 +68,28 @@ TEST(XvfbGLViewChild, DISABLED_ViewDrawsAndPicksOnScreen) {
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_EQ(QColor(shot.pixel(20, 20)).rgb() & 0xFFFFFF, QColor(0, 128, 255).rgb() & 0xFFFFFF);
     EXPECT_EQ(QColor(shot.pixel(200, 150)).rgb() & 0xFFFFFF, QColor(255, 255, 0).rgb() & 0xFFFFFF);
+
+    // A repaint of the window shows the frame the widget keeps and draws none.
+    const int frames = view.frames;
+    top.GetSafeWidget()->repaint();
+    view.GetSafeWidget()->repaint();
+    QTest::qWait(200);
+    EXPECT_EQ(view.frames, frames);
+    const QImage again = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(QColor(again.pixel(20, 20)).rgb() & 0xFFFFFF, QColor(0, 128, 255).rgb() & 0xFFFFFF);
+    // Changes asked for together are one frame, drawn when the loop is idle and shown on screen.
+    view.red = 1;
+    for (int i = 0; i < 5; ++i) view.Render();
+    EXPECT_EQ(view.frames, frames);
+    QTest::qWait(300);
+    EXPECT_EQ(view.frames, frames + 1);
+    const QImage changed = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(QColor(changed.pixel(20, 20)).rgb() & 0xFFFFFF, QColor(255, 128, 255).rgb() & 0xFFFFFF);
+    // The picture read back is the one shown.
+    const std::vector<std::uint8_t> px = view.GetGL().GetSurface()->ReadPixels();
+    ASSERT_EQ(px.size(), size_t(400) * 300 * 4);
+    EXPECT_EQ(px[(20 * 400 + 20) * 4], 255);
+    EXPECT_EQ(view.frames, frames + 1);
 
     view.SetIdentityView();
     view.BeginPicking(CPoint(200, 150), 3);

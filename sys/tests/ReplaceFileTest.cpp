@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sys/ReplaceFile.h"
+#include "testsupport/PermissionChecks.h"
 #include "testsupport/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,32 @@ TEST(ReplaceFile, KeepsTheLinkTheModeAndTheGroupOfTheFileReplaced) {
     // No temporary file is left anywhere.
     int files = 0;
     for (auto& e : fs::recursive_directory_iterator(home.path())) files += e.is_regular_file() && !e.is_symlink();
+    EXPECT_EQ(files, 2);
+}
+
+// A file the user may not write (someone else's, read-only) is not replaced, though the folder would
+// let the rename through; another name in the folder is written as ever.
+TEST(ReplaceFile, RefusesAFileTheUserMayNotWrite) {
+    corvane::testing::ScopedHome home;
+    const fs::path theirs = home.path() / "theirs.plt";
+    ASSERT_TRUE(hemrin::ReplaceFileContents(theirs.string(), "theirs"));
+    ASSERT_EQ(::chmod(theirs.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    corvane::testing::PermissionChecks checks;
+    std::string reason;
+    EXPECT_FALSE(hemrin::MayReplace(theirs.string(), &reason));
+    EXPECT_EQ(reason, "没有写入该文件的权限");
+    reason.clear();
+    EXPECT_FALSE(hemrin::ReplaceFileContents(theirs.string(), "ours", &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(ReadAll(theirs), "theirs");
+    EXPECT_EQ(StatOf(theirs).st_mode & 07777, 0444u);
+    EXPECT_TRUE(hemrin::MayReplace((home.path() / "new.plt").string()));
+    EXPECT_TRUE(hemrin::ReplaceFileContents((home.path() / "new.plt").string(), "ours"));
+    int files = 0;
+    for (auto& e : fs::directory_iterator(home.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 2);
 }
 

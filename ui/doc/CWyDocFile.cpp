@@ -24,7 +24,8 @@ namespace {
 const char* const kCannotOpen = "无法打开该文件!";
 const char* const kSaveFailed = "保存数据失败!";
 const char* const kAskSave = "要保存数据吗？";
-// "the file is damaged; what could be read was loaded", in the language the program runs in.
+// The damaged-design message ("the file is damaged; what could be read was loaded"): a string of the
+// resources, so that a language file gives it in its language.
 constexpr UINT kIdsDamagedFileLoaded = 40100;
 
 const char* UnitNameOf(int unit) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/ZModel.h"
+#include "qorb/DiskText.h"
 #include "qorb/Stream.h"
 #include "sys/Log.h"
 #include "ui/doc/DocState.h"
@@ -97,6 +98,12 @@ public:
         separator();
         return v;
     }
+    // A text as WriteTextValue writes it: in text mode a token, or in quotes when it is none.
+    qorb::String text() {
+        qorb::String t = qorb::ReadTextValue(m_s);
+        separator();
+        return t;
+    }
     double finite() {
         double v = get<double>();
         if (!std::isfinite(v)) throw BadSection{"value not finite"};
@@ -124,6 +131,7 @@ public:
         return v != 0;
     }
     std::uint64_t left() { return m_s.bytes_left(); }
+    bool binary() const { return m_binary; }
     // Binary: the one raw byte a writer put after a value, " " or "\n". Text: the value operators
     // already passed over it.
     void separator() {
@@ -183,7 +191,7 @@ bool ReadSmallSection(std::string_view tag, Values& v, DesignSections& out) {
         out.meshScale = std::isfinite(m) && m > 1e-6 && m < 1e6 ? m : 1.0;
     } else if (tag == "EXPF") {
         v.blank();
-        out.exportExtension = v.get<qorb::String>();
+        out.exportExtension = v.text();
     } else if (tag == "GRAN") {
         out.grainDown = v.flag() ? 1 : 0;
     } else if (tag == "GNDN") {
@@ -192,7 +200,7 @@ bool ReadSmallSection(std::string_view tag, Values& v, DesignSections& out) {
         out.arrowUpper = v.flag();
     } else if (tag == "NAME") {
         v.blank();
-        out.materialName = v.get<qorb::String>();
+        out.materialName = v.text();
     } else if (tag == "WPDF") {
         v.blank();
         out.maxWarp = v.finite();
@@ -208,19 +216,19 @@ bool ReadSmallSection(std::string_view tag, Values& v, DesignSections& out) {
     } else if (tag == "MDTR") {
         v.blank();
         int n = v.get<int>();
-        // Each entry takes at least a flag, a separator, a length and a separator.
-        if (n < 0 || std::uint64_t(n) * 7 > v.left()) throw BadSection{"tree count beyond the data"};
+        // Each entry takes at least a flag, a separator, a length (text: one character) and a separator.
+        if (n < 0 || std::uint64_t(n) * (v.binary() ? 7 : 4) > v.left()) throw BadSection{"tree count beyond the data"};
         std::vector<std::pair<bool, qorb::String>> tree;
         for (int i = 0; i < n; ++i) {
             bool shown = v.flag();
-            qorb::String name = v.get<qorb::String>();
+            qorb::String name = v.text();
             tree.emplace_back(shown, std::move(name));
         }
         out.modelTree = std::move(tree);
     } else if (tag == "CTRV") {
         v.blank();
         int index = v.get<int>();
-        qorb::String file = v.get<qorb::String>();
+        qorb::String file = v.text();
         double scale[3], offset[3];
         for (double& d : scale) d = v.finite();
         for (double& d : offset) d = v.finite();
@@ -285,21 +293,30 @@ bool WriteDesignSections(qorb::CStreamBaseO& out, const DesignSections& s, const
     out << "RD2D " << s.renderMode2D << "\n";
     out << "CMRA " << s.renderMode3D << " " << s.viewCorner[0] << " " << s.viewCorner[1] << "\n";
     out << "SCAL " << s.meshScale << "\n";
-    out << "EXPF " << s.exportExtension << "\n";
+    out << "EXPF ";
+    qorb::WriteTextValue(out, s.exportExtension.view());
+    out << "\n";
     out << "GRAN" << bool(s.grainDown != 0) << "\n";
     out << "GNDN" << s.arrowLower << "\n";
     out << "GNUP" << s.arrowUpper << "\n";
-    out << "NAME " << s.materialName << "\n";
+    out << "NAME ";
+    qorb::WriteTextValue(out, s.materialName.view());
+    out << "\n";
     out << "WPDF " << s.maxWarp << "\n";
     out << "DGDF " << s.maxDiagonal << "\n";
     out << "WTDF " << s.maxWeft << "\n";
     out << "MAID " << s.materialId << "\n";
     if (!s.modelTree.empty()) {
         out << "MDTR " << int(s.modelTree.size()) << "\n";
-        for (const auto& [shown, name] : s.modelTree) out << shown << " " << name << "\n";
+        for (const auto& [shown, name] : s.modelTree) {
+            out << shown << " ";
+            qorb::WriteTextValue(out, name.view());
+            out << "\n";
+        }
     }
     if (s.curTexture >= 0) {
-        out << "CTRV " << s.curTexture << " " << s.curTextureFile;
+        out << "CTRV " << s.curTexture << " ";
+        qorb::WriteTextValue(out, s.curTextureFile.view());
         for (double d : s.curTextureScale) out << " " << d;
         for (double d : s.curTextureOffset) out << " " << d;
         out << " " << s.curTextureRotation << "\n";

@@ -34,13 +34,13 @@ struct _CutlineSet {
     qorb::cvector<qorb::C3DSpline> splines;
     qorb::cvector<int> lineKinds;
     qorb::cvector<int> splineKinds;
-    int value = 0;
+    int maxLineId = 0;  // the network's largest line id when the step was recorded
     void Clear() {
         lines.clear();
         splines.clear();
         lineKinds.clear();
         splineKinds.clear();
-        value = 0;
+        maxLineId = 0;
     }
 };
 

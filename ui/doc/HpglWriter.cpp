@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -56,10 +55,10 @@ std::string HpglText(const std::vector<PlotStroke>& strokes) {
 }
 
 bool WriteHpglFile(const std::vector<PlotStroke>& strokes, const std::string& path, std::string* error) {
-    if (!hemrin::ReplaceFileContents(path, HpglText(strokes))) {
-        if (error) *error = "cannot write " + path;
+    std::string reason;
+    if (!hemrin::ReplaceFileContents(path, HpglText(strokes), &reason)) {
+        if (error) *error = "cannot write " + path + (reason.empty() ? "" : ": " + reason);
         return false;
     }
-    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
     return true;
 }

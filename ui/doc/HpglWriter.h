@@ -10,6 +10,7 @@
 constexpr int kPlotUnitsPerMm = 40;
 
 std::string HpglText(const std::vector<PlotStroke>& strokes);
-// Writes the file whole (a temporary file renamed over the target, readable by its owner only);
-// false with the reason in *error when it cannot.
+// Writes the file whole (a temporary file renamed over the target), with the mode of any export: a
+// new file as the umask gives, a replaced one keeps its own; false with the reason in *error when it
+// cannot.
 bool WriteHpglFile(const std::vector<PlotStroke>& strokes, const std::string& path, std::string* error = nullptr);

@@ -11,8 +11,8 @@ public:
     // The line colour of each layer (red in the low byte), index = layer.
     virtual void TakeLayerColors(const qorb::cvector<unsigned long>& colors) = 0;
 
-    // The editing engine bound afresh to the document (no step to undo, notch ids from its pieces),
-    // the display lists deleted and the per-design state of the view reset.
+    // The editing engine bound afresh to the document (no step to undo, notch ids from its pieces,
+    // their textures loaded again), the display lists deleted and the per-design state of the view reset.
     virtual void BindToDesign() = 0;
     // Before the document lets its design go: the view empties its scene.
     virtual void ClearScene() = 0;

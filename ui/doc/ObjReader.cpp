@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -49,11 +51,13 @@ int ReadNumbers(const char* p, const char* end, double* out, int max, std::strin
     return n;
 }
 
-// The texture coordinate each corner of a face line names ("v/vt", "v/vt/vn"; relative indices count
-// back from what was read so far) becomes its vertex's, unless one of its faces named one before.
-// A corner without one is passed over; one beyond the coordinates read sets bad.
-void TakeFaceTextures(const char* p, const char* end, long vertexCount, long uvCount, std::vector<long>& vertexTex,
-                      bool& any, bool& bad) {
+// The corners of a face line the parser took, in the order written with repeats kept (0-based), into
+// written. The texture coordinate each corner names ("v/vt", "v/vt/vn"; relative indices count back
+// from what was read so far) becomes its vertex's, unless one of its faces named one before. A corner
+// without one is passed over; one beyond the coordinates read sets bad.
+void TakeFaceCorners(const char* p, const char* end, long vertexCount, long uvCount, std::vector<int>& written,
+                     std::vector<long>& vertexTex, bool& any, bool& bad) {
+    written.clear();
     p = SkipBlanks(p + 1, end);  // past the "f"
     while (p < end) {
         const char* tokenEnd = p;
@@ -66,6 +70,7 @@ void TakeFaceTextures(const char* p, const char* end, long vertexCount, long uvC
         }
         if (v < 0) v = vertexCount + v + 1;
         if (vt < 0) vt = uvCount + vt + 1;
+        if (v >= 1 && v <= vertexCount) written.push_back(int(v - 1));
         if (vt != 0 && v >= 1 && v <= vertexCount) {
             if (vt < 1 || vt > uvCount) {
                 bad = true;
@@ -118,16 +123,47 @@ bool InTriangle(const Projected& pr, const qorb::Pnt3& p, const qorb::Pnt3& a, c
     return Turn(pr, a, b, p) >= 0 && Turn(pr, b, c, p) >= 0 && Turn(pr, c, a, p) >= 0;
 }
 
+// Whether the ring as written is a polygon with holes joined by bridges: its corners taken once are
+// the parser's corners, and every corner that comes again is an end of an edge the ring runs along
+// both ways (the bridge from the outline to a hole and back).
+bool IsBridgedRing(const std::vector<int>& written, const std::vector<int>& corners) {
+    const std::size_t n = written.size();
+    if (n <= corners.size()) return false;
+    std::unordered_map<int, int> times;
+    std::vector<int> first;
+    std::vector<std::pair<int, int>> edges;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (++times[written[i]] == 1) first.push_back(written[i]);
+        // A corner written twice in a row is no bridge: the parser's corners stand.
+        if (written[i] == written[(i + 1) % n]) return false;
+        edges.emplace_back(written[i], written[(i + 1) % n]);
+    }
+    if (first != corners) return false;
+    std::sort(edges.begin(), edges.end());
+    auto both = [&](int a, int b) {
+        return a != b && std::binary_search(edges.begin(), edges.end(), std::make_pair(a, b)) &&
+               std::binary_search(edges.begin(), edges.end(), std::make_pair(b, a));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const int v = written[i];
+        if (times[v] == 1) continue;
+        if (!both(written[(i + n - 1) % n], v) && !both(v, written[(i + 1) % n])) return false;
+    }
+    return true;
+}
+
 // Triangles that cover a polygon exactly: a convex one as the fan from its first corner (as the face
-// parser gives it), a concave one by cutting ears. corners are 0-based vertex indices in ring order.
-// A ring that has no ear left (it crosses itself) keeps the fan for what remains.
+// parser gives it), a concave one by cutting ears. corners are 0-based vertex indices in ring order;
+// a bridged ring (IsBridgedRing) passes the bridges' ends twice, and a corner of the same vertex is
+// never in the way of an ear. A ring that has no ear left (it crosses itself) keeps the fan for what
+// remains.
 void Triangulate(const std::vector<int>& corners, const std::vector<qorb::Pnt3>& positions,
-                 std::vector<qorb::IntVec3>& faces) {
+                 std::vector<qorb::IntVec3>& faces, bool bridged = false) {
     const std::size_t n = corners.size();
     std::vector<qorb::Pnt3> ring(n);
     for (std::size_t i = 0; i < n; ++i) ring[i] = positions[std::size_t(corners[i])];
     const Projected pr = ProjectionOf(ring);
-    bool convex = true;
+    bool convex = !bridged;
     for (std::size_t i = 0; i < n && convex; ++i) convex = Turn(pr, ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n]) >= 0;
     std::vector<std::size_t> left(n);
     for (std::size_t i = 0; i < n; ++i) left[i] = i;
@@ -139,7 +175,7 @@ void Triangulate(const std::vector<int>& corners, const std::vector<qorb::Pnt3>&
             bool ear = Turn(pr, ring[ia], ring[ib], ring[ic]) > 0;
             for (std::size_t k = 0; ear && k < m; ++k) {
                 const std::size_t j = left[k];
-                if (j == ia || j == ib || j == ic) continue;
+                if (corners[j] == corners[ia] || corners[j] == corners[ib] || corners[j] == corners[ic]) continue;
                 // Only a reflex corner can lie inside an ear.
                 if (Turn(pr, ring[left[(k + m - 1) % m]], ring[j], ring[left[(k + 1) % m]]) > 0) continue;
                 ear = !InTriangle(pr, ring[j], ring[ia], ring[ib], ring[ic]);
@@ -155,8 +191,11 @@ void Triangulate(const std::vector<int>& corners, const std::vector<qorb::Pnt3>&
             }
         }
     }
-    for (std::size_t k = 1; k + 1 < left.size(); ++k)
-        faces.emplace_back(corners[left[0]], corners[left[k]], corners[left[k + 1]]);
+    for (std::size_t k = 1; k + 1 < left.size(); ++k) {
+        const int a = corners[left[0]], b = corners[left[k]], c = corners[left[k + 1]];
+        // What is left of a bridged ring may pass a vertex twice: never a triangle on one vertex twice.
+        if (a != b && b != c && a != c) faces.emplace_back(a, b, c);
+    }
 }
 
 // A regular file in one read of its size (a pipe or a device is refused, never waited on).
@@ -211,7 +250,7 @@ bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::
     // A UTF-8 byte-order mark before the first line.
     if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) first += 3;
     std::string joined;     // a statement continued over lines ending in "\", or one with a comment
-    std::vector<int> corners;
+    std::vector<int> corners, written;
     std::vector<long> vertexTex;  // per vertex: the texture coordinate its faces give (1-based), 0 none
     bool faceTex = false, badTex = false;
     for (const char* line = first; line < stop;) {
@@ -291,12 +330,13 @@ bool ReadObjText(const char* text, std::size_t size, qorb::CToyMesh& mesh, std::
                 ++skipped;
             } else {
                 // The parser's fan gives the corners (each once, in order); the polygon's own triangles
-                // follow from them.
+                // follow from them, or from the ring as written when that joins holes by bridges.
                 corners.assign({tris[0].x - 1, tris[0].y - 1, tris[0].z - 1});
                 for (int i = 1; i < n; ++i) corners.push_back(tris[i].z - 1);
-                if (n == 1) faces.emplace_back(corners[0], corners[1], corners[2]);
+                TakeFaceCorners(key, end, long(positions.size()), long(uvs.size()), written, vertexTex, faceTex, badTex);
+                if (IsBridgedRing(written, corners)) Triangulate(written, positions, faces, true);
+                else if (n == 1) faces.emplace_back(corners[0], corners[1], corners[2]);
                 else Triangulate(corners, positions, faces);
-                TakeFaceTextures(key, end, long(positions.size()), long(uvs.size()), vertexTex, faceTex, badTex);
             }
         }
         // Every other line (normals, groups, materials, comments, lines, points) carries nothing the

@@ -3,7 +3,9 @@
 // "vt u v [w]", "vn", groups and objects ("g", "o"), "s", "usemtl", "mtllib", "l", "p", comments (after
 // a statement too), lines continued with "\", a UTF-8 byte-order mark, CR LF line ends and polygons of
 // any corner count: a convex one as the fan from its first corner, a concave one cut into ears, so that
-// the triangles cover the polygon exactly. A vertex takes the texture coordinate its faces name (the
+// the triangles cover the polygon exactly; a polygon whose holes are joined to its outline by bridges
+// (the ring runs along each bridge both ways, passing its ends twice) is covered so too, its holes left
+// open. Any other repeated corner is taken once, at its first place. A vertex takes the texture coordinate its faces name (the
 // first face's where they differ); faces without texture indices pair coordinates and vertices by number
 // when there is one per vertex. Negative indices count back from the last vertex read.
 //

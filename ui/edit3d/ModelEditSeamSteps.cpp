@@ -13,7 +13,7 @@ int CModelEditEngine::EditToolMode() const { return m_pView ? m_pView->GetToolMo
 int CModelEditEngine::RecordCutlineStep() {
     if (!m_pDoc || !m_pDoc->GetModel()) return 0;
     _PendingUndo& p = m_pDoc->State().m_Pending;
-    p.cutlines.value = m_pDoc->GetModel()->GetCutLine().GetMaxId();
+    p.cutlines.maxLineId = m_pDoc->GetModel()->GetCutLine().GetMaxId();
     return RecordStepWithNotches(2);
 }
 

@@ -35,7 +35,8 @@ public:
     qorb::ZModel* GetModel() const;
 
     // ---- drawing and navigation ----
-    void Render() override;
+    // The frame Render asks for, drawn when the loop is idle.
+    void DrawFrame() override;
     void ZoomAll() override;
     void SetCurCursor() override;
     void BuildScene() override;

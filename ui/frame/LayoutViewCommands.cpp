@@ -26,14 +26,22 @@ void CLayoutView::OnToPattern() {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model) return;
+    // The 2D view draws the pieces whose shown flag is set once the edit list holds any. A design is
+    // opened with every flag set and the list empty: the first pieces sent are the ones to show, so
+    // the flags of the others go first. A piece goes on the list once.
+    qorb::cvector<int>& edits = doc->State().m_EditPieces;
+    if (edits.empty())
+        for (int j = 0; j + 1 < model->GetUnwrappedMeshSize(); ++j)
+            if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(j)) piece->m_bShow = false;
     for (int i = 0; i < model->GetPatternCount(); ++i) {
         const qorb::CPattern& pattern = model->GetPattern(i);
         if (!pattern.m_bSelected) continue;
         for (int j = 0; j < model->GetUnwrappedMeshSize(); ++j) {
             qorb::CToyMesh* piece = model->GetUnwrappedMesh(j);
-            if (!piece || piece->m_MeshId != pattern.m_MeshId || piece->m_bShow) continue;
+            if (!piece || piece->m_MeshId != pattern.m_MeshId) continue;
+            if (std::find(edits.begin(), edits.end(), piece->m_MeshId) != edits.end()) continue;
             piece->m_bShow = true;
-            doc->State().m_EditPieces.push_back(piece->m_MeshId);
+            edits.push_back(piece->m_MeshId);
         }
     }
     model->SetSelUnwrappedMeshIdx(-1);

@@ -78,7 +78,7 @@ void CLayoutView::VisibleCorners(qorb::Pnt3& P0, qorb::Pnt3& P1) {
     P1 = m_gl.Conv2Dto3D(m_gl.Width(), m_gl.Height(), origin);
 }
 
-void CLayoutView::Render() {
+void CLayoutView::DrawFrame() {
     if (!m_gl.Initialized()) return;
     m_gl.BeginScene();
     SetProjection();
@@ -128,6 +128,9 @@ std::uint64_t CLayoutView::Signature(const qorb::CPattern& p) {
         h = MixValue(h, t.GetColor());
     }
     for (const qorb::CMarkPoint& m : p.m_MarkPts) h = MixValue(h, m.basePt2D);
+    // A grain line turned on the model keeps the arrow count.
+    for (const qorb::CGline& a : p.m_Arrows)
+        if (!a.seg2D.empty()) h = Mix(h, &a.seg2D[0], a.seg2D.size() * sizeof(qorb::Pnt3));
     return h;
 }
 
@@ -214,13 +217,15 @@ void CLayoutView::DrawPatterns(qorb::ZModel& model) {
 void CLayoutView::DrawRuler() {
     CWyDoc* doc = GetDoc();
     if (!doc) return;
+    qorb::Pnt3 P0, P1;
+    VisibleCorners(P0, P1);
+    // A window not laid out yet shows nothing to measure.
+    if (!std::isfinite(P0.x + P0.y + P1.x + P1.y)) return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glDisable(GL_LINE_SMOOTH);
     glLineWidth(1);
     const double S = m_dViewSize, s = S / 400, m = doc->GetMeshScale();
-    qorb::Pnt3 P0, P1;
-    VisibleCorners(P0, P1);
     const double W = std::fabs(P1.x - P0.x) / m;
     const double xr = P1.x - 24 * s;
     glColor3f(0.9f, 0.9f, 0.9f);
@@ -289,12 +294,14 @@ void CLayoutView::DrawRuler() {
 void CLayoutView::DrawBackgroundGrid() {
     CWyDoc* doc = GetDoc();
     if (!doc) return;
+    qorb::Pnt3 P0, P1;
+    VisibleCorners(P0, P1);
+    // A window not laid out yet shows nothing to measure.
+    if (!std::isfinite(P0.x + P0.y + P1.x + P1.y)) return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glDisable(GL_LINE_SMOOTH);
     const double S = m_dViewSize, s = S / 400, m = doc->GetMeshScale();
-    qorb::Pnt3 P0, P1;
-    VisibleCorners(P0, P1);
     const double W = std::fabs(P1.x - P0.x) / m;
     const double xr = P1.x - 24 * s;
     const double step = 10 * m;

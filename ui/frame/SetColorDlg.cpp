@@ -292,7 +292,7 @@ void CSetColorDlg::OnCancel() {
     m_bHidden = true;
     // Without its scale the deformation display ends.
     if (m_pView && m_pView->m_pFrame) m_pView->m_pFrame->SettleDeformationDisplay();
-    // The view's deformation values are cleared here once the strain display is built.
+    if (m_pView) m_pView->ClearDeformValues();
     RedrawViews();
     ShowWindow(SW_HIDE);
 }

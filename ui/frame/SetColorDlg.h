@@ -90,7 +90,7 @@ protected:
     bool HandleEvent(QEvent* event) override;
 
 private:
-    // Both views redraw (the 2D view once there is one).
+    // Both views redraw.
     void RedrawViews();
     void ChooseColor(bool maximum);
     void SaveColors();

@@ -6,6 +6,7 @@
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
+#include <QMainWindow>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CSplitPaneFrame, CFrameWnd)
@@ -28,10 +29,30 @@ CSplitPaneFrame::~CSplitPaneFrame() {
     if (m_wndPaneToolBar.GetSafeWidget()) m_wndPaneToolBar.DestroyWindow();
 }
 
+namespace {
+
+constexpr UINT k3DToolBar = 103, kTextureToolBar = 119, k2DToolBar = 168, kLayoutToolBar = 481;
+constexpr COLORREF kTransparent = RGB(255, 255, 255);
+// The disabled images of a toolbar's bitmap id are the bitmap of that id plus 1000.
+constexpr UINT kDisabledBitmapOffset = 1000;
+
+} // namespace
+
 QWidget* CSplitPaneFrame::CreateFrameWidget(CWnd* pParentWnd) {
-    auto* w = new QWidget(pParentWnd ? pParentWnd->GetSafeWidget() : nullptr);
+    auto* w = new QMainWindow(pParentWnd ? pParentWnd->GetSafeWidget() : nullptr);
+    w->setWindowFlags(Qt::Widget);
     w->show();
     return w;
+}
+
+bool CSplitPaneFrame::CreatePaneBar(CMyToolBar& bar, UINT id, UINT toggleId, bool visible) {
+    const DWORD style = WS_CHILD | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    if (!bar.CreateEx(this, TBSTYLE_FLAT, style | (visible ? WS_VISIBLE : 0), CRect(), id) || !bar.LoadToolBar(id))
+        return false;
+    bar.SetFullColorImage(id, id + kDisabledBitmapOffset, kTransparent);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    bar.SetWindowText(platform::LoadCommandTexts(toggleId).tip.GetString());
+    return true;
 }
 
 BOOL CSplitPaneFrame::OnCreateClient(void*, CCreateContext*) {
@@ -40,21 +61,40 @@ BOOL CSplitPaneFrame::OnCreateClient(void*, CCreateContext*) {
     ctx.m_pNewViewClass = m_pViewClass;
     m_pPaneView = dynamic_cast<CView*>(CreateView(&ctx, AFX_IDW_PANE_FIRST));
     if (!m_pPaneView) return FALSE;
+    if (!CreateBars()) return FALSE;
     RecalcLayout();
     m_pPaneView->SendMessage(WM_INITIALUPDATE);
     SetActiveView(m_pPaneView, FALSE);
     return TRUE;
 }
 
-CSplitFrame_Layout::CSplitFrame_Layout() : CSplitPaneFrame(RUNTIME_CLASS(CLayoutView)) {}
+BOOL CSplitPaneFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_pPaneView && m_pPaneView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CFrameWnd* design = GetParentFrame();
+    return design && design->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+CSplitFrame_Layout::CSplitFrame_Layout() : CSplitPaneFrame(RUNTIME_CLASS(CLayoutView), kLayoutToolBar, 33083) {}
 
 CLayoutView* CSplitFrame_Layout::GetLayoutView() const { return dynamic_cast<CLayoutView*>(m_pPaneView); }
 
-CSplitFrame_2D::CSplitFrame_2D() : CSplitPaneFrame(RUNTIME_CLASS(CPatView)) {}
+bool CSplitFrame_Layout::CreateBars() {
+    // The low layout pane keeps its height for the pieces until the bar is asked for (its commands
+    // are on the layout menu too).
+    return CreatePaneBar(m_wndPaneToolBar, m_nToolBarId, m_nToggleId, false);
+}
+
+CSplitFrame_2D::CSplitFrame_2D() : CSplitPaneFrame(RUNTIME_CLASS(CPatView), k2DToolBar, 32899) {}
 
 CPatView* CSplitFrame_2D::GetPatView() const { return dynamic_cast<CPatView*>(m_pPaneView); }
 
-CSplitFrame_3D::CSplitFrame_3D() : CSplitPaneFrame(RUNTIME_CLASS(CModelView)) {}
+CSplitFrame_3D::CSplitFrame_3D() : CSplitPaneFrame(RUNTIME_CLASS(CModelView), k3DToolBar, 32850) {}
+
+bool CSplitFrame_3D::CreateBars() {
+    // The texture bar waits for its command (33067) below the pane's own bar.
+    return CSplitPaneFrame::CreateBars() && CreatePaneBar(m_wndTextureEditBar, kTextureToolBar, 33067, false);
+}
 
 CSplitFrame_3D::~CSplitFrame_3D() {
     if (m_wndTextureEditBar.GetSafeWidget()) m_wndTextureEditBar.DestroyWindow();

@@ -127,7 +127,7 @@ private:
         QWidget* widget = target ? target->GetSafeWidget() : nullptr;
         const bool view = target && model && (target == model || target == model->m_pPatView);
         if (!view || !widget) {
-            if (model) model->m_bTexDrag = false;
+            if (model) model->m_bTexturePickMode = false;
             ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
             return;
         }
@@ -136,7 +136,7 @@ private:
                             QApplication::keyboardModifiers());
         QApplication::sendEvent(widget, &release);
         // A view that does not take drops leaves nothing waiting.
-        if (model) model->m_bTexDrag = false;
+        if (model) model->m_bTexturePickMode = false;
     }
 
     CTextureSettingDlg& m_dlg;
@@ -281,7 +281,7 @@ void CTextureSettingDlg::OnBeginDragList() {
     m_nSel = i;
     HCURSOR cursor = ::LoadCursor(platform::FindResourceModule("lumvane"), MAKEINTRESOURCE(115));
     ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
-    m_pModelView->m_bTexDrag = true;
+    m_pModelView->m_bTexturePickMode = true;
     m_pModelView->ResetToolState(true);
     if (CPatView* pat = m_pModelView->m_pPatView) pat->FreezePatEditing(true, true);
     m_pModelView->m_strTexFile = m_arrFiles[size_t(i)];

@@ -157,6 +157,8 @@ BEGIN_MESSAGE_MAP(CWyFrame, CBarChildFrame)
     ON_UPDATE_COMMAND_UI(33076, OnUpdateViewLayoutToolbar)
     ON_COMMAND(32848, OnViewTexturetoolbar)
     ON_UPDATE_COMMAND_UI(32848, OnUpdateViewTexturetoolbar)
+    ON_COMMAND(33067, OnEditTexture)
+    ON_UPDATE_COMMAND_UI(33067, OnUpdateEditTexture)
     ON_COMMAND(32869, OnMeasureLineLength)
     ON_UPDATE_COMMAND_UI(32869, OnUpdateMeasureLineLength)
     ON_COMMAND(32860, OnMeasurePatialLength)
@@ -307,6 +309,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kTransparent = RGB(255, 255, 255);
+// The disabled images of a toolbar's bitmap id are the bitmap of that id plus 1000.
+constexpr UINT kDisabledBitmapOffset = 1000;
 constexpr UINT kRenderModeButton = 32833;
 constexpr UINT kRenderModeMenu = 150;
 
@@ -344,8 +348,17 @@ int CWyFrame::OnCreate(void* lpCreateStruct) {
     if (!m_wndMeasureToolBar.CreateEx(m_pMainFrame, TBSTYLE_FLAT, style, CRect(), kMeasureToolBarId) ||
         !m_wndMeasureToolBar.LoadToolBar(kMeasureToolBarId))
         return -1;
+    if (!m_wndDrawToolBar.CreateEx(m_pMainFrame, TBSTYLE_FLAT, style, CRect(), kDrawToolBarId) ||
+        !m_wndDrawToolBar.LoadToolBar(kDrawToolBarId))
+        return -1;
+    // The texture toolbar waits for its command (32848 or 33067).
+    if (!m_wndTextureToolBar.CreateEx(m_pMainFrame, TBSTYLE_FLAT, style & ~WS_VISIBLE, CRect(), kTextureToolBarId) ||
+        !m_wndTextureToolBar.LoadToolBar(kTextureToolBarId))
+        return -1;
     m_wndToolBar.SetFullColorImage(320, 321, kTransparent);
     m_wndMeasureToolBar.SetFullColorImage(156, 163, kTransparent);
+    m_wndDrawToolBar.SetFullColorImage(kDrawToolBarId, kDrawToolBarId + kDisabledBitmapOffset, kTransparent);
+    m_wndTextureToolBar.SetFullColorImage(kTextureToolBarId, kTextureToolBarId + kDisabledBitmapOffset, kTransparent);
     if (!SetStatusPanes(false)) return -1;
     // The render-mode button carries an arrow that opens its menu.
     if (auto* bar = qobject_cast<QToolBar*>(m_wndToolBar.GetSafeWidget())) {
@@ -375,17 +388,29 @@ int CWyFrame::OnCreate(void* lpCreateStruct) {
             });
         }
     }
+    // Each bar is titled by the tooltip of the command that shows and hides it.
     m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    m_wndToolBar.SetWindowText("主工具栏");
+    m_wndToolBar.SetWindowText(platform::LoadCommandTexts(32852).tip.GetString());
     m_pMainFrame->EnableDocking(CBRS_ALIGN_ANY);
     m_pMainFrame->DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
     m_arrToolBars.push_back(&m_wndToolBar);
+    // The drawing toolbar stands at the left side, as drawing tools do, so that the panes keep their
+    // height. The measurement bar docks beside the drawing bar only on a side of the same direction:
+    // it stays on the top row, beside the main toolbar.
+    m_wndDrawToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndDrawToolBar.SetWindowText(platform::LoadCommandTexts(32851).tip.GetString());
+    m_wndDrawToolBar.SetBarStyle((m_wndDrawToolBar.GetBarStyle() & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_LEFT);
+    m_pMainFrame->DockControlBar(&m_wndDrawToolBar, AFX_IDW_DOCKBAR_LEFT);
+    m_arrToolBars.push_back(&m_wndDrawToolBar);
     m_wndMeasureToolBar.EnableDocking(CBRS_ALIGN_ANY);
-    m_wndMeasureToolBar.SetWindowText("测量工具栏");
-    // The drawing toolbar has no window: the measurement bar docks by its own alignment, beside the
-    // main toolbar on the top row.
+    m_wndMeasureToolBar.SetWindowText(platform::LoadCommandTexts(32849).tip.GetString());
     DockControlBarLeftOf(&m_wndMeasureToolBar, &m_wndToolBar);
     m_arrToolBars.push_back(&m_wndMeasureToolBar);
+    m_wndTextureToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndTextureToolBar.SetWindowText(platform::LoadCommandTexts(32848).tip.GetString());
+    DockControlBarLeftOf(&m_wndTextureToolBar, &m_wndMeasureToolBar);
+    m_wndTextureToolBar.m_bShowWithFrame = false;
+    m_arrToolBars.push_back(&m_wndTextureToolBar);
     ShowBars(FALSE, TRUE);
     return 0;
 }
@@ -486,6 +511,7 @@ void CWyFrame::BindViews() {
     }
     BindModelView();
     BindPatView();
+    BindLayoutMoves();
     if (m_pDoc) {
         m_pDoc->m_pPatView = m_pPatView;
         m_pDoc->m_pModelView = m_pModelView;
@@ -530,6 +556,13 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
 }
 
 BOOL CWyFrame::PreTranslateMessage(MSG* pMsg) {
+    if ((pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) && m_pModelView && m_pPatView &&
+        IsModelPaneActive()) {
+        // What the 3D view highlighted under the pointer goes once the pointer is elsewhere.
+        CRect r;
+        m_pModelView->GetWindowRect(&r);
+        if (m_pModelView->ClearPickHighlights(!r.PtInRect(pMsg->pt))) m_pModelView->Render();
+    }
     if (pMsg->message == WM_KEYDOWN && platform::KeyState::IsDown(VK_CONTROL) && IsModelPaneActive()) {
         // Ctrl+C and Ctrl+V belong to the 3D view's cut lines and go on as Ctrl+A.
         if (pMsg->wParam == 'C') m_pModelView->CopyCutlines();
@@ -575,12 +608,20 @@ void CWyFrame::CheckBar(CCmdUI* pCmdUI, CControlBar* pBar) {
     pCmdUI->SetCheck(pBar && pBar->GetSafeWidget() && (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0);
 }
 
-CControlBar* CWyFrame::PaneToolBar(int which) const {
-    // 0: the 3D pane frame's bar, 1: the 2D pane frame's, 2: the layout pane frame's.
+CSplitPaneFrame* CWyFrame::PaneFrame(int which) const {
+    // 0: the 3D pane frame, 1: the 2D pane frame, 2: the layout pane frame.
     CX3DBiSplitterWnd* splitter = which == 0 ? static_cast<CX3DBiSplitterWnd*>(m_pSplitter.get()) : m_pNested;
-    if (!splitter) return nullptr;
-    auto* frame = dynamic_cast<CSplitPaneFrame*>(splitter->GetPaneWnd(which == 2 ? 1 : 0));
+    return splitter ? dynamic_cast<CSplitPaneFrame*>(splitter->GetPaneWnd(which == 2 ? 1 : 0)) : nullptr;
+}
+
+CControlBar* CWyFrame::PaneToolBar(int which) const {
+    CSplitPaneFrame* frame = PaneFrame(which);
     return frame ? &frame->m_wndPaneToolBar : nullptr;
+}
+
+void CWyFrame::UpdateInnerBars() {
+    for (int which = 0; which < 3; ++which)
+        if (CSplitPaneFrame* frame = PaneFrame(which)) frame->UpdateBars();
 }
 
 void CWyFrame::OnViewMaintoolbar() { ToggleBar(&m_wndToolBar); }
@@ -601,7 +642,22 @@ void CWyFrame::OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI) { CheckBar(pCmdUI, Pane
 
 void CWyFrame::OnViewTexturetoolbar() {
     ToggleBar(&m_wndTextureToolBar);
+    CModelView* v = m_pModelView;
+    if (!v) return;
+    if (!IsShowTexturetoolbar()) {
+        // Hidden: the 3D view goes back to the wire or shaded mode it remembered.
+        if (v->m_nRenderModeBeforeDeform == 0) v->SetWireRenderMode();
+        else if (v->m_nRenderModeBeforeDeform == 1) v->SetShadedRenderMode();
+        return;
+    }
+    // Shown: the textures are placed on a plain model, in textured mode.
+    EndDeformationForTextures();
+    v->SetTexturedRenderMode();
 }
+
+void CWyFrame::OnEditTexture() { ToggleBar(&m_wndTextureToolBar); }
+
+void CWyFrame::OnUpdateEditTexture(CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsShowTexturetoolbar() ? 1 : 0); }
 
 void CWyFrame::OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI) {
     qorb::ZModel* model = m_pDoc ? m_pDoc->GetModel() : nullptr;

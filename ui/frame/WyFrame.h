@@ -23,6 +23,7 @@ class CX3DTriSplitter;
 class CSplitFrame_3D;
 class CSplitFrame_Layout;
 class CSplitFrame_2D;
+class CSplitPaneFrame;
 
 class CWyFrame : public CBarChildFrame, public CNotifySys {
     DECLARE_DYNCREATE(CWyFrame)
@@ -30,7 +31,7 @@ public:
     // Window ids of the panes.
     static constexpr UINT kOuterSplitterId = AFX_IDW_PANE_FIRST, kNestedSplitterId = 1, k3DPaneId = 2,
                           k2DPaneId = 11, kLayoutPaneId = 12;
-    static constexpr UINT kMainToolBarId = 146, kMeasureToolBarId = 121;
+    static constexpr UINT kMainToolBarId = 146, kMeasureToolBarId = 121, kDrawToolBarId = 147, kTextureToolBarId = 119;
 
     CWyFrame();
     ~CWyFrame() override;
@@ -64,6 +65,9 @@ public:
     CX3DTriSplitter* GetTriSplitterWnd() const { return m_pSplitter.get(); }
     // The nested splitter (2D pane above the layout pane).
     CX3DTriSplitter* GetNestedSplitterWnd() const { return m_pNested; }
+    // The pane frames (0: the 3D pane, 1: the 2D pane, 2: the layout pane) and their own toolbars.
+    CSplitPaneFrame* PaneFrame(int which) const;
+    CControlBar* PaneToolBar(int which) const;
     // What the views do when one of this frame's splitters collapsed or opened a pane.
     void FollowCollapse(CX3DBiSplitterWnd* pSplitter);
     // This frame's own document (the one its template made it for).
@@ -88,6 +92,10 @@ public:
     void OnUpdateViewLayoutToolbar(CCmdUI* pCmdUI);
     void OnViewTexturetoolbar();                      // 32848
     void OnUpdateViewTexturetoolbar(CCmdUI* pCmdUI);
+    void OnEditTexture();                             // 33067: the texture toolbar shown or hidden
+    void OnUpdateEditTexture(CCmdUI* pCmdUI);
+    // The pane frames' bars run their update handlers in the main window's idle pass.
+    void UpdateInnerBars() override;
     // ---- measuring tools (WyFrameMeasure.cpp): the command starts the tool in the active pane, or
     // leaves it when it runs already ----
     void OnMeasureLineLength();                       // 32869
@@ -246,6 +254,8 @@ public:
     void OnUpdateEditNewpattern(CCmdUI* pCmdUI);
     // ---- texture commands (WyFrameTextureCommands.cpp) ----
     void OnTexDlg();                                  // 32823
+    // Before the textures are placed: a running deformation display ends with the tools of both views.
+    void EndDeformationForTextures();
     void OnUpdateTexDlg(CCmdUI* pCmdUI);
     void OnTextureCopy();                             // 33298
     void OnUpdateTextureCopy(CCmdUI* pCmdUI);
@@ -341,8 +351,8 @@ public:
     int m_nActiveView = 0;   // 0: the 3D view is the design's active view, 1: the 2D view
     int m_nSplitMode = 2;
     CMyToolBar m_wndToolBar;         // 146 "主工具栏"
-    CMyToolBar m_wndDrawToolBar;     // no window
-    CMyToolBar m_wndTextureToolBar;  // no window
+    CMyToolBar m_wndDrawToolBar;     // 147 "绘制工具栏"
+    CMyToolBar m_wndTextureToolBar;  // 119, hidden until asked for
     CMyToolBar m_wndMeasureToolBar;  // 121 "测量工具栏"
     CPoint m_LastDropDownAt{-1, -1};  // screen point the render-mode menu opened at
 
@@ -353,7 +363,6 @@ protected:
     // The views' colours and lights written to the configuration now.
     void StoreViewColors();
     void CheckBar(CCmdUI* pCmdUI, CControlBar* pBar);
-    CControlBar* PaneToolBar(int which) const;
     // Gives the views their neighbours and this frame, and the document its views.
     void BindViews();
 
@@ -365,6 +374,7 @@ protected:
     // The 2D pane frame in the nested splitter's first pane; null when it cannot be made.
     CWnd* CreatePatPane(CCreateContext* pContext);
     void BindPatView();
+    void BindLayoutMoves();
     // Deactivation: the running tools end.
     void ResetViewTools();
 
@@ -372,6 +382,7 @@ protected:
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     std::unique_ptr<QObject> m_patClicks;    // and one in the 2D view the 2D view
     std::unique_ptr<QObject> m_pDropDownArrow;  // a press on the render-mode button's arrow
+    std::unique_ptr<QObject> m_layoutMoves;  // the layout view's pointer moves reach PreTranslateMessage
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
 
@@ -385,6 +396,7 @@ protected:
         void SetModelViewActive() override;
         void SetPatViewActive() override;
         void ShowTextureToolbar() override;
+        void ToggleSplitterPane(int pane) override;
         bool IsDeformColorShown() const override;
         bool IsColorScaleShown() const override;
         void SwitchAnalysisOff() override;

@@ -1,6 +1,7 @@
 // The design window's side of what its document asks of it.
 #include "ui/frame/WyFrame.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
+#include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -14,6 +15,10 @@ void CWyFrame::DocWindows::SetPatViewActive() { m_frame->ActivatePatPane(); }
 
 void CWyFrame::DocWindows::ShowTextureToolbar() {
     if (!m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
+}
+
+void CWyFrame::DocWindows::ToggleSplitterPane(int pane) {
+    if (CX3DTriSplitter* splitter = m_frame->GetTriSplitterWnd()) splitter->ToggleCollapse(pane);
 }
 
 bool CWyFrame::DocWindows::IsDeformColorShown() const {

@@ -10,25 +10,36 @@
 #include "ui/view3d/ModelView.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QWidget>
 
 namespace {
 
-// Runs before the view's own handling of a press, as the click's activation does.
+// Runs before the view's own handling of a press, as the click's activation does; a pane other
+// than the 3D view also passes its pointer moves through the frame's message pre-translation.
 class PressFilter : public QObject {
 public:
     using Activate = void (CWyFrame::*)();
-    PressFilter(CWyFrame* frame, Activate activate) : m_frame(frame), m_activate(activate) {}
+    PressFilter(CWyFrame* frame, Activate activate, bool moves)
+        : m_frame(frame), m_activate(activate), m_moves(moves) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+        if (m_activate && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
             (m_frame->*m_activate)();
+        if (m_moves && e->type() == QEvent::MouseMove) {
+            const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
+            MSG msg;
+            msg.message = WM_MOUSEMOVE;
+            msg.pt = POINT{int(at.x()), int(at.y())};
+            m_frame->PreTranslateMessage(&msg);
+        }
         return false;
     }
 
 private:
     CWyFrame* m_frame;
     Activate m_activate;
+    bool m_moves;
 };
 
 } // namespace
@@ -49,7 +60,7 @@ void CWyFrame::BindModelView() {
     m_pModelView->SetStatusBar(m_pStatusBar);
     m_pModelView->SetDialogHost(&CWyModelViewDialogs::Instance());
     if (!m_modelClicks && m_pModelView->GetSafeWidget()) {
-        m_modelClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivateModelPane);
+        m_modelClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivateModelPane, false);
         m_pModelView->GetSafeWidget()->installEventFilter(m_modelClicks.get());
     }
 }
@@ -73,8 +84,15 @@ void CWyFrame::BindPatView() {
         m_pPatView->GetEditEngine().Init(m_pDoc, m_pPatView);
     }
     if (!m_patClicks && m_pPatView->GetSafeWidget()) {
-        m_patClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivatePatPane);
+        m_patClicks = std::make_unique<PressFilter>(this, &CWyFrame::ActivatePatPane, true);
         m_pPatView->GetSafeWidget()->installEventFilter(m_patClicks.get());
+    }
+}
+
+void CWyFrame::BindLayoutMoves() {
+    if (!m_layoutMoves && m_pLayoutView && m_pLayoutView->GetSafeWidget()) {
+        m_layoutMoves = std::make_unique<PressFilter>(this, nullptr, true);
+        m_pLayoutView->GetSafeWidget()->installEventFilter(m_layoutMoves.get());
     }
 }
 

@@ -16,18 +16,21 @@ void CWyFrame::OnTexDlg() {
     if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
     if (!IsShowTexturetoolbar()) {
         OnViewTexturetoolbar();
-        if (m_pModelView->m_bShowDeform) {
-            m_pModelView->ResetToolState(true);
-            if (m_pPatView) {
-                m_pPatView->FreezePatEditing(true, true);
-                m_pPatView->Freeze2DMeasurement();
-            }
-            m_pModelView->ShowDeformation();
-        }
+        EndDeformationForTextures();
     }
     m_pModelView->CloseTextureTools();
     if (m_pPatView) m_pPatView->Render();
     m_pModelView->Render();
+}
+
+void CWyFrame::EndDeformationForTextures() {
+    if (!m_pModelView || !m_pModelView->m_bShowDeform) return;
+    m_pModelView->ResetToolState(true);
+    if (m_pPatView) {
+        m_pPatView->FreezePatEditing(true, true);
+        m_pPatView->Freeze2DMeasurement();
+    }
+    m_pModelView->ShowDeformation();
 }
 
 void CWyFrame::OnUpdateTexDlg(CCmdUI* pCmdUI) {

@@ -312,6 +312,11 @@ private:
     bool CollectFacesForPick(const qorb::CToyMesh& piece, const CPiecePickIndex::Box& square);
     // Draws the collected faces [begin, end) of piece, each as one triangle.
     void DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces);
+    // Draws m_PickVertices (x, y, z each) as mode, each run of perName vertices under its name when
+    // names are given. A vertex array, never glBegin/glEnd: Mesa's selection mode keeps every vertex
+    // given between those until the context goes (7 MB for a pass over 190 000 triangles); an array it
+    // reads in place.
+    void DrawPickVertices(unsigned mode, const unsigned* names, int perName);
     bool Pickable(const qorb::CToyMesh& piece) const;
     // One item of a piece besides its lines that a pick by items draws: its kind, its index and, for
     // a fold line of a pleat, the fold's.
@@ -328,6 +333,8 @@ private:
     std::vector<int> m_Candidates;
     std::vector<std::pair<int, size_t>> m_Spans;  // piece, first of its candidates
     std::vector<qorb::Pnt4> m_ItemSegments;        // the line segments a pick by items draws
+    std::vector<double> m_PickVertices;             // what DrawPickVertices draws
+    std::vector<unsigned> m_PickNames;              // the face of each triangle there
     std::vector<PickItem> m_Items;                 // the other items it draws
     std::vector<size_t> m_ItemStarts;              // per span, the first of its items
 };

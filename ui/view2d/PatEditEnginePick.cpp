@@ -56,21 +56,41 @@ bool CPatEditEngine::CollectFacesForPick(const qorb::CToyMesh& piece, const CPie
     return m_Candidates.size() > start;
 }
 
+void CPatEditEngine::DrawPickVertices(unsigned mode, const unsigned* names, int perName) {
+    const GLsizei count = GLsizei(m_PickVertices.size() / 3);
+    if (count == 0) return;
+    // The pointer is the array itself: no buffer object is bound here (the 3D view's buffer draws
+    // unbind theirs).
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, m_PickVertices.data());
+    if (!names) {
+        glDrawArrays(mode, 0, count);
+    } else {
+        for (GLsizei first = 0; first < count; first += perName) {
+            glLoadName(names[first / perName]);
+            glDrawArrays(mode, first, perName);
+        }
+    }
+    glPopClientAttrib();
+}
+
 void CPatEditEngine::DrawFacesForPick(const qorb::CToyMesh& piece, size_t begin, size_t end, bool nameFaces) {
     const int nv = piece.GetVSize();
+    m_PickVertices.clear();
+    m_PickNames.clear();
     for (size_t k = begin; k < end; ++k) {
         const int f = m_Candidates[k];
         const qorb::ZFace& face = piece.GetF(f);
         const int a = face.GetIndex(0), b = face.GetIndex(1), c = face.GetIndex(2);
         if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
-        if (nameFaces) glLoadName(GLuint(f));
-        glBegin(GL_TRIANGLES);
         for (int v : {a, b, c}) {
             const qorb::Pnt3& p = piece.GetV(v).Co2d();
-            glVertex3d(p.x, p.y, 0);
+            m_PickVertices.insert(m_PickVertices.end(), {p.x, p.y, 0.0});
         }
-        glEnd();
+        m_PickNames.push_back(GLuint(f));
     }
+    DrawPickVertices(GL_TRIANGLES, nameFaces ? m_PickNames.data() : nullptr, 3);
 }
 
 int CPatEditEngine::PickPiece(CPoint point, bool byItems) {
@@ -315,13 +335,12 @@ int CPatEditEngine::PickPieceByItems(CPoint point) {
         qorb::CToyMesh* piece = model->GetUnwrappedMesh(m_Spans[k].first);
         glLoadName(GLuint(m_Spans[k].first));
         glLineWidth(GLfloat(kItemLineWidth));
-        glBegin(GL_LINES);
+        m_PickVertices.clear();
         for (size_t j = m_Spans[k].second; j < end; ++j) {
             const qorb::Pnt4& s = m_ItemSegments[j];
-            glVertex3d(s.x, s.y, 0);
-            glVertex3d(s.z, s.w, 0);
+            m_PickVertices.insert(m_PickVertices.end(), {s.x, s.y, 0.0, s.z, s.w, 0.0});
         }
-        glEnd();
+        DrawPickVertices(GL_LINES, nullptr, 0);
         DrawItemsForPick(*piece, m_ItemStarts[k], last ? m_Items.size() : m_ItemStarts[k + 1]);
     }
     const int hit = m_pView->EndPicking_Plane();

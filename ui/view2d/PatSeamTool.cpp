@@ -37,6 +37,8 @@ void HideDialog(CChangeSeamBoundaryDlg* dlg) {
 
 } // namespace
 
+void CPatView::HideSeamToolWindow() { HideDialog(seamBoundaryDlg); }
+
 void CPatView::OnCreateSeamBoundary() {
     toolMode = -1;
     HideDialog(seamBoundaryDlg);
@@ -105,6 +107,12 @@ void CPatView::OnCreateSeamBoundary() {
         Render();
         RedrawLayoutView();
         return;
+    }
+    // A width given for no piece made no allowance: the user hears so, the width stays.
+    if (answer == IDOK && pieces.empty()) {
+        st.m_SeamWidth = remembered;
+        AfxMessageBox(kCannotMake, MB_OK);
+        Render();
     }
     for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
 }

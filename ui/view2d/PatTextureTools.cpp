@@ -180,7 +180,7 @@ bool CPatView::TextureCopyOnLBDown(CPoint point) {
 void CPatView::TextureDragOnLBUp(CPoint point) {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
-    if (!doc || !model || !modelView || !modelView->m_bTexDrag) return;
+    if (!doc || !model || !modelView || !modelView->m_bTexturePickMode) return;
     CModelEditEngine& engine = modelView->GetEditEngine();
     if (renderFlag != 2) {
         savedRenderFlag = renderFlag;
@@ -199,7 +199,7 @@ void CPatView::TextureDragOnLBUp(CPoint point) {
         doc->State().m_RenderMode2D = 2;
         renderFlag = 2;
     }
-    modelView->m_bTexDrag = false;
+    modelView->m_bTexturePickMode = false;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     if (!engine.AnyPieceTextured()) {
         renderFlag = savedRenderFlag;

@@ -34,3 +34,6 @@ const PatToolMode* FindPatToolMode(int mode);
 
 // The default prompt, shown with no tool and by a tool or step without a prompt of its own.
 inline constexpr const char kPatReadyPrompt[] = "准备";
+
+// The measuring tools' modes, whose marks follow a move or turn of the pieces.
+inline constexpr bool IsMeasureMode(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }

@@ -277,7 +277,8 @@ public:
     void ClearSelObjects();
 
     // ---- drawing (PatViewScene.cpp) ----
-    void Render() override;
+    // The frame Render asks for, drawn when the loop is idle.
+    void DrawFrame() override;
     // The pieces, their lines and the curve being drawn.
     void ShowAllMeshData();
     // The curve being drawn with its rubber band, and the crosses of the circle and arc tools.
@@ -787,6 +788,8 @@ public:
     // Command 32958: the seam dialog shown for the seam tool (mode 42); the click picks the piece and
     // its boundary line (or a junction of lines) and loads the line into the dialog.
     void OnSetSeam();
+    // The seam tool's modeless window hides (it stays made).
+    void HideSeamToolWindow();
     void SelectLineOnSetSeam(CPoint point);
     // Line line of piece index piece takes both widths and corner types, its neighbours the matching
     // corners; false when the piece or line is not there.

@@ -322,7 +322,7 @@ void CPatView::OnLButtonUp(UINT nFlags, CPoint point) {
         partialLengthPicks[1].clear();
     } else if (toolMode == 9 && measureShown) {
         measureObjects.clear();
-    } else if (modelView && modelView->m_bTexDrag) {
+    } else if (modelView && modelView->m_bTexturePickMode) {
         TextureDragOnLBUp(point);
     } else if (toolMode >= 21 && toolMode <= 23) {
         TextureDisposeOnLBUp();

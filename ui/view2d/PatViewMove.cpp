@@ -9,12 +9,11 @@
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatToolModes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
-
-bool Measuring(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }
 
 bool Listed(const qorb::cvector<int>& list, int i) { return std::find(list.begin(), list.end(), i) != list.end(); }
 
@@ -109,7 +108,7 @@ bool CPatView::TransMeshOnMouseMove(CPoint point) {
         for (qorb::Pnt3& q : drawPoints) q += step;
     }
     // With nothing selected every piece moved.
-    if (Measuring(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& q) { q += step; }, selected.empty());
+    if (IsMeasureMode(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& q) { q += step; }, selected.empty());
     if (step.x * step.x + step.y * step.y > 1e-6) {
         piecesMoved = true;
         if (rightDown && !leftDown) piecesMovedByRight = true;
@@ -186,7 +185,7 @@ void CPatView::TransMeshOnKeyUp(unsigned key) {
     else if (counts(VK_UP)) dy = -1;
     else if (counts(VK_DOWN)) dy = 1;
     else return;
-    if (Measuring(toolMode)) Freeze2DMeasurement();
+    if (IsMeasureMode(toolMode)) Freeze2DMeasurement();
     qorb::Pnt3 step = ModelPoint(CPoint(dx, dy)) - ModelPoint(CPoint(0, 0));
     step.z = 0;
     rotateCentre += step;

@@ -129,7 +129,7 @@ void CPatView::ShowStatusMsg() {
 // ---- cursor ----
 
 unsigned CPatView::GetCurCursorId() const {
-    const bool textureDrag = modelView && modelView->m_bTexDrag;
+    const bool textureDrag = modelView && modelView->m_bTexturePickMode;
     qorb::ZModel* model = GetModel();
     if (!IsActive() || !model) return textureDrag ? 115 : kArrowCursor;
     if (KeyHeld(VK_MENU)) {

@@ -11,12 +11,11 @@
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatToolModes.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
-
-bool Measuring(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }
 
 void Turn(qorb::Pnt3& p, double angle, const qorb::Pnt3& c) {
     const double x = p.x - c.x, y = p.y - c.y, cs = std::cos(angle), sn = std::sin(angle);
@@ -166,7 +165,7 @@ void CPatView::RotateMs(qorb::Pnt3 a, qorb::Pnt3 b) {
     turnRan = true;
     // Measurement marks and a line being drawn turn with the pieces about the selection centre.
     const double markAngle = TurnAngle(a, b, selectionCentre);
-    if (Measuring(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& p) { Turn(p, markAngle, selectionCentre); }, false);
+    if (IsMeasureMode(toolMode)) MoveMeasureMarks([&](qorb::Pnt3& p) { Turn(p, markAngle, selectionCentre); }, false);
     if (drawSpline.size() > 0) {
         for (qorb::Pnt3& p : drawSpline.GetCtrlPointArr()) Turn(p, markAngle, selectionCentre);
         for (qorb::Pnt3& p : drawPoints) Turn(p, markAngle, selectionCentre);

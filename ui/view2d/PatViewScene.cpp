@@ -65,7 +65,7 @@ int PatGridSpacing(double w) {
     return 500;
 }
 
-void CPatView::Render() {
+void CPatView::DrawFrame() {
     // Not before the pane has its context and is bound to its 3D view.
     if (!m_gl.Initialized() || !modelView) return;
     if (GetModel()) ShowHideMenu();

@@ -6,6 +6,7 @@
 
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 
 IMPLEMENT_DYNCREATE(CModelView, CGLView)
 
@@ -174,6 +175,8 @@ void CModelView::BindToDesign() {
     DeleteDisplayLists();
     m_EditEngine.Init(GetDoc(), this);
     m_EditEngine.InitNotchIds();
+    // A texture file the design names and the disk lacks is reported here, once.
+    m_EditEngine.ReloadTextures();
     InitViewData();
 }
 
@@ -242,11 +245,40 @@ BOOL CModelView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
 }
 
 void CModelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-    if (!GetDoc()) return;
+    CWyDoc* doc = GetDoc();
+    if (!doc) return;
     if (bActivate && !IsActive()) {
-        // The 2D view's navigation tool and its editing freeze come with that view.
+        // The 2D view's freeze clears the picks both views share; the 3D ones stay.
+        const int notch = m_nSelNotch, mark = doc->State().m_nSelMark;
+        const bool notchGroup = m_bNotchGroupSelected;
+        if (CPatView* pat = m_pPatView) {
+            // The 2D view's navigation tool carries over.
+            switch (pat->GetToolMode()) {
+            case 28: m_nToolMode = TOOL_VIEW_MOVE; break;
+            case 27: m_nToolMode = TOOL_VIEW_ROTATE; break;
+            case 29: m_nToolMode = TOOL_VIEW_ZOOM; break;
+            default: break;
+            }
+            if (pat->IsSetSeam()) {
+                qorb::ZModel* model = GetModel();
+                if (!model || model->GetUnwrappedMeshSize() < 2 || model->GetSelUnwrappedMeshIdx() < 0)
+                    pat->HideSeamToolWindow();
+            } else if (pat->IsDrawBtnHole()) {
+                // The button-hole tool stays with its points.
+                const qorb::cvector<qorb::Pnt3> points = pat->drawPoints;
+                pat->FreezePatEditing(true, true);
+                pat->toolMode = 51;
+                pat->drawPoints = points;
+            } else {
+                pat->FreezePatEditing(true, true);
+            }
+        }
+        m_nSelNotch = notch;
+        m_bNotchGroupSelected = notchGroup;
+        doc->State().m_nSelMark = mark;
         m_nHoverLine = -1;
         m_bSnapOnLine = false;
     }
+    if (!bActivate) m_bTookLastClick = false;
     CGLView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }

@@ -24,7 +24,6 @@
 class CWyDoc;
 class CWyFrame;
 class CPatView;
-class CLayoutView;
 class CLayerDlg;
 class CTextureSettingDlg;
 class CLightSettingDlg;
@@ -91,7 +90,7 @@ public:
     void ClearScene();
     void DeleteDisplayLists();
     // After the document's design arrived or was replaced: the engine bound to the document with the
-    // design's notch ids, the display lists deleted, the per-design state reset.
+    // design's notch ids and its pieces' textures, the display lists deleted, the per-design state reset.
     void BindToDesign();
     // Rebuilds every laid-out pattern from its piece.
     void UpdateLayoutPatterns();
@@ -126,6 +125,14 @@ public:
 
     // ---- panes of the same frame ----
     void SetFrame(CWyFrame* frame) { m_pFrame = frame; }
+    // The 2D view and the layout view draw again (nothing without them).
+    void RenderPatView();
+    void RenderLayoutView();
+    // The 2D view's running tool ends and its picks go (its editing frozen).
+    void FreezePatView();
+    // The pointer moved elsewhere in the frame: the hovered line and the notch hover go, and the snap
+    // marker too when the pointer is outside this view; true when something shown went.
+    bool ClearPickHighlights(bool outside);
 
     // ---- framework overrides and message handlers ----
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
@@ -148,9 +155,10 @@ public:
     // ---- members that several tools share ----
     CModelEditEngine m_EditEngine;
     CPatView* m_pPatView = nullptr;
-    CLayoutView* m_pLayoutView = nullptr;
+    CGLView* m_pLayoutView = nullptr;  // the layout view, known by its base here
     CWyFrame* m_pFrame = nullptr;
     int m_nToolMode = TOOL_NONE;
+    bool m_bTookLastClick = false;     // this view took the last click of its frame's panes
     bool m_bFirstPoint = true;         // the next click starts a new line, curve or plane
     int m_nClickCount = 0;             // points placed by the running point-by-point tool
     bool m_bDragging = false;
@@ -268,7 +276,7 @@ public:
     qorb::cvector<int> m_CurveFaces;
 
     // Texture tools.
-    bool m_bTexturePickMode = false;   // a chosen texture waits for the piece it goes on
+    bool m_bTexturePickMode = false;   // a texture of the library is dragged and waits for its pieces
 
     // Freehand strokes: the button went down on a piece and is held, the stroke runs inside its piece,
     // the drag added points since the press; the stroke's piece (-1 outside) and its last point.
@@ -306,13 +314,18 @@ public:
     // ==== drawing, colours, display commands, navigation (ModelViewRender.cpp, ModelViewColors.cpp,
     // ModelViewCommands.cpp, ModelViewNavigation.cpp, ModelViewGrid.cpp) ====
     void OnInitialUpdate() override;
-    // One complete frame: background, model surface, markers; presented at the end.
-    void Render() override;
+    // One complete frame: background, model surface, markers; presented at the end. Drawn when the
+    // loop is idle after Render asked for it (DrawFrameNow draws one at once).
+    void DrawFrame() override;
     // The model surface in a render mode (0 wire, 1 shaded, 2 and 3 transparent).
     void DrawModelSurface(int renderMode, const qorb::CToyMesh& mesh);
     // An X through the window position of p, its arms h pixels long in x and y, 2000 towards the viewer
     // (10 in the part-length tool).
     void DrawCrossMarker(const qorb::Pnt3& p, COLORREF color, double h);
+    // The horizontal or vertical alignment guide from the start point towards the cursor (window
+    // points); true when it drew one, with the aligned window point in out.
+    bool DrawAlignGuide(const qorb::Pnt3& start, int startX, int startY, int cursorX, int cursorY,
+                        const qorb::Pnt3& reference, double tolerance, CPoint& out);
     void DrawBackgroundGrid();
     void DrawRuler();
     void DrawBackgroundImage();
@@ -525,6 +538,8 @@ public:
     void UpdateDeformColors();
     // The tension under the cursor in status pane 1.
     void ShowDeformAtCursor(CPoint point);
+    // The value under the cursor goes, and with it the status bar's readout (the colour scale's cancel).
+    void ClearDeformValues();
     // The deformation display and the four other analysis switches off, the colour scale hidden.
     void SwitchAnalysisOff();
     void CloseTextureTools();
@@ -550,13 +565,10 @@ public:
     double m_dDeformHover = 0.0;
     int m_nRenderModeBeforeDeform = 3;
     int m_nRenderModeBeforeTexture = 1;
-    bool m_bApplyTextureToAll = false;
-    CString m_strChosenTexture;
     qorb::cvector<int> m_TexToolPieces;
     qorb::Pnt3 m_ptTexDragPrev;
-    // A texture dragged from the texture library, dropped by the views' button release (onto all
-    // pieces with m_bTexAllPieces); its file is m_strTexFile.
-    bool m_bTexDrag = false;
+    // The texture library's image waiting for its pieces (m_bTexturePickMode): the views' button
+    // release drops m_strTexFile onto the piece under it, or onto all pieces with m_bTexAllPieces.
     bool m_bTexAllPieces = false;
     // Mode 28, an arrow key released: the texture of the last texture-tool piece moves by the key's
     // pixel step through the pattern view's move step; true when it moved.
@@ -837,6 +849,7 @@ public:
     };
     // Command 33100: mode 39 on, or off when it runs; the phase starts again.
     void OnContourDeform();
+    void OnUpdateContourDeform(CCmdUI* pCmdUI);
     void OnLButtonDownDeform(CPoint point);
     void OnMouseMoveDeform(CPoint point);
     void OnLButtonUpDeform(CPoint point);
@@ -871,6 +884,12 @@ private:
     // The curve branch of the click step; start and end as the shared steps left them.
     void PlaceCurvePoint(const qorb::Pnt3& prevLast, int prevLastFace, bool firstClick);
     bool CloseCurve();
+    // The curve's points so far become a fit spline ending where the path to point leaves their part
+    // of the mesh (one undo step); the curve then holds the entry into point's part and point. False,
+    // with the curve as it was, when the split is refused.
+    bool SplitCurveAtPartBorder(int face, const qorb::Pnt3& point);
+    // The fit spline just added and its lines from firstLine on, as one undo step.
+    void RecordNewSplineStep(unsigned firstLine);
     // The preview spline and network follow the placed points after undo or redo of a point.
     void SyncCurvePreview();
     void ClearCurveWork();
@@ -897,6 +916,9 @@ protected:
     void OnRButtonDownCurve();
     void OnRButtonDownMeasure();
     void OnRButtonDownIdle();
+    // The grain-line tool's unfinished arrow goes: the piece's arrows from before it come back (the
+    // waiting patch's are emptied); true when arrows changed.
+    bool CancelGrainPreview();
     // F2: collects the open ends of the network for display, or frees them.
     void CollectOpenEnds();
     void FreeOpenEnds();

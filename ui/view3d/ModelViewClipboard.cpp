@@ -7,6 +7,7 @@
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::C3DLine;
@@ -115,7 +116,7 @@ void CModelView::PasteCutlines() {
         pending.splines.push_back(copy);
         pending.splineKinds.push_back(3);
     }
-    pending.value = net.GetMaxId();
+    pending.maxLineId = net.GetMaxId();
     m_EditEngine.RecordUndo(2, nullptr);
 }
 
@@ -134,6 +135,7 @@ void CModelView::DeleteSelected() {
     if (CToyMesh* current = m_EditEngine.GetPiece(model->GetSelUnwrappedMeshIdx()))
         if (current->GetUnwrappedMeshLayerId() != doc->GetCurLayerId()) return;
     UpdateLayoutPatterns();
+    RenderLayoutView();
     _PendingUndo& pending = doc->State().m_Pending;
     const bool waiting = m_EditEngine.m_patchMesh.GetVSize() > 0;
 
@@ -143,6 +145,7 @@ void CModelView::DeleteSelected() {
         m_bNotchDragging = false;
         if (removed) m_EditEngine.RecordNotchStep(6);
         Render();
+        RenderPatView();
         return;
     }
     if (m_nArrowIndex >= 0 && m_bShowGrainLines) {
@@ -157,6 +160,7 @@ void CModelView::DeleteSelected() {
             ids.push_back(piece->m_MeshId);
             m_EditEngine.RecordUndo(10, &ids);
         }
+        RenderPatView();
         Render();
         return;
     }
@@ -164,6 +168,7 @@ void CModelView::DeleteSelected() {
         m_EditEngine.DeleteSelMarkPoints(model->GetSelUnwrappedMeshIdx(), doc->State().m_nSelMark);
         m_bMarkMoved = false;
         Render();
+        RenderPatView();
         return;
     }
     if (!m_EditEngine.m_selCLines.empty() && m_bShowCutLines && m_nToolMode != TOOL_DOCK && !m_bDragging) {
@@ -179,6 +184,7 @@ void CModelView::DeleteSelected() {
         m_EditEngine.RecordCutlineStep();
         model->GetCutLine().SetLinesChangedFlag();
         Render();
+        RenderPatView();
         return;
     }
     const int p = m_nSelPiece;
@@ -193,6 +199,7 @@ void CModelView::DeleteSelected() {
     l.pts3D.clear();
     l.faceIds.clear();
     l.edgeIds.clear();
+    RenderPatView();
     Render();
     doc->State().m_nSelPencilLine = -1;
     m_bStrokeChanged = false;
@@ -215,10 +222,12 @@ void CModelView::DeleteAll(bool ask) {
     if (ask && AfxMessageBox("要清除所有的缝合线以及展开的纸样吗？ \n注意：一旦删除就不能被恢复！", MB_YESNO) != IDYES)
         return;
     ResetToolState(true);
+    FreezePatView();
     model->ClearUnwrappedMesh(true);
     model->ClearSelUnwrappedMeshIdxArr();
     model->SetSelUnwrappedMeshIdx(-1);
     m_nSelPiece = -1;
+    if (m_pPatView) m_pPatView->currentMeshId = -1;
     if (m_nRenderMode == 2) m_nRenderMode = 3;
     m_EditEngine.m_undo.Reset(doc);
     doc->State().m_Pending.Clear();
@@ -240,6 +249,8 @@ void CModelView::DeleteAll(bool ask) {
     model->m_bHasSmctPatterns = false;
     InvalidateSurface();
     Render();
+    RenderPatView();
+    RenderLayoutView();
 }
 
 void CModelView::ChangeModelSize() {
@@ -247,10 +258,12 @@ void CModelView::ChangeModelSize() {
     CWyDoc* doc = GetDoc();
     if (!model || !doc) return;
     ResetToolState(true);
+    FreezePatView();
     model->ClearUnwrappedMesh(true);
     model->ClearSelUnwrappedMeshIdxArr();
     model->SetSelUnwrappedMeshIdx(-1);
     m_nSelPiece = -1;
+    if (m_pPatView) m_pPatView->currentMeshId = -1;
     if (m_nRenderMode == 2) m_nRenderMode = 3;
     m_EditEngine.m_undo.Reset(doc);
     doc->State().m_Pending.Clear();
@@ -264,11 +277,13 @@ void CModelView::ChangeModelSize() {
     doc->State().m_bShowPencil = true;
     InvalidateSurface();
     Render();
+    RenderPatView();
     doc->State().m_EditPieces.clear();
     model->m_XPatterns.clear();
     model->m_SmctPatterns.clear();
     model->m_LayoutPatterns.clear();
     model->m_bHasSmctPatterns = false;
+    RenderLayoutView();
 }
 
 void CModelView::MirrorCutlines() {
@@ -300,4 +315,5 @@ void CModelView::MirrorSelectedCutlines(int layer) {
             m_EditEngine.RecordCutlineStep();
     }
     Render();
+    RenderPatView();
 }

@@ -4,6 +4,7 @@
 #include "platform/CmdTarget.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view2d/PatViewLocks.h"
 
 BEGIN_MESSAGE_MAP(CModelView, CGLView)
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_UPDATE_COMMAND_UI(33005, OnUpdateHidePart)
     ON_COMMAND(33007, OnShowAll)
     ON_COMMAND(33100, OnContourDeform)
+    ON_UPDATE_COMMAND_UI(33100, OnUpdateContourDeform)
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {
@@ -55,6 +57,7 @@ void CModelView::OnRenderMode() {
     if (model)
         for (int i = 0; i + 1 < model->GetUnwrappedMeshSize() && !textured; ++i)
             if (const qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) textured = piece->IsHasTexFile();
+    const int before = m_nRenderMode;
     if (m_nRenderMode == 0)
         m_nRenderMode = 1;
     else if (m_nRenderMode == 1)
@@ -62,7 +65,11 @@ void CModelView::OnRenderMode() {
     else if (m_nRenderMode == 2)
         m_nRenderMode = 0;
     if (doc) doc->State().m_RenderMode3D = m_nRenderMode;
+    // Into and out of textures the 2D view follows.
+    if (m_pPatView && m_nRenderMode == 2 && before == 1) m_pPatView->SetRenderFlag(2);
+    if (m_pPatView && before == 2) m_pPatView->SetRenderFlag(0);
     Render();
+    RenderPatView();
 }
 
 void CModelView::SetWireRenderMode() {
@@ -82,7 +89,9 @@ void CModelView::SetTexturedRenderMode() {
 
 void CModelView::OnShowGrid() {
     m_bShowGrid = !m_bShowGrid;
+    if (m_pPatView) m_pPatView->showGrid = m_bShowGrid;
     Render();
+    RenderPatView();
 }
 
 void CModelView::OnUpdateShowGrid(CCmdUI* pCmdUI) {
@@ -106,7 +115,9 @@ void CModelView::OnShowCtrlPoints() {
 
 void CModelView::OnShowGrainLines() {
     m_bShowGrainLines = !m_bShowGrainLines;
+    if (m_pPatView) m_pPatView->show3DGrainLines = m_bShowGrainLines;
     Render();
+    RenderPatView();
 }
 
 void CModelView::OnShowCutLines() {
@@ -122,6 +133,7 @@ void CModelView::OnShowNotches() {
         return;
     }
     m_bShowNotches = !m_bShowNotches;
+    RenderPatView();
     Render();
 }
 
@@ -131,6 +143,7 @@ void CModelView::OnShowFreehand() {
     doc->State().m_bShowPencil = !doc->State().m_bShowPencil;
     ResetToolState(true);
     Render();
+    RenderPatView();
 }
 
 void CModelView::OnStretchMode() { m_bStretchMode = !m_bStretchMode; }
@@ -144,4 +157,13 @@ void CModelView::OnUpdateStretchMode(CCmdUI* pCmdUI) {
 void CModelView::OnShowModelTexture() {
     m_bShowModelTexture = !m_bShowModelTexture;
     Render();
+}
+
+void CModelView::OnUpdateContourDeform(CCmdUI* pCmdUI) {
+    CWyDoc* doc = GetDoc();
+    qorb::ZModel* model = GetModel();
+    const bool on = !IsPatViewLocked(m_pPatView) && IsActive() && model && model->Get3DMesh().GetVSize() > 0 &&
+                    doc->IsLayerShow(doc->GetCurLayerId());
+    pCmdUI->Enable(on);
+    pCmdUI->SetCheck(on && m_nToolMode == TOOL_CONTOUR_DEFORM);
 }

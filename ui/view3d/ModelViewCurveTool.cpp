@@ -54,6 +54,18 @@ void CModelView::PlaceCurvePoint(const Pnt3& prevLast, int prevLastFace, bool fi
         m_CurveFaces.pop_back();
         restore();
     };
+    // The first point of a curve.
+    auto startCurve = [&](const Pnt3& p, int f) {
+        m_CurvePoints.push_back(p);
+        m_CurveFaces.push_back(f);
+        m_EditEngine.LinkNewCLineEnds(m_CurvePoints, m_CurveFaces, doc->GetCurLayerId());
+        m_ptLastPoint = p;
+        m_nLastFace = f;
+        m_AcceptedPoints = m_CurvePoints;
+        m_AcceptedFaces = m_CurveFaces;
+        m_nLastCtrlPt = 0;
+        ++m_nClickCount;
+    };
     auto restartAtStart = [&] {
         m_CurvePoints.clear();
         m_CurveFaces.clear();
@@ -78,16 +90,18 @@ void CModelView::PlaceCurvePoint(const Pnt3& prevLast, int prevLastFace, bool fi
         face = f;
         if (m_bStartOnBoundary) restartAtStart();
     } else if (m_CurvePoints.empty()) {
-        m_CurvePoints.push_back(point);
-        m_CurveFaces.push_back(face);
-        m_EditEngine.LinkNewCLineEnds(m_CurvePoints, m_CurveFaces, doc->GetCurLayerId());
-        m_ptLastPoint = point;
-        m_nLastFace = face;
-        m_AcceptedPoints = m_CurvePoints;
-        m_AcceptedFaces = m_CurveFaces;
-        m_nLastCtrlPt = 0;
-        ++m_nClickCount;
-        return;
+        return startCurve(point, face);
+    } else if (!mesh.Check2PtsOnSameMesh(m_CurveFaces.back(), m_CurvePoints.back(), face, point)) {
+        // A point on another part of the mesh: the curve so far ends at its part's border as a fit
+        // spline, and the curve goes on from where the path enters the new part.
+        if (!SplitCurveAtPartBorder(face, point)) {
+            restore();
+            return;
+        }
+        ClearCurveWork();
+        m_CurvePoints.pop_back();  // the new point, appended again below
+        m_CurveFaces.pop_back();
+        if (m_CurvePoints.empty()) return startCurve(point, face);
     } else {
         Pnt3 clipped = point;
         int clippedFace = face;
@@ -227,6 +241,41 @@ void CModelView::PlaceCurvePoint(const Pnt3& prevLast, int prevLastFace, bool fi
     ++m_nClickCount;
 }
 
+void CModelView::RecordNewSplineStep(unsigned firstLine) {
+    CWyDoc* doc = GetDoc();
+    qorb::ZModel* model = GetModel();
+    qorb::CSeamLine& net = model->GetCutLine();
+    for (unsigned i = firstLine; i < net.GetCLineSize(); ++i) StageNewLine(net.GetCLine(i));
+    _CutlineSet& pending = doc->State().m_Pending.cutlines;
+    pending.splines.push_back(model->Get3DSplineArray().back());
+    pending.splineKinds.push_back(3);
+    m_EditEngine.RecordCutlineStep();
+    net.SetLinesChangedFlag();
+}
+
+bool CModelView::SplitCurveAtPartBorder(int face, const Pnt3& point) {
+    qorb::ZModel* model = GetModel();
+    qorb::CSeamLine& net = model->GetCutLine();
+    const unsigned before = net.GetCLineSize();
+    const int splinesBefore = model->GetFitsplineVarraySize();
+    // On copies: a refused split leaves the curve as it was, so the click alone is refused.
+    cvector<Pnt3> points = m_CurvePoints;
+    cvector<int> faces = m_CurveFaces;
+    if (!m_EditEngine.ValidateNewSpline(faces, points, face, point) || model->GetFitsplineVarraySize() != splinesBefore + 1)
+        return false;
+    RecordNewSplineStep(before);
+    // Without a path into the new part the curve starts again at the new point.
+    if (points.empty() || !IsSamePnt3(points.back(), point)) {
+        points.clear();
+        faces.clear();
+        points.push_back(point);
+        faces.push_back(face);
+    }
+    m_CurvePoints = points;
+    m_CurveFaces = faces;
+    return true;
+}
+
 bool CModelView::CloseCurve() {
     CWyDoc* doc = GetDoc();
     qorb::ZModel* model = GetModel();
@@ -237,12 +286,7 @@ bool CModelView::CloseCurve() {
     if (!m_EditEngine.AddSplineFromPoints(m_CurvePoints, m_CurveFaces, doc->GetCurLayerId(), false, false) ||
         model->GetFitsplineVarraySize() != splinesBefore + 1)
         return false;
-    for (unsigned i = before; i < net.GetCLineSize(); ++i) StageNewLine(net.GetCLine(i));
-    _CutlineSet& pending = doc->State().m_Pending.cutlines;
-    pending.splines.push_back(model->Get3DSplineArray().back());
-    pending.splineKinds.push_back(3);
-    m_EditEngine.RecordCutlineStep();
-    net.SetLinesChangedFlag();
+    RecordNewSplineStep(before);
     m_bFirstPoint = true;
     m_nLastCtrlPt = -1;
     m_AcceptedPoints.clear();

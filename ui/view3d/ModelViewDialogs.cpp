@@ -7,7 +7,7 @@
 
 void CModelView::OnLayers() {
     ResetToolState(true);
-    // The 2D view's editing freezes here once there is a 2D view.
+    FreezePatView();
     if (!m_pDialogHost) return;
     if (!m_pLayerDlg) {
         m_pLayerDlg = m_pDialogHost->CreateLayerDlg(*this);

@@ -228,6 +228,7 @@ void CModelView::OnLButtonUpFreehand(int, int) {
     if (CToyMesh* piece = m_EditEngine.GetPiece(m_nStrokePiece)) {
         RecordPencilStep(m_EditEngine, *doc, *piece);
         UpdatePatternOfPiece(piece);
+        RenderLayoutView();
     } else {
         pending.m_PencilBackups.clear();
     }
@@ -313,7 +314,7 @@ bool CModelView::ConvertToFreehandLine() {
     m_EditEngine.RemoveSelCutlines(false);
     m_EditEngine.RemoveSelSplines(false);
     pending.m_PencilBackups.push_back(piece->m_PencilLines);
-    pending.cutlines.value = model->GetCutLine().GetMaxId();
+    pending.cutlines.maxLineId = model->GetCutLine().GetMaxId();
     qorb::cvector<int> ids, codes;
     ids.push_back(piece->m_MeshId);
     codes.push_back(2);

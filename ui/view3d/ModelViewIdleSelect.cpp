@@ -10,6 +10,7 @@
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/UndoPatternTurn.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::C3DLine;
@@ -81,7 +82,15 @@ bool CModelView::OnLButtonDownSelect(CPoint point) {
     qorb::CToyMesh* p = m_EditEngine.GetPiece(piece);
     if (!p) return false;
     model->AddSelUnwrappedMeshIdx(piece);
-    for (qorb::CPattern& pat : model->m_LayoutPatterns) pat.SetSelectionStatus(pat.m_MeshId == p->m_MeshId);
+    // The 2D view's seam chart and the layout show the piece selected too.
+    if (m_pPatView && m_pPatView->seamChartMode) {
+        for (qorb::CPattern& pat : model->m_SmctPatterns) pat.SetSelectionStatus(pat.m_MeshId == p->m_MeshId);
+        RenderPatView();
+    }
+    if (!model->m_LayoutPatterns.empty()) {
+        for (qorb::CPattern& pat : model->m_LayoutPatterns) pat.SetSelectionStatus(pat.m_MeshId == p->m_MeshId);
+        RenderLayoutView();
+    }
 
     if (m_bShowNotches) {
         m_nSelNotch = m_EditEngine.SelectPatchFaces(point.x, point.y);
@@ -97,7 +106,15 @@ bool CModelView::OnLButtonDownSelect(CPoint point) {
             m_pArrowMesh = p;
             m_nArrowGrabPart = part == 0 || part == 1 ? part : -1;
         }
-        if (m_nArrowIndex != -1) return true;
+        if (m_nArrowIndex != -1) {
+            // The 2D view selects the same arrow of the piece.
+            if (m_pPatView) {
+                m_pPatView->sel3DGrainLine[0] = piece;
+                m_pPatView->sel3DGrainLine[1] = 2;
+                m_pPatView->sel3DGrainLine[2] = m_nArrowIndex;
+            }
+            return true;
+        }
     }
     const int pencil = m_EditEngine.PickFreehandLine(point.x, point.y, p);
     p->m_CurrPencilLine = pencil;

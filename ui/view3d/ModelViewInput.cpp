@@ -7,6 +7,7 @@
 #include "platform/KeyState.h"
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -40,6 +41,32 @@ bool CModelView::IsViewNavMode() const {
 }
 
 bool CModelView::IsLineDrawingMode() const { return m_nToolMode == TOOL_LINE || m_nToolMode == TOOL_CURVE; }
+
+// ---- the other panes ----
+
+void CModelView::RenderPatView() {
+    if (m_pPatView) m_pPatView->Render();
+}
+
+void CModelView::RenderLayoutView() {
+    if (m_pLayoutView) m_pLayoutView->Render();
+}
+
+void CModelView::FreezePatView() {
+    if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
+}
+
+bool CModelView::ClearPickHighlights(bool outside) {
+    const bool line = m_nHoverLine >= 0 || m_nHoverSegLine >= 0 || m_nHoverSpline >= 0;
+    const bool notch = m_bNotchHover || m_bNotchHoverOnLine;
+    const bool snap = outside && (m_bSnapFound || m_EditEngine.m_bSnapOnCrossing);
+    if (!line && !notch && !snap) return false;
+    m_nHoverLine = m_nHoverSegLine = m_nHoverSpline = -1;
+    m_bNotchHover = m_bNotchHoverOnLine = false;
+    m_bSnapFound = m_bSnapOnLine = m_bSnapIsVertex = false;
+    m_EditEngine.m_bSnapOnCrossing = false;
+    return true;
+}
 
 // ---- tool state ----
 
@@ -92,6 +119,7 @@ void CModelView::ResetToolState(bool full) {
     m_CurvePoints.clear();
     m_CurveFaces.clear();
     Render();
+    RenderPatView();
 }
 
 void CModelView::ToggleToolMode(int mode) {
@@ -218,18 +246,19 @@ void CModelView::ActivateAsPane() {
 
 void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (!IsActive()) ActivateAsPane();
+    m_bTookLastClick = true;
     if (!GetModel()) return;
     if (GetCapture() != this) SetCapture();
     m_bLButtonDown = true;
     m_ptLButtonDown = point;
     if (!KeyHeld(VK_MENU)) {
+        const int mode = m_nToolMode;
         if (m_nToolMode == TOOL_LINE) OnLButtonDownLine(point.x, point.y);
         else if (m_nToolMode == TOOL_CURVE) OnLButtonDownCurve(point.x, point.y);
         else if (m_nToolMode == TOOL_LINE_LENGTH) OnLButtonDownLineLength(point.x, point.y);
         else if (m_nToolMode == TOOL_PART_LENGTH) OnLButtonDownPartLength(point.x, point.y);
         else if (m_nToolMode == TOOL_AREA) OnLButtonDownArea(point.x, point.y);
         else if (m_nToolMode == TOOL_RULER) OnLButtonDownRuler(nFlags, point.x, point.y);
-        else if (m_nToolMode == TOOL_DOCK) OnLButtonDownDock(point.x, point.y);
         else if (m_nToolMode == TOOL_MODEL_MOVE) OnLButtonDownModelMove(point);
         else if (m_nToolMode == TOOL_MODEL_SCALE) OnLButtonDownModelScale(point);
         else if (m_nToolMode == TOOL_MODEL_ROTATE) OnLButtonDownModelRotate(point);
@@ -238,7 +267,10 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         else if (m_nToolMode == TOOL_CONTOUR_DEFORM) OnLButtonDownDeform(point);
         else if (m_nToolMode == TOOL_NONE || IsViewNavMode()) OnLButtonDownSelect(point);
         if (IsLineDrawingMode()) ShowStatusMsg();
-        switch (m_nToolMode) {
+        // What each mode's click refreshes: the 3D view, the 2D view, the laid-out patterns and the
+        // layout view.
+        bool pat = false, layout = false;
+        switch (mode) {
         case TOOL_LINE:
         case TOOL_CURVE:
         case TOOL_CUT_PLANE:
@@ -246,15 +278,14 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
         case TOOL_MODEL_MOVE:
         case TOOL_MODEL_SCALE:
         case TOOL_MODEL_ROTATE:
-        case TOOL_NONE:
             // These modes refresh after their click whatever it did.
             Render();
             break;
         case TOOL_NOTCH:
-            if (OnLButtonDownNotch(point.x, point.y)) Render();
+            if (OnLButtonDownNotch(point.x, point.y)) Render(), pat = layout = true;
             break;
         case TOOL_POINT:
-            if (OnLButtonDownPoint(point.x, point.y)) Render();
+            if (OnLButtonDownPoint(point.x, point.y)) Render(), pat = layout = true;
             break;
         case TOOL_TEXTURE_SCALE:
         case TOOL_TEXTURE_MOVE:
@@ -268,18 +299,39 @@ void CModelView::OnLButtonDown(UINT nFlags, CPoint point) {
             if (OnLButtonDownGrainLine(point.x, point.y)) {
                 Render();
                 UpdateLayoutPatterns();
+                pat = layout = true;
             }
             break;
         case TOOL_FREEHAND:
             OnLButtonDownFreehand(point.x, point.y);
             break;
+        case TOOL_DOCK:
+            if (OnLButtonDownDock(point.x, point.y)) Render(), pat = layout = true;
+            break;
+        case TOOL_UNWRAP:
+            // A click on the boundary of the patch waiting to be flattened makes an arrow into it.
+            OnLButtonDownInsideArrow(point.x, point.y, &m_EditEngine.m_patchMesh);
+            break;
+        case TOOL_LINE_LENGTH:
+        case TOOL_PART_LENGTH:
+        case TOOL_AREA:
+        case TOOL_RULER:
+        case TOOL_CONTOUR_DEFORM:
+            break;
         default:
+            if (OnLButtonDownLineEdit(point)) {
+                Render();
+                UpdateLayoutPatterns();
+                pat = layout = true;
+            } else if (mode == TOOL_NONE || mode == TOOL_VIEW_ROTATE || mode == TOOL_VIEW_MOVE ||
+                       mode == TOOL_VIEW_ZOOM) {
+                Render();
+                pat = true;
+            }
             break;
         }
-        if (OnLButtonDownLineEdit(point)) {
-            Render();
-            UpdateLayoutPatterns();
-        }
+        if (pat) RenderPatView();
+        if (layout) RenderLayoutView();
     }
     DetectNavigation(nFlags | MK_LBUTTON);
     CGLView::OnLButtonDown(nFlags, point);
@@ -299,10 +351,13 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         return;
     }
     if (GetCapture() == this) ReleaseCapture();
-    if (m_bTexturePickMode)
+    if (m_bTexturePickMode) {
         ApplyChosenTexture(point);
-    else if (IsTexturePlaceMode())
+        Render();
+        RenderPatView();
+    } else if (IsTexturePlaceMode()) {
         OnLButtonUpTexture(point);
+    }
     m_bLButtonDown = false;
     m_bDragging = false;
     m_bStrokeActive = false;
@@ -324,6 +379,7 @@ void CModelView::OnLButtonUp(UINT nFlags, CPoint point) {
         Render();
     } else if (m_nToolMode == TOOL_NONE) {
         Render();
+        RenderPatView();
     }
     SetCurCursor();
     CGLView::OnLButtonUp(nFlags, point);
@@ -396,6 +452,7 @@ void CModelView::OnRButtonDownIdle() {
     } else if (m_nArrowIndex >= 0) {
         m_nArrowIndex = m_nArrowGrabPart = m_nArrowPiece = -1;
         m_pArrowMesh = nullptr;
+        if (m_pPatView) m_pPatView->sel3DGrainLine[2] = -1;
     } else if (m_nSelNotch >= 0) {
         m_nSelNotch = -1;
     } else if (doc && doc->State().m_nSelPencilLine >= 0) {
@@ -410,11 +467,37 @@ void CModelView::OnRButtonDownIdle() {
     ClearSelection();
 }
 
+bool CModelView::CancelGrainPreview() {
+    CWyDoc* doc = GetDoc();
+    auto* backup = doc ? &doc->State().m_Pending.arrows : nullptr;
+    if (m_pArrowMesh && m_pArrowMesh != &m_EditEngine.m_patchMesh && backup && !backup->empty()) {
+        // The piece gets back the arrows it had before the tool's preview.
+        m_pArrowMesh->m_Arrows = (*backup)[0];
+        backup->clear();
+        return true;
+    }
+    if (m_pArrowMesh && !m_pArrowMesh->m_Arrows.empty()) {
+        m_pArrowMesh->m_Arrows.clear();
+        return true;
+    }
+    if (doc) {
+        doc->State().m_Pending.arrows.clear();
+        doc->State().m_Pending.grainLines.clear();
+        doc->State().m_Pending.grainPoints.clear();
+    }
+    return false;
+}
+
 void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
     m_bRButtonDown = true;
-    if (!IsActive()) {
+    if (!IsActive() || !m_bTookLastClick) {
+        // A right click that brings this view forward ends the 2D view's editing, whatever its tool.
         ActivateAsPane();
-        if (qorb::ZModel* model = GetModel()) model->ClearSelUnwrappedMeshIdxArr();
+        m_bTookLastClick = true;
+        if (qorb::ZModel* model = GetModel()) {
+            model->ClearSelUnwrappedMeshIdxArr();
+            FreezePatView();
+        }
     }
     if (!GetModel()) return;
     if (!KeyHeld(VK_MENU)) {
@@ -461,20 +544,9 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
             break;
         case TOOL_GRAIN_LINE:
             if (m_bGrainFirstPt) {
-                CWyDoc* doc = GetDoc();
-                auto* backup = doc ? &doc->State().m_Pending.arrows : nullptr;
-                if (m_pArrowMesh && m_pArrowMesh != &m_EditEngine.m_patchMesh && backup && !backup->empty()) {
-                    // Cancelling gives the piece back the arrows it had before the tool's preview.
-                    m_pArrowMesh->m_Arrows = (*backup)[0];
-                    backup->clear();
+                if (CancelGrainPreview()) {
                     Render();
-                } else if (m_pArrowMesh && !m_pArrowMesh->m_Arrows.empty()) {
-                    m_pArrowMesh->m_Arrows.clear();
-                    Render();
-                } else if (doc) {
-                    doc->State().m_Pending.arrows.clear();
-                    doc->State().m_Pending.grainLines.clear();
-                    doc->State().m_Pending.grainPoints.clear();
+                    RenderPatView();
                 }
                 m_nToolMode = TOOL_UNWRAP;
                 m_bGrainFirstPt = false;
@@ -493,6 +565,8 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
             break;
         case TOOL_UNWRAP:
             m_EditEngine.m_patchMesh.clear();
+            // The patch search's marked lines go back to their kinds.
+            m_EditEngine.ResetSplineLineFlags();
             m_nToolMode = TOOL_NONE;
             Render();
             break;
@@ -511,6 +585,7 @@ void CModelView::OnRButtonDown(UINT nFlags, CPoint point) {
         case TOOL_NONE:
             OnRButtonDownIdle();
             Render();
+            RenderPatView();
             break;
         default:
             // Contour deformation and the model transforms take their right button on release.
@@ -568,11 +643,15 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
             else OnMouseMoveCurve(point.x, point.y);
             Render();
         } else if (m_nToolMode == TOOL_GRAIN_LINE) {
-            if (OnMouseMoveGrainLine(point.x, point.y)) Render();
+            if (OnMouseMoveGrainLine(point.x, point.y)) {
+                Render();
+                RenderPatView();
+            }
         } else if (m_nToolMode == TOOL_FREEHAND) {
             if (OnMouseMoveFreehand(point.x, point.y)) {
                 m_bStrokeChanged = true;
                 Render();
+                RenderPatView();
             }
         } else if (m_nToolMode == TOOL_UNWRAP) {
             if (m_bShowGrainLines && m_nArrowIndex >= 0 && m_pArrowMesh) OnMouseMoveUnwrap(point.x, point.y);
@@ -585,11 +664,14 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
         } else if (m_nToolMode == TOOL_NONE) {
             if (OnMouseMoveIdle(point)) {
                 Render();
+                RenderPatView();
                 UpdateLayoutPatterns();
+                RenderLayoutView();
             }
         } else if (m_nToolMode == TOOL_DOCK) {
-            OnMouseMoveDock(point.x, point.y);
+            const bool moved = OnMouseMoveDock(point.x, point.y);
             Render();
+            if (moved) RenderPatView();
         } else if (m_nToolMode == TOOL_MODEL_MOVE) {
             OnMouseMoveModelMove(point);
         } else if (m_nToolMode == TOOL_MODEL_SCALE) {
@@ -669,6 +751,7 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_F2:
         if (GetModel()) {
             CollectOpenEnds();
+            RenderPatView();
             Render();
         }
         break;
@@ -677,7 +760,9 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         break;
     case VK_ESCAPE:
         if (m_nToolMode == TOOL_CURVE) AddDrawnSpline();
-        if (m_nToolMode == TOOL_GRAIN_LINE && m_bGrainFirstPt && m_pArrowMesh) m_pArrowMesh->m_Arrows.clear();
+        // As the right click does: the piece's old grain line comes back, not lost without a step.
+        if (m_nToolMode == TOOL_GRAIN_LINE && m_bGrainFirstPt) CancelGrainPreview();
+        FreezePatView();
         ClearDrawing();
         m_bFirstPoint = true;
         m_nClickCount = 0;
@@ -689,6 +774,13 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         ShowStatusMsg();
         Render();
         break;
+    case VK_DELETE:
+        DeleteSelected();
+        break;
+    case 'W':
+        // The 3D pane takes the whole window, or gives the other panes their room back.
+        if (CWyDoc* doc = GetDoc(); doc && doc->m_pWindows) doc->m_pWindows->ToggleSplitterPane(1);
+        break;
     case VK_RETURN:
         // Enter steps back or ends the tool as a right click does.
         PostMessage(WM_RBUTTONDOWN, 0, 0);
@@ -698,10 +790,10 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        // Arrow keys nudge what the idle click selected.
-        if (m_nToolMode == TOOL_NONE && GetModel()) {
+        // Arrow keys nudge the picked control points and the selected mark, whatever tool runs.
+        if (GetModel()) {
             if (!m_EditEngine.m_selCtrlPtIds.empty() && !m_bCtrlPtDragged) MoveCtrlPtByKey(nChar, nRepCnt, nFlags);
-            else if (GetDoc()->State().m_nSelMark >= 0) MoveMarkByKey(nChar);
+            if (GetDoc()->State().m_nSelMark >= 0) MoveMarkByKey(nChar);
         }
         break;
     case VK_PROCESSKEY:
@@ -722,6 +814,7 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     qorb::ZModel* model = GetModel();
     if (nChar == VK_F2 && model) {
         FreeOpenEnds();
+        RenderPatView();
         Render();
     } else if (nChar == VK_SHIFT) {
         m_bShiftDown = false;
@@ -744,5 +837,6 @@ void CModelView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_bKeyMoveRestart = true;
     }
     if (model) UpdateLayoutPatterns();
+    RenderLayoutView();
     CGLView::OnKeyUp(nChar, nRepCnt, nFlags);
 }

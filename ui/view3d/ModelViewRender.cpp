@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
@@ -20,6 +21,26 @@ void SetColor(COLORREF c, float alpha) {
     glColor4f(GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f, alpha);
 }
 
+// Unlit one-pixel lines in a colour of their own, so that a marker has its colour and not the shade
+// of a lit surface; the colour, width and lighting come back afterwards.
+struct UnlitOverlayLines {
+    GLfloat color[4], width;
+    GLboolean lit;
+    explicit UnlitOverlayLines(COLORREF c) {
+        glGetFloatv(GL_CURRENT_COLOR, color);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        lit = glIsEnabled(GL_LIGHTING);
+        glDisable(GL_LIGHTING);
+        SetColor(c, 1);
+        glLineWidth(1);
+    }
+    ~UnlitOverlayLines() {
+        if (lit) glEnable(GL_LIGHTING);
+        glLineWidth(width);
+        glColor4fv(color);
+    }
+};
+
 } // namespace
 
 void CModelView::OnInitialUpdate() {
@@ -30,7 +51,7 @@ void CModelView::OnInitialUpdate() {
     }
 }
 
-void CModelView::Render() {
+void CModelView::DrawFrame() {
     if (!m_gl.Initialized()) return;
     UpdateMenuByCaption();
     // Alt is read once: while it is held the user navigates and no tool feedback is drawn.
@@ -81,6 +102,21 @@ void CModelView::Render() {
         DrawDockOverlay();
         DrawMeasureOverlay();
         DrawContourDeformOverlay();
+        // The horizontal or vertical guide of the straight line and the cutting plane: its point is
+        // what the next click takes.
+        if (GetDoc()->State().m_bSnap && m_bAlignGuideAllowed && !m_bSnapFound &&
+            (m_nToolMode == TOOL_LINE || m_nToolMode == TOOL_CUT_PLANE) && !alt && !IsViewNavMode() &&
+            !m_bSnapIsVertex && !m_EditEngine.m_bSnapOnCrossing) {
+            CPoint aligned;
+            if (!m_bShiftDown && DrawAlignGuide(m_ptGuideStart, m_ptGuideStartScreen.x, m_ptGuideStartScreen.y,
+                                                m_ptGuideCursorScreen.x, m_ptGuideCursorScreen.y, m_ptAlignBase,
+                                                m_EditEngine.m_pickDist, aligned)) {
+                m_bSnapMarkerShown = true;
+                m_ptSnapMarkerScreen = aligned;
+            } else {
+                m_bSnapMarkerShown = false;
+            }
+        }
         // The passes of the pieces, lines, decorations, previews, overlays and gizmos join here.
         DrawGrainLines();
         DrawNotches();
@@ -106,6 +142,46 @@ void CModelView::DrawModelSurface(int renderMode, const qorb::CToyMesh& mesh) {
     m_Surface.DrawModelSurface(renderMode, mesh, style, &doc->GetScene(), &m_gl);
 }
 
+bool CModelView::DrawAlignGuide(const Pnt3& start, int, int, int cursorX, int cursorY, const Pnt3& reference,
+                                double tolerance, CPoint& out) {
+    Pnt3 s, r;
+    m_gl.Conv3Dto2D(&s, &start);
+    m_gl.Conv3Dto2D(&r, &reference);
+    const CPoint startAt(int(std::lround(s.x)), int(std::lround(s.y)));
+    CPoint cursor(int(std::lround(r.x)), int(std::lround(r.y)));
+    if (std::abs(cursorX - cursor.x) + std::abs(cursorY - cursor.y) < 3) cursor = CPoint(cursorX, cursorY);
+    CPoint A;
+    if (m_nClickCount < 1 || !GetHorizontalPtOrVerticalPt(startAt, cursor, tolerance, A)) return false;
+    const Pnt3& d = GetViewDirection();
+    const Pnt3 origin(0, 0, 0);
+    // The aligned point, marked in the plane of the start point.
+    DrawCrossMarker(m_gl.Conv2Dto3D(A.x, A.y, start), RGB(0, 0, 0), kSnapCrossHalf);
+    // Dashes of 9 pixels with gaps of 3 through the start along the aligned axis, towards A.
+    const bool vertical = std::abs(A.x - startAt.x) <= std::abs(A.y - startAt.y);
+    const int sign = vertical ? (A.y < startAt.y ? -1 : 1) : (A.x < startAt.x ? -1 : 1);
+    const Pnt3 zero = m_gl.Conv2Dto3D(0, 0, origin);
+    auto along = [&](int pixels) {
+        const int v = sign * pixels;
+        return (vertical ? m_gl.Conv2Dto3D(0, v, origin) : m_gl.Conv2Dto3D(v, 0, origin)) - zero;
+    };
+    const Pnt3 dash = along(9), gap = along(3);
+    const UnlitOverlayLines black(RGB(0, 0, 0));
+    glBegin(GL_LINES);
+    for (int way : {1, -1}) {
+        Pnt3 p = start + d * kMarkerDepth;
+        for (int k = 0; k < 108; ++k) {
+            const Pnt3 q = p + dash * double(way);
+            glVertex3d(p.x, p.y, p.z);
+            glVertex3d(q.x, q.y, q.z);
+            p = q + gap * double(way);
+        }
+    }
+    glEnd();
+    m_ptSnap = m_gl.Conv2Dto3D(A.x, A.y, origin);
+    out = A;
+    return true;
+}
+
 void CModelView::DrawCrossMarker(const Pnt3& p, COLORREF color, double h) {
     Pnt3 w;
     m_gl.Conv3Dto2D(&w, &p);
@@ -120,19 +196,8 @@ void CModelView::DrawCrossMarker(const Pnt3& p, COLORREF color, double h) {
     };
     // The corners read the matrices, which OpenGL refuses between glBegin and glEnd.
     const Pnt3 ends[4] = {corner(-h, -h), corner(h, h), corner(h, -h), corner(-h, h)};
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    GLfloat width;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    // Unlit, so that the cross has its colour and not the shade of a lit surface.
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
-    SetColor(color, 1);
-    glLineWidth(1);
+    const UnlitOverlayLines lines(color);
     glBegin(GL_LINES);
     for (const Pnt3& q : ends) glVertex3d(q.x, q.y, q.z);
     glEnd();
-    if (lit) glEnable(GL_LIGHTING);
-    glLineWidth(width);
-    glColor4fv(saved);
 }

@@ -6,6 +6,7 @@
 #include "core/mesh/ZBaseMesh.h"
 #include "model/ZModel.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
 using qorb::CToyMesh;
@@ -22,8 +23,12 @@ void CModelView::ShowDeformation() {
     qorb::ZModel* model = GetModel();
     if (!model || model->GetUnwrappedMeshSize() < 2) return;
     ResetToolState(true);
-    // The 2D view's editing freezes here once that view exists.
+    if (m_pPatView) {
+        m_pPatView->FreezePatEditing(true, true);
+        m_pPatView->Freeze2DMeasurement();
+    }
     ToggleTensionDisplay();
+    RenderPatView();
     Render();
 }
 
@@ -145,4 +150,10 @@ void CModelView::CloseTextureTools() {
     m_bShowDeform = false;
     m_bTensionDisplay = false;
     if (m_pColorScaleDlg && m_pDialogHost) m_pDialogHost->ShowColorScaleDlg(*m_pColorScaleDlg, false);
+}
+
+void CModelView::ClearDeformValues() {
+    m_dDeformHover = 0.0;
+    m_bDeformReadout = false;
+    if (m_pStatusBar && m_pStatusBar->GetCount() >= 2) m_pStatusBar->SetPaneText(1, "", TRUE);
 }

@@ -64,12 +64,12 @@ void CModelView::ApplyChosenTexture(CPoint point) {
     qorb::cvector<int> hit;
     if (!m_EditEngine.PickTexturedPiece(point, hit) || hit.empty()) return cancel();
     qorb::cvector<int> targets;
-    if (m_bApplyTextureToAll) {
+    if (m_bTexAllPieces) {
         for (int i = 0; i + 1 < n; ++i) targets.push_back(i);
     } else {
         targets.push_back(hit[hit.size() - 1]);
     }
-    m_EditEngine.ApplyTextureAsStep(m_strChosenTexture, targets);
+    m_EditEngine.ApplyTextureAsStep(m_strTexFile, targets);
     doc->State().m_RenderMode2D = 2;
     if (m_pPatView) m_pPatView->SetRenderFlag(2);
     m_bTexturePickMode = false;

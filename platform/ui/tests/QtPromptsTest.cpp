@@ -41,7 +41,7 @@ TEST(QtPrompts, TheFileDialogOpensInTheRequestsFolderWithTheNameInIt) {
     WindowPrompts prompts;
     QString folder, selected;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
         if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             folder = dlg->directory().absolutePath();
             selected = dlg->selectedFiles().value(0);
@@ -65,7 +65,7 @@ TEST(QtPrompts, AMessageBoxIsWideEnoughForItsWholeTitle) {
         QString title;
         int width = 0, needed = 0;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 title = box->windowTitle();
                 width = box->width();
@@ -75,7 +75,9 @@ TEST(QtPrompts, AMessageBoxIsWideEnoughForItsWholeTitle) {
         });
         platform::MessageBox("是", caption, MB_OK);
         EXPECT_FALSE(title.isEmpty());
-        if (*caption) EXPECT_EQ(title.toStdString(), caption);
+        if (*caption) {
+            EXPECT_EQ(title.toStdString(), caption);
+        }
         EXPECT_GE(width, needed);
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
@@ -248,27 +250,46 @@ TEST(DesignSections, OlderModelTagAndBodyOfWorkFile) {
     EXPECT_FALSE(DesignBodyOf(std::string(3000, 'x') + "\nLED \n", found));
 }
 
+// A design whose header says its data is text ("ASCI 1") reads back as written, its texts whole: an
+// empty material name, names with blanks, and an empty one in the model tree included.
 TEST(DesignSections, TextFormReads) {
-    // A design whose header says its data is text ("ASCI 1").
-    DesignSections s = SampleSections();
-    s.curTexture = 1;
-    s.curTextureFile = "fur.png";
-    qorb::CmemStream out;
-    out.SetAsciiMode(true);
-    qorb::C3DScene scene;
-    ASSERT_TRUE(WriteDesignSections(out, s, *doctest::SmallDesign(), scene));
-    DesignSections back;
-    std::unique_ptr<qorb::ZModel> model;
-    SectionReadResult r = ReadDesignSections(Bytes(out), false, 3.0f, CString(".wy"), scene, back, model);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.resyncs, 0);
-    ASSERT_TRUE(model);
-    EXPECT_EQ(model->GetUnwrappedMeshSize(), 2);
-    EXPECT_EQ(back.unit, 1);
-    EXPECT_EQ(back.grid, 5.5);
-    EXPECT_EQ(back.meshScale, 2.5);
-    EXPECT_EQ(back.grainDown, 1);
-    EXPECT_EQ(back.materialName, qorb::String("毛绒"));
-    EXPECT_EQ(back.curTextureFile, qorb::String("fur.png"));
-    EXPECT_EQ(back.viewCorner[0].x, -400);
+    struct Case {
+        const char* material;
+        const char* exportExtension;
+        const char* texture;
+        std::vector<std::pair<bool, qorb::String>> tree;
+    } cases[] = {
+        {"毛绒", ".dxf", "fur.png", {{true, "身体"}}},
+        {"", "", "fur pattern.png", {{true, "left arm"}, {false, ""}, {true, "\"head\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        DesignSections s = SampleSections();
+        s.materialName = c.material;
+        s.exportExtension = c.exportExtension;
+        s.curTexture = 1;
+        s.curTextureFile = c.texture;
+        s.modelTree = c.tree;
+        qorb::CmemStream out;
+        out.SetAsciiMode(true);
+        qorb::C3DScene scene;
+        ASSERT_TRUE(WriteDesignSections(out, s, *doctest::SmallDesign(), scene));
+        DesignSections back;
+        std::unique_ptr<qorb::ZModel> model;
+        SectionReadResult r = ReadDesignSections(Bytes(out), false, 3.0f, CString(".wy"), scene, back, model);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.resyncs, 0);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->GetUnwrappedMeshSize(), 2);
+        EXPECT_EQ(back.unit, 1);
+        EXPECT_EQ(back.grid, 5.5);
+        EXPECT_EQ(back.meshScale, 2.5);
+        EXPECT_EQ(back.grainDown, 1);
+        EXPECT_EQ(back.materialName, qorb::String(c.material));
+        EXPECT_EQ(back.exportExtension, qorb::String(c.exportExtension));
+        EXPECT_EQ(back.maxWarp, 0.1);  // the section after the name
+        EXPECT_EQ(back.curTextureFile, qorb::String(c.texture));
+        EXPECT_EQ(back.modelTree, c.tree);
+        EXPECT_EQ(back.viewCorner[0].x, -400);
+    }
 }

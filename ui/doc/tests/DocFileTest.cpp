@@ -25,6 +25,7 @@
 #include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
+#include "testsupport/PermissionChecks.h"
 #include "testsupport/QtTestApp.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CWyDoc.h"
@@ -54,6 +55,16 @@ std::string UnpackedBody(const fs::path& file, const fs::path& work) {
     const std::string cmd = "bzip2 -dc '" + (work / "body.bz2").string() + "' > '" + (work / "body").string() + "'";
     if (std::system(cmd.c_str()) != 0) return std::string();
     return ReadAll(work / "body");
+}
+
+// Whether the UTF-8 text holds a character of the CJK block (U+4E00 to U+9FFF: a lead byte E4 to E9
+// and two continuation bytes).
+bool HoldsChinese(const std::string& text) {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (b(0) >= 0xE4 && b(0) <= 0xE9 && (b(1) & 0xC0) == 0x80 && (b(2) & 0xC0) == 0x80) return true;
+    }
+    return false;
 }
 
 // Save As shows the design information dialog first: close it with Escape when it opens.
@@ -434,8 +445,9 @@ TEST_F(DocFileTest, DamagedDesignSaysSoOnceAndCountsAsChanged) {
     const std::size_t lastEnd = body.rfind("TEND ");
     ASSERT_NE(lastEnd, std::string::npos);
     WriteAll(dir / "damaged.wy", plain + body.substr(0, lastEnd) + "FEND");
+    // The text comes from the resources, in the program's built-in language like its other messages.
     const std::string damagedText = platform::LoadResString(40100).str();
-    EXPECT_EQ(damagedText, "the file is damaged; what could be read was loaded");
+    EXPECT_TRUE(HoldsChinese(damagedText)) << damagedText;
 
     prompts.Clear();
     ASSERT_TRUE(sm->LoadScene(CString((dir / "damaged.wy").string())));
@@ -568,6 +580,50 @@ TEST_F(DocFileTest, SavesKeepTheLinkModeAndGroupOfTheTarget) {
         EXPECT_EQ(ReadAll(real).substr(0, 7), ReadAll(fresh).substr(0, 7));
     }
     ::umask(mask);
+    sm->ClearCurFile();
+}
+
+// A save over a design the user may not write (someone else's, read-only, in a folder the user may
+// write) is refused with the reason, as an editor refuses it: the file stays as it was, the design
+// still needs saving, and Save As takes another name.
+TEST_F(DocFileTest, ASaveOverAFileTheUserMayNotWriteIsRefusedWithTheReason) {
+    LoadSmallDesign();
+    doc->State().m_bChanged = 1;
+    const fs::path theirs = dir / "theirs.wy", mine = dir / "mine.wy";
+    ASSERT_TRUE(doc->SaveDesignAs(CString(theirs.string())));
+    ASSERT_EQ(::chmod(theirs.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    const std::string before = ReadAll(theirs);
+    corvane::testing::PermissionChecks checks;
+    doc->State().m_bChanged = 1;
+    prompts.Clear();
+    platform::ExecuteCommand(doc.get(), 32771);  // Save, on the design's own file
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    const std::string said = prompts.Messages()[0];
+    EXPECT_EQ(said.rfind("文件保存时出错。请重新保存。\n", 0), 0u) << said;
+    EXPECT_NE(said.find(theirs.string() + ": 没有写入该文件的权限"), std::string::npos) << said;
+    EXPECT_EQ(ReadAll(theirs), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(doc->IsSaveNecessary());
+
+    prompts.Clear();
+    prompts.AnswerFiles({mine.string()});
+    CancelNextDialog();
+    platform::ExecuteCommand(doc.get(), 32772);  // Save As
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(ReadAll(mine).substr(0, 7), before.substr(0, 7));
+    EXPECT_FALSE(doc->IsSaveNecessary());
+    EXPECT_EQ(sm->GetFilePath(), CString(mine.string()));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        files += name.find("theirs") != std::string::npos || name.find("mine") != std::string::npos;
+    }
+    EXPECT_EQ(files, 2);  // no temporary file left beside them
     sm->ClearCurFile();
 }
 

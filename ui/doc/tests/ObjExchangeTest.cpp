@@ -11,6 +11,7 @@
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
 #include "testsupport/CgalDemoData.h"
+#include "testsupport/PythonRun.h"
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/ObjReader.h"
 #include "ui/doc/ObjWriter.h"
@@ -55,6 +56,7 @@ TEST(ObjReader, FaceLinesAsTheGrammarReadsThem) {
         {"f 1/4/7 2/5/8 3/6/9 4/1/1", {{0, 1, 2}, {0, 2, 3}}},
         {"f 1//1 2//2 3//3", {{0, 1, 2}}},
         {"f 1 2 2 3", {{0, 1, 2}}},
+        {"f 1 2 1 1 3 3", {{0, 1, 2}}},  // repeats that join no hole are taken once
         {"f\t1\t2\t3\r", {{0, 1, 2}}},
         {"f  1 2 3", {{0, 1, 2}}},
         {"f 1 2 3 4", {{0, 1, 2}, {0, 2, 3}}},
@@ -150,6 +152,16 @@ TEST(ObjReader, RefusesVerticesAndFilesItCannotUse) {
     }
 }
 
+// The normal of face f along the axis (0 x, 1 y, 2 z), by the order of its corners.
+double NormalAlong(const qorb::CToyMesh& mesh, int f, int axis) {
+    const qorb::Pnt3 a = mesh.GetV(mesh.GetF(f).GetIndex(0)).Co3d();
+    const qorb::Pnt3 b = mesh.GetV(mesh.GetF(f).GetIndex(1)).Co3d();
+    const qorb::Pnt3 c = mesh.GetV(mesh.GetF(f).GetIndex(2)).Co3d();
+    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    return n[axis];
+}
+
 // Polygons become triangles that cover them exactly: an L of area 7 stays 7 whichever corner it starts
 // at (a fan from the first corner would give 11 or more), in any plane and either winding.
 TEST(ObjReader, ConcavePolygonsAreCoveredExactly) {
@@ -179,15 +191,82 @@ TEST(ObjReader, ConcavePolygonsAreCoveredExactly) {
                 EXPECT_EQ(m.triangles, 4);
                 EXPECT_NEAR(m.area, 7.0, 1e-9);
                 // Every triangle keeps the polygon's winding.
-                for (int f = 0; f < mesh.GetFSize(); ++f) {
-                    const qorb::Pnt3 a = mesh.GetV(mesh.GetF(f).GetIndex(0)).Co3d();
-                    const qorb::Pnt3 b = mesh.GetV(mesh.GetF(f).GetIndex(1)).Co3d();
-                    const qorb::Pnt3 c = mesh.GetV(mesh.GetF(f).GetIndex(2)).Co3d();
-                    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-                    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-                    EXPECT_GT(n[(plane + 2) % 3] * (reversed ? -1 : 1), 0) << f;
-                }
+                for (int f = 0; f < mesh.GetFSize(); ++f) EXPECT_GT(NormalAlong(mesh, f, (plane + 2) % 3) * (reversed ? -1 : 1), 0) << f;
             }
+}
+
+// A square of side 10 with a square hole of side 4, the hole joined to the outline by a bridge the
+// ring runs along both ways: from any corner, either way round, 8 triangles of the area 84 with the
+// ring's winding, the hole left open.
+TEST(ObjReader, HolesJoinedByABridgeAreLeftOpen) {
+    const std::string vertices = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 3 3 0\nv 3 7 0\nv 7 7 0\nv 7 3 0\n";
+    const int ring[10] = {1, 2, 3, 4, 1, 5, 6, 7, 8, 5};
+    for (int start = 0; start < 10; ++start)
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "start " << start << " reversed " << reversed);
+            std::string text = vertices + "f";
+            for (int k = 0; k < 10; ++k) text += " " + std::to_string(ring[reversed ? (start + 10 - k) % 10 : (start + k) % 10]);
+            text += "\n";
+            qorb::CToyMesh mesh;
+            std::string error;
+            ASSERT_TRUE(lumvane::ReadObjText(text.c_str(), text.size(), mesh, error)) << error;
+            const Measures m = meshoracle::Of(mesh);
+            EXPECT_EQ(m.triangles, 8);
+            EXPECT_NEAR(m.area, 84.0, 1e-9);
+            for (int f = 0; f < mesh.GetFSize(); ++f) EXPECT_GT(NormalAlong(mesh, f, 2) * (reversed ? -1 : 1), 0) << f;
+        }
+}
+
+// assimp's test model of a 66-corner face: an outline and a hole joined by an edge that the ring
+// passes twice. Our triangles, measured by GEOS (shapely) on the polygon it reads from the file itself,
+// cover it exactly: their union is the polygon and their areas add up to its area.
+TEST(ObjOutside, AssimpsBridgedConcavePolygonIsCoveredExactly) {
+    const fs::path file = "/usr/share/assimp/models/OBJ/concave_polygon.obj";
+    if (!fs::exists(file)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    if (!corvane::testing::HavePythonModule("shapely")) GTEST_SKIP() << "python3-shapely is not installed";
+    qorb::CToyMesh mesh;
+    std::string error;
+    ASSERT_TRUE(lumvane::ReadObjFile(file.string(), mesh, error)) << error;
+    EXPECT_EQ(mesh.GetFSize(), 64);  // 66 corners, the bridge's two ends twice
+    const fs::path tris = Home() / "concave_triangles.txt", script = Home() / "concave_cover.py";
+    {
+        std::ofstream out(tris);
+        out.precision(17);
+        for (int f = 0; f < mesh.GetFSize(); ++f) {
+            EXPECT_GT(NormalAlong(mesh, f, 0), 0) << f;  // the face's own normal is +x
+            for (int k = 0; k < 3; ++k) {
+                const qorb::Pnt3& p = mesh.GetV(mesh.GetF(f).GetIndex(k)).Co3d();
+                out << p.y << " " << p.z << (k < 2 ? " " : "\n");
+            }
+        }
+    }
+    const std::string program = "obj, triangles = r'" + file.string() + "', r'" + tris.string() + "'\n"
+                                "from shapely.geometry import Polygon\n"
+                                "from shapely.ops import unary_union\n"
+                                "vs, ring = [], []\n"
+                                "for line in open(obj):\n"
+                                "    w = line.split()\n"
+                                "    if w and w[0] == 'v': vs.append((float(w[2]), float(w[3])))\n"
+                                "    if w and w[0] == 'f': ring = [vs[int(t.split('/')[0]) - 1] for t in w[1:]]\n"
+                                "poly = Polygon(ring).buffer(0)  # the bridge's two edges cancel\n"
+                                "ts = []\n"
+                                "for line in open(triangles):\n"
+                                "    c = [float(x) for x in line.split()]\n"
+                                "    ts.append(Polygon([(c[0], c[1]), (c[2], c[3]), (c[4], c[5])]))\n"
+                                "u = unary_union(ts)\n"
+                                "print(poly.area, len(poly.interiors), sum(t.area for t in ts),\n"
+                                "      poly.symmetric_difference(u).area)\n";
+    const auto out = corvane::testing::RunPython(program, script.string());
+    ASSERT_TRUE(out.has_value());
+    std::istringstream in(*out);
+    double polygonArea = 0, sum = 0, outside = 1;
+    int holes = 0;
+    ASSERT_TRUE(in >> polygonArea >> holes >> sum >> outside) << *out;
+    EXPECT_NEAR(polygonArea, 0.245497, 1e-6);
+    EXPECT_EQ(holes, 1);
+    EXPECT_NEAR(sum, polygonArea, 1e-9);
+    EXPECT_LT(outside, 1e-9);
+    EXPECT_NEAR(meshoracle::Of(mesh).area, polygonArea, 1e-9);
 }
 
 // A face's own texture indices hold; "\" continues a statement, a comment may end one, and a UTF-8

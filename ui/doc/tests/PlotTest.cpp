@@ -84,6 +84,28 @@ TEST(PlotFile, Hp2xxReadsItAtFortyUnitsPerMillimetre) {
     }
 }
 
+// A plot file gets the mode of any export: what the umask gives when new, its own when replaced.
+TEST(PlotFile, ModeFollowsTheUmaskAsOtherExports) {
+    corvane::testing::ScopedHome home;
+    const qorb::CPattern a = printtest::PatternPiece(0, 0, false, nullptr);
+    const std::vector<PlotStroke> strokes = PlotStrokesOf({&a}, false);
+    const mode_t old = ::umask(022);
+    for (mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        const std::string plt = (home.path() / ("new" + std::to_string(mask) + ".plt")).string();
+        ASSERT_TRUE(WriteHpglFile(strokes, plt));
+        struct stat st{};
+        ASSERT_EQ(::stat(plt.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        ASSERT_EQ(::chmod(plt.c_str(), 0604), 0);
+        ASSERT_TRUE(WriteHpglFile(strokes, plt));
+        ASSERT_EQ(::stat(plt.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0604u);
+    }
+    ::umask(old);
+}
+
 TEST(PlotFile, LongStrokesAreSplitAndBadPointsBreakThem) {
     PlotStroke s{1, {}};
     for (int i = 0; i < 600; ++i) s.pts.push_back(PlotPoint{double(i), double(i % 2)});
@@ -114,7 +136,9 @@ TEST(PlotProgram, WithoutAProgramTheFileIsWrittenAndItsPathShown) {
     ASSERT_TRUE(fs::exists(expected));
     struct stat st{};
     ASSERT_EQ(::stat(run.file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_NE(prompts.Messages()[0].find(run.file), std::string::npos);
     EXPECT_EQ(printtest::RunHp2xx(run.file).exitCode, 0);

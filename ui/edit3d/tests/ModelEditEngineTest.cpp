@@ -132,11 +132,11 @@ TEST_F(EngineOnDocument, CutLineStepTakesThePendingSetWhole) {
     line.id = 7;
     pending.lines.push_back(line);
     pending.lineKinds.push_back(3);
-    pending.value = 7;
+    pending.maxLineId = 7;
     EXPECT_EQ(engine.RecordUndo(2, nullptr), 1);
     EXPECT_TRUE(pending.lines.empty());
     EXPECT_TRUE(pending.lineKinds.empty());
-    EXPECT_EQ(pending.value, 0);
+    EXPECT_EQ(pending.maxLineId, 0);
     const qorb::cvector<int> codes = engine.m_undo.GetStepCodes(engine.m_undo.GetCurrentStep());
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0], 2);

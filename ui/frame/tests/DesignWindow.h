@@ -7,6 +7,7 @@
 #include "ui/frame/X3DBiSplitterWnd.h"
 
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
 #include "sys/ui/ProgStatusBar.h"
 

@@ -1,6 +1,7 @@
 // The layout dialog and the seam chart's finish window in a real design window: where they stand,
 // the presets and figures in the document's unit, the width change and re-layout questions, closing
 // by Enter, the seam chart's rows kept and made anew, and the pieces sent back from the 2D view.
+#include "platform/ui/IdleFrame.h"
 #include "ui/doc/tests/PressPrint.h"
 #include "DesignWindow.h"
 #include "DialogControls.h"
@@ -373,6 +374,24 @@ TEST_F(Layout, SendingPiecesToThe2DViewTwiceListsEachOnce) {
     for (int i = 0; i < 4; ++i) model->GetPattern(i).m_bSelected = false;
     EXPECT_FALSE(Enabled(*d.frame, 32961));
     EXPECT_FALSE(Enabled(*d.frame, 32968));
+}
+
+// A design opens with every piece's shown flag set and nothing in editing: the pieces sent first are
+// the ones the 2D view shows, and they go on the edit list although their flags were set.
+TEST_F(Layout, TheFirstPiecesSentAreTheOnesShownAfterOpening) {
+    qorb::ZModel* model = FourPieces();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(model->GetUnwrappedMesh(i)->m_bShow);
+    ASSERT_TRUE(d.doc->State().m_EditPieces.empty());
+    model->GetPattern(2).m_bSelected = true;
+    d.layout()->OnToPattern();
+    ASSERT_EQ(d.doc->State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(d.doc->State().m_EditPieces[0], 3);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model->GetUnwrappedMesh(i)->m_bShow, i == 2) << i;
+    // Then all of them: the others join, none twice.
+    for (int i = 0; i < 4; ++i) model->GetPattern(i).m_bSelected = true;
+    d.layout()->OnToPattern();
+    EXPECT_EQ(d.doc->State().m_EditPieces.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(model->GetUnwrappedMesh(i)->m_bShow) << i;
 }
 
 TEST_F(Layout, ASeamRelationChartEndsWithTheEarlierChartBack) {
@@ -960,6 +979,7 @@ TEST_F(Layout, TheLayoutPaneWhileTheLayoutRuns) {
     d.frame->ActivatePane(layout);
     layout->ZoomAll();
     layout->Render();
+    platform::ui::DrawPendingFrames();  // the frame lays out the outlines the boxes are read from
     QWidget* pane = layout->GetSafeWidget();
     // A point of the piece's box that the low pane shows, at the box's middle across.
     auto at = [&](const qorb::CPattern& p) {
@@ -993,6 +1013,7 @@ TEST_F(Layout, TheLayoutPaneWhileTheLayoutRuns) {
     ASSERT_TRUE(pat->layoutMode);
     layout->ZoomAll();
     layout->Render();
+    platform::ui::DrawPendingFrames();  // the frame lays out the outlines the boxes are read from
     // Blocked: nothing goes to the 2D view, no seam chart and no second layout.
     model->GetPattern(1).m_bSelected = true;
     EXPECT_FALSE(Enabled(*layout, 32961));
@@ -1079,6 +1100,7 @@ std::vector<std::uint8_t> Picture(CGLView& v) { return v.GetGL().GetSurface()->R
 
 // Paints the pane's picture over in green without drawing a frame: a frame drawn after it shows.
 void PaintOver(CGLView& v) {
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     v.GetGL().BeginScene();
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -1114,28 +1136,34 @@ TEST_F(Layout, ADragRedrawsEachPaneOnlyWhenItsPictureChanges) {
     layout->GetGL().EndScene();
     const QPoint press(x, std::clamp(y, 1, from->height() - 2));
     auto overSheet = [&](int k) { return from->mapFromGlobal(sheet->mapToGlobal(QPoint(sheet->width() / 2 + 7 * k, sheet->height() / 2))); };
+    // A move, then the loop comes round as between a user's moves: the frames asked for are drawn.
+    auto moveTo = [&](QPoint at) {
+        QTest::mouseMove(from, at);
+        platform::ui::DrawPendingFrames();
+    };
 
     QTest::mousePress(from, Qt::LeftButton, {}, press);
-    QTest::mouseMove(from, press + QPoint(4, -2));
+    platform::ui::DrawPendingFrames();
+    moveTo(press + QPoint(4, -2));
     ASSERT_TRUE(layout->m_bPreviewDragged);
     // Onto the sheet: the pane drops its preview once; the moves after it leave the pane alone.
-    QTest::mouseMove(from, overSheet(0));
+    moveTo(overSheet(0));
     EXPECT_FALSE(layout->m_bPreviewDragged);
     EXPECT_TRUE(pat->layoutCopyShown);
     PaintOver(*layout);
-    for (int k = 1; k <= 3; ++k) QTest::mouseMove(from, overSheet(k));
+    for (int k = 1; k <= 3; ++k) moveTo(overSheet(k));
     EXPECT_TRUE(PaintedOver(*layout));
     // The sheet follows every move: the copy sits under the pointer.
     const SeamChartBox c = SeamChartBoxOf(model->m_LayoutPatterns[1].m_SplineVarray);
     const qorb::Pnt3 at = view2dtest::WindowOf(*pat, qorb::Pnt3((c.left + c.right) / 2, (c.top + c.bottom) / 2, 0));
     EXPECT_NEAR(at.x, sheet->width() / 2 + 21, 1.5);
     // Back in the pane: the sheet drops the copy once, then the preview's moves leave the sheet alone.
-    QTest::mouseMove(from, press + QPoint(8, -4));
+    moveTo(press + QPoint(8, -4));
     EXPECT_TRUE(layout->m_bPreviewDragged);
     EXPECT_FALSE(PaintedOver(*layout));
     EXPECT_FALSE(pat->layoutCopyShown);
     PaintOver(*pat);
-    for (int k = 1; k <= 3; ++k) QTest::mouseMove(from, press + QPoint(8 + 3 * k, -4));
+    for (int k = 1; k <= 3; ++k) moveTo(press + QPoint(8 + 3 * k, -4));
     EXPECT_TRUE(PaintedOver(*pat));
     // Let go over the pane: only the preview goes.
     QTest::mouseRelease(from, Qt::LeftButton, {}, press + QPoint(17, -4));

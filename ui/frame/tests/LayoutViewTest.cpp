@@ -3,6 +3,7 @@
 #include "DesignWindow.h"
 
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/InitialFileInfo.h"
 #include "testsupport/TestHome.h"
 #include "ui/doc/CurrentDoc.h"
@@ -47,6 +48,12 @@ QPoint Pixel(CLayoutView& v, double x, double y) {
     const int w = v.GetGL().Width(), h = v.GetGL().Height();
     const double k = w / (2 * v.GetViewSize());
     return QPoint(int(std::lround(w / 2.0 + x * k)), int(std::lround(h / 2.0 - y * k)));
+}
+
+// The view shows a change: the frame it asks for, drawn as the idle loop draws it.
+void Shown(CLayoutView& v) {
+    v.Render();
+    platform::ui::DrawPendingFrames();
 }
 
 QImage Frame(CLayoutView& v) {
@@ -154,7 +161,8 @@ TEST(LayoutView, ClicksSelectPiecesAndTheirModelPieces) {
     auto click = [&](QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mouseClick(w, Qt::LeftButton, mods, p);
     };
-    const QPoint overlap = Pixel(v, 1.5, 0), beside = Pixel(v, 1.5, 30), third = Pixel(v, 60, 0);
+    // Beside them: left of all three, within the view however low the layout pane is.
+    const QPoint overlap = Pixel(v, 1.5, 0), beside = Pixel(v, -60, 0), third = Pixel(v, 60, 0);
     click(overlap);
     EXPECT_TRUE(model->GetPattern(0).m_bSelected);
     EXPECT_TRUE(model->GetPattern(1).m_bSelected);
@@ -278,13 +286,13 @@ TEST(LayoutView, OutlinesAreMadeOnlyWhenAPieceChanges) {
     qorb::ZModel* model = d.Model({Square(1, -60, 0, 40), Square(2, 60, 0, 40), Square(3, 0, 60, 40)});
     v.SetViewSize(200);
     v.GetNavigationNode().SetIdentity();
-    v.Render();
+    Shown(v);
     const std::uint64_t first = v.GetOutlineBuilds();
     EXPECT_EQ(first, 3u);
-    for (int i = 0; i < 5; ++i) v.Render();
+    for (int i = 0; i < 5; ++i) Shown(v);
     EXPECT_EQ(v.GetOutlineBuilds(), first);
     model->GetPattern(1).m_bSelected = true;  // one piece changes: one list again
-    v.Render();
+    Shown(v);
     EXPECT_EQ(v.GetOutlineBuilds(), first + 1);
     // Moving all pieces keeps their lists: they are drawn shifted.
     const QImage before = Frame(v);
@@ -299,7 +307,7 @@ TEST(LayoutView, OutlinesAreMadeOnlyWhenAPieceChanges) {
     EXPECT_FALSE(Dark(At(after, 120, 150)));
     // A piece edited elsewhere is made again.
     model->GetPattern(2).Translate(qorb::Pnt3(5, 0, 0));
-    v.Render();
+    Shown(v);
     EXPECT_EQ(v.GetOutlineBuilds(), first + 2);
 }
 
@@ -318,6 +326,7 @@ TEST(LayoutView, OpeningTheSampleRedrawsItsPieces) {
     ASSERT_NE(model, nullptr);
     ASSERT_GT(model->GetPatternCount(), 1);
     // The document's redraw fitted the pieces and drew them.
+    platform::ui::DrawPendingFrames();
     EXPECT_NE(v.GetViewSize(), 1234);
     EXPECT_EQ(v.GetOutlineBuilds(), std::uint64_t(model->GetPatternCount()));
     const QImage img = Frame(v);

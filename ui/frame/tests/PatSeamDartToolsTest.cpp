@@ -20,6 +20,7 @@
 #include "DesignWindow.h"
 #include "DialogControls.h"
 #include "model/ZModel.h"
+#include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
 #include "qorb/Stream.h"
 #include "ui/doc/tests/PieceOracle.h"
@@ -205,6 +206,25 @@ TEST_F(PatTools, CreateProposesTheDocumentWidthBuildsTheMitredBufferAndAFailingP
     v->OnCreateSeamBoundary();
     EXPECT_EQ(Piece(0).GetSpline(0).GetSplineGenerateMd(), 0);
     EXPECT_EQ(History().GetUndoDepth(), depth + 1);
+}
+
+// OK with a current piece but none selected makes no allowance: the user is told so, as when every
+// piece fails, and the width proposed next is the one from before.
+TEST_F(PatTools, CreateWithNoPieceSelectedSaysNoneWasMadeAndKeepsTheWidth) {
+    QTest::mouseClick(v->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_TRUE(v->IsActive());
+    d.doc->State().m_EditPieces = {1, 2};
+    model->ClearSelUnwrappedMeshIdxArr();
+    model->SetSelUnwrappedMeshIdx(0);
+    const int depth = History().GetUndoDepth();
+    const std::string lines = Lines(0);
+    Queue({{{{184, "3"}}, IDOK, nullptr}});
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 32911));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"不能生成纸样的缝合边。请检查该纸样的边界是否正确。"});
+    EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 4.0);
+    EXPECT_EQ(History().GetUndoDepth(), depth);
+    EXPECT_EQ(Lines(0), lines);
+    EXPECT_TRUE(StagingEmpty());
 }
 
 TEST_F(PatTools, DeleteRemovesTheAllowanceAndItsNotchesAndOneUndoBringsAllBack) {

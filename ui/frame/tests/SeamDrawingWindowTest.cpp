@@ -5,6 +5,7 @@
 
 #include "core/lines/C3DSpline.h"
 #include "testsupport/CgalDemoObj.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/doc/CDataIO.h"
@@ -137,8 +138,7 @@ TEST(SeamDrawingWindowChild, DISABLED_ClosedCurveRoundTheBearsHead) {
     const QPoint origin = pane->mapToGlobal(QPoint(0, 0));
     auto grab = [&](const char* suffix) {
         v.Render();
-        QTest::qWait(200);
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QImage shot = corvane::testing::ScreenShot(200);
         if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out) + suffix);
         return shot;
     };

@@ -3,6 +3,7 @@
 // idle for the toolbars, before an accelerator fires), undo and redo by button, key and command,
 // snapshots read back by PIL, import, the manual and the reconnection through the prompt handlers.
 #include "DesignWindow.h"
+#include "MenuItems.h"
 #include "SampleDesign.h"
 
 #include "model/ZModel.h"
@@ -41,25 +42,6 @@ using namespace frametest;
 
 namespace {
 
-// Every item of the shown menu bar by its command id, after each popup's update handlers ran as
-// they run before it opens.
-std::map<UINT, QAction*> OpenEveryMenu(MainWindow& mw) {
-    std::map<UINT, QAction*> items;
-    std::vector<QMenu*> todo;
-    for (QAction* a : mw.main.GetMainWindow()->menuBar()->actions())
-        if (a->menu()) todo.push_back(a->menu());
-    while (!todo.empty()) {
-        QMenu* m = todo.back();
-        todo.pop_back();
-        emit m->aboutToShow();
-        for (QAction* a : m->actions()) {
-            if (a->menu()) todo.push_back(a->menu());
-            else if (!a->isSeparator()) items[a->property("corvane.cmd").toUInt()] = a;
-        }
-    }
-    return items;
-}
-
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     QKeyEvent press(QEvent::KeyPress, key, mods), release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(w, &press);
@@ -70,6 +52,9 @@ QAction* ToolbarButton(CMyToolBar& bar, UINT id) {
     const int i = bar.CommandToIndex(id);
     return i >= 0 ? bar.GetAction(i) : nullptr;
 }
+
+// Where a pane's window starts across the frame.
+int InMainX(CWnd* w) { return w && w->GetSafeWidget() ? w->GetSafeWidget()->mapToGlobal(QPoint(0, 0)).x() : -1; }
 
 bool LoadSample() {
     if (!CSysManager::GetInstance()->LoadScene(CString(kSample))) return false;
@@ -100,11 +85,14 @@ TEST(WyFrameCommands, TheDesignWindowCarriesItsMenuAndKeys) {
     d.frame->InitialUpdateFrame(d.doc.get(), FALSE);  // the views take up their document
     std::vector<std::string> titles;
     for (QAction* a : mw.main.GetMainWindow()->menuBar()->actions()) titles.push_back(a->text().toStdString());
-    const std::vector<std::string> expected = {"文件（&F）", "视图（&V）", "纸样（&P）", "测量（&M）", "设置（&S）", "帮助（&H）"};
+    const std::vector<std::string> expected = {"文件（&F）", "编辑（&E）", "视图（&V）", "三维工具（&D）", "二维工具（&T）",
+                                               "纸样（&P）", "测量（&M）", "设置（&S）", "帮助（&H）"};
     EXPECT_EQ(titles, expected);
     const platform::ResAccelTable* keys = d.frame->GetAccelTable();
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->entries.size(), 21u);
+    EXPECT_EQ(keys->entries.size(), 23u);
+    EXPECT_EQ(keys->Find('S', true, false, false), 32771u);
+    EXPECT_EQ(keys->Find('P', true, false, false), 32836u);
     EXPECT_EQ(keys->Find('I', true, false, false), 32877u);
     EXPECT_EQ(keys->Find('C', false, false, false), 32831u);
     EXPECT_EQ(keys->Find('R', false, true, false), 33078u);
@@ -258,6 +246,38 @@ TEST(WyFrameCommands, UndoAndRedoOfA3DEditAgreeByButtonKeyAndCommand) {
     d.frame->ActivatePane(d.layout());
     Key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(m.GetCutLine().clines.size(), after);
+}
+
+// The 3D view's own keys: Delete deletes the picked cut line (one undo step); W gives the 3D pane
+// the whole window and a second W gives the other panes their room back.
+TEST(WyFrameCommands, The3DViewsDeleteAndWKeys) {
+    if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
+    corvane::testing::ScopedHome home;
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    ASSERT_TRUE(LoadSample());
+    d.frame->ActivateModelPane();
+    CModelView& v = *d.frame->m_pModelView;
+    QWidget* w = v.GetSafeWidget();
+    qorb::ZModel& m = *d.doc->GetModel();
+    const size_t lines = m.GetCutLine().clines.size();
+    Key(w, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(m.GetCutLine().clines.size(), lines) << "nothing picked: nothing deleted";
+    v.GetEditEngine().m_selCLines.push_back(0);
+    Key(w, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(m.GetCutLine().clines.size(), lines - 1);
+    EXPECT_TRUE(v.IsUndoAvailable());
+    CX3DTriSplitter* outer = d.frame->GetTriSplitterWnd();
+    ASSERT_FALSE(outer->GetPane(1).collapsed);
+    const int split = InMainX(outer->GetPane(1).window);
+    Key(w, Qt::Key_W, Qt::NoModifier);
+    EXPECT_TRUE(outer->GetPane(1).collapsed);
+    EXPECT_FALSE(outer->GetPane(0).collapsed);
+    Key(w, Qt::Key_W, Qt::NoModifier);
+    EXPECT_FALSE(outer->GetPane(1).collapsed);
+    EXPECT_EQ(InMainX(outer->GetPane(1).window), split);
 }
 
 TEST(WyFrameCommands, SnapshotOfTheSampleInEachFormatOpensInPilAtTheViewsSize) {

@@ -61,8 +61,13 @@ TEST(WyFramePatPane, ThreePanesAtTheInitialSplitsAndTheirPointers) {
     EXPECT_EQ(pat->GetEditEngine().GetView(), pat);
 
     // Geometry: the 3D pane on the left half, the 2D pane over the top three quarters of the right
-    // half, the layout pane below it, bars of 5 between them.
-    const QRect r3 = InMain(mw, d.frame->m_pModelView), r2 = InMain(mw, pat), rl = InMain(mw, d.layout());
+    // half, the layout pane below it, bars of 5 between them; each view below its pane's toolbar.
+    const QRect r3 = InMain(mw, d.frame->m_pModelView->GetParent()), r2 = InMain(mw, pat->GetParent()),
+                rl = InMain(mw, d.layout()->GetParent());
+    const QRect bar2 = InMain(mw, d.frame->PaneToolBar(1));
+    EXPECT_EQ(bar2.top(), r2.top());
+    EXPECT_EQ(InMain(mw, pat).top(), bar2.bottom() + 1);
+    EXPECT_EQ(InMain(mw, pat).bottom(), r2.bottom());
     const QRect nestedRect = InMain(mw, nested);
     EXPECT_EQ(nestedRect.left() - InMain(mw, d.frame->GetTriSplitterWnd()).left(), 505);
     EXPECT_LT(r3.right(), nestedRect.left());

@@ -117,13 +117,31 @@ TEST(WyFrame, ToolbarsLiveInTheMainWindowAndTheStatusPanesAreSet) {
     EXPECT_EQ(d.frame->m_wndToolBar.GetCount(), 15);
     EXPECT_EQ(d.frame->m_wndMeasureToolBar.GetCount(), 5);
     EXPECT_EQ(d.frame->m_wndToolBar.GetItemID(10), 32833u);
-    // Active: both shown, side by side on the top row.
+    // The drawing toolbar, titled by its command's tooltip, without the buttons no handler answers.
+    QToolBar* drawing = Bar(d.frame->m_wndDrawToolBar);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->parentWidget(), mw.main.GetSafeWidget());
+    EXPECT_EQ(drawing->windowTitle().toStdString(), "绘制工具栏");
+    EXPECT_EQ(d.frame->m_wndDrawToolBar.CommandToIndex(32985), -1);
+    EXPECT_EQ(d.frame->m_wndDrawToolBar.GetItemID(0), 32774u);
+    // Active: the main and the measurement toolbars side by side on the top row, the drawing toolbar
+    // upright at the left side below them; the texture toolbar waits for its command.
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(measure->isVisible());
+    EXPECT_TRUE(drawing->isVisible());
     EXPECT_EQ(main->mapToGlobal(QPoint(0, 0)).y(), measure->mapToGlobal(QPoint(0, 0)).y());
     EXPECT_GE(measure->mapToGlobal(QPoint(0, 0)).x(), main->mapToGlobal(QPoint(0, 0)).x() + main->width());
-    // The bars without windows read hidden.
+    EXPECT_EQ(drawing->orientation(), Qt::Vertical);
+    EXPECT_GE(drawing->mapToGlobal(QPoint(0, 0)).y(), main->mapToGlobal(QPoint(0, 0)).y() + main->height());
+    EXPECT_LE(drawing->mapToGlobal(QPoint(0, 0)).x(), main->mapToGlobal(QPoint(0, 0)).x());
     EXPECT_FALSE(d.frame->IsShowTexturetoolbar());
+    // The pane toolbars dock in their panes: the 3D and 2D bars shown, the layout bar waits.
+    for (int which : {0, 1, 2}) {
+        auto* bar = Bar(*d.frame->PaneToolBar(which));
+        ASSERT_NE(bar, nullptr) << which;
+        EXPECT_EQ(bar->parentWidget(), d.frame->PaneFrame(which)->GetSafeWidget()) << which;
+        EXPECT_EQ(bar->isVisibleTo(bar->parentWidget()), which != 2) << which;
+    }
     // Status panes after activation.
     ASSERT_EQ(mw.status.GetCount(), 5);
     EXPECT_EQ(mw.status.GetPaneText(0).str(), "就绪");
@@ -149,19 +167,33 @@ TEST(WyFrame, ToolbarVisibilityCommands) {
     EXPECT_EQ(UpdateStateOf(f, 32849).check, 0);
     platform::ExecuteCommand(&f, 32849);
     EXPECT_EQ(UpdateStateOf(f, 33042).check, 1);
-    // Bars without windows: nothing changes, never checked.
-    for (UINT id : {32851u, 32850u, 32899u, 33083u, 33076u}) {
-        platform::ExecuteCommand(&f, id);
-        const FrameUpdateState s = UpdateStateOf(f, id);
-        EXPECT_TRUE(s.handled) << id;
-        EXPECT_EQ(s.check, 0) << id;
+    // The drawing bar and the pane bars go and come back; both layout-bar commands show one bar.
+    struct Toggle {
+        UINT id;
+        CControlBar* bar;
+    } toggles[] = {{32851, &f.m_wndDrawToolBar}, {32850, f.PaneToolBar(0)}, {32899, f.PaneToolBar(1)},
+                   {33083, f.PaneToolBar(2)}, {33076, f.PaneToolBar(2)}};
+    for (const Toggle& t : toggles) {
+        const int before = UpdateStateOf(f, t.id).check;
+        EXPECT_EQ(before, t.bar->IsWindowVisible() ? 1 : 0) << t.id;
+        ASSERT_TRUE(platform::ExecuteCommand(&f, t.id)) << t.id;
+        EXPECT_EQ(UpdateStateOf(f, t.id).check, 1 - before) << t.id;
+        EXPECT_EQ(t.bar->IsWindowVisible() ? 1 : 0, 1 - before) << t.id;
     }
-    // The texture toolbar needs a design with more than one piece.
+    EXPECT_EQ(UpdateStateOf(f, 33083).check, UpdateStateOf(f, 33076).check);
+    // The texture toolbar needs a design with more than one piece; it comes with the textured mode.
     const FrameUpdateState none = UpdateStateOf(f, 32848);
     EXPECT_FALSE(none.enabled);
     EXPECT_EQ(none.check, 0);
     d.Model({Square(1, 0, 0, 10)});
     EXPECT_TRUE(UpdateStateOf(f, 32848).enabled);
+    ASSERT_TRUE(platform::ExecuteCommand(&f, 32848));
+    EXPECT_TRUE(f.IsShowTexturetoolbar());
+    EXPECT_EQ(f.m_pModelView->GetRenderMode(), 2);
+    EXPECT_EQ(UpdateStateOf(f, 33067).check, 1);
+    // 33067 of the frame hides the same bar.
+    ASSERT_TRUE(platform::ExecuteCommand(&f, 33067));
+    EXPECT_FALSE(f.IsShowTexturetoolbar());
 }
 
 TEST(WyFrame, FindMenuItemMatchesWholeTextsExactly) {
@@ -383,8 +415,14 @@ TEST(WyFrame, TextureToolsOfThe3DPaneFrame) {
     EXPECT_TRUE(s.handled);
     EXPECT_FALSE(s.enabled);
     EXPECT_EQ(s.check, 0);
-    // The texture-edit bar has no window: 33067 leaves the 3D tool at none.
+    // 33067 of the pane shows its texture bar, the tool untouched; hiding it again ends the tool.
+    view->m_nToolMode = 28;
     frame3D->OnCmdMsg(33067, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(frame3D->m_wndTextureEditBar.IsWindowVisible());
+    EXPECT_EQ(UpdateStateOf(*frame3D, 33067).check, 1);
+    EXPECT_EQ(view->m_nToolMode, 28);
+    frame3D->OnCmdMsg(33067, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(frame3D->m_wndTextureEditBar.IsWindowVisible());
     EXPECT_EQ(view->m_nToolMode, TOOL_NONE);
     EXPECT_EQ(UpdateStateOf(*frame3D, 33067).check, 0);
 }

@@ -5,6 +5,7 @@
 #include "XvfbScreen.h"
 
 #include "platform/ui/GLSurface.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/view2d/PatView.h"
@@ -52,8 +53,7 @@ TEST(XvfbDesignWindowChild, DISABLED_SampleInTheLayoutPane) {
     v.ZoomAll();
     QTest::qWait(400);
     v.Render();
-    QTest::qWait(300);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage shot = corvane::testing::ScreenShot(300);
     if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out));
 
     // The layout pane's border in RGB(64, 128, 200), two pixels round its window.

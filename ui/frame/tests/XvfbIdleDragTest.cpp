@@ -16,6 +16,7 @@
 #include "DesignWindow.h"
 #include "XvfbScreen.h"
 #include "platform/ui/GLSurface.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/edit3d/ScreenProjection.h"
@@ -76,15 +77,13 @@ TEST(XvfbIdleDragChild, DISABLED_TwoEndsDraggedShowTheirLinesAndLabels) {
     ASSERT_EQ(e.m_selCtrlPtIds.size(), 2u);
     QTest::qWait(200);
     v->Render();
-    QTest::qWait(200);
     // Before any move: no preview.
-    const QImage still = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage still = corvane::testing::ScreenShot(200);
     for (int k = 1; k <= 6; ++k) Send(w, QEvent::MouseMove, from + (to - from) * k / 6, Qt::NoButton, Qt::LeftButton);
     QTest::qWait(200);
     v->Render();
-    QTest::qWait(200);
+    const QImage shot = corvane::testing::ScreenShot(200);
     ASSERT_EQ(v->m_LengthLabels.size(), 2u);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (const char* out = std::getenv("CORVANE_SCREENSHOT")) shot.save(QString::fromUtf8(out));
     Send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 

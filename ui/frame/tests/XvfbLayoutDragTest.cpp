@@ -8,6 +8,7 @@
 
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "render/tests/WindowPoint.h"
 #include "testsupport/TestHome.h"
 #include "ui/frame/LayoutDlg.h"
 #include "ui/frame/LayoutView.h"

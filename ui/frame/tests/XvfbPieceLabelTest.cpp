@@ -164,8 +164,11 @@ TEST(XvfbPieceLabelChild, DISABLED_OneLabelEditedByItsDialogChangesThatLabelAlon
     ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(path)));
     const std::vector<PieceLabel> saved = PieceLabels(*d.doc->GetModel());
     ASSERT_EQ(saved.size(), before.size());
-    for (size_t k = 0; k < saved.size(); ++k)
-        if (int(k) != edited) EXPECT_TRUE(SameFont(saved[k].font, before[k].font)) << before[k].text;
+    for (size_t k = 0; k < saved.size(); ++k) {
+        if (int(k) != edited) {
+            EXPECT_TRUE(SameFont(saved[k].font, before[k].font)) << before[k].text;
+        }
+    }
     EXPECT_EQ(saved[size_t(edited)].text, "Body L x2");
 }
 

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "DesignWindow.h"
+#include "render/tests/WindowPoint.h"
+#include "testsupport/ScreenShot.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
@@ -56,10 +58,7 @@ inline bool PointerTo(QPoint global) {
 }
 
 // The whole screen once what was drawn has reached it.
-inline QImage Shot() {
-    QTest::qWait(300);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+inline QImage Shot() { return corvane::testing::ScreenShot(300); }
 
 // Lets the program take in what the X server sent.
 inline void Settle(int ms = 100) { QTest::qWait(ms); }
@@ -154,15 +153,7 @@ inline int OnCircle(const QImage& shot, QPoint c, double r, const std::function<
 }
 
 // The window point of a model point in the layout pane.
-inline QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) {
-    int x = 0, y = 0;
-    double depth = 0;
-    layout.GetGL().BeginScene();
-    layout.SetProjection();
-    layout.GetGL().Conv3Dto2D(&x, &y, &depth, &p);
-    layout.GetGL().EndScene();
-    return QPoint(x, y);
-}
+inline QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) { return rendertest::WindowPoint(layout, p); }
 
 // The middle of a pattern's outline box.
 inline qorb::Pnt3 Centre(const qorb::CPattern& p) {

@@ -14,6 +14,7 @@
 #include "PieceRecords.h"
 #include "PythonRows.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "qorb/Scene.h"
 
 using view2dtest::Num;
@@ -495,6 +496,7 @@ TEST_F(PatArrange, AMirroredLabelReadsTheSameWay) {
     M().SetSelUnwrappedMeshIdx(0);
     const int copy = M().GetUnwrappedMeshSize() - 1;
     w.view->Render();  // the label as shown gives its drawn width
+    platform::ui::DrawPendingFrames();
     w.view->MirrorMesh();
     w.doc.State().m_EditPieces.push_back(Piece(copy).m_MeshId);
     M().ClearSelUnwrappedMeshIdxArr();

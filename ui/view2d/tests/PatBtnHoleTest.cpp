@@ -19,6 +19,7 @@
 #include "PatViewWindow.h"
 #include "SavedRecords.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/tests/DialogControl.h"
 #include "ui/view2d/PatNotchShape.h"
@@ -184,6 +185,7 @@ TEST_F(PatBtnHole, RowsAreDrawnByKindTurnedAboutEachHoleAndAHugeCountIsBounded) 
     w.modelView->m_Colors.crNotch = 0x000000;
     const qorb::Pnt3 c = Middle(0);
     auto frame = [&](const char* name) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

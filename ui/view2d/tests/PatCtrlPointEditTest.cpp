@@ -20,6 +20,7 @@
 #include "TestValues.h"
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 
 using qorb::Pnt3;
 using view2dtest::PatViewWindow;
@@ -389,6 +390,7 @@ TEST_F(PatCtrlPoints, TheHighlightedPointAndTheMovingSplines) {
     CPatView& v = *w.view;
     Cgl& gl = v.GetGL();
     const Pnt3 at = Middle();
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     gl.BeginScene();
     v.SetProjection();
     glClearColor(1, 1, 1, 1);

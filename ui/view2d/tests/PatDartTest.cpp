@@ -18,6 +18,7 @@
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "platform/ui/IdleFrame.h"
 
 using view2dtest::PatViewWindow;
 using view2dtest::WindowOf;
@@ -233,6 +234,7 @@ TEST_F(PatDart, ThePreviewDrawsTheBentLineAndItsDarts) {
         ~Keep() { slot = was; }
     } keep{v.patColors[kPatBoundaryLine], v.patColors[kPatBoundaryLine]};
     v.patColors[kPatBoundaryLine] = 0x00FF00;  // green
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     Cgl& gl = v.GetGL();
     gl.BeginScene();
     v.SetProjection();

@@ -16,6 +16,7 @@
 #include "PatItemsFixture.h"
 #include "PythonRows.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/IdleFrame.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/view3d/ModelView.h"
 #include "testsupport/PythonRun.h"
@@ -83,6 +84,7 @@ TEST_F(PatDeform, TheValueUnderTheCursorComesFromTheFaceCornersIntoTheSecondPane
 TEST_F(PatDeform, TheLegendHasColorsysColoursAndKeepsItsWindowPlace) {
     CPatView& v = *w.view;
     auto draw = [&] {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();
@@ -147,6 +149,7 @@ TEST_F(PatDeform, PiecesInTheirDeformationColoursFilledOrAsOutlinesAndTheRangeTe
         if (p.Get2DFaceArea(f) > p.Get2DFaceArea(big)) big = f;
     const CPoint at = At(Centroid(0, big));
     auto draw = [&](auto f) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

@@ -2,7 +2,7 @@
 // each piece picks it, between pieces nothing; the cull gives the answers of a pass over every face;
 // pieces edited between picks are seen; the face pick holds the point (CGAL's exact triangle test); the
 // current piece and texts come first; frozen, hidden and hidden-layer pieces never answer; the outline
-// fallback takes the allowance band.
+// fallback takes the allowance band; the pass over every face leaves nothing in the driver.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -13,9 +13,15 @@
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
+
 #include "PatViewFrame.h"
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
+#include "testsupport/Sanitizer.h"
+#ifdef CORVANE_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using view2dtest::PatViewWindow;
 using view2dtest::WindowOf;
@@ -108,6 +114,38 @@ TEST_F(PatPick, TheCullGivesTheAnswersOfAPassOverEveryFace) {
     EXPECT_GT(picked, 50);
     // Boxes and grids (faces and lines) are built once per piece, not per pick.
     EXPECT_LE(E().GetPickIndex().BuildCount(), 2 * M().GetUnwrappedMeshSize());
+}
+
+// The live heap: what the address sanitizer's allocator or the C library's holds for the program.
+std::size_t LiveHeapBytes() {
+#ifdef CORVANE_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// The pass over every face (and every line) leaves nothing behind in the GL driver: picks repeated
+// on the sample's pieces hold the heap where it was.
+TEST_F(PatPick, ThePassOverEveryFaceKeepsNoMemory) {
+    int faces = 0;
+    for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) faces += Piece(i).GetFSize();
+    ASSERT_GT(faces, 1000);
+    E().m_bPickCull = false;
+    const CPoint between(2, 2);
+    auto picks = [&] {
+        for (int k = 0; k < 20; ++k) {
+            E().PickPiece(between, true);
+            E().PickPieceFace(between, &Piece(0));
+        }
+    };
+    picks();  // the driver's own buffers, once
+    const std::size_t before = LiveHeapBytes();
+    picks();
+    const std::size_t after = LiveHeapBytes();
+    E().m_bPickCull = true;
+    EXPECT_LT(after, before + (std::size_t(1) << 20)) << faces << " faces drawn in each of 40 passes";
 }
 
 // Pieces moved between picks (by the engine, by a drag and by undoing it through the history) are

@@ -22,6 +22,7 @@
 #include "core/geometry/Polyline.h"
 #include "model/ZModel.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 
 #include <QImage>
 #include <QString>
@@ -533,6 +534,7 @@ TEST_F(PatSnap, TheGuideLineIsDashedBlackAndLeavesColourAndWidth) {
     CPatView& v = *w.view;
     v.axisRefPoint = ModelOf(CPoint(250, 200));
     v.axisStep = ModelOf(CPoint(1, 0)) - ModelOf(CPoint(0, 0));
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     Cgl& gl = v.GetGL();
     gl.BeginScene();
     v.SetProjection();

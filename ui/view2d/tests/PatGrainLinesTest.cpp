@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "PatItemsFixture.h"
+#include "platform/ui/IdleFrame.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
 using view2dtest::PatItems;
@@ -27,6 +28,7 @@ protected:
     }
     template <class F>
     view2dtest::Frame DrawOnly(F f) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = w.view->GetGL();
         gl.BeginScene();
         w.view->SetProjection();

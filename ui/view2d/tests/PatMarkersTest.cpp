@@ -15,6 +15,7 @@
 
 #include "PatViewWindow.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 
 using view2dtest::PatViewWindow;
 
@@ -35,6 +36,7 @@ struct PatMarkers : ::testing::Test {
 
     // One frame with only what draw puts in it, on white, looking down the z axis.
     std::vector<std::uint8_t> Frame(const std::function<void()>& draw, const char* name) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

@@ -14,6 +14,7 @@
 #include "PatViewWindow.h"
 #include "SavedRecords.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "ui/view2d/PatNotchShape.h"
 
 using view2dtest::PatViewWindow;
@@ -433,6 +434,7 @@ TEST_F(PatNotchTool, NotchesAreDrawnOnlyWhenShownAndOnTheirPieces) {
     w.modelView->m_Colors.crNotch = 0x0000FF;  // red
     v.patColors[6] = 0xFF0000;                   // the selection colour: blue
     auto frame = [&](const char* name) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

@@ -15,6 +15,7 @@
 
 #include "PatItemsFixture.h"
 #include "PilText.h"
+#include "platform/ui/IdleFrame.h"
 #include "render/TextAgent.h"
 #include "ui/edit3d/ModelEditEngine.h"
 
@@ -45,6 +46,7 @@ protected:
     // Draws only f into a cleared white frame of the view and reads it back.
     template <class F>
     view2dtest::Frame DrawOnly(F f) {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = w.view->GetGL();
         gl.BeginScene();
         w.view->SetProjection();

@@ -23,6 +23,7 @@
 
 #include "PatItemsFixture.h"
 #include "PilText.h"
+#include "platform/ui/IdleFrame.h"
 #include "platform/ui/tests/DialogControl.h"
 #include "core/pattern/OutlineFont.h"
 #include "core/pattern/C2DText.h"
@@ -292,6 +293,7 @@ TEST_F(PatTexts, LabelsAreDrawnInTheirFaceAndColour) {
     const qorb::Pnt3 a = Middle(0);
     LOGFONTA big = Font(-40);
     Piece(0).m_Texts.push_back(qorb::C2DText(CString("纸样"), a, big, Piece(0).m_MeshId, 0, 0, 45.0, 0xFF0000));
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     Cgl& gl = v.GetGL();
     gl.BeginScene();
     v.SetProjection();
@@ -332,6 +334,7 @@ TEST_F(PatTexts, LabelsAreDrawnInTheirFaceAndColour) {
     EXPECT_EQ(t.GetListBase(), listBase);
     // A hidden piece shows no label.
     Piece(0).m_bVisible = false;
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     gl.BeginScene();
     v.SetProjection();
     glClear(GL_COLOR_BUFFER_BIT);
@@ -373,6 +376,7 @@ TEST_F(PatTexts, TheSamplesOwnNamesReadBackByPilInTheFaceFontconfigGives) {
         }
         const double margin = 0.15 * std::max(x1 - x0, y1 - y0);
         v.ZoomInRegion(qorb::Pnt3(x0 - margin, y0 - margin, 0), qorb::Pnt3(x1 + margin, y1 + margin, 0));
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PatItemsFixture.h"
+#include "platform/ui/IdleFrame.h"
 #include "qorb/Scene.h"
 #include "testsupport/PythonRun.h"
 #include "ui/doc/CWyDoc.h"
@@ -315,16 +316,16 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     const int depth = w.History().GetUndoDepth();
     // A drop beside every piece applies nothing and puts the modes back (a wire 3D view becomes solid).
     mv.m_strTexFile = CString(image);
-    mv.m_bTexDrag = true;
+    mv.m_bTexturePickMode = true;
     Click(QPoint(2, 2));
-    EXPECT_FALSE(mv.m_bTexDrag);
+    EXPECT_FALSE(mv.m_bTexturePickMode);
     EXPECT_EQ(w.History().GetUndoDepth(), depth);
     EXPECT_EQ(v.GetRenderFlag(), 1);
     EXPECT_EQ(mv.GetRenderMode(), 1);
     // Onto piece 1.
-    mv.m_bTexDrag = true;
+    mv.m_bTexturePickMode = true;
     Click(Q(AwayFromLines(1)));
-    EXPECT_FALSE(mv.m_bTexDrag);
+    EXPECT_FALSE(mv.m_bTexturePickMode);
     EXPECT_TRUE(Piece(1).IsHasTexFile());
     EXPECT_FALSE(Piece(0).IsHasTexFile());
     EXPECT_EQ(v.GetRenderFlag(), 2);
@@ -353,7 +354,7 @@ TEST_F(PatTextureTools, ALibraryTextureDroppedOnAPieceOrOnAllIsOneStep) {
     Engine().ReDo();
     EXPECT_TRUE(Piece(1).IsHasTexFile());
     // Onto all: every piece but the trailing work slot, one step that one undo takes back.
-    mv.m_bTexDrag = mv.m_bTexAllPieces = true;
+    mv.m_bTexturePickMode = mv.m_bTexAllPieces = true;
     Click(QPoint(2, 2));
     for (int i = 0; i < n; ++i) EXPECT_TRUE(Piece(i).IsHasTexFile()) << i;
     EXPECT_FALSE(M().GetUnwrappedMesh(n)->IsHasTexFile()) << "the work slot";
@@ -392,16 +393,16 @@ TEST_F(PatTextureTools, AThumbnailDraggedFromTheTextureLibraryOntoAPieceIsOneSte
     };
     const int depth = w.History().GetUndoDepth();
     send(QEvent::MouseButtonPress, on, port->mapToGlobal(on), Qt::LeftButton);
-    EXPECT_FALSE(mv.m_bTexDrag) << "a press alone is no drag";
+    EXPECT_FALSE(mv.m_bTexturePickMode) << "a press alone is no drag";
     send(QEvent::MouseMove, on + QPoint(30, 0), port->mapToGlobal(on + QPoint(30, 0)), Qt::LeftButton);
-    EXPECT_TRUE(mv.m_bTexDrag);
+    EXPECT_TRUE(mv.m_bTexturePickMode);
     EXPECT_FALSE(mv.m_bTexAllPieces);
     EXPECT_EQ(mv.m_strTexFile.str(), bmp);
     EXPECT_EQ(w.view->GetCurCursorId(), 115u);
     // Released over piece 1 in the 2D view.
     const QPoint target = w.Widget()->mapToGlobal(Q(AwayFromLines(1)));
     send(QEvent::MouseButtonRelease, on, target, Qt::NoButton);
-    EXPECT_FALSE(mv.m_bTexDrag);
+    EXPECT_FALSE(mv.m_bTexturePickMode);
     EXPECT_EQ(std::string(Piece(1).GetTexFileName().c_str()), bmp);
     EXPECT_FALSE(Piece(0).IsHasTexFile());
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
@@ -413,9 +414,9 @@ TEST_F(PatTextureTools, AThumbnailDraggedFromTheTextureLibraryOntoAPieceIsOneSte
     // Dropped over the dialog itself: nothing, and no later click drops it.
     send(QEvent::MouseButtonPress, on, port->mapToGlobal(on), Qt::LeftButton);
     send(QEvent::MouseMove, on + QPoint(30, 0), port->mapToGlobal(on + QPoint(30, 0)), Qt::LeftButton);
-    ASSERT_TRUE(mv.m_bTexDrag);
+    ASSERT_TRUE(mv.m_bTexturePickMode);
     send(QEvent::MouseButtonRelease, on, port->mapToGlobal(on), Qt::NoButton);
-    EXPECT_FALSE(mv.m_bTexDrag);
+    EXPECT_FALSE(mv.m_bTexturePickMode);
     Click(Q(AwayFromLines(2)));
     EXPECT_FALSE(Piece(2).IsHasTexFile());
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
@@ -577,7 +578,7 @@ TEST_F(PatTextureTools, AnImageChosenInTheModelViewShowsOnThePatternView) {
     CPoint at;
     ASSERT_GE(VisibleFace(1, at), 0);
     // Chosen from the library, then a click on the model: beside every piece nothing happens.
-    mv.m_strChosenTexture = CString(image);
+    mv.m_strTexFile = CString(image);
     mv.m_bTexturePickMode = true;
     ClickModelView(CPoint(2, 2));
     EXPECT_FALSE(mv.m_bTexturePickMode);
@@ -608,6 +609,7 @@ TEST_F(PatTextureTools, TensionColoursOfTheModelViewAreDrawnOnTheFlatPieces) {
     ASSERT_TRUE(mv.m_bTensionDisplay);
     CPatView& v = *w.view;
     const int face = Piece(0).GetFSize() / 2;
+    platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
     Cgl& gl = v.GetGL();
     gl.BeginScene();
     v.SetProjection();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "PatItemsFixture.h"
+#include "platform/ui/IdleFrame.h"
 #include "qorb/Scene.h"
 #include "testsupport/PythonRun.h"
 #include "ui/doc/CWyDoc.h"
@@ -102,6 +103,7 @@ TEST_F(PatTextures, ATextureIsDrawnOnlyFromAnIndexThatNamesItsFile) {
     MapTexture(p, 0.0);
     p.SetTexFileName(qorb::String(green.c_str()));
     auto draw = [&] {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();
@@ -146,6 +148,7 @@ TEST_F(PatTextures, TheMaterialNameShowsForTheOneSelectedPieceWithAMaterial) {
     p.SetMaterialParameters(1, 1, 0.1, 0.1, 0.1, 1, 1, CString("Felt"), 1, 1);
     p.SetMatProperty(true);
     auto inked = [&] {
+        platform::ui::DrawPendingFrames();  // the view's asked-for frame first: this picture is drawn alone
         Cgl& gl = v.GetGL();
         gl.BeginScene();
         v.SetProjection();

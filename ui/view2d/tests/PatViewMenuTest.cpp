@@ -13,6 +13,7 @@
 #include "PatViewWindow.h"
 #include "model/ZModel.h"
 #include "platform/Resources.h"
+#include "platform/ui/IdleFrame.h"
 
 using view2dtest::PatViewWindow;
 
@@ -111,5 +112,6 @@ TEST_F(PatViewMenu, AFrameRefreshesTheMenu) {
     model->SetSelUnwrappedMeshIdx(0);
     ASSERT_FALSE(Enabled(108));
     v.Render();
+    platform::ui::DrawPendingFrames();
     EXPECT_TRUE(Enabled(108));
 }

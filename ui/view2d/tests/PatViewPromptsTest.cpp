@@ -249,7 +249,7 @@ TEST_F(PatViewPrompts, CursorTableOverModesAltButtonsAndTextureDrag) {
         v.spaceDown = r.space;
         v.rotInitFlag = r.rotStarted;
         v.translating = r.dragging;
-        w.modelView->m_bTexDrag = r.textureDrag;
+        w.modelView->m_bTexturePickMode = r.textureDrag;
         model->ClearSelUnwrappedMeshIdxArr();
         model->SetSelUnwrappedMeshIdx(r.selected ? 0 : -1);
         const unsigned id = v.GetCurCursorId();
@@ -262,14 +262,14 @@ TEST_F(PatViewPrompts, CursorTableOverModesAltButtonsAndTextureDrag) {
         EXPECT_NE(::GetCursor(), HCURSOR(nullptr));
     }
     platform::KeyState::SetKey(VK_MENU, false);
-    w.modelView->m_bTexDrag = false;
+    w.modelView->m_bTexturePickMode = false;
     // Another pane active: the arrow, or the texture cursor while a texture is dragged.
     w.frame.SetActiveView(w.modelView);
     v.toolMode = 4;
     EXPECT_EQ(v.GetCurCursorId(), A);
-    w.modelView->m_bTexDrag = true;
+    w.modelView->m_bTexturePickMode = true;
     EXPECT_EQ(v.GetCurCursorId(), 115u);
-    w.modelView->m_bTexDrag = false;
+    w.modelView->m_bTexturePickMode = false;
 }
 
 TEST_F(PatViewPrompts, AltAndALeftPressThroughRealEvents) {

@@ -15,6 +15,7 @@
 #include "PatViewWindow.h"
 #include "TestValues.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/InitialFileInfo.h"
 
 using view2dtest::Frame;
@@ -91,14 +92,18 @@ TEST(PatViewRender, PointSizeIsTheModelLengthOfThreePixelsAfterAZoom) {
     for (double size : {400.0, 100.0, 3000.0}) {
         v.SetViewSize(size);
         v.Render();
+    platform::ui::DrawPendingFrames();
+        platform::ui::DrawPendingFrames();
         const double expected = ModelOf(v, 3, 0).x - ModelOf(v, 0, 0).x;
         EXPECT_NEAR(v.GetPointSize(), expected, 1e-9 * size) << size;
     }
     v.SetViewSize(400);
     v.Render();
+    platform::ui::DrawPendingFrames();
     const double before = v.GetPointSize();
     v.SetViewSize(100);
     v.Render();
+    platform::ui::DrawPendingFrames();
     EXPECT_NEAR(v.GetPointSize() / before, 0.25, 1e-9);
 }
 
@@ -110,6 +115,7 @@ protected:
         w.view->showRuler = false;  // its bands cover the window's top and right edges
         for (int i = 0; i < Pieces(); ++i) w.doc.State().m_EditPieces.push_back(w.Model()->GetUnwrappedMesh(i)->m_MeshId);
         w.view->ZoomAll();
+        platform::ui::DrawPendingFrames();  // the opened design shown, as the loop shows it
     }
     int Pieces() { return w.Model()->GetUnwrappedMeshSize() - 1; }
     PatViewWindow w;

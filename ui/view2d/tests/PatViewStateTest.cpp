@@ -23,7 +23,9 @@ TEST(PatViewState, ANewViewHasItsDefaults) {
     CPatView& v = *w.view;
     EXPECT_EQ(v.GetToolMode(), -1);
     EXPECT_EQ(v.GetCurrentMeshID(), -1);
-    EXPECT_EQ(v.GetPointSize(), 8.0);
+    // The point size is 8 until the first frame makes it 3 pixels of the view (the window's
+    // activation draws one).
+    EXPECT_EQ(CPatView().GetPointSize(), 8.0);
     EXPECT_EQ(v.paperWidth, 210.0);
     EXPECT_EQ(v.paperHeight, 297.0);
     for (double m : v.paperMargins) EXPECT_EQ(m, 10.0);

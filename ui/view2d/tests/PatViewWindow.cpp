@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/KeyState.h"
+#include "platform/ui/IdleFrame.h"
 
 namespace view2dtest {
 
@@ -56,6 +57,8 @@ void PatViewWindow::Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, 
     const QPointF local(at);
     QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, mods);
     QApplication::sendEvent(w, &e);
+    // The loop comes round after each event, as between a user's: the frames asked for are drawn.
+    platform::ui::DrawPendingFrames();
 }
 
 void PatViewWindow::Key(QEvent::Type type, int key, Qt::KeyboardModifiers mods, quint32 scanCode, quint32 nativeKey,

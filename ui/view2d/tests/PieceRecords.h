@@ -12,10 +12,14 @@
 
 namespace view2dtest {
 
+// The record with the piece's arrow flag as its arrows say: drawing refreshes the flag, so without
+// this a record would depend on whether a frame was drawn since the arrows changed.
 inline std::string Record(const qorb::CToyMesh& p) {
+    qorb::CToyMesh refreshed(p);
+    refreshed.IsAdjDirExist();
     qorb::C3DScene scene;
     qorb::CmemStream m;
-    EXPECT_TRUE(p.SaveWY(m, scene));
+    EXPECT_TRUE(refreshed.SaveWY(m, scene));
     return std::string(reinterpret_cast<const char*>(m.data()), m.size());
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
 #include "ui/edit3d/tests/LineMakingFixture.h"
 
@@ -214,6 +215,7 @@ TEST_F(IdleMove, TheControlPointPreviewClosesTheSplineWhenItsEndsMeet) {
         w.view->m_ptCursor = p;
         w.view->m_nCursorFace = faces[0];
         w.view->Render();
+        platform::ui::DrawPendingFrames();
         EXPECT_EQ(w.view->m_LengthLabels.size(), 1u);
         return w.view->m_LengthLabels.empty() ? std::string() : w.view->m_LengthLabels[0].text.str();
     };

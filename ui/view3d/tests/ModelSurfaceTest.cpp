@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/piece/CToyMesh.h"
 #include "platform/OffscreenGL.h"
@@ -156,6 +159,105 @@ TEST_F(ModelSurfaceTest, BuffersAreBuiltOncePerChange) {
     Frame(1);
     EXPECT_EQ(surface.Buffers().BuildCount(), 3);
     EXPECT_EQ(surface.Buffers().TriangleCount(), 6);
+}
+
+// The wire pass draws each edge once: from the mesh's edge list when it matches the faces, from
+// the faces' sides with the shared ones merged when there is none or it no longer matches. An edge
+// between a visible and a hidden face still shows.
+TEST_F(ModelSurfaceTest, WireDrawsEachEdgeOnce) {
+    qorb::CToyMesh one;
+    AddQuad(one, 60, 0, true);  // the diagonal from (-60, -60) to (60, 60)
+    struct Case {
+        const char* name;
+        bool edgeList;
+        bool stale;
+    };
+    for (const Case& c : {Case{"edge list", true, false}, Case{"no edge list", false, false},
+                          Case{"stale edge list", true, true}}) {
+        SCOPED_TRACE(c.name);
+        mesh = one;
+        if (c.edgeList) mesh.CreateEdgeInfoOfMesh();
+        if (c.edgeList) ASSERT_EQ(mesh.GetESize(), 5);
+        if (c.stale) {  // the other diagonal, after the edges were made
+            mesh.GetF(0).SetVertex(0, 1, 3);
+            mesh.GetF(1).SetVertex(1, 2, 3);
+        }
+        surface.Buffers().Invalidate();
+        Frame(0);
+        EXPECT_EQ(surface.Buffers().LineCount(), 5);
+        EXPECT_TRUE(Near(0, 0, 0x0000FFFFu));
+        mesh.GetF(1).GetVisible() = false;
+        surface.Buffers().Invalidate();
+        Frame(0);
+        EXPECT_EQ(surface.Buffers().LineCount(), 3);
+        EXPECT_TRUE(Near(0, 0, 0x0000FFFFu)) << "the diagonal of the face still shown";
+        // The outer side of the hidden face alone is gone.
+        EXPECT_EQ(Near(60, 0, 0x0000FFFFu), !c.stale);
+        EXPECT_EQ(Near(-60, 0, 0x0000FFFFu), c.stale);
+    }
+}
+
+// A closed cube turned so that three of its sides face the viewer: the wire pass leaves out the
+// depth and the edges of the three turned away, whichever way its triangles run, and shows the same
+// picture as with everything drawn; with a face missing the cube is open and all is drawn.
+TEST_F(ModelSurfaceTest, AClosedSurfaceLeavesItsFarSideOut) {
+    auto cube = [](bool inward) {
+        qorb::CToyMesh m;
+        const double c = std::cos(0.6), s = std::sin(0.6), c2 = std::cos(0.5), s2 = std::sin(0.5);
+        for (int i = 0; i < 8; ++i) {
+            const Pnt3 p((i & 1 ? 50 : -50), (i & 2 ? 50 : -50), (i & 4 ? 50 : -50));
+            const Pnt3 q(p.x * c + p.z * s, p.y, -p.x * s + p.z * c);  // about y, then x
+            qorb::ZVert v;
+            v.Co3d() = Pnt3(q.x, q.y * c2 - q.z * s2, q.y * s2 + q.z * c2);
+            v.Normal() = Pnt3(0, 0, 1);
+            m.SetV(v);
+        }
+        // Each side as two triangles running counter-clockwise seen from outside.
+        const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : sides) {
+            qorb::ZFace a, b;
+            if (inward) {
+                a.SetVertex(q[0], q[2], q[1]);
+                b.SetVertex(q[0], q[3], q[2]);
+            } else {
+                a.SetVertex(q[0], q[1], q[2]);
+                b.SetVertex(q[0], q[2], q[3]);
+            }
+            m.SetF(a);
+            m.SetF(b);
+        }
+        m.CreateEdgeInfoOfMesh();
+        return m;
+    };
+    auto picture = [&](bool cull) {
+        surface.Buffers().SetCullHiddenSide(cull);
+        Frame(0);
+        return gl.ReadPixels();
+    };
+    for (const bool inward : {false, true}) {
+        SCOPED_TRACE(inward ? "inward" : "outward");
+        mesh = cube(inward);
+        const std::vector<std::uint8_t> all = picture(false);
+        EXPECT_EQ(surface.Buffers().DrawnLineCount(), 18);
+        const std::vector<std::uint8_t> near = picture(true);
+        EXPECT_TRUE(surface.Buffers().IsClosed());
+        EXPECT_LT(surface.Buffers().DrawnLineCount(), 18);
+        EXPECT_GE(surface.Buffers().DrawnLineCount(), 9) << "the three sides towards the viewer";
+        int blue = 0, differ = 0;
+        for (size_t i = 0; i < all.size(); i += 4) {
+            blue += all[i + 2] == 255 && all[i] == 0;
+            differ += !std::equal(&all[i], &all[i] + 4, &near[i]);
+        }
+        EXPECT_GT(blue, 500);
+        EXPECT_LE(differ, blue / 50) << "the same picture but for pixels where the sides meet";
+    }
+    // One side's triangle gone: open, every edge drawn.
+    mesh = cube(false);
+    mesh.GetF(0).GetVisible() = false;
+    surface.Buffers().Invalidate();
+    Frame(0);
+    EXPECT_FALSE(surface.Buffers().IsClosed());
+    EXPECT_EQ(surface.Buffers().DrawnLineCount(), surface.Buffers().LineCount());
 }
 
 } // namespace

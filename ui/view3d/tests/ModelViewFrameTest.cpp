@@ -18,6 +18,7 @@
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
 #include "platform/ui/GLSurface.h"
+#include "platform/ui/IdleFrame.h"
 #include "qorb/Scene.h"
 #include "qorb/Texture.h"
 #include "sys/InitialFileInfo.h"
@@ -62,6 +63,11 @@ protected:
         return dynamic_cast<platform::ui::OffscreenSurface*>(view->GetGL().GetSurface())->Context();
     }
     std::uint32_t Pixel(int x, int y) { return Surface().PixelAt(x, y) >> 8; }  // 0xRRGGBB
+    // The view shows a change: the frame it asks for, drawn as the idle loop draws it.
+    void Frame() {
+        view->Render();
+        platform::ui::DrawPendingFrames();
+    }
     static std::uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
     // Keeps a look at the frame when CORVANE_SNAPSHOT_DIR names a folder.
     void Snapshot(const std::string& name) {
@@ -86,12 +92,12 @@ protected:
 };
 
 TEST_F(ModelViewFrameTest, AnEmptyDocumentShowsTheBackgroundOnly) {
-    view->Render();
+    Frame();
     for (int y = 0; y < H; y += 7)
         for (int x = 0; x < W; x += 7) ASSERT_EQ(Pixel(x, y), Rgb(kFrameBackground)) << x << "," << y;
     // The ruler is drawn without a model too.
     view->m_bShowRuler = true;
-    view->Render();
+    Frame();
     EXPECT_NE(Pixel(W / 2, 3), Rgb(kFrameBackground));
 }
 
@@ -102,7 +108,7 @@ TEST_F(ModelViewFrameTest, FitShowsTheWholeModelAndOnlyIt) {
     EXPECT_NEAR(view->GetViewSize(), W * 0.5 * std::hypot(200.0, 200.0) / H, 1e-6);
     for (int mode : {0, 1, 2, 3}) {
         view->SetRenderMode(mode);
-        view->Render();
+        Frame();
         Snapshot("sphere-mode" + std::to_string(mode));
         // Every projected vertex lies on the silhouette (gluProject with the frame's matrices).
         Cgl& gl = view->GetGL();
@@ -143,17 +149,17 @@ TEST_F(ModelViewFrameTest, HiddenFacesLeaveHolesAndBuffersFollowChanges) {
     qorb::ZModel& model = SphereModel();
     view->ZoomToModel();
     view->SetRenderMode(1);
-    view->Render();
+    Frame();
     const int built = view->GetSurface().Buffers().BuildCount();
-    view->Render();
-    view->Render();
+    Frame();
+    Frame();
     EXPECT_EQ(view->GetSurface().Buffers().BuildCount(), built);
     // The sphere's centre in the window, then every face hidden but for the back half.
     const int cx = W / 2, cy = H / 2;
     EXPECT_NE(Pixel(cx, cy), Rgb(kFrameBackground));
     for (int f = 0; f < model.Get3DMesh().GetFSize(); ++f) model.Get3DMesh().GetF(f).GetVisible() = false;
     view->DeleteDisplayLists();
-    view->Render();
+    Frame();
     EXPECT_EQ(view->GetSurface().Buffers().BuildCount(), built + 1);
     EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
 }
@@ -162,7 +168,7 @@ TEST_F(ModelViewFrameTest, StretchModeDrawsNoSurface) {
     SphereModel();
     view->ZoomToModel();
     view->OnStretchMode();
-    view->Render();
+    Frame();
     EXPECT_EQ(Pixel(W / 2, H / 2), Rgb(kFrameBackground));
 }
 
@@ -235,11 +241,11 @@ TEST_F(ModelViewFrameTest, SnapMarkerIsRememberedButHiddenWithAlt) {
     view->m_ptSnap = Pnt3(30, 20, 100);
     view->m_ptHoverMark = CPoint(200, 150);
     view->m_nToolMode = TOOL_PART_LENGTH;
-    view->Render();
+    Frame();
     EXPECT_TRUE(view->m_bSnapMarkerShown);
     EXPECT_EQ(view->m_ptSnapMarkerScreen, CPoint(200, 150));
     platform::KeyState::SetKey(VK_MENU, true);
-    view->Render();
+    Frame();
     EXPECT_FALSE(view->m_bSnapMarkerShown);
     platform::KeyState::SetKey(VK_MENU, false);
 }
@@ -272,7 +278,7 @@ TEST_F(ModelViewFrameTest, BackgroundImageShowsInItsRectangle) {
     s.m_BGTexture = int(t);
     view->m_fBgImageHalfWidth = 100;  // 200 x 200 model units about (0, 0): the view is 800 units wide
     view->m_dBgImageX = view->m_dBgImageY = 0;
-    view->Render();
+    Frame();
     Snapshot("background-image");
     const int cx = W / 2, cy = H / 2, half = W * 100 / 800;
     EXPECT_EQ(Pixel(cx - half / 2, cy), 0xFF0000u);
@@ -282,13 +288,13 @@ TEST_F(ModelViewFrameTest, BackgroundImageShowsInItsRectangle) {
     EXPECT_EQ(Pixel(cx - half / 2, cy - half + 3), 0xFF0000u);
     // A texture entry that is missing draws nothing; without a texture the rectangle is white.
     s.m_BGTexture = 7;
-    view->Render();
+    Frame();
     EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
     s.m_BGTexture = -1;
-    view->Render();
+    Frame();
     EXPECT_EQ(Pixel(cx, cy), 0xFFFFFFu);
     view->m_bShowBgImage = false;
-    view->Render();
+    Frame();
     EXPECT_EQ(Pixel(cx, cy), Rgb(kFrameBackground));
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/mesh/ZBaseMesh.h"
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
 #include "testsupport/GLFrameProbe.h"
 #include "testsupport/TestHome.h"
@@ -207,6 +208,7 @@ TEST_F(DemoBearPieces, OneEntrySwitchesTheDeformationDisplayOffAndOutlinesKeepWi
     Piece().m_LoopPts.push_back(Pnt3(50, 0, 200));
     v.m_bShowGrainLines = false;
     v.Render();
+    platform::ui::DrawPendingFrames();
     v.GetGL().BeginScene();
     GLfloat width = 0;
     glGetFloatv(GL_LINE_WIDTH, &width);
@@ -220,6 +222,7 @@ TEST_F(DemoBearPieces, OneEntrySwitchesTheDeformationDisplayOffAndOutlinesKeepWi
     ASSERT_EQ(model.GetUnwrappedMeshSize(), 1);
     v.m_bShowDeform = v.m_bTensionDisplay = true;
     v.Render();
+    platform::ui::DrawPendingFrames();
     EXPECT_FALSE(v.m_bShowDeform);
     EXPECT_FALSE(v.m_bTensionDisplay);
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/GLSurface.h"
 #include "sys/SysManager.h"
 #include "testsupport/GLFrameProbe.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/doc/CWyDoc.h"
@@ -170,8 +171,7 @@ TEST(XvfbModelViewSampleChild, DISABLED_OnScreen) {
     ASSERT_TRUE(w.Open(true));
     ASSERT_FALSE(w.view->GetGL().GetSurface()->IsOffscreen());
     CheckSample(*w.view, w.doc, [&] {
-        QTest::qWait(150);
-        auto shot = std::make_shared<QImage>(QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+        auto shot = std::make_shared<QImage>(corvane::testing::ScreenShot(150));
         return PixelReader([shot](int x, int y) { return std::uint32_t(shot->pixel(x, y)) & 0xFFFFFFu; });
     }, "xvfb");
 }

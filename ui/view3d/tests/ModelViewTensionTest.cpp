@@ -15,7 +15,9 @@
 #include <string>
 
 #include "model/ZModel.h"
+#include "platform/ui/IdleFrame.h"
 #include "sys/SysManager.h"
+#include "testsupport/ScreenShot.h"
 #include "testsupport/TestHome.h"
 #include "testsupport/XvfbChild.h"
 #include "ui/edit3d/tests/DemoToyMesh.h"
@@ -156,6 +158,7 @@ TEST_F(Tension, DeformationColoursBlendAtThePieceOpacityAndCancelEndsTheDisplay)
     // Cancel in the window: the next frame ends the deformation display.
     v.m_pColorScaleDlg->OnCancel();
     v.Render();
+    platform::ui::DrawPendingFrames();
     EXPECT_FALSE(v.m_bShowDeform);
 }
 
@@ -211,11 +214,8 @@ TEST(XvfbSampleTensionChild, DISABLED_OnScreen) {
     v.SetRenderMode(1);
     v.ShowDeformation();
     ASSERT_TRUE(v.m_bShowDeform);
-    for (int i = 0; i < 5; ++i) {
-        v.Render();
-        QTest::qWait(100);
-    }
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    v.Render();
+    const QImage shot = corvane::testing::ScreenShot(500);
     if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString(dir) + "/pieces-tension.png");
     // The pieces show the map's colours: pixels of the view that are a colour of the scale.
     CSetColorDlg& dlg = *v.m_pColorScaleDlg;

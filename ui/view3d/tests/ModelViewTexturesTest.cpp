@@ -276,14 +276,14 @@ TEST_F(Textures, ApplyToAllIsOneStepAndPlacementDragsRecordBeforeAndAfter) {
     CWyDoc& doc = w->doc;
     const CPoint at = OverPiece(0);
     // A chosen image on a click beside the pieces: cancelled, nothing applied.
-    v.m_strChosenTexture = CString(kUvTest);
+    v.m_strTexFile = CString(kUvTest);
     v.m_bTexturePickMode = true;
     v.ApplyChosenTexture(CPoint(2, 2));
     EXPECT_FALSE(v.m_bTexturePickMode);
     EXPECT_FALSE(Engine().m_undo.CanUndo());
     // With apply-to-all: every piece, one step.
     v.m_bTexturePickMode = true;
-    v.m_bApplyTextureToAll = true;
+    v.m_bTexAllPieces = true;
     v.ApplyChosenTexture(at);
     EXPECT_FALSE(v.m_bTexturePickMode);
     EXPECT_EQ(Piece(0).GetTexFileName().str(), kUvTest);

@@ -385,25 +385,49 @@ qorb::ZBaseMesh TwoSquares() {
     return m;
 }
 
-TEST_F(SeamDrawing, ACurveDoesNotJumpToAnotherSurfacePart) {
+// A click on another part of the mesh ends the curve so far at its part's border as a fit spline
+// (one step) and the curve goes on from where the path enters the new part.
+TEST_F(SeamDrawing, ACurveRunningOntoAnotherSurfacePartIsSplitAtItsBorder) {
     Open(TwoSquares());
     V().OnActivateView(TRUE, w.view, nullptr);
     V().ToggleToolMode(TOOL_CURVE);
     MoveClick(At(-70, -20));
     MoveClick(At(-40, 0));
     ASSERT_EQ(V().m_CurvePoints.size(), 2u);
-    // A click on the other square: the segment there has no surface to run on.
+    const int steps = E().m_undo.GetUndoDepth();
+    auto xRange = [&](int spline, double& lo, double& hi) {
+        lo = 1e300, hi = -1e300;
+        const qorb::C3DSpline& s = Model()->GetOneFitSpline(spline);
+        for (int k = 0; k < s.GetCLineSize(); ++k) {
+            const C3DLine* l = Net().GetCLineById(s.GetCLineId(k));
+            if (!l) continue;
+            for (const Pnt3& p : l->ipts) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+            for (const Pnt3& p : l->cpt) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        }
+    };
     MoveClick(At(50, 10));
-    for (const Pnt3& p : V().m_CurvePoints) EXPECT_LE(p.x, -10 + 1e-6);
-    EXPECT_EQ(Lines(), 0);
-    // The curve goes on from its last accepted point on its own square.
-    MoveClick(At(-30, 20));
-    w.Click(Qt::RightButton, At(0, 50));
     ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
-    for (const C3DLine& l : Net().clines) {
-        EXPECT_LE(std::max(l.cpt[0].x, l.cpt[1].x), -10 + 1e-6);
-        for (const Pnt3& p : l.ipts) EXPECT_LE(p.x, -10 + 1e-6);
-    }
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), steps + 1);
+    double lo = 0, hi = 0;
+    xRange(0, lo, hi);
+    EXPECT_NEAR(lo, -70, 1.0);
+    EXPECT_NEAR(hi, -10, 1e-6) << "the first curve runs to its square's border";
+    ASSERT_EQ(V().m_CurvePoints.size(), 2u);
+    EXPECT_NEAR(V().m_CurvePoints[0].x, 10, 1e-6);
+    EXPECT_NEAR(V().m_CurvePoints[1].x, 50, 1.0);
+    MoveClick(At(60, -20));
+    w.Click(Qt::RightButton, At(0, 50));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 2);
+    xRange(1, lo, hi);
+    EXPECT_NEAR(lo, 10, 1e-6);
+    EXPECT_NEAR(hi, 60, 1.0);
+    EXPECT_EQ(E().m_undo.GetUndoDepth(), steps + 2);
+    // Each curve is its own step.
+    E().UnDo();
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    E().UnDo();
+    EXPECT_EQ(Model()->GetFitsplineVarraySize(), 0);
+    EXPECT_EQ(Lines(), 0);
 }
 
 // Shift keeps the hover off the curve's earlier points and off lines that are not selected.
@@ -501,10 +525,11 @@ TEST_F(SeamDrawing, HoveredLineEndsAndTheRubberBandShow) {
     ASSERT_EQ(Line(-60.3, -40.7, 40.4, -40.7), 0);
     V().ToggleToolMode(TOOL_LINE);
     MoveClick(At(-50, 30));
-    Move(At(30, 30));
+    Move(At(30, 50));
     auto px = Frame("rubber-band");
-    // The rubber band from the placed point to the cursor in red.
-    EXPECT_GT(CountNear(px, At(-10, 30), 2, 0xFF0000, 30), 0);
+    // The rubber band from the placed point to the cursor in red (off the horizontal, so that no
+    // alignment guide covers it).
+    EXPECT_GT(CountNear(px, At(-10, 40), 2, 0xFF0000, 30), 0);
     // Over the end of the line: both its ends are drawn, the hovered one green.
     Move(At(40.4, -40.7));
     ASSERT_TRUE(V().m_bSnapOnLine);
@@ -774,3 +799,37 @@ TEST_F(SeamDrawing, OnTheSampleDesignALineAndACurveAreDrawn) {
 }
 
 } // namespace
+
+// A ring of six points round the bear's head, where the curve between two points dips deep under the
+// surface: every point is taken and the closed curve's lines stay on the front of the head, round it.
+TEST_F(SeamDrawingOnBear, ARingRoundTheHeadTakesEveryPointAndStaysOnItsFront) {
+    if (!corvane::testing::HaveCgalDemoData()) GTEST_SKIP() << "libcgal-demo is not installed";
+    DemoMesh sm;
+    ASSERT_TRUE(Load(sm));
+    const int W = V().GetGL().Width(), H = V().GetGL().Height();
+    int topY = 0;
+    while (topY < H && !OnModel(QPoint(W / 2, topY))) ++topY;
+    ASSERT_LT(topY, H);
+    const int r = 44;
+    const QPoint c(W / 2, topY + 2 * r);
+    V().ToggleToolMode(TOOL_CURVE);
+    std::vector<QPoint> ring;
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * M_PI / 3;
+        ring.push_back(c + QPoint(int(r * std::cos(a)), int(r * std::sin(a))));
+        ASSERT_TRUE(OnModel(ring.back())) << k;
+        MoveClick(ring.back());
+        ASSERT_EQ(V().m_CurvePoints.size(), unsigned(k + 1)) << "point " << k;
+    }
+    MoveClick(ring[0] + QPoint(1, 1));
+    ASSERT_EQ(Model()->GetFitsplineVarraySize(), 1);
+    EXPECT_EQ(Model()->GetOneFitSpline(0).GetMode(), 4u);
+    for (const C3DLine& l : Net().clines)
+        for (unsigned i = 0; i < l.ipts.size(); ++i) {
+            const QPoint q = Q(Screen(l.ipts[i]));
+            EXPECT_LT(std::hypot(q.x() - c.x(), q.y() - c.y()), r + 4);
+            if (i < l.ifs.size()) {
+                EXPECT_GT(Model()->Get3DMesh().GetF(l.ifs[i]).Normal().dotmultiple(V().GetViewDirection()), 0);
+            }
+        }
+}

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "platform/ui/IdleFrame.h"
+
 namespace viewtest {
 
 BEGIN_MESSAGE_MAP(CommandFrame, CFrameWnd)
@@ -54,6 +56,8 @@ void ViewWindow::Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt:
     const QPointF local(at);
     QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, mods);
     QApplication::sendEvent(w, &e);
+    // The loop comes round after each event, as between a user's: the frames asked for are drawn.
+    platform::ui::DrawPendingFrames();
 }
 
 void ViewWindow::Click(Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods) {

@@ -1,0 +1,159 @@
+#pragma once
+// A user's hands on the program's real windows: mouse clicks and keys sent to the widgets, a menu
+// item chosen through its menu bar and popups, a toolbar button clicked, and the modal dialogs that
+// come up seen and closed.
+#include "app/MainFrame.h"
+#include "platform/WinTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+inline UINT CommandOf(const QAction* a) { return a ? a->property("corvane.cmd").toUInt() : 0; }
+
+inline void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held,
+                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF local(at);
+    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+// A hover and a left click, its events stamped apart in time from the last click so that no two
+// clicks make a double click.
+inline void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mouseMove(w, at);
+    QTest::mouseClick(w, Qt::LeftButton, mods, at, QApplication::doubleClickInterval() + 20);
+}
+
+inline void RightClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at, QApplication::doubleClickInterval() + 20);
+}
+
+// A key pressed and let go on the widget that has the keyboard.
+inline void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w, key, mods);
+}
+
+// The Qt key of a virtual key of the accelerator tables.
+inline Qt::Key QtKeyOf(UINT vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return Qt::Key(vk);
+    if (vk >= VK_F1 && vk <= VK_F1 + 11) return Qt::Key(Qt::Key_F1 + int(vk - VK_F1));
+    switch (vk) {
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_RETURN: return Qt::Key_Return;
+    default: return Qt::Key_unknown;
+    }
+}
+
+// The menu bar's popups and their items as the main window shows them now.
+struct MenuItem {
+    QAction* action = nullptr;
+    std::vector<QMenu*> popups;  // from the menu bar's down to the item's own
+    std::string path;            // "文件（&F）/保存"
+};
+
+inline std::vector<MenuItem> MenuItems(QMenuBar* bar) {
+    std::vector<MenuItem> out;
+    std::function<void(QMenu*, std::vector<QMenu*>, const std::string&)> walk = [&](QMenu* m, std::vector<QMenu*> up,
+                                                                                    const std::string& path) {
+        up.push_back(m);
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            std::string text = a->text().toStdString();
+            if (const auto tab = text.find('\t'); tab != std::string::npos) text.resize(tab);
+            if (a->menu()) walk(a->menu(), up, path + "/" + text);
+            else out.push_back({a, up, path + "/" + text});
+        }
+    };
+    for (QAction* top : bar->actions())
+        if (top->menu()) walk(top->menu(), {}, top->text().toStdString());
+    return out;
+}
+
+inline MenuItem FindMenuItem(QMenuBar* bar, UINT id) {
+    for (const MenuItem& it : MenuItems(bar))
+        if (CommandOf(it.action) == id) return it;
+    return {};
+}
+
+// Opens the item's popups one after the other from the menu bar (each runs its update handlers as
+// it opens), chooses the item when it is enabled, then closes what is still open. False when the
+// item is disabled.
+inline bool ChooseMenuItem(QMenuBar* bar, const MenuItem& item) {
+    if (!item.action) return false;
+    QPoint at = bar->mapToGlobal(QPoint(0, bar->height()));
+    for (QMenu* m : item.popups) {
+        m->popup(at);
+        QTest::qWait(10);
+        at += QPoint(40, 10);
+    }
+    const bool enabled = item.action->isEnabled();
+    for (auto it = item.popups.rbegin(); it != item.popups.rend(); ++it) (*it)->hide();
+    if (enabled) item.action->trigger();
+    return enabled;
+}
+
+// The toolbars of the program's windows that hold a button of the command (the shown ones first).
+inline std::vector<std::pair<QToolBar*, QAction*>> ToolbarButtons(QMainWindow* main, UINT id) {
+    std::vector<std::pair<QToolBar*, QAction*>> shown, hidden;
+    for (QToolBar* bar : main->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (CommandOf(a) == id) (bar->isVisible() ? shown : hidden).emplace_back(bar, a);
+    shown.insert(shown.end(), hidden.begin(), hidden.end());
+    return shown;
+}
+
+// A click on the button; false when it is disabled or not shown.
+inline bool ClickButton(QToolBar* bar, QAction* a) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 3, button->height() / 2));
+    return true;
+}
+
+// Sees every modal dialog that comes up and closes it (Escape, or rejected when it ignores that),
+// keeping its title.
+class ModalWatcher {
+public:
+    ModalWatcher() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible()) return;
+            if (m_answer && m_answer(dlg)) return;
+            m_titles.push_back(dlg->windowTitle().toStdString());
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            if (dlg->isVisible()) dlg->reject();
+        });
+        m_timer.start(40);
+    }
+    // Dialogs it closes unless a handler, set here, answers them (true: it did).
+    void Answer(std::function<bool(QDialog*)> f) { m_answer = std::move(f); }
+    void Clear() { m_titles.clear(); }
+    const std::vector<std::string>& Titles() const { return m_titles; }
+
+private:
+    QTimer m_timer;
+    std::vector<std::string> m_titles;
+    std::function<bool(QDialog*)> m_answer;
+};
+
+} // namespace shelltest
