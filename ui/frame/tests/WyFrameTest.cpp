@@ -238,7 +238,7 @@ TEST(WyFrame, RenderModeDropDownOpensBelowItsButtonWithTheViewMenusRenderModes) 
     };
     std::vector<Item> menu, shown;
     for (QAction* a : modes->actions()) menu.push_back({a->text(), a->isEnabled(), a->isChecked()});
-    ASSERT_EQ(menu.size(), 3u);
+    ASSERT_EQ(menu.size(), 4u);
     EXPECT_TRUE(menu[0].enabled);
     QPoint at;
     QTimer::singleShot(300, [&] {

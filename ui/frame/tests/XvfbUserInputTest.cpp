@@ -214,7 +214,7 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
         });
         ASSERT_TRUE(ClickAt(arrow));
         Settle(1500);
-        EXPECT_EQ(items, (QStringList{"线框", "阴影", "纹理"}));
+        EXPECT_EQ(items, (QStringList{"线框", "阴影", "纹理", "透明"}));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         ASSERT_TRUE(ClickAt(MiddleOf(hands::ToolButton(leave.tool == 32844 ? d.frame->m_wndToolBar : d.frame->m_wndMeasureToolBar, leave.tool))));
         EXPECT_EQ(v.GetToolMode(), leave.mode);
