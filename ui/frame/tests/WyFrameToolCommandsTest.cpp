@@ -30,7 +30,7 @@ using namespace frametest;
 namespace {
 
 // In the order of the expectation strings below (blanks there only group them).
-constexpr UINT kCommands[] = {
+constexpr UINT kToolCommands[] = {
     32844, 32845, 32846,                 // rotate, move, zoom
     32893, 32869, 32860, 32873, 32859,   // ruler, line length, partial length, area, three-point angle
     32774, 32769, 32779, 32782, 32815, 33006,  // line, curve, freehand, point, grain line, centre line
@@ -103,7 +103,7 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
         const char* name;
         void (*state)(ToolSampleWindow&);
         Pane pane;
-        const char* enabled;  // one digit per command of kCommands
+        const char* enabled;  // one digit per command of kToolCommands
     };
     auto none = [](ToolSampleWindow&) {};
     auto cutLinesHidden = [](ToolSampleWindow& w) { w.View().m_bShowCutLines = false; };
@@ -129,11 +129,11 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
         std::string digits;
         for (const char* c = expected; *c; ++c)
             if (*c != ' ') digits += *c;
-        ASSERT_EQ(digits.size(), std::size(kCommands));
+        ASSERT_EQ(digits.size(), std::size(kToolCommands));
         for (size_t k = 0; k < digits.size(); ++k) {
-            const PassUpdateState u = PassUpdate(f, kCommands[k]);
-            EXPECT_EQ(u.enabled, digits[k] == '1') << kCommands[k];
-            EXPECT_NE(u.check, 1) << kCommands[k];  // no tool runs
+            const PassUpdateState u = PassUpdate(f, kToolCommands[k]);
+            EXPECT_EQ(u.enabled, digits[k] == '1') << kToolCommands[k];
+            EXPECT_NE(u.check, 1) << kToolCommands[k];  // no tool runs
         }
     };
     for (const Case& c : cases) {
