@@ -1,5 +1,6 @@
 // On a real X server (Xvfb), the sample as a user meets it, by the X server's own pointer and keys
-// (xdotool): the 3D pane's edits taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
+// (xdotool): the 3D pane's edits (a pencil line drawn, then selected and deleted, a line's end
+// dragged) taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
 // after the open dialog was cancelled; the first click on a tool button after the render-mode
 // drop-down; keys in the layout and 2D panes after a click there.
 #include "DesignWindow.h"
@@ -129,6 +130,18 @@ TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
              for (QPoint& p : path) p = pane->mapToGlobal(p);
              return v.GetToolMode() == TOOL_FREEHAND && DragThrough(path) && ClickAt(path.back(), 3);
          }},
+        {"pencil line deleted",
+         [&] {
+             // A click on the pencil line drawn above selects it; Delete takes its points away.
+             const qorb::CToyMesh* piece = model.GetUnwrappedMesh(0);
+             if (!piece || piece->m_PencilLines.empty()) return false;
+             const qorb::CFreehandLine& line = piece->m_PencilLines.back();
+             QPoint at;
+             if (line.pts3D.size() < 3 || !InModelView(v, line.pts3D[line.pts3D.size() / 2], at)) return false;
+             const size_t index = piece->m_PencilLines.size() - 1;
+             if (!ClickAt(pane->mapToGlobal(at)) || d.doc->State().m_nSelPencilLine != int(index)) return false;
+             return PressKeys("Delete") && piece->m_PencilLines[index].pts3D.empty();
+         }},
         {"line end dragged",
          [&] {
              QPoint at;
@@ -148,11 +161,12 @@ TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
         EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
         const std::vector<double> after = Digest(model);
         ASSERT_NE(after, before);
+        // The click that selects a pencil line puts a point into it: a step of its own before the delete.
         const int steps = v.GetEditEngine().m_undo.GetUndoDepth() - depth;
-        ASSERT_EQ(steps, 1);
-        ASSERT_TRUE(PressKeys("ctrl+z"));
+        ASSERT_EQ(steps, std::string(e.name) == "pencil line deleted" ? 2 : 1);
+        for (int k = 0; k < steps; ++k) ASSERT_TRUE(PressKeys("ctrl+z"));
         EXPECT_EQ(Digest(model), before);
-        ASSERT_TRUE(PressKeys("ctrl+y"));
+        for (int k = 0; k < steps; ++k) ASSERT_TRUE(PressKeys("ctrl+y"));
         EXPECT_EQ(Digest(model), after);
         // Redo is used up: the toolbar shows it so.
         screen.mw.app.OnIdle(0);
@@ -266,6 +280,11 @@ TEST(XvfbUserInputChild, DISABLED_ViewLettersAndPaneKeysAfterAFileDialog) {
     const QImage shown = PaneShot(sheet);
     ASSERT_TRUE(PressKeys("Delete"));
     EXPECT_NE(PaneShot(sheet), shown);
+    // W in the 2D pane folds the 3D pane away and back.
+    ASSERT_TRUE(PressKeys("w"));
+    EXPECT_TRUE(splitter->GetPane(0).collapsed);
+    ASSERT_TRUE(PressKeys("w"));
+    EXPECT_FALSE(splitter->GetPane(0).collapsed);
 }
 
 TEST(XvfbUserInput, UndoneEditsOfThe3DPaneComeBackWithRedoOnScreen) {
