@@ -1,14 +1,11 @@
 // The file menu's pictures follow the pane the user works in: a background image read in while the
 // 2D pane is active shows behind the pieces there (and in the 3D pane), and the snapshot saves the
 // picture of the active pane, the 2D one or the 3D one.
-#include "DesignWindow.h"
-#include "SampleDesign.h"
+#include "SampleWindow.h"
 #include "UserHands.h"
 
 #include "platform/Prompt.h"
 #include "platform/ui/GLSurface.h"
-#include "sys/SysManager.h"
-#include "testsupport/TestHome.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -38,13 +35,12 @@ double MagentaShare(CGLView& view) {
 
 TEST(ActivePaneImages, BackgroundImageAndSnapshotFollowTheActivePane) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
-    corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
-    MainWindow mw;
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(kSample)));
+    SampleDesignWindow w;
+    ASSERT_NE(w.model, nullptr);
+    Design& d = w.d;
+    MainWindow& mw = w.mw;
+    const std::filesystem::path& home = w.home.path();
     CPatView& pat = *d.frame->m_pPatView;
     CModelView& model = *d.frame->m_pModelView;
     hands::Click(pat.GetSafeWidget(), QPoint(30, 30));
@@ -54,7 +50,7 @@ TEST(ActivePaneImages, BackgroundImageAndSnapshotFollowTheActivePane) {
     ASSERT_GT(d.doc->State().m_EditPieces.size(), 0u);
 
     // A magenta picture as the background, read in from the file menu.
-    const std::string picture = (home.path() / "back.png").string();
+    const std::string picture = (home / "back.png").string();
     QImage back(64, 48, QImage::Format_RGB32);
     back.fill(QColor(230, 30, 230));
     ASSERT_TRUE(back.save(QString::fromStdString(picture)));
@@ -69,7 +65,7 @@ TEST(ActivePaneImages, BackgroundImageAndSnapshotFollowTheActivePane) {
     for (CGLView* active : {static_cast<CGLView*>(&pat), static_cast<CGLView*>(&model)}) {
         hands::Click(active->GetSafeWidget(), QPoint(30, 30));
         mw.app.OnIdle(0);
-        const std::string shot = (home.path() / (active == &pat ? "pat.png" : "model.png")).string();
+        const std::string shot = (home / (active == &pat ? "pat.png" : "model.png")).string();
         prompts.AnswerFiles({shot});
         ASSERT_TRUE(hands::ChooseMenuItem(mw.main, 33081));
         const QImage saved(QString::fromStdString(shot));

@@ -1,12 +1,9 @@
 // The measuring menu shows each item as the measuring toolbar shows its button, in the 3D pane and in
 // the 2D pane with the sample's pieces in it: the menu opened by a click on the menu bar, the toolbar
 // after the idle pass that runs when the program waits.
-#include "DesignWindow.h"
-#include "SampleDesign.h"
+#include "SampleWindow.h"
 #include "UserHands.h"
 
-#include "sys/SysManager.h"
-#include "testsupport/TestHome.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -41,12 +38,10 @@ std::vector<std::pair<UINT, bool>> OpenedMenu(CFrameWnd& main, const QString& ti
 
 TEST(MenuToolbarAgree, TheMeasuringMenuShowsItsItemsAsTheToolbarShowsItsButtons) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
-    corvane::testing::ScopedHome home;
-    MainWindow mw;
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(kSample)));
+    SampleDesignWindow w;
+    ASSERT_NE(w.model, nullptr);
+    Design& d = w.d;
+    MainWindow& mw = w.mw;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mw.main.GetSafeWidget()));
     CToolBar& bar = d.frame->m_wndMeasureToolBar;
     for (QWidget* pane : {d.frame->m_pModelView->GetSafeWidget(), d.frame->m_pPatView->GetSafeWidget()}) {

@@ -1,13 +1,10 @@
 // A setting chosen in the design window's dialogs is in the configuration file as soon as it is
 // chosen, while the program runs on: the background colour from the settings menu, for both views.
-#include "DesignWindow.h"
-#include "SampleDesign.h"
+#include "SampleWindow.h"
 #include "UserHands.h"
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
-#include "sys/SysManager.h"
-#include "testsupport/TestHome.h"
 #include "ui/view3d/ModelView.h"
 
 #include <QTest>
@@ -48,13 +45,11 @@ std::string Upper(std::string s) {
 
 TEST(SettingsWrittenAtOnce, TheBackgroundColourChosenIsInTheConfigurationFileAtOnce) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
-    corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
-    MainWindow mw;
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(kSample)));
+    SampleDesignWindow w;
+    ASSERT_NE(w.model, nullptr);
+    Design& d = w.d;
+    MainWindow& mw = w.mw;
     hands::Click(d.frame->m_pModelView->GetSafeWidget(), QPoint(20, 20));
     mw.app.OnIdle(0);
     const COLORREF chosen = RGB(0x12, 0x34, 0x56);

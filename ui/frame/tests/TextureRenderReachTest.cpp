@@ -1,14 +1,12 @@
 // The textured render mode is reached as a user reaches it: greyed while no piece has a texture; the
 // 3D pane's texture button opens the library, a picture loaded into it by its button and applied to
 // every piece; the view menu's 渲染模式 > 纹理 is then enabled, and choosing it draws the textures.
-#include "DesignWindow.h"
-#include "SampleDesign.h"
+#include "MenuItems.h"
+#include "SampleWindow.h"
 #include "UserHands.h"
 
 #include "platform/Prompt.h"
 #include "platform/ui/tests/DialogControl.h"
-#include "sys/SysManager.h"
-#include "testsupport/TestHome.h"
 #include "ui/frame/TextureSettingDlg.h"
 #include "ui/view3d/ModelView.h"
 
@@ -23,22 +21,21 @@ using namespace frametest;
 
 TEST(TextureRenderReach, TheTexturedRenderModeIsEnabledOnceAPieceHasATexture) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
-    corvane::testing::ScopedHome home;
     platform::PromptRecorder prompts;
-    MainWindow mw;
-    Design d(mw);
-    ASSERT_TRUE(d.ok);
-    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(kSample)));
+    SampleDesignWindow w;
+    ASSERT_NE(w.model, nullptr);
+    Design& d = w.d;
+    MainWindow& mw = w.mw;
+    const std::filesystem::path& home = w.home.path();
     CModelView& v = *d.frame->m_pModelView;
     hands::Click(v.GetSafeWidget(), QPoint(20, 20));
     mw.app.OnIdle(0);
-    QAction* textured = hands::MenuItem(mw.main, 32803);
+    QAction* textured = OpenEveryMenu(mw)[32803];
     ASSERT_NE(textured, nullptr);
     EXPECT_FALSE(textured->isEnabled());
 
     // A picture in a folder of its own.
-    const std::filesystem::path folder = home.path() / "pictures";
+    const std::filesystem::path folder = home / "pictures";
     std::filesystem::create_directories(folder);
     QImage cloth(32, 32, QImage::Format_RGB32);
     cloth.fill(QColor(40, 160, 90));
@@ -61,7 +58,7 @@ TEST(TextureRenderReach, TheTexturedRenderModeIsEnabledOnceAPieceHasATexture) {
     hands::Click(DialogControl(dlg, 226));  // every piece
     hands::Click(DialogControl(dlg, 220));
     mw.app.OnIdle(0);
-    textured = hands::MenuItem(mw.main, 32803);
+    textured = OpenEveryMenu(mw)[32803];
     ASSERT_NE(textured, nullptr);
     EXPECT_TRUE(textured->isEnabled());
     ASSERT_TRUE(hands::ChooseMenuItem(mw.main, 32803));

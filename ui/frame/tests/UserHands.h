@@ -69,24 +69,6 @@ inline void Drag(QWidget* w, const std::vector<QPoint>& path) {
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, path.back());
 }
 
-// The menu bar item of a command, found in the shown menus after their update handlers ran as they run
-// before each opens; null when no menu has it.
-inline QAction* MenuItem(CFrameWnd& main, UINT id) {
-    std::vector<QMenu*> todo;
-    for (QAction* a : main.GetMainWindow()->menuBar()->actions())
-        if (a->menu()) todo.push_back(a->menu());
-    while (!todo.empty()) {
-        QMenu* m = todo.back();
-        todo.pop_back();
-        emit m->aboutToShow();
-        for (QAction* a : m->actions()) {
-            if (a->menu()) todo.push_back(a->menu());
-            else if (!a->isSeparator() && a->property("corvane.cmd").toUInt() == id) return a;
-        }
-    }
-    return nullptr;
-}
-
 // A menu item chosen as a user chooses it: a click on its menu in the menu bar, then on the item in
 // the menu that opened (and on the items of the submenus on the way). False when no shown menu has
 // the item enabled.
