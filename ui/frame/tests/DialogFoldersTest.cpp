@@ -10,7 +10,10 @@
 #include "testsupport/TestHome.h"
 #include "ui/view3d/ModelView.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +22,16 @@
 using namespace frametest;
 
 namespace {
+
+// Save As from the file menu: the design information dialog it shows first is closed by its Escape.
+bool SaveAsFromTheMenu(MainWindow& mw) {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    closer.start(20);
+    return hands::ChooseMenuItem(mw.main, 32772);
+}
 
 // The folder the last file dialog opened in.
 std::string LastDialogFolder(const platform::PromptRecorder& prompts) {
@@ -48,7 +61,10 @@ TEST(DialogFolders, BesideTheOpenDesignElseInTheDocumentsFolder) {
     hands::Click(pane, QPoint(20, 20));
     mw.app.OnIdle(0);
 
-    // The snapshot's save dialog from the file menu, the open dialog from Ctrl+O.
+    // Save As and the snapshot's save dialog from the file menu, the open dialog from Ctrl+O; each
+    // dialog is cancelled.
+    ASSERT_TRUE(SaveAsFromTheMenu(mw));
+    EXPECT_EQ(LastDialogFolder(prompts), designs.string());
     ASSERT_TRUE(hands::ChooseMenuItem(mw.main, 33081));
     EXPECT_EQ(LastDialogFolder(prompts), designs.string());
     hands::Type(pane, Qt::Key_O, Qt::ControlModifier);
