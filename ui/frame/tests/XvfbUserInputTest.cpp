@@ -1,6 +1,6 @@
 // On a real X server (Xvfb), the sample as a user meets it, by the X server's own pointer and keys
 // (xdotool): the 3D pane's edits (a pencil line drawn, then selected and deleted, a line's end
-// dragged) taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
+// dragged, a cut line drawn) taken back by Ctrl+Z and brought back by Ctrl+Y; the view letters
 // after the open dialog was cancelled; the first click on a tool button after the render-mode
 // drop-down; keys in the layout and 2D panes after a click there.
 #include "DesignWindow.h"
@@ -151,6 +151,17 @@ TEST(XvfbUserInputChild, DISABLED_UndoneEditsOfThe3DPaneComeBackWithRedo) {
              if (!ClickAt(from)) return false;
              const QPoint towards = (MiddleOf(pane) - from) / std::max(1.0, (MiddleOf(pane) - from).manhattanLength() / 12.0);
              return DragThrough({from, from + towards / 2, from + towards});
+         }},
+        {"cut line drawn",
+         [&] {
+             // The line tool of the drawing bar: two clicks on a piece, a right click ends the line and
+             // one more leaves the tool.
+             std::vector<QPoint> path;
+             if (!StrokeOnPiece(v, 1, path) || !ClickAt(MiddleOf(hands::ToolButton(d.frame->m_wndDrawToolBar, 32774))))
+                 return false;
+             const QPoint rest = MiddleOf(pane);
+             return v.GetToolMode() == TOOL_LINE && ClickAt(pane->mapToGlobal(path.front())) &&
+                    ClickAt(pane->mapToGlobal(path.back())) && ClickAt(rest, 3) && ClickAt(rest, 3);
          }},
     };
     for (const Edit& e : edits) {
