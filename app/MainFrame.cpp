@@ -4,6 +4,7 @@
 #include "app/SplashWnd.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "render/BarChildFrame.h"
 #include "sys/InitialFileInfo.h"
 #include "sys/SysManager.h"
@@ -98,7 +99,7 @@ void CMainFrame::OnClose() {
     CWaitCursor wait;
     CSysManager* sys = CSysManager::GetInstance();
     if (sys->IsSaveNecessary()) {
-        const int answer = AfxMessageBox("退出系统之前要保存数据吗？", MB_YESNOCANCEL);
+        const int answer = AfxMessageBox(platform::Tr("退出系统之前要保存数据吗？"), MB_YESNOCANCEL);
         if (answer != IDYES && answer != IDNO) return;
         if (answer == IDYES) {
             platform::FileDialogRequest request;

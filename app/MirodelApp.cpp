@@ -3,11 +3,15 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/ui/QtPrompts.h"
+#include "render/PravoltApp.h"
+#include "sys/MultiLanguage.h"
 #include "sys/SysManager.h"
 #include "sys/ui/ProgStatusBar.h"
+#include "ui/frame/LumvaneApp.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -59,6 +63,7 @@ CMirodelApp::~CMirodelApp() {
     }
     if (m_pMainWnd == m_pMainFrame.get()) m_pMainWnd = nullptr;
     m_pMainFrame.reset();
+    if (m_hLanguage) m_hLanguage->ClearLanguage();
     delete sys;
     if (g_mirodelApp == this) g_mirodelApp = nullptr;
 }
@@ -71,6 +76,12 @@ int CMirodelApp::Run() {
 }
 
 BOOL CMirodelApp::InitInstance() {
+    // The libraries' texts and the program's own in the interface language before any window shows
+    // one: each takes its language file, when there is one for the user's language.
+    theHemrinApp.GetResourceHandle();
+    thePravoltApp.GetResourceHandle();
+    theLumvaneApp.GetResourceHandle();
+    m_hLanguage = cfg_languages.LoadLibraryLanguage(CString(platform::PathJoin(platform::ProgramDir(), "corvane")));
     CSysManager* sys = CSysManager::GetInstance();
     sys->hostCheck = CSysManager::kHostCheckValue;
     ParseCommandLine(m_cmdInfo);

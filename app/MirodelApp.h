@@ -59,6 +59,7 @@ private:
     // The design window to load into: the active one, else a new one.
     bool EnsureDesignWindow();
     bool m_running = false;
+    HINSTANCE m_hLanguage = nullptr;  // the program's resources with its language file, when one loaded
     std::unique_ptr<class CMainFrame> m_pMainFrame;
     bool m_commandLineFileTaken = false;
     CRecentFileList m_recentFiles{"Recent File List", "File%d", 4};

@@ -175,6 +175,10 @@ const char* TestDataDir() { return \"${dir}/tests/data\"; }
   set(env
     "CORVANE_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
     "QT_QPA_PLATFORM=offscreen"
+    # The built-in Chinese texts whatever the machine's locale: a Chinese interface language (LANGUAGE
+    # counts under C.UTF-8, as it does not under plain C). A test of another language sets its own.
+    "LC_ALL=C.UTF-8"
+    "LANGUAGE=zh_CN"
     "EGL_PLATFORM=surfaceless"
     # Mesa's software rasterizer draws in the calling thread: a pool of rasterizer threads per test
     # process costs more than the tests' small frames take to draw.

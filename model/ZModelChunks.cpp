@@ -14,6 +14,7 @@
 #include "core/piece/NestedPiece.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/DiskText.h"
 #include "qorb/Stream.h"
 #include "qorb/TaggedRecord.h"
@@ -87,7 +88,7 @@ String LayerNameOnDisk(const String& name) {
 }
 
 void ReportLayerNameTooLong() {
-    platform::MessageBox("读入层失败！层的数目太多了。", nullptr, MB_OK);
+    platform::MessageBox(platform::Tr("读入层失败！层的数目太多了。"), nullptr, MB_OK);
 }
 
 }  // namespace

@@ -137,7 +137,11 @@ std::vector<std::string> DataDirs() {
     if (!prog.empty()) {
         dirs.push_back(prog);
         std::string parent = PathFolder(prog);
-        if (!parent.empty() && parent != prog) dirs.push_back(parent);
+        if (!parent.empty() && parent != prog) {
+            dirs.push_back(parent);
+            // An installed program's data: <prefix>/share/corvane beside <prefix>/bin.
+            dirs.push_back(PathJoin(parent, "share/corvane"));
+        }
     }
     dirs.push_back(CORVANE_DATA_DIR);
     return dirs;

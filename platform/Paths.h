@@ -38,7 +38,8 @@ std::string ProgramPath();
 std::string ProgramDir();
 
 // Where read-only data is looked for, in order: the program's folder, its parent (the original kept
-// "Data" beside the program's folder), then the installed data folder.
+// "Data" beside the program's folder), the data folder of the prefix the program is installed in
+// (<prefix>/share/corvane for <prefix>/bin), then the system's data folder.
 std::vector<std::string> DataDirs();
 // The first existing DataDirs()/relative; empty when none exists. `relative` may use either separator.
 std::string FindDataPath(std::string_view relative);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +138,7 @@ public:
             else if (head == "BITMAP") File(ResFileKind::Bitmap);
             else if (head == "CURSOR") File(ResFileKind::Cursor);
             else if (head == "ICON") File(ResFileKind::Icon);
+            else if (head == "TEXTS") Texts();
             else Fail(source_, l.lineNo, "unknown resource kind " + head);
         }
         return std::move(set_);
@@ -405,6 +407,24 @@ private:
         set_.toolbars[t.id] = std::move(t);
     }
 
+    void Texts() {
+        ExpectCount(lines_[pos_++], 1);
+        Begin("TEXTS");
+        for (;;) {
+            const Line& l = Next("TEXTS");
+            if (IsWord(l, 0, "END")) break;
+            std::string source = Str(l, 0);
+            CString translation(Str(l, 1));
+            ExpectCount(l, 2);
+            if (set_.texts.count(source)) Fail(source_, l.lineNo, "the text \"" + source + "\" is translated twice");
+            // The code formats a translation as it formats the built-in text: other placeholders
+            // would read arguments that are not there.
+            if (TextPlaceholders(source) != TextPlaceholders(translation.str()))
+                Fail(source_, l.lineNo, "the translation of \"" + source + "\" changes its placeholders");
+            set_.texts.emplace(std::move(source), std::move(translation));
+        }
+    }
+
     void File(ResFileKind kind) {
         const Line& l = lines_[pos_++];
         ResFile f;
@@ -497,6 +517,12 @@ const ResAccelTable* ResourceModule::FindAccelerators(UINT id) const { CORVANE_F
 const ResDialog* ResourceModule::FindDialog(UINT id) const { CORVANE_FIND(dialogs) }
 const ResToolbar* ResourceModule::FindToolbar(UINT id) const { CORVANE_FIND(toolbars) }
 #undef CORVANE_FIND
+
+const CString* ResourceModule::FindText(const std::string& source) const {
+    if (!language_) return nullptr;
+    auto it = language_->texts.find(source);
+    return it == language_->texts.end() ? nullptr : &it->second;
+}
 
 const ResFile* ResourceModule::FindFile(ResFileKind kind, UINT id) const {
     const auto key = std::make_pair(int(kind), id);
@@ -618,6 +644,60 @@ const ResFile* FindResFile(ResFileKind kind, UINT id) {
 CString LoadResString(UINT id) {
     const CString* s = FindResString(id);
     return s ? *s : CString();
+}
+
+CString Tr(const char* source) {
+    if (!source) return CString();
+    const std::string key(source);
+    if (const CString* t = ChainFind([&key](const ResourceModule* m) { return m->FindText(key); })) return *t;
+    return CString(key);
+}
+
+CString FormatArgs(const CString& pattern, const std::vector<std::string>& args) {
+    const std::string& p = pattern.str();
+    std::string out;
+    out.reserve(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == '%' && i + 1 < p.size() && p[i + 1] >= '1' && p[i + 1] <= '9') {
+            const std::size_t n = std::size_t(p[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += p[i];
+    }
+    return CString(out);
+}
+
+std::vector<std::string> TextPlaceholders(const std::string& text) {
+    auto in = [&text](std::size_t j, const char* set) { return j < text.size() && text[j] != '\0' && std::strchr(set, text[j]); };
+    auto digit = [&text](std::size_t j) { return j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])); };
+    std::vector<std::string> conversions, arguments;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        std::size_t j = i + 1;
+        while (in(j, "-+ #0")) ++j;
+        const bool flags = j > i + 1;
+        while (digit(j)) ++j;
+        if (j < text.size() && text[j] == '.')
+            for (++j; digit(j);) ++j;
+        while (in(j, "hlLqjzt")) ++j;
+        if (in(j, "diouxXeEfFgGaAcspn%")) {
+            conversions.push_back(text.substr(i, j + 1 - i));
+            i = j;
+        } else if (!flags && in(i + 1, "123456789")) {
+            arguments.push_back(text.substr(i, 2));  // an argument of TrArgs
+            i += 1;
+        } else {
+            conversions.push_back("%");  // a stray '%' still reads an argument when the text is formatted
+        }
+    }
+    // The arguments of TrArgs may move about; the printf conversions keep their order.
+    std::sort(arguments.begin(), arguments.end());
+    conversions.insert(conversions.end(), arguments.begin(), arguments.end());
+    return conversions;
 }
 
 CommandTexts LoadCommandTexts(UINT id) {

@@ -16,6 +16,9 @@
 //          ITEMS "Spring" "Summer" / END
 //   TOOLBAR 146, 32, 32 / BEGIN / BUTTON 32770 / SEPARATOR / END
 //   BITMAP 320 "bitmaps/main.png"     CURSOR 144 "cursors/rotate.png", 8, 8     ICON 128 "icons/main.png"
+//   TEXTS / BEGIN / "无法打开该文件!" "Cannot open the file." / END
+// TEXTS belong in language files: each line gives a text the code shows (its built-in Chinese form, as
+// the code passes it to Tr) and that text in the file's language.
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -130,6 +133,7 @@ struct ResourceSet {
     std::map<UINT, ResDialog> dialogs;
     std::map<UINT, ResToolbar> toolbars;
     std::map<std::pair<int, UINT>, ResFile> files;  // (kind, id)
+    std::map<std::string, CString> texts;            // built-in text -> translation (TEXTS)
 
     // Throws ResourceError on a syntax error, a duplicate id or a missing file.
     static ResourceSet Parse(const std::string& text, const std::string& sourceName, const ResFileLoader& loader);
@@ -148,6 +152,11 @@ public:
     const ResDialog* FindDialog(UINT id) const;
     const ResToolbar* FindToolbar(UINT id) const;
     const ResFile* FindFile(ResFileKind kind, UINT id) const;
+    // The loaded language's translation of a text the code shows; null when it has none.
+    const CString* FindText(const std::string& source) const;
+    // The resources of the loaded language file alone; null when none is loaded.
+    const ResourceSet* Language() const { return language_.get(); }
+    const ResourceSet& BuiltIn() const { return builtin_; }
 
     // Reads a language file of the same form; false (and the old state kept) when it is missing or
     // malformed, with the reason in *error.
@@ -188,6 +197,26 @@ const ResFile* FindResFile(ResFileKind kind, UINT id);
 // The string of id, empty when there is none.
 CString LoadResString(UINT id);
 
+// A text the code shows, in the interface language: the translation a loaded language file gives it
+// (any module's), else the text itself. The code keeps its texts in their built-in Chinese form.
+CString Tr(const char* source);
+// Marks a text that a table or constant holds for Tr at the place it is shown.
+constexpr const char* TrNoop(const char* source) { return source; }
+// Tr of a pattern whose %1 ... %9 then take the arguments, so a translation can put the numbers and
+// names where its language wants them.
+CString FormatArgs(const CString& pattern, const std::vector<std::string>& args);
+inline std::string TrArg(const char* s) { return s ? s : ""; }
+inline std::string TrArg(const std::string& s) { return s; }
+inline std::string TrArg(const CString& s) { return s.str(); }
+inline std::string TrArg(int n) { return std::to_string(n); }
+template <class... A>
+CString TrArgs(const char* pattern, const A&... args) {
+    return FormatArgs(Tr(pattern), {TrArg(args)...});
+}
+// The placeholders of a text in order: printf conversions ("%d", "%.2f", "%%") and the argument
+// numbers of TrArgs ("%1"), each as written. A translation must keep them (TEXTS refuses one that does
+// not), so that formatting it reads the same arguments.
+std::vector<std::string> TextPlaceholders(const std::string& text);
 // A command's string read as "status prompt\ntooltip": without a line feed the whole text is both.
 struct CommandTexts {
     CString prompt, tip;

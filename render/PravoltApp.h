@@ -7,25 +7,11 @@
 #include "platform/WinTypes.h"
 #include "sys/MultiLanguage.h"
 
-class CPravoltApp {
+class CPravoltApp : public CLibraryApp {
 public:
-    CPravoltApp() = default;
-    ~CPravoltApp();
-    CPravoltApp(const CPravoltApp&) = delete;
-    CPravoltApp& operator=(const CPravoltApp&) = delete;
-
-    // Detects the languages when that was not done yet and loads the library's language file.
-    BOOL InitInstance();
-    int ExitInstance();
-    // The library's resource module (its language file laid over it when one was loaded); the
-    // first call initialises the object.
-    HINSTANCE GetResourceHandle();
-
-    HINSTANCE m_hInstance = nullptr;
-    HINSTANCE m_hLangResouceDLL = nullptr;
-
-private:
-    bool m_bInitialised = false;
+    CPravoltApp();
+    // The module with its language file, when one loaded.
+    HINSTANCE& m_hLangResouceDLL = m_hLanguageLibrary;
 };
 
 extern CPravoltApp thePravoltApp;

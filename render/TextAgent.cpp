@@ -7,6 +7,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "render/GlyphAtlasFont.h"
 
 CString CTextAgent::m_strFontName;
@@ -73,7 +74,7 @@ CString CTextAgent::FindFontFile() {
     if (!own.empty() && FileCovers(own)) return CString(own);
     std::string path = FontconfigFont(true);
     if (!path.empty()) return CString(path);
-    AfxMessageBox("默认的字符文件不存在!");
+    AfxMessageBox(platform::Tr("默认的字符文件不存在!"));
     path = FontconfigFont(false);
     if (!path.empty()) return CString(path);
     return CString(own.empty() ? std::string("Tahoma.ttf") : own);

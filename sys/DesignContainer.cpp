@@ -12,6 +12,7 @@
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Stream.h"
 #include "sys/Bz2File.h"
 #include "sys/DesignHeader.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char* const kSaveError = "文件保存时出错。请重新保存。";
+const char* const kSaveError = platform::TrNoop("文件保存时出错。请重新保存。");
 
 // The fixed identification lines that open every file the system writes.
 const char* const kIdentificationLines[5] = {
@@ -120,7 +121,7 @@ bool CSysManager::CompressFile(CString target) {
     CWaitCursor wait;
     auto fail = [](const std::string& temp) {
         if (!temp.empty()) std::remove(temp.c_str());
-        AfxMessageBox(kSaveError);
+        AfxMessageBox(platform::Tr(kSaveError));
         return false;
     };
     File work(std::fopen(WorkFile("tmp.wy"), "rb"));
@@ -132,7 +133,7 @@ bool CSysManager::CompressFile(CString target) {
     // take another name.
     std::string reason;
     if (!hemrin::MayReplace(targetPath, &reason)) {
-        AfxMessageBox((std::string(kSaveError) + "\n" + targetPath + ": " + reason).c_str());
+        AfxMessageBox((std::string(platform::Tr(kSaveError)) + "\n" + targetPath + ": " + reason).c_str());
         return false;
     }
     // Another program holding the file open refuses the save, as writing it would be refused.

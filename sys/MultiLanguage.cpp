@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -63,6 +64,17 @@ std::string UserLocaleName() {
     return std::string();
 }
 
+// The C (POSIX) locale, which every unset setting falls back to: its messages are English.
+bool IsCLocale(const std::string& name) {
+    const std::string base = name.substr(0, name.find_first_of(".@"));
+    return base.empty() || base == "C" || base == "POSIX";
+}
+
+// The locale of a setting, with the C locale read as US English; 0 when the language is unknown.
+LCID LocaleOfSetting(const std::string& name) {
+    return IsCLocale(name) ? LCID(0x0409) : CMultiLanguage::LocaleFromName(name);
+}
+
 // The LANG line of the system's locale configuration.
 std::string ReadSystemLocale() {
     for (const char* path : {"/etc/default/locale", "/etc/locale.conf"}) {
@@ -87,22 +99,39 @@ CMultiLanguage::LocaleSource& SystemSource() {
     return source;
 }
 
+// The user's interface languages in the desktop's order, as gettext reads them: the LANGUAGE list,
+// else the messages locale. A messages locale of plain "C" (or none) means untranslated texts, and
+// then LANGUAGE does not count.
+std::vector<LCID> InterfaceLocales() {
+    std::vector<LCID> out;
+    const std::string messages = UserLocaleName();
+    const std::string base = messages.substr(0, messages.find('@'));
+    if (!base.empty() && base != "C" && base != "POSIX") {
+        const std::string list = Env("LANGUAGE");
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            if (const LCID l = CMultiLanguage::LocaleFromName(list.substr(start, end - start))) out.push_back(l);
+            start = end + 1;
+        }
+    }
+    if (out.empty())
+        if (const LCID l = LocaleOfSetting(messages)) out.push_back(l);
+    return out;
+}
+
+// The user's language: the first of the interface languages.
+LCID UserLocale() {
+    const std::vector<LCID> l = InterfaceLocales();
+    return l.empty() ? 0 : l.front();
+}
+
+// The system's locale setting; the user's when the system names none.
 LCID SystemLocale() {
     const std::string name = SystemSource() ? SystemSource()() : ReadSystemLocale();
-    const LCID l = CMultiLanguage::LocaleFromName(name);
-    return l ? l : CMultiLanguage::LocaleFromName(UserLocaleName());
+    return name.empty() ? UserLocale() : LocaleOfSetting(name);
 }
 
-LCID UserLocale() { return CMultiLanguage::LocaleFromName(UserLocaleName()); }
-
-void* HemrinAnchor() { return reinterpret_cast<void*>(&HemrinAnchor); }
-
-// The file of this library, as the module path the language file is named after.
-std::string HemrinModulePath() {
-    Dl_info info{};
-    if (dladdr(HemrinAnchor(), &info) && info.dli_fname && *info.dli_fname) return info.dli_fname;
-    return "hemrin";
-}
+void HemrinAnchor() {}
 
 } // namespace
 
@@ -159,20 +188,7 @@ LANGID CMultiLanguage::DetectLangID() {
 }
 
 LANGID CMultiLanguage::DetectUILanguage() {
-    // The interface languages of the user: the LANGUAGE list, else the messages locale.
-    bool any = false;
-    const std::string list = Env("LANGUAGE");
-    std::size_t start = 0;
-    while (start <= list.size() && !list.empty()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (const LCID l = LocaleFromName(list.substr(start, end - start))) {
-            AddLocale(l);
-            any = true;
-        }
-        start = end + 1;
-    }
-    if (!any)
-        if (const LCID l = UserLocale()) AddLocale(l);
+    for (const LCID l : InterfaceLocales()) AddLocale(l);
     if (const LCID l = SystemLocale()) AddLocale(l);
     if (m_locales.size() >= kMaxLocales) m_locales.back() = LOCALE_SYSTEM_DEFAULT;
     else m_locales.push_back(LOCALE_SYSTEM_DEFAULT);
@@ -212,38 +228,59 @@ HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID 
     for (const std::string& abbrev : CandidateAbbreviations(langId)) {
         const std::string path =
             platform::FindDataPath(platform::PathJoin("Languages", LanguageFileName(modulePath, abbrev)));
-        if (path.empty()) continue;
         std::string error;
-        if (module->LoadLanguageFile(path, &error)) return module;
-        // A broken language file is passed over; the built-in texts stay.
-        cLog.PutLog(3, "Language", (path + ": " + error).c_str());
+        if (!path.empty()) {
+            if (module->LoadLanguageFile(path, &error)) return module;
+            // A broken language file is passed over; the built-in texts stay.
+            cLog.PutLog(3, "Language", (path + ": " + error).c_str());
+        }
+        // The built-in texts are in this language: a later candidate (the system's language, say)
+        // must not replace them for a user who reads it.
+        if (abbrev == kBuiltInLanguage) break;
     }
     return nullptr;
 }
 
+HINSTANCE CMultiLanguage::LoadLibraryLanguage(const CString& modulePath) {
+    if (m_locales.empty()) {
+        DetectLangID();
+        DetectUILanguage();
+    }
+    return LoadLangResourceDLL(modulePath, 0);
+}
+
+std::string CMultiLanguage::ModuleFileName(const void* address, const char* fallback) {
+    Dl_info info{};
+    if (dladdr(address, &info) && info.dli_fname && *info.dli_fname) return info.dli_fname;
+    return fallback;
+}
+
 // ---------------------------------------------------------------------------------------------
 
-BOOL CHemrinApp::InitInstance() {
+CLibraryApp::~CLibraryApp() {
+    if (m_hLanguageLibrary) m_hLanguageLibrary->ClearLanguage();
+}
+
+BOOL CLibraryApp::InitInstance() {
     m_initialised = true;
-    if (cfg_languages.Locales().empty()) {
-        cfg_languages.DetectLangID();
-        cfg_languages.DetectUILanguage();
-    }
-    m_hInstance = platform::FindResourceModule("hemrin");
-    langLibrary = cfg_languages.LoadLangResourceDLL(CString(HemrinModulePath()), 0);
-    if (langLibrary) m_hInstance = langLibrary;
+    m_hInstance = platform::FindResourceModule(m_module);
+    m_hLanguageLibrary = m_languages.LoadLibraryLanguage(
+        CString(CMultiLanguage::ModuleFileName(reinterpret_cast<const void*>(m_anchor), m_module)));
+    if (m_hLanguageLibrary) m_hInstance = m_hLanguageLibrary;
     return TRUE;
 }
 
-int CHemrinApp::ExitInstance() {
-    if (langLibrary) langLibrary->ClearLanguage();
-    langLibrary = nullptr;
-    m_hInstance = platform::FindResourceModule("hemrin");
+int CLibraryApp::ExitInstance() {
+    if (m_hLanguageLibrary) m_hLanguageLibrary->ClearLanguage();
+    m_hLanguageLibrary = nullptr;
+    m_hInstance = platform::FindResourceModule(m_module);
     m_initialised = false;
     return 0;
 }
 
-HINSTANCE CHemrinApp::GetResourceHandle() {
+HINSTANCE CLibraryApp::GetResourceHandle() {
     if (!m_initialised) InitInstance();
     return m_hInstance;
 }
+
+CHemrinApp::CHemrinApp() : CLibraryApp("hemrin", cfg_languages, &HemrinAnchor) {}

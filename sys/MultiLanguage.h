@@ -1,10 +1,11 @@
 #pragma once
 // The user's languages in order of preference, and the language file a library takes its texts from.
 //
-// The languages come from the POSIX locale settings: the user's from LC_ALL, LC_MESSAGES or LANG
-// (the first that is set), the interface languages from LANGUAGE (a colon-separated list), the
-// system's from the LANG line of /etc/default/locale or /etc/locale.conf. Each is turned into the
-// Windows locale identifier the language files are named by (zh_CN -> 2052 -> "CHS").
+// The languages come from the POSIX locale settings as gettext reads them: the user's from LC_ALL,
+// LC_MESSAGES or LANG (the first that is set), the interface languages from LANGUAGE (a colon-separated
+// list, ignored when the messages locale is plain "C" or unset), the system's from the LANG line of
+// /etc/default/locale or /etc/locale.conf. The C and POSIX locales mean English. Each is turned into
+// the Windows locale identifier the language files are named by (zh_CN -> 2052 -> "CHS").
 //
 // A language file is Languages/<library>_<LLL>.res beside the program (or in the installed data
 // folder); loading it lays its texts over the library's built-in Chinese resources.
@@ -37,8 +38,17 @@ public:
     LANGID DetectUILanguage();
     // The module of the first candidate whose language file loads, or null. The candidates are
     // langId (when not 0) and then every non-zero entry of the list; a candidate without a known
-    // abbreviation ends the search.
+    // abbreviation ends the search, and so does the language of the built-in texts (a user who reads
+    // it keeps them, whatever language comes after it).
     HINSTANCE LoadLangResourceDLL(const CString& modulePath, LANGID langId);
+    // The language of the libraries' built-in texts (Simplified Chinese).
+    static constexpr const char* kBuiltInLanguage = "CHS";
+    // What a library does when it starts: detects the languages when the list is still empty, then
+    // loads its language file (LoadLangResourceDLL with language 0).
+    HINSTANCE LoadLibraryLanguage(const CString& modulePath);
+    // The file of the library that holds `address` (one of its functions), as a module path for the
+    // calls above; `fallback` when the system cannot tell.
+    static std::string ModuleFileName(const void* address, const char* fallback);
     int ResetDetectedLanguage() {
         m_locales.clear();
         return 1;
@@ -74,27 +84,46 @@ private:
 
 extern CMultiLanguage cfg_languages;
 
-// Hemrin's application object: its resource module and the language file laid over it.
-class CHemrinApp {
+// What a library's application object does for its resources: its own module, or that module with
+// the language file that the user's languages pick laid over it. Hemrin's, Pravolt's and Lumvane's
+// application objects are such objects.
+class CLibraryApp {
 public:
-    CHemrinApp() = default;
-    ~CHemrinApp() = default;
-    CHemrinApp(const CHemrinApp&) = delete;
-    CHemrinApp& operator=(const CHemrinApp&) = delete;
+    // module: the library's resource module name; languages: the detector it uses; anchor: a
+    // function of the library, whose file names its language files.
+    CLibraryApp(const char* module, CMultiLanguage& languages, void (*anchor)())
+        : m_module(module), m_languages(languages), m_anchor(anchor) {}
+    ~CLibraryApp();
+    CLibraryApp(const CLibraryApp&) = delete;
+    CLibraryApp& operator=(const CLibraryApp&) = delete;
 
-    // Detects the languages when nobody did yet and loads Hemrin's language file. Runs once, on the
-    // first call of GetResourceHandle (the resources of the library register while it loads, in an
-    // order of their own).
+    // Detects the languages when nobody did yet and loads the library's language file. Runs once, on
+    // the first call of GetResourceHandle (the resources of the library register while it loads, in
+    // an order of their own).
     BOOL InitInstance();
+    // Lets the language file go; the built-in texts again.
     int ExitInstance();
-    // Hemrin's resource module (with its language file when one was loaded).
+    // The library's resource module (with its language file when one was loaded).
     HINSTANCE GetResourceHandle();
 
     HINSTANCE m_hInstance = nullptr;
-    HINSTANCE langLibrary = nullptr;
+
+protected:
+    HINSTANCE m_hLanguageLibrary = nullptr;  // the module when its language file loaded, else null
 
 private:
+    const char* m_module;
+    CMultiLanguage& m_languages;
+    void (*m_anchor)();
     bool m_initialised = false;
+};
+
+// Hemrin's application object.
+class CHemrinApp : public CLibraryApp {
+public:
+    CHemrinApp();
+    // The module with its language file, when one loaded.
+    HINSTANCE& langLibrary = m_hLanguageLibrary;
 };
 
 extern CHemrinApp theHemrinApp;

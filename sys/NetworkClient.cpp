@@ -20,13 +20,14 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "sys/SysManager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kDisconnectedMessage = "服务器连接已断开。请重新连接服务器(F11)或重新登录。";
+constexpr const char* kDisconnectedMessage = platform::TrNoop("服务器连接已断开。请重新连接服务器(F11)或重新登录。");
 constexpr const char* kCompanionWindow = "Zembrat";
 constexpr UINT kCompanionMessage = WM_USER + 100;
 constexpr const char* kListFile = "listip.txt";
@@ -430,7 +431,7 @@ bool CSysManager::CheckNWLinked(bool showMessage) {
 }
 
 bool CSysManager::NoLiveServer(bool showMessage) {
-    if (showMessage) AfxMessageBox(kDisconnectedMessage);
+    if (showMessage) AfxMessageBox(platform::Tr(kDisconnectedMessage));
     netLinked = false;
     return false;
 }

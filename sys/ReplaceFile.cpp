@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
+#include "platform/Resources.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,8 +44,8 @@ bool MayReplace(const std::string& target, std::string* reason) {
     // The effective ids decide, as they decide an open for writing.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
     if (reason) {
-        if (errno == EACCES || errno == EPERM) *reason = "没有写入该文件的权限";
-        else if (errno == EROFS) *reason = "该文件在只读的文件系统上";
+        if (errno == EACCES || errno == EPERM) *reason = platform::Tr("没有写入该文件的权限").str();
+        else if (errno == EROFS) *reason = platform::Tr("该文件在只读的文件系统上").str();
         else *reason = std::strerror(errno);
     }
     return false;

@@ -6,14 +6,15 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/Resources.h"
 #include "qorb/Stream.h"
 #include "sys/DesignHeader.h"
 #include "sys/SysManager.h"
 
 namespace {
 
-const char* const kCannotOpen = "无法打开该文件!";
-const char* const kSaveFailed = "保存文件失败！请重新保存。";
+const char* const kCannotOpen = platform::TrNoop("无法打开该文件!");
+const char* const kSaveFailed = platform::TrNoop("保存文件失败！请重新保存。");
 
 struct FileCloser {
     void operator()(FILE* f) const {
@@ -40,13 +41,13 @@ bool CSysManager::LoadScene(const CString& path) {
     {
         File f(platform::OpenRegularFile(platform::NativePath(path.str())));
         if (!f) {
-            AfxMessageBox(kCannotOpen);
+            AfxMessageBox(platform::Tr(kCannotOpen));
             return false;
         }
         version = hemrin::ScanDesignVersion(f.get());
     }
     if (hemrin::IsCompressedVersion(version) && !DecompressFile(path)) {
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(platform::Tr(kCannotOpen));
         return false;
     }
     const float versionBefore = curVersion;
@@ -66,14 +67,14 @@ bool CSysManager::LoadProjData0010(const CString& path, float version) {
         CString source = hemrin::IsCompressedVersion(version) ? WorkFile("tmp.wy") : path;
         File f(platform::OpenRegularFile(platform::NativePath(source.str())));
         if (!f) {
-            AfxMessageBox(kCannotOpen);
+            AfxMessageBox(platform::Tr(kCannotOpen));
             return false;
         }
         header = hemrin::ReadDesignHeader(f.get());
     }
     // A file without a name line is no design of ours: refuse it rather than report an empty success.
     if (!header.hasName) {
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(platform::Tr(kCannotOpen));
         return false;
     }
     // The document reads the body in the header's mode; the open design gets its information and mode
@@ -133,7 +134,7 @@ bool CSysManager::SaveDesignScene(const CString& path, bool saveACopy) {
     }
     if (!written || !WorkFileEndsWithFend(work)) {
         if (!heldBefore.IsEmpty()) CaptureCurFile(heldBefore);
-        AfxMessageBox(kSaveFailed);
+        AfxMessageBox(platform::Tr(kSaveFailed));
         return false;
     }
 
@@ -169,7 +170,7 @@ bool CSysManager::AutoSave() {
 
 bool CSysManager::SaveDesignScene() {
     if (!IsSaveNecessary()) return true;
-    int answer = AfxMessageBox("要保存数据吗？", MB_YESNOCANCEL);
+    int answer = AfxMessageBox(platform::Tr("要保存数据吗？"), MB_YESNOCANCEL);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
     platform::FileDialogRequest request;
@@ -184,7 +185,7 @@ bool CSysManager::SaveDesignScene() {
 
 bool CSysManager::CloseScene(bool askToSave) {
     if (askToSave && IsSaveNecessary()) {
-        int answer = AfxMessageBox("要保存当前的文件吗？", MB_YESNOCANCEL);
+        int answer = AfxMessageBox(platform::Tr("要保存当前的文件吗？"), MB_YESNOCANCEL);
         if (answer != IDYES && answer != IDNO) return false;
         if (answer == IDYES) {
             platform::FileDialogRequest request;
@@ -196,7 +197,7 @@ bool CSysManager::CloseScene(bool askToSave) {
             // Unsaved work is never thrown away behind the user's back: no file, no close.
             if (!chosen) return false;
             if (!SaveDesignScene(CString(*chosen), false)) {
-                AfxMessageBox("无法保存当前文件!");
+                AfxMessageBox(platform::Tr("无法保存当前文件!"));
                 return false;
             }
         }

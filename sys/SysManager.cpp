@@ -7,6 +7,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 CSysManager* CSysManager::_instance = nullptr;
 
@@ -117,7 +118,7 @@ void CSysManager::GetUnitAndPrecision(int& unitValue, int& precisionValue, CStri
 
 void CSysManager::ShowSysName() {
     CString title = GetFileName();
-    if (title.IsEmpty()) title = "Vantro浏览器2012";
+    if (title.IsEmpty()) title = platform::Tr("Vantro浏览器2012");
     if (title == shownTitle) return;
     platform::SetMainWindowTitle(title.str());
     shownTitle = title;

@@ -8,13 +8,14 @@
 #include "core/flatten/CUnwrapMesh.h"
 #include "core/mesh/GeoAngles.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
 namespace {
 
-constexpr char kPickBaseOnBoundary[] = "请在边界上选择一个基准点。";
-constexpr char kCurveEndsOnBoundary[] = "曲线的端点应该绘制在被选中面片的边界上。";
+constexpr const char* kPickBaseOnBoundary = platform::TrNoop("请在边界上选择一个基准点。");
+constexpr const char* kCurveEndsOnBoundary = platform::TrNoop("曲线的端点应该绘制在被选中面片的边界上。");
 
 double Dist2D(const Pnt3& a, const Pnt3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -103,7 +104,7 @@ bool CUnwrapMesh::BoundaryWaysFromBase(int a, cvector<int>& path1, cvector<int>&
     m_BasePid = a;
     EnsureBoundaryFlags();
     if (a < 0 || a >= GetVSize() || !GetV(a).IsOnBoundary()) {
-        platform::MessageBox(kPickBaseOnBoundary, nullptr, MB_OK);
+        platform::MessageBox(platform::Tr(kPickBaseOnBoundary), nullptr, MB_OK);
         return false;
     }
     for (ZEdgeEx& e : m_EdgeEx) e.IsVisitedFlag = false;
@@ -160,7 +161,7 @@ bool CUnwrapMesh::GetBoundaryPInMovingConstrainedUnwrapping(int s, int e, double
     EnsureBoundaryFlags();
     const int V = GetVSize();
     if (s < 0 || e < 0 || s >= V || e >= V || !GetV(s).IsOnBoundary() || !GetV(e).IsOnBoundary()) {
-        platform::MessageBox(kCurveEndsOnBoundary, nullptr, MB_OK);
+        platform::MessageBox(platform::Tr(kCurveEndsOnBoundary), nullptr, MB_OK);
         return false;
     }
     m_pMesh->ComputeEdgeLenAfterUnwrapping();
@@ -225,7 +226,7 @@ bool CUnwrapMesh::CrosspondingPOnConstrainedLine(CSpline curve, double a, double
     const int s = GetEndPointForConstrainedCurvature(P[0]);
     const int e = GetEndPointForConstrainedCurvature(P[size_t(n - 1)]);
     if (s < 0 || e < 0) {
-        platform::MessageBox(kCurveEndsOnBoundary, nullptr, MB_OK);
+        platform::MessageBox(platform::Tr(kCurveEndsOnBoundary), nullptr, MB_OK);
         return false;
     }
     double l1 = 0, l2 = 0;

@@ -6,12 +6,13 @@
 #include "core/flatten/CUnwrapMesh.h"
 #include "core/mesh/GeoAngles.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
 namespace {
 
-constexpr char kCheckMeshOrSeams[] = "网格或缝合线可能不正确，请检查！";
+constexpr const char* kCheckMeshOrSeams = platform::TrNoop("网格或缝合线可能不正确，请检查！");
 constexpr double kPi = 3.14159265358979323846;
 
 double Dist2Sq(const Pnt3& a, const Pnt3& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
@@ -123,7 +124,7 @@ void CUnwrapMesh::GetLoops(double step, int& outerIndex, cvector<cvector<Pnt3>>&
             }
     for (int l = 0; l < int(rings.size()); ++l) {
         double turn = 0;
-        if (!TurnAtTop(rings[l], turn)) platform::MessageBox(kCheckMeshOrSeams, nullptr, MB_OK);
+        if (!TurnAtTop(rings[l], turn)) platform::MessageBox(platform::Tr(kCheckMeshOrSeams), nullptr, MB_OK);
         if ((l == outer && turn < 0) || (l != outer && turn > 0)) std::reverse(rings[l].begin(), rings[l].end());
     }
     if (outer != 0) std::swap(rings[0], rings[outer]);

@@ -12,6 +12,7 @@
 #include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -453,7 +454,7 @@ void CSearchRegion::LabelInsideFaces() {
                 const int a = face.GetIndex(s), b = face.GetIndex((s + 1) % 3);
                 const int at = other.CornerOf(a);
                 if (at >= 0 && other.GetIndex((at + 1) % 3) == b) {
-                    AfxMessageBox("选中区域的网格可能不正确，其展开结果可能不正确。", MB_OK);
+                    AfxMessageBox(platform::Tr("选中区域的网格可能不正确，其展开结果可能不正确。"), MB_OK);
                     return;
                 }
             }

@@ -4,6 +4,7 @@
 
 #include "core/piece/NestedPiece.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
 #include "qorb/TaggedRecord.h"
@@ -17,7 +18,7 @@ bool ReadTag(CStreamBaseI& is, char tag[4]) { return is.read(tag, 4) == 4; }
 
 bool Is(const char tag[4], const char* name) { return std::memcmp(tag, name, 4) == 0; }
 
-void ReportReadFailure() { platform::MessageBox("读入数据失败!", nullptr, MB_OK); }
+void ReportReadFailure() { platform::MessageBox(platform::Tr("读入数据失败!"), nullptr, MB_OK); }
 
 // A count of items that take at least binaryBytes each in a binary stream (a text stream writes at
 // least one byte per item).

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -15,7 +16,7 @@ static_assert(std::is_nothrow_move_constructible_v<CToyMesh> && std::is_nothrow_
 
 namespace {
 
-void ReportOutOfMemory() { platform::MessageBox("内存不足！", nullptr, MB_OK); }
+void ReportOutOfMemory() { platform::MessageBox(platform::Tr("内存不足！"), nullptr, MB_OK); }
 
 // -1 (none) stays -1.
 int Shift(int id, int by) { return id < 0 ? id : id + by; }

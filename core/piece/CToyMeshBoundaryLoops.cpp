@@ -12,6 +12,7 @@
 #include "core/geometry/Polyline.h"
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -61,7 +62,7 @@ int CToyMesh::ObtainLpsAndDirs() {
     }
 
     if (loops.empty()) {
-        platform::MessageBox("无法正确生成纸样的缝合线！", nullptr, MB_OK);
+        platform::MessageBox(platform::Tr("无法正确生成纸样的缝合线！"), nullptr, MB_OK);
         return 0;
     }
     int outer = 0;

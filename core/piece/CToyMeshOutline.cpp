@@ -7,6 +7,7 @@
 #include "core/piece/CToyMesh.h"
 #include "core/piece/SplineEndIndex.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -15,12 +16,12 @@ namespace {
 constexpr double kMeet = 0.02;
 constexpr int kMaxSteps = 2000;
 
-const char* const kNoBoundary = "纸样的边界不存在！请修改后再更新。";
-const char* const kBadEnds = "纸样的边界连接不正确！";
-const char* const kTooLong = "纸样的边界连接不正确！请修改后再更新。";
-const char* const kBadWalk = "纸样的边界不正确！请修改后再更新。";
+const char* const kNoBoundary = platform::TrNoop("纸样的边界不存在！请修改后再更新。");
+const char* const kBadEnds = platform::TrNoop("纸样的边界连接不正确！");
+const char* const kTooLong = platform::TrNoop("纸样的边界连接不正确！请修改后再更新。");
+const char* const kBadWalk = platform::TrNoop("纸样的边界不正确！请修改后再更新。");
 
-void Tell(const char* text) { platform::MessageBox(text, nullptr, MB_OK); }
+void Tell(const char* text) { platform::MessageBox(platform::Tr(text), nullptr, MB_OK); }
 
 bool Meet(const Pnt3& a, const Pnt3& b) { return (a - b).GetLength() < kMeet; }
 

@@ -13,6 +13,7 @@
 #include "core/piece/CToyMesh.h"
 #include "core/piece/PleatWork.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -21,13 +22,13 @@ using pleat::Lists;
 
 namespace {
 
-constexpr const char* kBadFoldLines = "褶线不正确！请重试。";
-constexpr const char* kBadFoldPosition = "褶线的位置不正确！请重试。";
+constexpr const char* kBadFoldLines = platform::TrNoop("褶线不正确！请重试。");
+constexpr const char* kBadFoldPosition = platform::TrNoop("褶线的位置不正确！请重试。");
 constexpr double kFar = 1000000.0;
 constexpr int kWalkPasses = 100;
 constexpr int kDartOutline = 4;
 
-void Tell(const char* text) { platform::MessageBox(text, nullptr, MB_OK); }
+void Tell(const char* text) { platform::MessageBox(platform::Tr(text), nullptr, MB_OK); }
 
 Pnt2 Flat(const Pnt3& p) { return Pnt2(p.x, p.y); }
 Pnt3 SegStart(const Pnt4& s) { return Pnt3(s.x, s.y, 0); }
@@ -293,7 +294,7 @@ bool CToyMesh::CreatePtnWithWrinkleDz(CWrinkle& w, float length, bool addNotches
             w.secondResults = std::move(saved.foldedB);
             w.inserted = saved.inserted;
         }
-        Tell("内存不足！");
+        Tell(platform::TrNoop("内存不足！"));
         return false;
     }
 }

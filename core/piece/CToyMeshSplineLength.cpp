@@ -7,6 +7,7 @@
 #include "core/mesh/GeoAngles.h"
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace qorb {
 
@@ -17,7 +18,7 @@ constexpr double kFarEnd = 0.001;
 constexpr float kLengthTol = 0.0005f;
 constexpr int kScalePasses = 21;
 
-void ReportCannotAdjust() { platform::MessageBox("无法自动调整该线的长度！请用其它方式调整。", nullptr, MB_OK); }
+void ReportCannotAdjust() { platform::MessageBox(platform::Tr("无法自动调整该线的长度！请用其它方式调整。"), nullptr, MB_OK); }
 
 Pnt3 Mean(const CSpline& s) {
     Pnt3 m(0, 0, 0);

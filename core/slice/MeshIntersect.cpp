@@ -1,6 +1,7 @@
 #include "core/slice/MeshIntersect.h"
 
 #include "core/geometry/Loops.h"
+#include "platform/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ using qorb::cvector;
 using qorb::Pnt3;
 using qorb::ZBaseMesh;
 
-const char kNoMeshIntersectionText[] = "两个模型可能不存在相交线。";
+const char* const kNoMeshIntersectionText = platform::TrNoop("两个模型可能不存在相交线。");
 
 bool IntersectPolyWithLine2d(const ZBaseMesh* mesh, int face, const TLine3& line, const TPlane3& plane, double& low,
                              double& high, InterLineSeg& seg) {

@@ -22,7 +22,7 @@ struct InterLineSeg {
 using InterLineSegLists = qorb::cvector<qorb::cvector<InterLineSeg>>;
 
 // The text the caller shows when two meshes have no overlapping faces.
-extern const char kNoMeshIntersectionText[];
+extern const char* const kNoMeshIntersectionText;  // shown through platform::Tr
 
 // Clips the unbounded line to the face; low and high are its parameters (low > high: empty), seg
 // gets the face's edges or corners at the two ends.

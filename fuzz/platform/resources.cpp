@@ -3,16 +3,20 @@
 #include "platform/Resources.h"
 
 #include <filesystem>
+#include <vector>
 
 static void Seeds(corvane::fuzz::Seeds& out) {
-    // Our own scripts, cut into pieces the fuzzer can work on.
-    for (const auto& e : std::filesystem::directory_iterator(std::string(CORVANE_SOURCE_DIR) + "/res")) {
-        if (e.path().extension() != ".rc") continue;
-        std::string text = corvane::fuzz::ReadWholeFile(e.path().string());
-        for (std::size_t at = 0, k = 0; at < text.size() && k < 8; ++k) {
+    // Our own scripts and language files, cut into pieces the fuzzer can work on.
+    std::vector<std::filesystem::path> scripts;
+    for (const char* dir : {"/res", "/res/Languages"})
+        for (const auto& e : std::filesystem::directory_iterator(std::string(CORVANE_SOURCE_DIR) + dir))
+            if (e.path().extension() == ".rc" || e.path().extension() == ".res") scripts.push_back(e.path());
+    for (const std::filesystem::path& path : scripts) {
+        std::string text = corvane::fuzz::ReadWholeFile(path.string());
+        for (std::size_t at = 0, k = 0; at < text.size() && k < 32; ++k) {
             std::size_t end = text.find("\nEND\n", at + 2048);
             end = end == std::string::npos ? text.size() : end + 5;
-            out.add(e.path().stem().string() + "." + std::to_string(k), text.substr(at, end - at));
+            out.add(path.stem().string() + "." + std::to_string(k), text.substr(at, end - at));
             at = end;
         }
     }

@@ -70,9 +70,10 @@ TEST(Paths, ProgramAndDataFolders) {
     EXPECT_EQ(PathFileName(prog), "platform_tests");
     EXPECT_EQ(ProgramDir(), PathFolder(prog));
     std::vector<std::string> dirs = DataDirs();
-    ASSERT_GE(dirs.size(), 3u);
+    ASSERT_GE(dirs.size(), 4u);
     EXPECT_EQ(dirs[0], ProgramDir());
     EXPECT_EQ(dirs[1], PathFolder(ProgramDir()));
+    EXPECT_EQ(dirs[2], PathFolder(ProgramDir()) + "/share/corvane");
     // The program itself is found beside the program, whichever separator the name uses.
     EXPECT_EQ(FindDataPath("platform_tests"), prog);
     EXPECT_EQ(FindDataPath("no-such-data\\file.dat"), "");

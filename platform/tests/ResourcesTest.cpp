@@ -216,3 +216,50 @@ TEST(Resources, LanguageFileReplacesWhatItNamesAndChainFindsModules) {
     lib->ClearLanguage();
     EXPECT_EQ(*lib->FindString(57345), "Ready");
 }
+
+// The texts the code shows: a language file's TEXTS translate them through any module, the arguments of
+// a pattern land where the translation puts them, and a translation that would format other arguments
+// than its built-in text is refused with its line.
+TEST(Resources, CodeTextsTranslateKeepingTheirPlaceholders) {
+    corvane::testing::ScopedHome home;
+    ResourceModule* lib = RegisterResourceModule("textlib", ResourceSet::Parse("", "textlib.rc", {}));
+    const std::string dir = (home.path() / "Languages").string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/textlib_ENU.res") << "TEXTS\nBEGIN\n"
+                                               "    \"无法打开该文件!\" \"Cannot open the file.\"\n"
+                                               "    \"请输入介于%1和%2之间的数值。\" \"Enter a value from %1 to %2.\"\n"
+                                               "    \"第%1块纸样在%2上\" \"on %2, piece %1\"\n"
+                                               "    \"变形量：  %.2f%%\" \"Strain: %.2f%%\"\nEND\n";
+    EXPECT_EQ(Tr("无法打开该文件!"), "无法打开该文件!");  // no language loaded: the built-in text
+    std::string error;
+    ASSERT_TRUE(lib->LoadLanguage(dir, "ENU", &error)) << error;
+    EXPECT_EQ(Tr("无法打开该文件!"), "Cannot open the file.");
+    EXPECT_EQ(Tr("保存数据失败!"), "保存数据失败!");  // not translated: as it is
+    EXPECT_EQ(TrArgs("请输入介于%1和%2之间的数值。", "0.10", std::string("25.00")), "Enter a value from 0.10 to 25.00.");
+    EXPECT_EQ(TrArgs("第%1块纸样在%2上", 3, CString("A4")), "on A4, piece 3");
+    CString strain;
+    strain.Format(Tr("变形量：  %.2f%%"), 12.5);
+    EXPECT_EQ(strain, "Strain: 12.50%");
+    EXPECT_EQ(FormatArgs("%1 of %3: 100%", {"a", "b"}), "a of %3: 100%");  // a missing argument stays
+
+    EXPECT_EQ(TextPlaceholders("范围 %d～%-6.2lf, %2 与 %1 (%%)"),
+              (std::vector<std::string>{"%d", "%-6.2lf", "%%", "%1", "%2"}));
+    const char* refused[] = {
+        "\"共%d个\" \"%s in all\"",        // another conversion
+        "\"共%d个\" \"%d of %d\"",         // one more
+        "\"%1和%2\" \"%1 and %3\"",        // another argument
+        "\"到 %s\" \"to %s (100%)\"",      // a stray '%' reads an argument too
+    };
+    for (const char* line : refused) {
+        SCOPED_TRACE(line);
+        std::ofstream(dir + "/textlib_DEU.res") << "TEXTS\nBEGIN\n" << line << "\nEND\n";
+        EXPECT_FALSE(lib->LoadLanguage(dir, "DEU", &error));
+        EXPECT_NE(error.find("textlib_DEU.res:3: the translation of"), std::string::npos) << error;
+    }
+    std::ofstream(dir + "/textlib_DEU.res") << "TEXTS\nBEGIN\n\"a\" \"b\"\n\"a\" \"c\"\nEND\n";
+    EXPECT_FALSE(lib->LoadLanguage(dir, "DEU", &error));
+    EXPECT_NE(error.find("translated twice"), std::string::npos) << error;
+    EXPECT_EQ(Tr("无法打开该文件!"), "Cannot open the file.");  // the loaded language stays
+    lib->ClearLanguage();
+    EXPECT_EQ(Tr("无法打开该文件!"), "无法打开该文件!");
+}

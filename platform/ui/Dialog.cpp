@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -313,7 +314,7 @@ void TextInt(CDataExchange* pDX, int nIDC, Int& value, bool isSigned) {
                     v >= static_cast<long long>(std::numeric_limits<Int>::min()) &&
                     v <= static_cast<long long>(std::numeric_limits<Int>::max());
     if (!ok) {
-        AfxMessageBox("请输入一个整数。", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(platform::Tr("请输入一个整数。"), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
     value = static_cast<Int>(v);
@@ -336,7 +337,7 @@ void TextReal(CDataExchange* pDX, int nIDC, Real& value, int digits) {
     const double v = std::strtod(begin, &end);
     while (end && (*end == ' ' || *end == '\t')) ++end;
     if (!*begin || !end || *end != '\0' || !std::isfinite(v)) {
-        AfxMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(platform::Tr("请输入一个数字。"), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
     value = static_cast<Real>(v);
@@ -348,8 +349,7 @@ void MinMax(CDataExchange* pDX, T value, T minVal, T maxVal, const char* fmt) {
     char a[64], b[64];
     std::snprintf(a, sizeof a, fmt, minVal);
     std::snprintf(b, sizeof b, fmt, maxVal);
-    const std::string msg = std::string("请输入介于") + a + "和" + b + "之间的数值。";
-    AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(platform::TrArgs("请输入介于%1和%2之间的数值。", a, b), MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
@@ -433,8 +433,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
         return;
     }
     if (QString::fromUtf8(value.GetString()).size() > nChars) {
-        const std::string msg = "输入的文字不能超过" + std::to_string(nChars) + "个字符。";
-        AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(platform::TrArgs("输入的文字不能超过%1个字符。", nChars), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }

@@ -58,23 +58,23 @@ int AskMessage(const MessageRequest& r) {
     case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct B { int id; const char* text; QMessageBox::ButtonRole role; };
+    struct B { int id; CString text; QMessageBox::ButtonRole role; };
     std::vector<B> buttons;
     switch (r.flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{IDOK, "确定", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}}; break;
+    case MB_OKCANCEL: buttons = {{IDOK, Tr("确定"), QMessageBox::AcceptRole}, {IDCANCEL, Tr("取消"), QMessageBox::RejectRole}}; break;
     case MB_YESNOCANCEL:
-        buttons = {{IDYES, "是", QMessageBox::YesRole}, {IDNO, "否", QMessageBox::NoRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
+        buttons = {{IDYES, Tr("是"), QMessageBox::YesRole}, {IDNO, Tr("否"), QMessageBox::NoRole}, {IDCANCEL, Tr("取消"), QMessageBox::RejectRole}};
         break;
-    case MB_YESNO: buttons = {{IDYES, "是", QMessageBox::YesRole}, {IDNO, "否", QMessageBox::NoRole}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, "重试", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}}; break;
+    case MB_YESNO: buttons = {{IDYES, Tr("是"), QMessageBox::YesRole}, {IDNO, Tr("否"), QMessageBox::NoRole}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, Tr("重试"), QMessageBox::AcceptRole}, {IDCANCEL, Tr("取消"), QMessageBox::RejectRole}}; break;
     case MB_ABORTRETRYIGNORE:
-        buttons = {{IDABORT, "中止", QMessageBox::RejectRole}, {IDRETRY, "重试", QMessageBox::AcceptRole},
-                   {IDIGNORE, "忽略", QMessageBox::AcceptRole}};
+        buttons = {{IDABORT, Tr("中止"), QMessageBox::RejectRole}, {IDRETRY, Tr("重试"), QMessageBox::AcceptRole},
+                   {IDIGNORE, Tr("忽略"), QMessageBox::AcceptRole}};
         break;
-    default: buttons = {{IDOK, "确定", QMessageBox::AcceptRole}}; break;
+    default: buttons = {{IDOK, Tr("确定"), QMessageBox::AcceptRole}}; break;
     }
     std::vector<QPushButton*> made;
-    for (const B& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+    for (const B& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text.GetString()), b.role));
     const size_t def = ((r.flags & MB_DEFMASK) >> 8) < buttons.size() ? ((r.flags & MB_DEFMASK) >> 8) : 0;
     box.setDefaultButton(made[def]);
     box.setEscapeButton(made[DefaultMessageAnswer(r.flags) == buttons.back().id ? buttons.size() - 1 : 0]);

@@ -1,7 +1,9 @@
-// Resource compiler: checks a resource script (and the files it names) and writes a C++ source that
-// embeds both and registers them under the library's name when the library loads.
-//   corvane_rescomp <module> <output.cpp> <script.rc>
 #include "platform/Resources.h"
+// Resource compiler: checks a resource script (and the files it names) and writes a C++ source that
+// embeds both and registers them under the library's name when the library loads; or checks a
+// language file and copies it where the program looks for it.
+//   corvane_rescomp <module> <output.cpp> <script.rc>
+//   corvane_rescomp --language <output.res> <language.res>
 
 #include <cstdio>
 #include <fstream>
@@ -40,7 +42,8 @@ std::string CQuote(const std::string& s) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: corvane_rescomp <module> <output.cpp> <script.rc>\n";
+        std::cerr << "usage: corvane_rescomp <module> <output.cpp> <script.rc>\n"
+                     "       corvane_rescomp --language <output.res> <language.res>\n";
         return 2;
     }
     const std::string module = argv[1], output = argv[2], script = argv[3];
@@ -63,6 +66,16 @@ int main(int argc, char** argv) {
     } catch (const platform::ResourceError& e) {
         std::cerr << e.what() << "\n";
         return 1;
+    }
+    if (module == "--language") {
+        // Language files name no files of their own: they hold texts.
+        if (!files.empty()) {
+            std::cerr << script << ": a language file holds texts, not " << files.front().first << "\n";
+            return 1;
+        }
+        std::ofstream o(output, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(text->data()), std::streamsize(text->size()));
+        return o ? 0 : 1;
     }
 
     std::ostringstream out;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,8 +101,54 @@ TEST_F(LocaleEnv, CandidatesInOrderEndingWithTheSystemDefault) {
     EXPECT_EQ(ui.Locales(), (std::vector<LCID>{3084, 1036, 1040, 1040, 1041, 1041, 2048}));
 }
 
+// The settings in the order gettext reads them: LC_ALL, LC_MESSAGES, LANG for the messages locale,
+// LANGUAGE over it unless that locale is plain C; the C and POSIX locales and no setting at all are
+// English.
+TEST_F(LocaleEnv, InterfaceLanguageFollowsTheDesktopsOrder) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        const char* first;  // the first candidate file
+    } cases[] = {
+        {"", "", "en_US.UTF-8", "", "ENU"},
+        {"", "", "en_GB.UTF-8", "", "ENG"},
+        {"", "", "zh_CN.UTF-8", "", "CHS"},
+        {"", "", "C.UTF-8", "", "ENU"},
+        {"", "", "C", "", "ENU"},
+        {"", "", "POSIX", "", "ENU"},
+        {"", "", "", "", "ENU"},
+        {"", "", "C", "zh_CN", "ENU"},                   // plain C: untranslated, whatever LANGUAGE says
+        {"", "", "C.UTF-8", "zh_CN:en", "CHS"},          // C.UTF-8 is a locale of its own: LANGUAGE counts
+        {"", "", "zh_CN.UTF-8", "en_GB:zh_CN", "ENG"},
+        {"", "zh_TW.UTF-8", "en_US.UTF-8", "", "CHT"},   // LC_MESSAGES before LANG
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", "", "ENU"},  // LC_ALL before both
+        {"C", "zh_CN.UTF-8", "", "zh_CN", "ENU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang + "|" + c.language);
+        Set(c.lang, c.language, "");
+        for (auto [var, value] : {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages}})
+            if (*value) setenv(var, value, 1);
+        CMultiLanguage l;
+        l.DetectLangID();
+        l.DetectUILanguage();
+        const std::vector<std::string> files = l.CandidateAbbreviations(0);
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.front(), c.first);
+        EXPECT_EQ(files.back(), "LOC");
+        // Every English locale reaches the US English files through its language's default.
+        if (std::string(c.first).rfind("EN", 0) == 0) {
+            EXPECT_NE(std::find(files.begin(), files.end(), "ENU"), files.end());
+        }
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+}
+
 TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
-    Set("zh_CN.UTF-8", "", "en_GB.UTF-8");
+    Set("de_DE.UTF-8", "", "en_GB.UTF-8");
     // A library of the test's own, so that its files meet no other test's.
     const std::string lib = "langtest" + std::to_string(getpid());
     platform::ResourceSet builtin = platform::ResourceSet::Parse(
@@ -117,8 +164,8 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
 
     const fs::path dir = fs::path(platform::ProgramDir()) / "Languages";
     fs::create_directories(dir);
-    const fs::path chs = dir / (lib + "_CHS.res"), eng = dir / (lib + "_ENG.res"), jpn = dir / (lib + "_JPN.res");
-    std::ofstream(chs) << "STRINGTABLE\nBEGIN\n    100 \"unclosed\nEND\n";  // broken: passed over
+    const fs::path deu = dir / (lib + "_DEU.res"), eng = dir / (lib + "_ENG.res"), jpn = dir / (lib + "_JPN.res");
+    std::ofstream(deu) << "STRINGTABLE\nBEGIN\n    100 \"unclosed\nEND\n";  // broken: passed over
     std::ofstream(eng) << "STRINGTABLE\nBEGIN\n    100 \"OK\"\nEND\n";
     std::ofstream(jpn) << "STRINGTABLE\nBEGIN\n    100 \"了解\"\nEND\n";
 
@@ -127,10 +174,26 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
     EXPECT_EQ(*module->FindString(101), "取消");  // strings it does not name stay
     EXPECT_EQ(l.LoadLangResourceDLL(modulePath, 1041), module);
     EXPECT_EQ(*module->FindString(100), "了解");
+    module->ClearLanguage();
     // A library nobody registered has nothing to take texts over.
     EXPECT_EQ(l.LoadLangResourceDLL("/x/libnosuchlib.so", 0), nullptr);
 
-    for (const fs::path& p : {chs, eng, jpn}) fs::remove(p);
+    // A Chinese user on a system whose language is English keeps the built-in Chinese texts: the
+    // search ends at the language they are in.
+    Set("zh_CN.UTF-8", "", "en_GB.UTF-8");
+    CMultiLanguage chinese;
+    chinese.DetectLangID();
+    chinese.DetectUILanguage();
+    EXPECT_EQ(chinese.CandidateAbbreviations(0).front(), "CHS");
+    EXPECT_EQ(chinese.LoadLangResourceDLL(modulePath, 0), nullptr);
+    EXPECT_EQ(*module->FindString(100), "确认");
+    Set("zh_TW.UTF-8", "", "en_GB.UTF-8");  // Traditional Chinese: no file of its own, then the built-in
+    CMultiLanguage traditional;
+    traditional.DetectLangID();
+    traditional.DetectUILanguage();
+    EXPECT_EQ(traditional.LoadLangResourceDLL(modulePath, 0), nullptr);
+
+    for (const fs::path& p : {deu, eng, jpn}) fs::remove(p);
     std::error_code ec;
     fs::remove(dir, ec);  // only when empty
 }

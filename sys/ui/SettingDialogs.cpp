@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "sys/BaseOperation.h"
 #include "sys/MultiLanguage.h"
 #include "sys/SysManager.h"
@@ -149,7 +150,7 @@ BOOL CGridSettingDlg::OnInitDialog() {
     enteredValue = gridValue;
     const double scale = std::pow(10.0, precision);
     shownValue = float(std::floor(double(gridValue) * scale + 0.5) / scale);
-    const char* label = unitName == "mm" ? "毫米" : unitName == "cm" ? "厘米" : unitName == "inch" ? "英寸" : "";
+    const CString label = unitName == "mm" ? platform::Tr("毫米") : unitName == "cm" ? platform::Tr("厘米") : unitName == "inch" ? platform::Tr("英寸") : CString();
     SetDlgItemText(kUnitLabel, label);
     return TRUE;
 }
@@ -159,7 +160,7 @@ void CGridSettingDlg::OnOK() {
     float minimum = 0.0f, maximum = 0.0f;
     Limits(unitName, minimum, maximum);
     if (!(enteredValue >= minimum && enteredValue <= maximum)) {
-        const CString text = CString("请输入介于") + Format(minimum, precision) + "和" + Format(maximum, precision) + "之间的数值。";
+        const CString text = platform::TrArgs("请输入介于%1和%2之间的数值。", Format(minimum, precision), Format(maximum, precision));
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         edit.SetFocus();
         edit.SetSel(0, -1);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool CSuperEdit::Accepts(const std::u16string& t, int s, int e, int n, char16_t 
 
 void CSuperEdit::SetPrecision(int n) {
     if (n < 0) {
-        AfxMessageBox("设置精度时发生错误！");
+        AfxMessageBox(platform::Tr("设置精度时发生错误！"));
         return;
     }
     precision = n;

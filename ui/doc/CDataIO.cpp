@@ -7,6 +7,7 @@
 #include "core/piece/CToyMesh.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Scene.h"
 #include "qorb/Stream.h"
 #include "sys/ReplaceFile.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kReadFailed = "读入数据失败!";
-constexpr const char* kSaveFailed = "保存数据失败!";
+constexpr const char* kReadFailed = platform::TrNoop("读入数据失败!");
+constexpr const char* kSaveFailed = platform::TrNoop("保存数据失败!");
 
 // Edges and normals of a mesh that came in bare; false when a face names a missing vertex.
 bool BuildTopology(qorb::CToyMesh& mesh, std::string& why) {
@@ -50,24 +51,24 @@ bool CDataIO::ReadObj(const CString& path, qorb::CToyMesh& mesh, lumvane::ObjRea
         qorb::CToyMesh read;
         std::string why;
         // The reader's reason (the line and the token) goes under the message: the user can mend the file.
-        if (!lumvane::ReadObjFile(path.str(), read, why, stats)) return Fail(why, (std::string(kReadFailed) + "\n" + why).c_str());
-        if (!BuildTopology(read, why)) return Fail(why, kReadFailed);
+        if (!lumvane::ReadObjFile(path.str(), read, why, stats)) return Fail(why, (std::string(platform::Tr(kReadFailed)) + "\n" + why).c_str());
+        if (!BuildTopology(read, why)) return Fail(why, platform::Tr(kReadFailed));
         mesh = std::move(read);
     } catch (const std::bad_alloc&) {
-        return Fail("out of memory", kReadFailed);
+        return Fail("out of memory", platform::Tr(kReadFailed));
     }
     return true;
 }
 
 bool CDataIO::WriteObj(const CString& path, const qorb::CToyMesh& mesh, double scale) {
     m_error.clear();
-    if (!(scale > 0) || !std::isfinite(scale)) return Fail("the mesh scale is not a positive number", kSaveFailed);
+    if (!(scale > 0) || !std::isfinite(scale)) return Fail("the mesh scale is not a positive number", platform::Tr(kSaveFailed));
     CWaitCursor wait;
     try {
         if (!hemrin::ReplaceFileContents(platform::NativePath(path.str()), lumvane::WriteObjText(mesh, scale)))
-            return Fail("cannot write " + path.str(), kSaveFailed);
+            return Fail("cannot write " + path.str(), platform::Tr(kSaveFailed));
     } catch (const std::bad_alloc&) {
-        return Fail("out of memory", kSaveFailed);
+        return Fail("out of memory", platform::Tr(kSaveFailed));
     }
     return true;
 }
@@ -75,9 +76,9 @@ bool CDataIO::WriteObj(const CString& path, const qorb::CToyMesh& mesh, double s
 bool CDataIO::ReadKQ(const CString& path, qorb::C3DScene& scene, lumvane::ExchangeScene& out) {
     m_error.clear();
     CWaitCursor wait;
-    if (platform::PathLowerExtension(path.str()) != ".kq") return Fail("not a .kq file: " + path.str(), kReadFailed);
+    if (platform::PathLowerExtension(path.str()) != ".kq") return Fail("not a .kq file: " + path.str(), platform::Tr(kReadFailed));
     CSysManager* sys = CSysManager::GetInstance();
-    if (!sys->DecompressFile(path)) return Fail("cannot decompress " + path.str(), kReadFailed);
+    if (!sys->DecompressFile(path)) return Fail("cannot decompress " + path.str(), platform::Tr(kReadFailed));
     const unsigned texturesBefore = scene.GetTextureCount();
     auto dropNewTextures = [&] {
         while (scene.GetTextureCount() > texturesBefore) scene.DeleteTexture(scene.GetTextureCount() - 1);
@@ -85,17 +86,17 @@ bool CDataIO::ReadKQ(const CString& path, qorb::C3DScene& scene, lumvane::Exchan
     try {
         qorb::CStreamFile in;
         if (!in.open(sys->WorkFile("tmp.kq"), qorb::CStreamFile::modeRead))
-            return Fail("cannot read the work file of " + path.str(), kReadFailed);
+            return Fail("cannot read the work file of " + path.str(), platform::Tr(kReadFailed));
         lumvane::ExchangeScene read;
         std::string why;
         if (!lumvane::ReadSceneExchange(in, scene, path, read, why) || !BuildTopology(read.meshes.front(), why)) {
             dropNewTextures();
-            return Fail(why, kReadFailed);
+            return Fail(why, platform::Tr(kReadFailed));
         }
         out = std::move(read);
     } catch (const std::bad_alloc&) {
         dropNewTextures();
-        return Fail("out of memory", kReadFailed);
+        return Fail("out of memory", platform::Tr(kReadFailed));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "ui/doc/CPreviewDlg.h"
 
+#include "platform/Resources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Print.h"
 #include "ui/doc/CDrawWnd.h"
@@ -101,7 +102,7 @@ void CPreviewDlg::UpdateButtons() {
     auto enable = [this](int id, bool on) {
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
     };
-    if (CWnd* t = GetDlgItem(IDC_TOGGLE)) t->SetWindowText(m_bSinglePage ? "多页" : "单页");
+    if (CWnd* t = GetDlgItem(IDC_TOGGLE)) t->SetWindowText(m_bSinglePage ? platform::Tr("多页") : platform::Tr("单页"));
     if (m_bSinglePage) {
         const bool onePage = m_pInfo->GetMaxPage() == 2;
         enable(IDC_PREVPAGE, !onePage && m_pInfo->m_nCurPage > 1);

@@ -2,6 +2,7 @@
 #include "ui/doc/CPrint.h"
 
 #include "platform/Paths.h"
+#include "platform/Resources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Print.h"
@@ -220,9 +221,9 @@ void CPrint::Print() {
     // Where the pages go: the printer's queue (what a port is here), or the file's title.
     CString where;
     if (info.m_pPD->PrintToFile())
-        where.Format("到 %s", platform::PathFileTitle(info.m_pPD->GetOutputFile().str()).c_str());
+        where = platform::TrArgs("到 %1", platform::PathFileTitle(info.m_pPD->GetOutputFile().str()));
     else
-        where.Format("在 %s 上", dc.GetPrinter()->printerName().toStdString().c_str());
+        where = platform::TrArgs("在 %1 上", dc.GetPrinter()->printerName().toStdString());
     status.SetDlgItemText(203, where.GetString());
     status.ShowWindow(SW_SHOW);
 
@@ -230,7 +231,7 @@ void CPrint::Print() {
     di.lpszDocName = m_strCaption.GetString();
     if (dc.StartDoc(&di) <= 0) {
         status.DestroyWindow();
-        platform::MessageBox("无法启动打印。", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        platform::MessageBox(platform::Tr("无法启动打印。"), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // The dialog's range is inclusive; the grid's last page is one below the maximum page.
@@ -249,7 +250,7 @@ void CPrint::Print() {
     for (int page = first;; page += step) {
         if (!info.m_bContinuePrinting) break;
         CString text;
-        text.Format("第 %d 页", page);
+        text = platform::TrArgs("第 %1 页", page);
         status.SetDlgItemText(204, text.GetString());
         info.m_nCurPage = UINT(page);
         if (dc.StartPage() <= 0) {

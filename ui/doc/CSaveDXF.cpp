@@ -8,6 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "sys/ReplaceFile.h"
 
 namespace qorb {
@@ -19,8 +20,8 @@ constexpr double kNotchAxis = 0.7;  // share of the notch's depth that its mark 
 bool Computed(const Pnt3& p) { return p.x > -9999 && std::isfinite(p.x) && std::isfinite(p.y); }
 
 void ShowPieceFailure(const std::string& title) {
-    const std::string text = "无法保存DXF文件！纸样“" + title + "”的边界不闭合或发生自相交，请修改后再输出。";
-    platform::MessageBox(text.c_str(), nullptr, MB_OK);
+    platform::MessageBox(platform::TrArgs("无法保存DXF文件！纸样“%1”的边界不闭合或发生自相交，请修改后再输出。", title),
+                         nullptr, MB_OK);
 }
 
 std::string Now(const char* fmt) {
@@ -36,7 +37,7 @@ std::string Now(const char* fmt) {
 
 std::string CSaveDXF::PieceTitle(const CToyMesh& piece, int index) {
     if (piece.m_PatternName.GetLength() > 0) return piece.m_PatternName.GetString();
-    return "第" + std::to_string(index + 1) + "块纸样";
+    return platform::TrArgs("第%1块纸样", index + 1).str();
 }
 
 String CSaveDXF::PieceName(CToyMesh& piece) {

@@ -2,6 +2,7 @@
 // design window's update handlers read.
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "platform/ui/GLSurface.h"
 #include "qorb/Scene.h"
 #include "qorb/Texture.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kSnapshotFailed = "保存数据失败!";
-constexpr const char* kCannotOpen = "无法打开该文件!";
+constexpr const char* kSnapshotFailed = platform::TrNoop("保存数据失败!");
+constexpr const char* kCannotOpen = platform::TrNoop("无法打开该文件!");
 constexpr const char* kImageFilter =
     "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";
 
@@ -48,7 +49,7 @@ void CWyDoc::OnSnapShotSave() {
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     auto chosen = platform::FileDialog(request);
     if (!chosen) return;
-    if (!SaveViewSnapshot(CString(*chosen))) AfxMessageBox(kSnapshotFailed);
+    if (!SaveViewSnapshot(CString(*chosen))) AfxMessageBox(platform::Tr(kSnapshotFailed));
 }
 
 void CWyDoc::SetBGImage() {
@@ -64,7 +65,7 @@ bool CWyDoc::LoadBGImage(const CString& path) {
     // Read aside first, so that a file that cannot be read leaves the shown image as it was.
     qorb::Texture read(path.GetString(), 0);
     if (!read.Reload(false) || read.GetImage().GetWidth() == 0 || read.GetImage().GetHeight() == 0) {
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(platform::Tr(kCannotOpen));
         return false;
     }
     const qorb::CImagePixel source = read.GetImage();

@@ -8,6 +8,7 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CSaveDXF.h"
 #include "ui/doc/CWyDoc.h"
@@ -52,7 +53,7 @@ bool CWyDoc::SaveDxf(const CString& path) {
 }
 
 bool CWyDoc::RefuseEmptyExport() {
-    AfxMessageBox("没有选中的纸样！");
+    AfxMessageBox(platform::Tr("没有选中的纸样！"));
     m_bExportExplained = true;
     return false;
 }
@@ -73,14 +74,14 @@ void CWyDoc::OnFileExport() {
     m_ExportUnit = unit;
     platform::FileDialogRequest req;
     req.open = false;
-    req.title = "输出";
+    req.title = platform::Tr("输出");
     req.filter = "Dxf Files (*.dxf)|*.dxf|HPGL Files (*.plt)|*.plt||";
     req.defExt = "dxf";
     req.flags = OFN_OVERWRITEPROMPT;
     const std::optional<std::string> chosen = platform::FileDialog(req);
     if (!chosen) return;
     m_bExportExplained = false;
-    if (!ExportToFile(CString(chosen->c_str())) && !m_bExportExplained) AfxMessageBox("保存数据失败!");
+    if (!ExportToFile(CString(chosen->c_str())) && !m_bExportExplained) AfxMessageBox(platform::Tr("保存数据失败!"));
 }
 
 void CWyDoc::OnUpdateFileExport(CCmdUI* ui) {

@@ -21,9 +21,9 @@
 
 namespace {
 
-const char* const kCannotOpen = "无法打开该文件!";
-const char* const kSaveFailed = "保存数据失败!";
-const char* const kAskSave = "要保存数据吗？";
+const char* const kCannotOpen = platform::TrNoop("无法打开该文件!");
+const char* const kSaveFailed = platform::TrNoop("保存数据失败!");
+const char* const kAskSave = platform::TrNoop("要保存数据吗？");
 // The damaged-design message ("the file is damaged; what could be read was loaded"): a string of the
 // resources, so that a language file gives it in its language.
 constexpr UINT kIdsDamagedFileLoaded = 40100;
@@ -40,7 +40,7 @@ const char* UnitNameOf(int unit) {
 
 bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float version) {
     if (platform::PathLowerExtension(fileName.str()) != ".wy") {
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(platform::Tr(kCannotOpen));
         return false;
     }
     CSysManager* sys = CSysManager::GetInstance();
@@ -58,7 +58,7 @@ bool CWyDoc::OnLoadProjData0010(CString& folder, CString& fileName, float versio
         read = ReadDesignSections(body, sys->asciiFlag == 0, version, CString(".wy"), *scene, sections, model);
     if (!read.ok || !model) {
         // The open design stays as it was; the manager closes the scene after a failed load.
-        AfxMessageBox(kCannotOpen);
+        AfxMessageBox(platform::Tr(kCannotOpen));
         return false;
     }
     TakeDesign(sections, std::move(model), std::move(scene), folder.str());
@@ -250,7 +250,7 @@ bool CWyDoc::CleanResource() {
 bool CWyDoc::OfferToSave() {
     CSysManager* sys = CSysManager::GetInstance();
     if (!sys->IsSaveNecessary()) return true;
-    int answer = AfxMessageBox(kAskSave, MB_YESNOCANCEL);
+    int answer = AfxMessageBox(platform::Tr(kAskSave), MB_YESNOCANCEL);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
     CString path = sys->GetFilePath();
@@ -325,7 +325,7 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
         // The model mesh alone, in millimetres; the design itself is not saved.
         qorb::ZModel* model = m_State.m_pModel;
         if (!model) {
-            AfxMessageBox(kSaveFailed);
+            AfxMessageBox(platform::Tr(kSaveFailed));
             return false;
         }
         return CDataIO::GetInstance()->WriteObj(CString(path), model->Get3DMesh(), m_State.m_MeshScale);
@@ -335,7 +335,7 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
     if (ext.empty()) path += ".wy";
     else if (lower == ".wy" && ext != ".wy") path = path.substr(0, path.size() - ext.size()) + ".wy";
     else if (lower != ".wy") {
-        AfxMessageBox(kSaveFailed);
+        AfxMessageBox(platform::Tr(kSaveFailed));
         return false;
     }
     if (!CSysManager::GetInstance()->SaveDesignScene(CString(path), false)) return false;

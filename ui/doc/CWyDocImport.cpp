@@ -6,12 +6,13 @@
 #include "model/ZModel.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CDataIO.h"
 #include "ui/doc/CWyDoc.h"
 
 namespace {
 
-constexpr const char* kReadFailed = "读入数据失败!";
+constexpr const char* kReadFailed = platform::TrNoop("读入数据失败!");
 // Half the side of the window the mesh is fitted into when no view has given its corners.
 constexpr double kDefaultHalfWindow = 400.0;
 constexpr double kFitShare = 0.88;
@@ -32,7 +33,7 @@ bool CWyDoc::ImportFile(CString path) {
         // Only the model mesh becomes part of the design: the exchange pieces carry no 2D pattern.
         model->Get3DMesh() = std::move(kq.meshes.front());
     } else {
-        AfxMessageBox(kReadFailed);
+        AfxMessageBox(platform::Tr(kReadFailed));
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "ui/doc/HpglWriter.h"
 
@@ -49,23 +50,23 @@ bool PlotToProgram(const std::vector<PlotStroke>& strokes, PlotRun* run) {
     r = PlotRun{};
     const std::string dir = QuarnetDir();
     if (dir.empty()) {
-        platform::MessageBox("无法创建绘图文件夹。", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        platform::MessageBox(platform::Tr("无法创建绘图文件夹。"), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     r.file = platform::PathJoin(dir, "tmp.plt");
     if (!WriteHpglFile(strokes, r.file)) {
-        platform::MessageBox(("无法写入绘图文件：" + r.file).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        platform::MessageBox(platform::TrArgs("无法写入绘图文件：%1", r.file), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     r.written = true;
 
     const std::string program = platform::RegistryGet(kQuarnetKey, "Program").value_or("");
     if (program.empty()) {
-        platform::MessageBox(("绘图文件已保存到：" + r.file).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+        platform::MessageBox(platform::TrArgs("绘图文件已保存到：%1", r.file), nullptr, MB_OK | MB_ICONINFORMATION);
         return true;
     }
     if (program.front() != '/') {
-        platform::MessageBox(("绘图程序必须是完整路径：" + program).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        platform::MessageBox(platform::TrArgs("绘图程序必须是完整路径：%1", program), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return true;
     }
     platform::RegistrySet(kQuarnetKey, "Path", dir);
@@ -75,7 +76,7 @@ bool PlotToProgram(const std::vector<PlotStroke>& strokes, PlotRun* run) {
     r.started = started.started;
     r.pid = started.pid;
     if (!started.started)
-        platform::MessageBox(("无法启动绘图程序：" + program + "\n绘图文件：" + r.file).c_str(), nullptr,
+        platform::MessageBox(platform::TrArgs("无法启动绘图程序：%1\n绘图文件：%2", program, r.file), nullptr,
                              MB_OK | MB_ICONEXCLAMATION);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view3d/ModelView.h"
@@ -13,8 +14,9 @@ using qorb::Pnt3;
 namespace {
 
 constexpr double kTolerance = 0.0001;
-constexpr char kNoTextureData[] = "无法找到纹理数据!";
-constexpr char kClearName[] = "清除";
+constexpr const char* kNoTextureData = platform::TrNoop("无法找到纹理数据!");
+// The texture list's "clear" entry, by its built-in name: a name the list passes, not a text shown here.
+constexpr const char* kClearName = platform::TrNoop("清除");
 
 bool IsIdentityScale(const Pnt3& s) { return (s - Pnt3(1, 1, 1)).GetLength() < kTolerance; }
 bool IsZero(const Pnt3& p) { return p.GetLength() < kTolerance; }
@@ -70,7 +72,7 @@ void CModelEditEngine::ApplyTextureToMesh(const CString& name, CToyMesh* piece, 
     if (!(texName == piece->GetTexFileName())) {
         const int texture = m_pDoc->TextureOfFile(m_pDoc->FindTextureFile(texName.str()));
         if (texture < 0) {
-            AfxMessageBox(kNoTextureData);
+            AfxMessageBox(platform::Tr(kNoTextureData));
             piece->SetTexIdx(-1);
             piece->SetTexFileName(qorb::String(""));
             return;
@@ -155,7 +157,7 @@ bool CModelEditEngine::ReloadTextures() {
         const std::string file = m_pDoc->FindTextureFile(piece->GetTexFileName().str());
         if (file.empty()) {
             // A missing file is reported but stays on the piece for the next save.
-            if (!missing) AfxMessageBox(kNoTextureData);
+            if (!missing) AfxMessageBox(platform::Tr(kNoTextureData));
             missing = true;
             continue;
         }
@@ -163,7 +165,7 @@ bool CModelEditEngine::ReloadTextures() {
         if (texture < 0) {
             piece->SetTexFileName(qorb::String(""));
             piece->SetTexIdx(-1);
-            if (!missing && !failureShown) AfxMessageBox(kNoTextureData);
+            if (!missing && !failureShown) AfxMessageBox(platform::Tr(kNoTextureData));
             failureShown = true;
             continue;
         }

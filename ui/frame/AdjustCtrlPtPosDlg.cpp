@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ void CAdjustCtrlPtPosDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CAdjustCtrlPtPosDlg::RebuildTexts() {
     m_fCurrent = Snap(m_fCurrent);
-    m_strCurrentText = CString("控制点到基准点的距离为：   ") + Fmt(m_fCurrent);
-    m_strOffsetRange = CString("范围： ") + Fmt(m_fMinOffset) + "～" + Fmt(m_fMaxOffset);
-    m_strDistanceRange = CString("范围： ") + Fmt(m_fMinDistance) + "～" + Fmt(m_fMaxDistance);
+    m_strCurrentText = platform::TrArgs("控制点到基准点的距离为：   %1", Fmt(m_fCurrent));
+    m_strOffsetRange = platform::TrArgs("范围： %1～%2", Fmt(m_fMinOffset), Fmt(m_fMaxOffset));
+    m_strDistanceRange = platform::TrArgs("范围： %1～%2", Fmt(m_fMinDistance), Fmt(m_fMaxDistance));
     m_fOffset = 0;
     m_fDistance = float(std::atof(Fmt(m_fCurrent).GetString()));
 }
@@ -62,7 +63,7 @@ BOOL CAdjustCtrlPtPosDlg::OnInitDialog() {
     std::snprintf(format, sizeof format, "%%.%df", m_nPrecision);
     m_strFormat = format;
     CDialog::OnInitDialog();
-    SetDlgItemText(186, m_nUnit == 1 ? "单位: 毫米" : m_nUnit == 2 ? "单位: 英寸" : "单位: 厘米");
+    SetDlgItemText(186, m_nUnit == 1 ? platform::Tr("单位: 毫米") : m_nUnit == 2 ? platform::Tr("单位: 英寸") : platform::Tr("单位: 厘米"));
     for (CSuperEdit* e : {&m_OffsetEdit, &m_DistanceEdit}) {
         e->SetPrecision(m_nPrecision);
         e->LimitText(15);
@@ -118,7 +119,7 @@ void CAdjustCtrlPtPosDlg::RefuseRange(float lo, float hi, bool offset) {
         m_fMinDistance = lo;
         m_fMaxDistance = hi;
     }
-    const CString text = CString("请输入介于") + Fmt(lo) + "和" + Fmt(hi) + "之间的值。";
+    const CString text = platform::TrArgs("请输入介于%1和%2之间的值。", Fmt(lo), Fmt(hi));
     AfxMessageBox(text.GetString());
     CheckRadioButton(kOffsetRadio, kDistanceRadio, offset ? kOffsetRadio : kDistanceRadio);
     ChooseEdit(offset);

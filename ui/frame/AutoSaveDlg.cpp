@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 BEGIN_MESSAGE_MAP(CAutoSaveDlg, CDialog)
     ON_BN_CLICKED(289, OnAutoSave)
@@ -47,9 +48,7 @@ void CAutoSaveDlg::OnOK() {
         CDialog::OnOK();
         return;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "请设置合理时间间隔 1 ~ %d.", kMaxInterval);
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(platform::TrArgs("请设置合理时间间隔 1 ~ %1.", kMaxInterval), MB_OK);
     m_nInterval = m_nInterval < 1 ? 1 : kMaxInterval;
     m_bWriting = true;
     m_editInterval.SetWindowText(std::to_string(m_nInterval).c_str());

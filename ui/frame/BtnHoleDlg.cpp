@@ -2,6 +2,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 
 BEGIN_MESSAGE_MAP(CBtnHoleDlg, CDialog)
@@ -22,7 +23,9 @@ CBtnHoleDlg::CBtnHoleDlg(CWnd* pParent) : CDialog(IDD, pParent) {
 
 double CBtnHoleDlg::ToMillimetres(int unit) { return unit == 0 ? 10.0 : unit == 2 ? 25.4 : 1.0; }
 
-const char* CBtnHoleDlg::UnitName(int unit) { return unit == 0 ? "厘米" : unit == 2 ? "英寸" : "毫米"; }
+CString CBtnHoleDlg::UnitName(int unit) {
+    return platform::Tr(unit == 0 ? platform::TrNoop("厘米") : unit == 2 ? platform::TrNoop("英寸") : platform::TrNoop("毫米"));
+}
 
 void CBtnHoleDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, 591, m_editLength);

@@ -28,7 +28,7 @@ public:
 
     // Millimetres per display unit (10, 1, 25.4; 1 for an unknown unit) and the unit's name.
     static double ToMillimetres(int unit);
-    static const char* UnitName(int unit);
+    static CString UnitName(int unit);  // in the interface language
 
     CWyDoc* m_pDoc = nullptr;
     // The 2D view's preview of the row and its redraw (set by the tool that opens the dialog).

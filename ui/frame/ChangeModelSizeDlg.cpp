@@ -6,6 +6,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view3d/ModelView.h"
@@ -14,11 +15,11 @@ namespace {
 
 constexpr int kEdits[3] = {579, 580, 581};
 constexpr int kStatics[3] = {583, 584, 586};
-const char* const kTooLarge[3] = {"高度数值太大！ ", "宽度数值太大！ ", "厚度数值太大！ "};
-const char* const kTooSmall[3] = {"高度数值太小！ ", "宽度数值太小！ ", "厚度数值太小！ "};
-const char* const kCannot = "无法修改模型尺寸！";
-const char* const kZeroSize = "模型的当前尺寸为0，无法修改模型尺寸！";
-const char* const kPiecesGo = "修改模型尺寸将删除已展开的纸样，要继续吗？";
+const char* const kTooLarge[3] = {platform::TrNoop("高度数值太大！ "), platform::TrNoop("宽度数值太大！ "), platform::TrNoop("厚度数值太大！ ")};
+const char* const kTooSmall[3] = {platform::TrNoop("高度数值太小！ "), platform::TrNoop("宽度数值太小！ "), platform::TrNoop("厚度数值太小！ ")};
+const char* const kCannot = platform::TrNoop("无法修改模型尺寸！");
+const char* const kZeroSize = platform::TrNoop("模型的当前尺寸为0，无法修改模型尺寸！");
+const char* const kPiecesGo = platform::TrNoop("修改模型尺寸将删除已展开的纸样，要继续吗？");
 
 CString General(double v) {
     char buf[32];
@@ -49,12 +50,12 @@ float CChangeModelSizeDlg::Limit() const {
 BOOL CChangeModelSizeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (CSuperEdit& e : m_Edits) e.SetPrecision(m_nPrecision);
-    const char* length = m_nUnit == 0 ? "厘米" : m_nUnit == 2 ? "英寸" : "毫米";
-    const char* area = m_nUnit == 0 ? "平方厘米" : m_nUnit == 2 ? "平方英寸" : "平方毫米";
-    const char* volume = m_nUnit == 0 ? "立方厘米" : m_nUnit == 2 ? "立方英寸" : "立方毫米";
-    for (int id : {293, 304, 308, 588, 589, 590}) SetDlgItemText(id, length);
-    SetDlgItemText(298, area);
-    SetDlgItemText(310, volume);
+    const char* length = m_nUnit == 0 ? platform::TrNoop("厘米") : m_nUnit == 2 ? platform::TrNoop("英寸") : platform::TrNoop("毫米");
+    const char* area = m_nUnit == 0 ? platform::TrNoop("平方厘米") : m_nUnit == 2 ? platform::TrNoop("平方英寸") : platform::TrNoop("平方毫米");
+    const char* volume = m_nUnit == 0 ? platform::TrNoop("立方厘米") : m_nUnit == 2 ? platform::TrNoop("立方英寸") : platform::TrNoop("立方毫米");
+    for (int id : {293, 304, 308, 588, 589, 590}) SetDlgItemText(id, platform::Tr(length));
+    SetDlgItemText(298, platform::Tr(area));
+    SetDlgItemText(310, platform::Tr(volume));
     for (int k = 0; k < 3; ++k) m_dNew[k] = m_dCurrent[k];
     WriteEdits();
     ShowFigures();
@@ -110,23 +111,23 @@ void CChangeModelSizeDlg::OnApply() {
     if (!UpdateData(TRUE)) return;
     for (int k = 0; k < 3; ++k) m_dNew[k] = std::atof(m_Edits[k].GetWindowText().GetString());
     const float limit = Limit();
-    char range[96];
-    std::snprintf(range, sizeof range, "请输入一个在0.001和%.4f之间的数字。", double(limit));
+    CString range;
+    range.Format(platform::Tr("请输入一个在0.001和%.4f之间的数字。"), double(limit));
     for (int k = 0; k < 3; ++k) {
         const double v = m_dNew[k];
         if (v >= 0.001 && v <= limit) continue;
-        AfxMessageBox((CString(v > limit ? kTooLarge[k] : kTooSmall[k]) + range).GetString());
+        AfxMessageBox((platform::Tr(v > limit ? kTooLarge[k] : kTooSmall[k]) + range).GetString());
         return;
     }
     for (double c : m_dCurrent)
         if (!(c > 0)) {
-            AfxMessageBox(kZeroSize);
+            AfxMessageBox(platform::Tr(kZeroSize));
             return;
         }
     CWyDoc* doc = m_pView ? m_pView->GetDoc() : nullptr;
     qorb::ZModel* model = doc ? doc->GetModel() : nullptr;
     if (!model || !m_pSysManager) {
-        AfxMessageBox(kCannot);
+        AfxMessageBox(platform::Tr(kCannot));
         return;
     }
     float values[7] = {float(m_dCurrent[1]), float(m_dCurrent[0]), float(m_dCurrent[2]), float(m_dNew[1]),
@@ -135,7 +136,7 @@ void CChangeModelSizeDlg::OnApply() {
     std::copy(values, values + 7, request);
     // The service's answer is outside input: anything but four usable factors changes nothing.
     if (!m_pSysManager->SendModelSizeData(values, 7) || !IsAnswer(values, request)) {
-        AfxMessageBox(kCannot);
+        AfxMessageBox(platform::Tr(kCannot));
         return;
     }
     auto one = [](float r) { return std::fabs(double(r) - 1.0) <= 1e-8; };
@@ -146,7 +147,7 @@ void CChangeModelSizeDlg::OnApply() {
         if (one(values[1]) && one(values[2]) && one(values[3])) return;
         // The pieces were cut from the old shape and cannot follow an uneven resize.
         if (doc->GetUnwrappedMeshSize() > 1 || model->GetCutLine().GetCLineSize() > 1) {
-            if (AfxMessageBox(kPiecesGo, MB_YESNO) != IDYES) return;
+            if (AfxMessageBox(platform::Tr(kPiecesGo), MB_YESNO) != IDYES) return;
             m_pView->ChangeModelSize();
         }
         if (!doc->ChangeModelSize(double(values[1]), double(values[2]), double(values[3]))) return;

@@ -4,6 +4,7 @@
 
 #include "core/piece/CToyMesh.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/SeamBoundaryDlg.h"
 
@@ -147,7 +148,7 @@ bool CChangeSeamBoundaryDlg::ReadWidths(const CWyDoc& doc, double& startWidth, d
     if (!UpdateData(TRUE)) return false;
     if (!WidthsInRange()) {
         const double limit = CSeamBoundaryDlg::WidthLimit(m_strUnit1);
-        AfxMessageBox((CSeamBoundaryDlg::RangeMessage(m_nPrecision, limit) + "。").GetString());
+        AfxMessageBox((CSeamBoundaryDlg::RangeMessage(m_nPrecision, limit) + platform::Tr("。")).GetString());
         return false;
     }
     const double f = doc.State().m_MeshScale * doc.GetUnitScale();

@@ -12,6 +12,7 @@
 #include <QStylePainter>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "platform/ui/DC.h"
 
 #include <string_view>
@@ -25,9 +26,11 @@ struct NamedColor {
 
 // The list's entries in their order; the last one takes the control's custom colour.
 const NamedColor kNamedColors[] = {
-    {"黑色", RGB(0, 0, 0)},       {"红色", RGB(255, 0, 0)},     {"绿色", RGB(0, 255, 0)},
-    {"蓝色", RGB(0, 0, 255)},     {"黄色", RGB(255, 255, 0)},   {"紫色", RGB(255, 0, 255)},
-    {"青色", RGB(0, 255, 255)},   {"白色", RGB(255, 255, 255)}, {CColorComboBox::kCustomName, 0},
+    {platform::TrNoop("黑色"), RGB(0, 0, 0)},         {platform::TrNoop("红色"), RGB(255, 0, 0)},
+    {platform::TrNoop("绿色"), RGB(0, 255, 0)},       {platform::TrNoop("蓝色"), RGB(0, 0, 255)},
+    {platform::TrNoop("黄色"), RGB(255, 255, 0)},     {platform::TrNoop("紫色"), RGB(255, 0, 255)},
+    {platform::TrNoop("青色"), RGB(0, 255, 255)},     {platform::TrNoop("白色"), RGB(255, 255, 255)},
+    {CColorComboBox::kCustomName, 0},
 };
 
 const COLORREF kHighlight = RGB(255, 255, 255), kShadow = RGB(160, 160, 160);
@@ -105,7 +108,7 @@ void CColorComboBox::AddColorItems() {
     TakeOverDrawing();
     for (const NamedColor& nc : kNamedColors) {
         auto e = std::make_unique<Entry>();
-        e->index = AddString(nc.name);
+        e->index = AddString(platform::Tr(nc.name));
         e->color = std::string_view(nc.name) == kCustomName ? m_crCustom : nc.color;
         e->name = nc.name;
         m_entries.push_back(std::move(e));
@@ -132,7 +135,7 @@ void CColorComboBox::DrawEntry(CDC& dc, int i, const RECT& r) {
     CRect text(swatch.right + 5, swatch.top, r.right, r.bottom);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
-    dc.DrawText(e->name, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    dc.DrawText(platform::Tr(e->name), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
 void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Resources.h"
 #include "platform/ui/Dialog.h"
 
 class CColorComboBox : public CComboBox {
@@ -15,7 +16,7 @@ public:
         const char* name = nullptr;
     };
     static constexpr UINT_PTR kHoverTimer = 888;
-    static constexpr const char* kCustomName = "自定义";
+    static constexpr const char* kCustomName = platform::TrNoop("自定义");
 
     CColorComboBox();
     ~CColorComboBox() override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/DialogNumbers.h"
 
@@ -26,12 +27,12 @@ BOOL CInputSizeDlg::OnInitDialog() {
     m_Edit1.SetWindowText(Fixed2(m_fValue1 / s).GetString());
     m_Edit2.SetWindowText(Fixed2(m_fValue2 / s).GetString());
     if (m_nMode == kDartWidth) {
-        SetDlgItemText(kLabel1, "设置省宽为:");
+        SetDlgItemText(kLabel1, platform::Tr("设置省宽为:"));
         if (CWnd* w = GetDlgItem(kLabel2)) w->ShowWindow(SW_HIDE);
         m_Edit2.ShowWindow(SW_HIDE);
     } else {
-        SetDlgItemText(kLabel1, "设置纸样的宽度为:");
-        SetDlgItemText(kLabel2, "设置纸样的高度为:");
+        SetDlgItemText(kLabel1, platform::Tr("设置纸样的宽度为:"));
+        SetDlgItemText(kLabel2, platform::Tr("设置纸样的高度为:"));
     }
     if (m_Render) m_Render();
     return TRUE;
@@ -45,7 +46,7 @@ void CInputSizeDlg::OnOK() {
                         ? m_fValue1 >= 0 && m_fValue1 <= m_fValue2
                         : m_fValue1 >= 0 && m_fValue1 <= kMaxPieceSize && m_fValue2 >= 0 && m_fValue2 <= kMaxPieceSize;
     if (!ok) {
-        AfxMessageBox("尺寸值超出范围，请重新设置。");
+        AfxMessageBox(platform::Tr("尺寸值超出范围，请重新设置。"));
         return;
     }
     if (m_Render) m_Render();

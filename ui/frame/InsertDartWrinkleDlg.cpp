@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/DialogNumbers.h"
 
@@ -103,7 +104,7 @@ void CInsertDartWrinkleDlg::OnOK() {
     m_fWidth = float(Value(m_WidthEdit) * s);
     m_fTotalWidth = float(Value(m_TotalEdit) * s);
     if (m_nNumber < 1 || m_nNumber > kMaxCount) {
-        AfxMessageBox("尺寸值超出范围，请重新设置。");
+        AfxMessageBox(platform::Tr("尺寸值超出范围，请重新设置。"));
         return;
     }
     Redraw();

@@ -10,6 +10,7 @@
 
 #include "model/LayerEdits.h"
 #include "model/ZModel.h"
+#include "platform/Resources.h"
 #include "ui/view2d/PatView.h"
 #include "platform/Prompt.h"
 #include "platform/ui/Frame.h"
@@ -24,8 +25,8 @@ constexpr int kListId = 128, kCurrentNameId = 277, kActionsId = 131, kLayerCombo
 constexpr COLORREF kCurText = RGB(255, 255, 255), kCurDefaultText = RGB(255, 255, 0), kCurBack = RGB(0, 0, 96);
 constexpr COLORREF kText = RGB(0, 0, 0), kDefaultText = RGB(255, 0, 0), kBack = RGB(255, 255, 255);
 constexpr unsigned long kNewLayerColor = RGB(0, 255, 255);
-constexpr const char* kNameTip = "双击层的名字进行修改。";
-constexpr const char* kDefaultNotDeleted = "默认的层不能被删除！";
+constexpr const char* kNameTip = platform::TrNoop("双击层的名字进行修改。");
+constexpr const char* kDefaultNotDeleted = platform::TrNoop("默认的层不能被删除！");
 
 CString ColorText(unsigned long c) {
     char buf[32];
@@ -88,13 +89,14 @@ BOOL CLayerDlg::OnInitDialog() {
     m_List.m_nMode = 1;
     m_List.KeepCellColoursWhenSelected();
     if (auto* actions = dynamic_cast<CComboBox*>(GetDlgItem(kActionsId))) {
-        for (const char* a : {"请选择...", "显示所有层", "隐藏所有层", "删除所有层"}) actions->AddString(a);
+        for (const char* a : {platform::TrNoop("请选择..."), platform::TrNoop("显示所有层"), platform::TrNoop("隐藏所有层"), platform::TrNoop("删除所有层")})
+            actions->AddString(platform::Tr(a));
         actions->SetCurSel(0);
     }
-    m_List.InsertColumn(0, "层", LVCFMT_CENTER, 145);
-    m_List.InsertColumn(1, "锁定", LVCFMT_CENTER, 50);
-    m_List.InsertColumn(2, "显示/隐藏", LVCFMT_CENTER, 85);
-    m_List.InsertColumn(3, "颜色", LVCFMT_CENTER, 100);
+    m_List.InsertColumn(0, platform::Tr("层"), LVCFMT_CENTER, 145);
+    m_List.InsertColumn(1, platform::Tr("锁定"), LVCFMT_CENTER, 50);
+    m_List.InsertColumn(2, platform::Tr("显示/隐藏"), LVCFMT_CENTER, 85);
+    m_List.InsertColumn(3, platform::Tr("颜色"), LVCFMT_CENTER, 100);
     for (CXPStyleButtonST* b : {&m_btnUp, &m_btnDown, &m_btnOK, &m_btnNew, &m_btnDelete}) b->SetThemed();
     m_btnUp.SetTooltipText("Move up the layer");
     m_btnDown.SetTooltipText("Move down the layer");
@@ -112,14 +114,14 @@ BOOL CLayerDlg::OnInitDialog() {
 void CLayerDlg::SetRowCells(int i) {
     m_List.SetItemText(i, 0, DisplayName(i).GetString());
     const bool locked = i < int(m_LockFlags.size()) && m_LockFlags[i];
-    m_List.SetItemText(i, 1, locked ? "  锁定" : "解锁");
+    m_List.SetItemText(i, 1, locked ? platform::Tr("  锁定") : platform::Tr("解锁"));
     const bool shown = i < int(m_ShowFlags.size()) && m_ShowFlags[i];
-    m_List.SetItemText(i, 2, shown ? "  显示" : "隐藏");
+    m_List.SetItemText(i, 2, shown ? platform::Tr("  显示") : platform::Tr("隐藏"));
     m_List.SetItemBold(i, 2, shown);
     const unsigned long color = i < int(m_Colors.size()) ? m_Colors[i] : 0;
     m_List.SetItemText(i, 3, ColorText(color).GetString());
     m_List.SetItemColors(i, 3, RGB(0, 0, 0), COLORREF(color));
-    m_List.SetItemToolTip(i, 0, kNameTip);
+    m_List.SetItemToolTip(i, 0, platform::Tr(kNameTip));
     m_List.CentreRow(i);
     ColorNameCell(i);
 }
@@ -331,7 +333,7 @@ void CLayerDlg::RenameLayer(int row) {
     SetCapture();
     for (;;) {
         CSimpleTextInput input;
-        input.m_strCaption = "输入层的名称";
+        input.m_strCaption = platform::Tr("输入层的名称");
         input.m_strText = DisplayName(row);
         if (input.DoModal() != IDOK) break;
         const CString text = input.m_strText;
@@ -339,7 +341,7 @@ void CLayerDlg::RenameLayer(int row) {
         bool taken = false;
         for (int i = 0; i < int(m_Names.size()) && !taken; ++i) taken = i != row && m_Names[i] == text.GetString();
         if (taken) {
-            AfxMessageBox("该名字已经存在。请输入不同的名字。");
+            AfxMessageBox(platform::Tr("该名字已经存在。请输入不同的名字。"));
             continue;
         }
         SetLayerRow(row, m_ShowFlags[row], m_Colors[row], qorb::String(text.GetString()), false);
@@ -353,7 +355,7 @@ void CLayerDlg::RenameLayer(int row) {
 void CLayerDlg::OnNewLayer() {
     // A curve being drawn is finished first once the curve tool is here.
     if (m_nLayerCount >= kMaxLayers) {
-        AfxMessageBox("层的数量不能多于12！");
+        AfxMessageBox(platform::Tr("层的数量不能多于12！"));
         return;
     }
     ++m_nLayerCount;
@@ -372,7 +374,7 @@ void CLayerDlg::OnNewLayer() {
     }
     m_List.InsertItem(i, DisplayName(i).GetString());
     SetRowCells(i);
-    m_List.SetItemText(i, 1, "  解锁");
+    m_List.SetItemText(i, 1, platform::Tr("  解锁"));
     if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kLayerComboId))) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "层 %d", i);
@@ -401,14 +403,14 @@ void CLayerDlg::AfterLayerOrderChange() {
 
 void CLayerDlg::OnDeleteLayer() {
     if (m_nCurLayer == m_nDefaultLayer) {
-        AfxMessageBox(kDefaultNotDeleted);
+        AfxMessageBox(platform::Tr(kDefaultNotDeleted));
         return;
     }
-    if (AfxMessageBox("要删除该层吗？", MB_YESNO) == IDNO) return;
+    if (AfxMessageBox(platform::Tr("要删除该层吗？"), MB_YESNO) == IDNO) return;
     if (qorb::ZModel* model = Model(); model && model->GetCutLine().IsLayerHasCLines(m_nCurLayer)) {
         platform::MessageRequest ask;
-        ask.text = "该操作会删除该层上所有缝合线。确定要继续吗？";
-        ask.caption = "注意";
+        ask.text = platform::Tr("该操作会删除该层上所有缝合线。确定要继续吗？");
+        ask.caption = platform::Tr("注意");
         ask.flags = MB_YESNO | MB_ICONEXCLAMATION;
         if (platform::ShowMessage(ask) == IDNO) return;
     }
@@ -459,7 +461,7 @@ bool CLayerDlg::SwapLayers(int a, int b) {
     qorb::ZModel* model = Model();
     if (!model || a < 0 || b < 0 || a >= m_nLayerCount || b >= m_nLayerCount) return false;
     if (qorb::HasSwapLayerIndex(*model)) {
-        AfxMessageBox("该文件可能被改变或破坏了！");
+        AfxMessageBox(platform::Tr("该文件可能被改变或破坏了！"));
         return false;
     }
     std::swap(m_ShowFlags[a], m_ShowFlags[b]);
@@ -501,12 +503,12 @@ void CLayerDlg::OnSelchangeLayerAction() {
         if (m_bRedrawHeld) Redraw();
     } else if (chosen == 3) {
         if (m_nLayerCount == 1) {
-            AfxMessageBox(kDefaultNotDeleted);
+            AfxMessageBox(platform::Tr(kDefaultNotDeleted));
             return;
         }
         platform::MessageRequest ask;
-        ask.text = "该操作会删除除默认层外的所有缝合线。确定要继续吗？";
-        ask.caption = "注意";
+        ask.text = platform::Tr("该操作会删除除默认层外的所有缝合线。确定要继续吗？");
+        ask.caption = platform::Tr("注意");
         ask.flags = MB_YESNO | MB_ICONEXCLAMATION;
         if (platform::ShowMessage(ask) == IDNO) return;
         const unsigned long color = m_Colors[m_nDefaultLayer];

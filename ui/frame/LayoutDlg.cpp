@@ -4,6 +4,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/WyFrame.h"
@@ -19,13 +20,17 @@ namespace {
 
 struct UnitPresets {
     const char* label;
+    const char* area;
     const char* presets[7];
 };
 
 const UnitPresets& PresetsOf(int unit) {
-    static const UnitPresets cm{"厘米", {"30", "50", "70", "90", "110", "130", "150"}};
-    static const UnitPresets inch{"英寸", {"11.81", "19.68", "27.56", "35.43", "43.31", "51.18", "59.05"}};
-    static const UnitPresets mm{"毫米", {"300", "500", "700", "900", "1100", "1300", "1500"}};
+    static const UnitPresets cm{platform::TrNoop("厘米"), platform::TrNoop("平方厘米"),
+                                {"30", "50", "70", "90", "110", "130", "150"}};
+    static const UnitPresets inch{platform::TrNoop("英寸"), platform::TrNoop("平方英寸"),
+                                  {"11.81", "19.68", "27.56", "35.43", "43.31", "51.18", "59.05"}};
+    static const UnitPresets mm{platform::TrNoop("毫米"), platform::TrNoop("平方毫米"),
+                                {"300", "500", "700", "900", "1100", "1300", "1500"}};
     return unit == 0 ? cm : unit == 2 ? inch : mm;
 }
 
@@ -53,11 +58,10 @@ void CLayoutDlg::LoadUnit() {
     const UnitPresets& u = PresetsOf(m_pDoc ? m_pDoc->unit : 0);
     m_Presets.clear();
     for (const char* p : u.presets) m_Presets.push_back(CString(p));
-    SetDlgItemText(kWidthUnit, u.label);
-    SetDlgItemText(kLengthUnit, u.label);
-    const CString square = CString("平方") + u.label;
-    SetDlgItemText(kAreaUnit, square.GetString());
-    SetDlgItemText(kNetAreaUnit, square.GetString());
+    SetDlgItemText(kWidthUnit, platform::Tr(u.label));
+    SetDlgItemText(kLengthUnit, platform::Tr(u.label));
+    SetDlgItemText(kAreaUnit, platform::Tr(u.area));
+    SetDlgItemText(kNetAreaUnit, platform::Tr(u.area));
     auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kWidthCombo));
     if (!combo) return;
     for (int i = combo->GetCount() - 1; i >= 0; --i) combo->DeleteString(UINT(i));
@@ -100,7 +104,7 @@ void CLayoutDlg::OnSelchangeWidth() {
     combo->SetCurSel(sel);
     bool placed = false;
     for (const qorb::CPattern& p : model->m_LayoutPatterns) placed = placed || p.m_bLaidOut;
-    if (placed && AfxMessageBox(kRelayoutQuestion, MB_YESNO) != IDYES) {
+    if (placed && AfxMessageBox(platform::Tr(kRelayoutQuestion), MB_YESNO) != IDYES) {
         combo->SetCurSel(m_nSel);
         return;
     }
@@ -112,7 +116,7 @@ void CLayoutDlg::OnSelchangeWidth() {
 }
 
 void CLayoutDlg::OnRelayout() {
-    if (AfxMessageBox(kRelayoutQuestion, MB_YESNO) != IDYES) return;
+    if (AfxMessageBox(platform::Tr(kRelayoutQuestion), MB_YESNO) != IDYES) return;
     RestartLayout();
 }
 

@@ -4,6 +4,7 @@
 // view makes it at its first layout, shows it at every start and keeps it; its close button (and
 // Enter) ends the layout calculation, Escape does nothing.
 #include "platform/CString.h"
+#include "platform/Resources.h"
 #include "platform/ui/Dialog.h"
 #include "qorb/cvector.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr int kWidthCombo = 2382, kRelayout = 2383, kWidthUnit = 2384, kLengthUnit = 447,
                          kAreaUnit = 2385, kNetAreaUnit = 2386, kLength = 2387, kArea = 2388, kRatio = 2389,
                          kNetArea = 2390;
-    static constexpr const char kRelayoutQuestion[] = "确定要重排吗？";
+    static constexpr const char* kRelayoutQuestion = platform::TrNoop("确定要重排吗？");
 
     explicit CLayoutDlg(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
 

@@ -5,13 +5,14 @@
 #include <cstdio>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/view3d/ModelView.h"
 
 namespace {
 
 constexpr int kLabels[3] = {282, 284, 286};
 constexpr int kSwatches[3] = {283, 285, 287};
-const char* const kLabelTexts[3] = {"环境光颜色：", "散射光颜色：", "镜面光颜色："};
+const char* const kLabelTexts[3] = {platform::TrNoop("环境光颜色："), platform::TrNoop("散射光颜色："), platform::TrNoop("镜面光颜色：")};
 
 COLORREF& ColorOf(_LightSource& l, int which) { return which == 0 ? l.ambient : which == 1 ? l.diffuse : l.specular; }
 
@@ -57,7 +58,7 @@ int CLightSettingDlg::Selected() const {
 void CLightSettingDlg::RefreshControls() {
     const int i = Selected();
     for (int k = 0; k < 3; ++k) {
-        CString text = kLabelTexts[k];
+        CString text = platform::Tr(kLabelTexts[k]);
         if (i >= 0) {
             const COLORREF c = ColorOf(m_Lights[i], k);
             char rgb[40];
@@ -72,11 +73,11 @@ void CLightSettingDlg::RefreshControls() {
         m_fY = float(l.position[1]);
         m_fZ = float(l.position[2]);
         m_fAngle = l.cutoff;
-        SetDlgItemText(289, l.enabled ? "开" : "关");
+        SetDlgItemText(289, l.enabled ? platform::Tr("开") : platform::Tr("关"));
         CheckDlgButton(289, l.enabled ? 1 : 0);
     } else {
         m_fX = m_fY = m_fZ = 0;
-        SetDlgItemText(289, "开");
+        SetDlgItemText(289, platform::Tr("开"));
         CheckDlgButton(289, 1);
     }
     const int n = int(m_Lights.size());
@@ -118,7 +119,7 @@ void CLightSettingDlg::OnSwitch() {
     if (i < 0) return;
     _LightSource& l = m_Lights[i];
     l.enabled = !l.enabled;
-    SetDlgItemText(289, l.enabled ? "开" : "关");
+    SetDlgItemText(289, l.enabled ? platform::Tr("开") : platform::Tr("关"));
     CheckDlgButton(289, l.enabled ? 1 : 0);
 }
 

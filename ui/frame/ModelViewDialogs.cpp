@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/AdjustCtrlPtPosDlg.h"
 #include "ui/frame/LayerDlg.h"
@@ -19,12 +20,12 @@ CWyModelViewDialogs& CWyModelViewDialogs::Instance() {
 CLayerDlg* CWyModelViewDialogs::CreateLayerDlg(CModelView& view) {
     auto* dlg = new (std::nothrow) CLayerDlg(&view);
     if (!dlg) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         return nullptr;
     }
     dlg->TakeModelRecords();
     if (!dlg->Create(CLayerDlg::IDD, &view)) {
-        AfxMessageBox("生成对话框失败!");
+        AfxMessageBox(platform::Tr("生成对话框失败!"));
         delete dlg;
         return nullptr;
     }
@@ -46,7 +47,7 @@ CSetColorDlg* CWyModelViewDialogs::NewColorScaleDlg(CModelView& view, double lo,
                                                    COLORREF minColor) {
     auto* dlg = new (std::nothrow) CSetColorDlg(&view);
     if (!dlg) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         return nullptr;
     }
     SetColorScaleRange(*dlg, lo, hi);
@@ -57,7 +58,7 @@ CSetColorDlg* CWyModelViewDialogs::NewColorScaleDlg(CModelView& view, double lo,
 
 bool CWyModelViewDialogs::CreateColorScaleWindow(CSetColorDlg& dlg, CModelView& view) {
     if (!dlg.Create(CSetColorDlg::IDD, &view)) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         return false;
     }
     // Its own size, its top-right corner at the view's.

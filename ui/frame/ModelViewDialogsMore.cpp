@@ -2,6 +2,7 @@
 #include <new>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/frame/LightSettingDlg.h"
 #include "ui/frame/ModelViewDialogs.h"
 #include "ui/frame/TextureSettingDlg.h"
@@ -11,14 +12,14 @@
 CLightSettingDlg* CWyModelViewDialogs::OpenLightSettingDlg(CModelView& view) {
     auto* dlg = new (std::nothrow) CLightSettingDlg(&view);
     if (!dlg) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         return nullptr;
     }
     dlg->m_Lights = view.GetLights();
     dlg->m_pView = &view;
     dlg->m_nMaxLights = view.GetMaxLights();
     if (!dlg->Create(CLightSettingDlg::IDD, &view)) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         delete dlg;
         return nullptr;
     }
@@ -34,7 +35,7 @@ void CWyModelViewDialogs::DestroyLightDlg(CLightSettingDlg& dlg) {
 CTextureSettingDlg* CWyModelViewDialogs::CreateTextureDlg(CModelView& view) {
     auto* dlg = new (std::nothrow) CTextureSettingDlg(&view);
     if (!dlg || !dlg->Create(CTextureSettingDlg::IDD, &view)) {
-        AfxMessageBox("生成对话框失败！");
+        AfxMessageBox(platform::Tr("生成对话框失败！"));
         delete dlg;
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/DataLists.h"
 
@@ -32,13 +33,13 @@ CString OneLine(const CString& text) {
 
 } // namespace
 
-const char* CPtnPropertyDlg::DirectionWord(int direction) {
-    return direction == 1 ? "单向" : direction == 2 ? "双向" : "任意";
+CString CPtnPropertyDlg::DirectionWord(int direction) {
+    return direction == 1 ? platform::Tr("单向") : direction == 2 ? platform::Tr("双向") : platform::Tr("任意");
 }
 
 int CPtnPropertyDlg::DirectionOf(const CString& word) {
-    if (word == "单向") return 1;
-    if (word == "双向") return 2;
+    if (word == DirectionWord(1)) return 1;
+    if (word == DirectionWord(2)) return 2;
     return 0;
 }
 
@@ -64,7 +65,7 @@ BOOL CPtnPropertyDlg::OnInitDialog() {
         combo->SetCurSel(0);
     };
     fill(kName, m_strName, names);
-    fill(kDirection, DirectionWord(m_nDirection), {"单向", "双向", "任意"});
+    fill(kDirection, DirectionWord(m_nDirection), {DirectionWord(1), DirectionWord(2), DirectionWord(0)});
     fill(kMaterial, m_strMaterial, materials.names);
     UpdateFromSelection();
     return TRUE;
@@ -107,7 +108,7 @@ void CPtnPropertyDlg::UpdateFromSelection() {
 void CPtnPropertyDlg::OnOK() {
     qorb::CToyMesh* piece = CurrentPiece();
     if (!piece) {
-        AfxMessageBox("没有选中的纸样！");
+        AfxMessageBox(platform::Tr("没有选中的纸样！"));
         return;
     }
     m_strName = OneLine(GetDlgItemText(kName));

@@ -26,7 +26,7 @@ public:
     void UpdateFromSelection();
 
     // The word of a direction ("任意" for any value but 1 and 2) and back (0 for any other text).
-    static const char* DirectionWord(int direction);
+    static CString DirectionWord(int direction);  // in the interface language
     static int DirectionOf(const CString& word);
 
     CWyDoc* m_pDoc = nullptr;

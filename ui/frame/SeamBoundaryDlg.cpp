@@ -5,6 +5,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/PieceSeamEdits.h"
 
@@ -38,7 +39,7 @@ double CSeamBoundaryDlg::WidthLimit(const CString& unitName) {
 }
 
 CString CSeamBoundaryDlg::RangeMessage(int precision, double limit) {
-    return CString("请输入介于") + Format(precision, 0.0) + "和" + Format(precision, limit) + "之间的数值";
+    return platform::TrArgs("请输入介于%1和%2之间的数值", Format(precision, 0.0), Format(precision, limit));
 }
 
 void CSeamBoundaryDlg::UpdatePrecision() { m_WidthEdit.SetPrecision(m_nPrecision); }
@@ -82,7 +83,7 @@ INT_PTR CSeamBoundaryDlg::RunForPieces(CWyDoc& doc, const std::vector<int>& piec
         qorb::CToyMesh* piece = model ? model->GetUnwrappedMesh(i) : nullptr;
         if (!piece) continue;
         if (!patedit::CreateSeamBoundary(*piece, st.m_SeamWidth))
-            AfxMessageBox("不能生成纸样的缝合边。请检查该纸样的边界是否正确。", MB_OK);
+            AfxMessageBox(platform::Tr("不能生成纸样的缝合边。请检查该纸样的边界是否正确。"), MB_OK);
     }
     return result;
 }

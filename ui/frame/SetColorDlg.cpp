@@ -1,5 +1,6 @@
 // The deformation colour scale and its value-to-colour map.
 #include "ui/frame/SetColorDlg.h"
+#include "platform/Resources.h"
 #include "ui/frame/WyFrame.h"
 #include "ui/view2d/PatView.h"
 
@@ -268,13 +269,13 @@ void CSetColorDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     const char* refusal = nullptr;
     if (m_dMax > 1000)
-        refusal = "最大值不能大于1000！";
+        refusal = platform::TrNoop("最大值不能大于1000！");
     else if (m_dMin < -1000)
-        refusal = "最小值不能小于-1000！";
+        refusal = platform::TrNoop("最小值不能小于-1000！");
     else if (!(m_dMin < m_dMax))
-        refusal = "最大值应该大于最小值！";
+        refusal = platform::TrNoop("最大值应该大于最小值！");
     if (refusal) {
-        AfxMessageBox(refusal);
+        AfxMessageBox(platform::Tr(refusal));
         m_dMax = m_dLastMax;
         m_dMin = m_dLastMin;
         UpdateData(FALSE);

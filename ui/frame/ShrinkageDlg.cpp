@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void CShrinkageDlg::OnOK() {
     const CString yText = GetDlgItemText(kY), xText = GetDlgItemText(kX);
     const double y = std::atof(yText), x = std::atof(xText);
     if (!(y >= 0 && y <= kMaxShrinkage && x >= 0 && x <= kMaxShrinkage)) {
-        AfxMessageBox("尺寸值超出范围，请重新设置。");
+        AfxMessageBox(platform::Tr("尺寸值超出范围，请重新设置。"));
         return;
     }
     m_strMaterial = MaterialNameForList(GetDlgItemText(kMaterialBox));
@@ -72,7 +73,7 @@ void CShrinkageDlg::OnOK() {
         }
     }
     if (!WriteMaterialList(DataListWritePath(kListFile), m_List)) {
-        AfxMessageBox("保存文件失败！请重新保存。");
+        AfxMessageBox(platform::Tr("保存文件失败！请重新保存。"));
         return;
     }
     m_fShrinkY = float(y);

@@ -218,7 +218,7 @@ void CTextureSettingDlg::LoadTextureList() {
 void CTextureSettingDlg::Rebuild() {
     m_listTexture.DeleteAllItems();
     m_nImageCount = 1;
-    m_listTexture.InsertItem(0, kClearText, ClearImage(m_nThumbSize));
+    m_listTexture.InsertItem(0, platform::Tr(kClearText), ClearImage(m_nThumbSize));
     // What the list shows is made now; the rest follows while the dialog waits for the user.
     DecodePending(VisibleCount() - 1);
     SchedulePending();

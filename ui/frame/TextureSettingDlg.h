@@ -4,6 +4,7 @@
 // thumbnails that fit the list are made when the list is filled, the rest while the dialog waits.
 #include <vector>
 
+#include "platform/Resources.h"
 #include "platform/ui/Dialog.h"
 
 class CModelView;
@@ -27,7 +28,7 @@ public:
 class CTextureSettingDlg : public CDialog {
 public:
     enum { IDD = 114 };
-    static constexpr const char* kClearText = "清除";
+    static constexpr const char* kClearText = platform::TrNoop("清除");  // listed by this name, shown translated
 
     explicit CTextureSettingDlg(CModelView* pView);
     ~CTextureSettingDlg() override;

@@ -7,6 +7,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/DialogNumbers.h"
 
@@ -39,12 +40,12 @@ END_MESSAGE_MAP()
 
 CString CWrinkleDzDlg::Validate(int type, int n, double spacing1, double spacing2, double amount1, double amount2,
                                 double distance1, double distance2) {
-    if (type == 2 && n != 3 && n != 5) return "褶线数必须为3或5，请修改。";
-    if (type != 2 && (n < 1 || n > 49)) return "褶线数不正确，请重新输入。";
+    if (type == 2 && n != 3 && n != 5) return platform::Tr("褶线数必须为3或5，请修改。");
+    if (type != 2 && (n < 1 || n > 49)) return platform::Tr("褶线数不正确，请重新输入。");
     auto in = [](double v) { return v >= 0 && v <= kMaxSpacing; };
-    if (!in(spacing1) || !in(spacing2)) return "褶线间距不正确，请重新输入。";
-    if (!in(amount1) || !in(amount2)) return "褶量不正确，请重新输入。";
-    if (distance1 < 0 || distance2 < 0) return "褶线距离不正确，请重新输入。";
+    if (!in(spacing1) || !in(spacing2)) return platform::Tr("褶线间距不正确，请重新输入。");
+    if (!in(amount1) || !in(amount2)) return platform::Tr("褶量不正确，请重新输入。");
+    if (distance1 < 0 || distance2 < 0) return platform::Tr("褶线距离不正确，请重新输入。");
     return CString();
 }
 

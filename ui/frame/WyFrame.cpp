@@ -2,6 +2,7 @@
 
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/LayoutView.h"
@@ -420,13 +421,13 @@ bool CWyFrame::SetStatusPanes(bool activation) {
     static const UINT indicators[] = {ID_SEPARATOR, 59136, 59137, 59138, 59139};
     if (!m_pStatusBar->SetIndicators(indicators, 5)) return false;
     m_pStatusBar->SetPaneInfo(0, 0, SBPS_STRETCH, 60);
-    m_pStatusBar->SetPaneText(0, "准备");
+    m_pStatusBar->SetPaneText(0, platform::Tr("准备"));
     if (activation) {
         const int ave = m_pStatusBar->GetAveCharWidth();
         m_pStatusBar->SetPaneInfo(1, indicators[1], SBPS_NORMAL,
                                   m_pStatusBar->GetTextExtent("Material:               ").cx + ave);
         m_pStatusBar->SetPaneText(1, CString(' ', 17).GetString());
-        m_pStatusBar->SetPaneInfo(2, indicators[2], SBPS_NORMAL, m_pStatusBar->GetTextExtent("层： 层 0").cx + ave);
+        m_pStatusBar->SetPaneInfo(2, indicators[2], SBPS_NORMAL, m_pStatusBar->GetTextExtent(platform::Tr("层： 层 0")).cx + ave);
         m_pStatusBar->SetPaneText(2, CString(' ', 16).GetString());
         m_pStatusBar->SetPaneInfo(3, indicators[3], SBPS_NORMAL, 60);
         m_pStatusBar->SetPaneText(3, "x: 0");
@@ -539,7 +540,7 @@ void CWyFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiva
         if (m_pMainFrame) m_pMainFrame->SendMessage(WM_IDLEUPDATECMDUI);
         CBarChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
         ShowBars(TRUE, FALSE);
-        if (m_pStatusBar) m_pStatusBar->SetPaneText(0, "就绪");
+        if (m_pStatusBar) m_pStatusBar->SetPaneText(0, platform::Tr("就绪"));
         // The current document follows the active design window.
         if (m_pDoc) {
             SetCurrentDoc(m_pDoc);

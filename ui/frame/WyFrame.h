@@ -188,8 +188,11 @@ public:
     void OnManual();                                   // 32829
     void OnConnectServer();                            // 33254
     void OnUpdateConnectServer(CCmdUI* pCmdUI);
-    // The manual beside the program: "WY-Manual.pdf" in the folder the program runs from.
+    // The user's manual of the interface language: the file string kManualFileString names
+    // ("WY-Manual.pdf" built in), beside the program or in the installed data folder; empty when
+    // there is none.
     static std::string ManualPath();
+    static constexpr UINT kManualFileString = 41001;
     // ---- view and display commands (WyFrameViewCommands.cpp) ----
     void OnZoomall();                                  // 32831
     void OnUpdateZoomall(CCmdUI* pCmdUI);

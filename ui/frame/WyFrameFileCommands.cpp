@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Print.h"
 #include "sys/SysManager.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kLinked = "成功连接服务器！";
-constexpr const char* kNotLinked = "无法连接服务器！请退出程序后再登录。";
+constexpr const char* kLinked = platform::TrNoop("成功连接服务器！");
+constexpr const char* kNotLinked = platform::TrNoop("无法连接服务器！请退出程序后再登录。");
 
 void DisableUncheck(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
@@ -276,15 +277,29 @@ void CWyFrame::OnUpdateEditMirror(CCmdUI* pCmdUI) {
 
 // ---- help and the remote service ----
 
-std::string CWyFrame::ManualPath() { return platform::ProgramDir() + "/WY-Manual.pdf"; }
+std::string CWyFrame::ManualPath() {
+    // The file of the interface language's manual, beside the program or in the installed data folder.
+    const std::string name = platform::LoadResString(kManualFileString).str();
+    return platform::FindDataPath(name.empty() ? "WY-Manual.pdf" : name);
+}
 
 void CWyFrame::OnManual() {
-    // What the desktop's opener makes of the file (a missing one included) is its own to report.
-    platform::OpenWithDesktop(ManualPath());
+    const std::string path = ManualPath();
+    if (path.empty()) {
+        const CString name = platform::LoadResString(kManualFileString);
+        AfxMessageBox(platform::TrArgs("找不到用户手册 %1。", platform::PathJoin(platform::ProgramDir(), name.str())),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // What the desktop's viewer makes of the file is its own to report; an opener that cannot be
+    // started is ours.
+    const platform::ProcessResult opened = platform::OpenWithDesktop(path);
+    if (!opened.started)
+        AfxMessageBox(platform::TrArgs("无法打开用户手册 %1：%2", path, opened.error), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CWyFrame::OnConnectServer() {
-    AfxMessageBox(CSysManager::GetInstance()->RelinkSv() ? kLinked : kNotLinked, MB_OK);
+    AfxMessageBox(platform::Tr(CSysManager::GetInstance()->RelinkSv() ? kLinked : kNotLinked), MB_OK);
 }
 
 void CWyFrame::OnUpdateConnectServer(CCmdUI* pCmdUI) { pCmdUI->Enable(!CSysManager::GetInstance()->netLinked); }

@@ -4,6 +4,7 @@
 // editing items are off, whichever pane is active.
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Stream.h"
 #include "sys/SysManager.h"
 #include "ui/doc/CWyDoc.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr const char* kTemplateFilter = "Pattern template files(*.ptn)|*.ptn||";
-constexpr const char* kWriteFailed = "保存数据失败!";
+constexpr const char* kWriteFailed = platform::TrNoop("保存数据失败!");
 
 
 std::string Lower(std::string s) {
@@ -73,7 +74,7 @@ void CWyFrame::OnSavePatternTemplate() {
     request.filter = kTemplateFilter;
     const std::optional<std::string> chosen = platform::FileDialog(request);
     if (!chosen || chosen->empty()) return;
-    if (!WriteTemplate(*m_pDoc, PatternTemplatePath(*chosen))) AfxMessageBox(kWriteFailed);
+    if (!WriteTemplate(*m_pDoc, PatternTemplatePath(*chosen))) AfxMessageBox(platform::Tr(kWriteFailed));
 }
 
 void CWyFrame::OnImportPatternTemplate() {

@@ -9,6 +9,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/InputSizeDlg.h"
@@ -255,11 +256,11 @@ bool CPatView::CreateDartFoldLineFromSelClines(CPoint point) {
                 }
         }
         if (count[0] != 1 || count[1] != 1) {
-            AfxMessageBox("纸样的边界连接不正确！", MB_OK);
+            AfxMessageBox(platform::Tr("纸样的边界连接不正确！"), MB_OK);
             return false;
         }
         if ((!tip[0] && !tip[1]) || piece->IsSeamBoundarySpl(leg)) {
-            AfxMessageBox("请选择正确的省道线！", MB_OK);
+            AfxMessageBox(platform::Tr("请选择正确的省道线！"), MB_OK);
             return false;
         }
         outer[t] = Flat(tip[0] ? ends[1] : ends[0]);

@@ -8,6 +8,7 @@
 #include "core/draw/GLDraw.h"
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
+#include "platform/Resources.h"
 #include "platform/ui/Frame.h"
 #include "render/OpenGLText.h"
 #include "ui/doc/CWyDoc.h"
@@ -158,6 +159,6 @@ void CPatView::GetDeformValueOnMouseMove(CPoint point) {
     CStatusBar* bar = PromptBar();
     if (!bar || bar->GetCount() < 2) return;
     CString text;
-    if (modelView && modelView->m_bShowDeform && deformValueShown) text.Format("变形量：  %.2f%%", 100 * deformValue);
+    if (modelView && modelView->m_bShowDeform && deformValueShown) text.Format(platform::Tr("变形量：  %.2f%%"), 100 * deformValue);
     bar->SetPaneText(1, text);
 }

@@ -8,6 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "qorb/Pnt.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/WrinkleDzDlg.h"
@@ -21,7 +22,7 @@ using qorb::cvector;
 using qorb::Pnt3;
 
 constexpr double kFar = 1000000.0;
-constexpr const char* kBadPosition = "刀褶的位置不正确！请重试。";
+constexpr const char* kBadPosition = platform::TrNoop("刀褶的位置不正确！请重试。");
 
 // The nearest crossings of the line through a and b with the piece's lines (dart fold lines passed
 // over) ahead of a (ratio >= 0) and behind it, as ratios along a -> b with their lines (-1 for none).
@@ -55,7 +56,7 @@ void CPatView::OnWrinkleDZ() {
     if (!piece) return;
     for (int i = 0; i < piece->GetSplineSize(); ++i)
         if (piece->IsSeamBoundarySpl(i)) {
-            AfxMessageBox("该纸样上存在缝份。请先删除缝份。", MB_OK);
+            AfxMessageBox(platform::Tr("该纸样上存在缝份。请先删除缝份。"), MB_OK);
             return;
         }
     if (!piece->CheckBoundaryValidity()) return;
@@ -87,7 +88,7 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
     };
     if (!pleatFirstPointSet) {
         if (!piece->IsPointInside2D(p)) {
-            AfxMessageBox("刀褶的定位点必须落在纸样的内部。请重试。", MB_OK);
+            AfxMessageBox(platform::Tr("刀褶的定位点必须落在纸样的内部。请重试。"), MB_OK);
             clearRubber();
             return false;
         }
@@ -116,7 +117,7 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
     const Crossings centre = Cross(*piece, A, B);
     const auto outer = [&](int line) { return line >= 0 && line < piece->GetSplineSize() && piece->GetSpline(line).m_LoopId == 0; };
     if (!outer(centre.aheadLine) || !outer(centre.behindLine)) {
-        AfxMessageBox(kBadPosition, MB_OK);
+        AfxMessageBox(platform::Tr(kBadPosition), MB_OK);
         clearRubber();
         return false;
     }
@@ -127,7 +128,7 @@ bool CPatView::EditWrinkleDzOnLBDown(CPoint point) {
     const Crossings across = Cross(*piece, A, A + n);
     // Without a crossing on a side the free room there has no value.
     if (across.aheadLine < 0 || across.behindLine < 0) {
-        AfxMessageBox(kBadPosition, MB_OK);
+        AfxMessageBox(platform::Tr(kBadPosition), MB_OK);
         clearRubber();
         return false;
     }

@@ -3,6 +3,7 @@
 // their drawn size once the fabric has shrunk.
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/frame/PtnPropertyDlg.h"
@@ -49,7 +50,7 @@ void CPatView::OnPtnShrinkage() {
             if (qorb::CToyMesh* piece = model->GetUnwrappedMesh(i)) pieces.push_back(piece);
     }
     if (pieces.empty()) {
-        AfxMessageBox("不存在被选中的纸样。");
+        AfxMessageBox(platform::Tr("不存在被选中的纸样。"));
         return;
     }
     const double notchScale = doc->GetUnitScale() * doc->GetMeshScale();

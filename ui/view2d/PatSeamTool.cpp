@@ -8,6 +8,7 @@
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/PieceSeamEdits.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
@@ -19,7 +20,7 @@ namespace {
 
 using qorb::cvector;
 
-constexpr const char* kCannotMake = "不能生成纸样的缝合边。请检查该纸样的边界是否正确。";
+constexpr const char* kCannotMake = platform::TrNoop("不能生成纸样的缝合边。请检查该纸样的边界是否正确。");
 
 // The selected pieces in selection order (each once) with their ids.
 void SelectedPieces(qorb::ZModel& model, cvector<qorb::CToyMesh*>& pieces, cvector<int>& ids) {
@@ -96,13 +97,13 @@ void CPatView::OnCreateSeamBoundary() {
             // no step is recorded.
             if (staged) step.Rollback();
             st.m_SeamWidth = remembered;
-            AfxMessageBox(kCannotMake, MB_OK);
+            AfxMessageBox(platform::Tr(kCannotMake), MB_OK);
         } else {
             // Inside the step, so that undo brings the marks back.
             for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
             step.Commit();
             UpdateLaidOutPatterns();
-            if (done < int(pieces.size())) AfxMessageBox(kCannotMake, MB_OK);
+            if (done < int(pieces.size())) AfxMessageBox(platform::Tr(kCannotMake), MB_OK);
         }
         Render();
         RedrawLayoutView();
@@ -111,7 +112,7 @@ void CPatView::OnCreateSeamBoundary() {
     // A width given for no piece made no allowance: the user hears so, the width stays.
     if (answer == IDOK && pieces.empty()) {
         st.m_SeamWidth = remembered;
-        AfxMessageBox(kCannotMake, MB_OK);
+        AfxMessageBox(platform::Tr(kCannotMake), MB_OK);
         Render();
     }
     for (qorb::CToyMesh* piece : pieces) piece->RemoveMarkOfDartFoldLines();
@@ -121,7 +122,7 @@ void CPatView::OnDeleteSeam() {
     CWyDoc* doc = GetDocument();
     qorb::ZModel* model = GetModel();
     if (!doc || !model || !modelView) return;
-    if (AfxMessageBox("确认要删除缝合边吗？", MB_YESNO) != IDYES) return;
+    if (AfxMessageBox(platform::Tr("确认要删除缝合边吗？"), MB_YESNO) != IDYES) return;
     cvector<qorb::CToyMesh*> pieces;
     cvector<int> ids;
     SelectedPieces(*model, pieces, ids);
@@ -180,7 +181,7 @@ LRESULT CPatView::OnChangeSeam(WPARAM, LPARAM) {
         !patedit::RegenerateSeamAllowance(*piece)) {
         *piece = std::move(before);
         step.Rollback();
-        AfxMessageBox(kCannotMake, MB_OK);
+        AfxMessageBox(platform::Tr(kCannotMake), MB_OK);
         return 0;
     }
     doc->State().m_SeamWidth = startWidth;

@@ -1,9 +1,11 @@
+#include "platform/Resources.h"
 #pragma once
 // The one table of the 2D view's tool modes: each number the view's tool mode can hold, the
 // predicate that names it, the prompt of the status bar and the cursor of the tool. The predicates
 // themselves are the view's members; the prompts of tools with steps, and the cursors that depend on
 // the tool's state, are chosen by the view from the entry (PatViewPrompts.cpp).
 #include <cstddef>
+
 
 class CPatView;
 
@@ -33,7 +35,7 @@ extern const std::size_t kPatToolModeCount;
 const PatToolMode* FindPatToolMode(int mode);
 
 // The default prompt, shown with no tool and by a tool or step without a prompt of its own.
-inline constexpr const char kPatReadyPrompt[] = "准备";
+inline constexpr const char* kPatReadyPrompt = platform::TrNoop("准备");
 
 // The measuring tools' modes, whose marks follow a move or turn of the pieces.
 inline constexpr bool IsMeasureMode(int mode) { return (mode >= 8 && mode <= 13) || mode == 30; }

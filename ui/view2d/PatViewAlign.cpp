@@ -9,6 +9,7 @@
 #include "core/mesh/GeoAngles.h"
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -164,7 +165,7 @@ void CPatView::Align2PointOnLButtonDown(CPoint point) {
     CModelEditEngine& engine = modelView->GetEditEngine();
     qorb::cvector<int> ids;
     ids.push_back(piece->m_MeshId);
-    if (AfxMessageBox("合并调整时自动旋转纸样到合适的角度吗？", MB_YESNO) != IDYES) {
+    if (AfxMessageBox(platform::Tr("合并调整时自动旋转纸样到合适的角度吗？"), MB_YESNO) != IDYES) {
         piece->Translate(p1 - p2);
         pending.pieceMove = p1 - p2;
         engine.RecordUndo(34, &ids);

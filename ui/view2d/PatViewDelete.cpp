@@ -8,6 +8,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DocWindows.h"
 #include "ui/edit3d/ModelEditEngine.h"
@@ -18,10 +19,10 @@
 
 namespace {
 
-constexpr const char* kDeletePiecesQuestion = "要删除选中的纸样吗？";
-constexpr const char* kDeleteWrinkleQuestion = "要删除该褶裥吗？";
+constexpr const char* kDeletePiecesQuestion = platform::TrNoop("要删除选中的纸样吗？");
+constexpr const char* kDeleteWrinkleQuestion = platform::TrNoop("要删除该褶裥吗？");
 
-bool Ask(const char* text) { return AfxMessageBox(text, MB_YESNO) == IDYES; }
+bool Ask(const char* text) { return AfxMessageBox(platform::Tr(text), MB_YESNO) == IDYES; }
 
 qorb::cvector<int> One(int v) {
     qorb::cvector<int> out;

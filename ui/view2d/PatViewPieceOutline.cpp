@@ -7,6 +7,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ModelEditEngine.h"
 #include "ui/view2d/PatEditStep.h"
@@ -35,14 +36,14 @@ void CPatView::ImportPatternTemplate() {
     platform::FileDialogRequest request;
     request.open = true;
     request.filter = "Pattern template Files (*.ptn)|*.ptn||";
-    request.title = "读入纸样模板";
+    request.title = platform::Tr("读入纸样模板");
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
     const std::optional<std::string> chosen = platform::FileDialog(request);
     if (!chosen) return;
     std::error_code error;
     const std::filesystem::path path(*chosen);
     if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) == 0 || error) {
-        AfxMessageBox("无法打开该文件!");
+        AfxMessageBox(platform::Tr("无法打开该文件!"));
         return;
     }
     // The extension in any case: a template saved as ".PTN" is still one.
@@ -52,7 +53,7 @@ void CPatView::ImportPatternTemplate() {
     qorb::CToyMesh templ;
     int unusedInt = 0;
     if (!doc->LoadPatternTemplate(templ, CString(chosen->c_str()), &m_Node, unusedInt, m_dViewSize, 1.0f)) {
-        AfxMessageBox("无法打开该文件!");
+        AfxMessageBox(platform::Tr("无法打开该文件!"));
         return;
     }
 

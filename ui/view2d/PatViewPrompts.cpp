@@ -20,28 +20,28 @@ const char* MeasurePrompt(const CPatView& v) {
     const bool* set = v.measurePointSet;
     switch (v.toolMode) {
     case 8:
-        if (!set[0] && !set[1]) return "左击确定第一个测量点，或者右击结束操作。";
-        if (set[0] && !set[1]) return "左击确定第二个测量点，或者右击取消操作。";
-        if (set[0] && set[1]) return "左击确定第一个测量点，或者右击取消前一个操作。";
+        if (!set[0] && !set[1]) return platform::TrNoop("左击确定第一个测量点，或者右击结束操作。");
+        if (set[0] && !set[1]) return platform::TrNoop("左击确定第二个测量点，或者右击取消操作。");
+        if (set[0] && set[1]) return platform::TrNoop("左击确定第一个测量点，或者右击取消前一个操作。");
         return nullptr;
     case 9:
-        if (set[0] && !set[1]) return "左击选择于第一根相连的线并测量两根线的夹角，或者右击取消操作。";
-        return "左击选择第一根线，或者结束操作。";
+        if (set[0] && !set[1]) return platform::TrNoop("左击选择于第一根相连的线并测量两根线的夹角，或者右击取消操作。");
+        return platform::TrNoop("左击选择第一根线，或者结束操作。");
     case 10:
-        if (set[0] == set[1] && set[1] == set[2]) return "左击确定第一个点，或者右击结束操作。";
-        if (set[0] && !set[1]) return "左击确定第二个点，或者右击取消操作。";
-        if (set[0] && set[1]) return "左击确定第三个点，或者右击取消操作。";
+        if (set[0] == set[1] && set[1] == set[2]) return platform::TrNoop("左击确定第一个点，或者右击结束操作。");
+        if (set[0] && !set[1]) return platform::TrNoop("左击确定第二个点，或者右击取消操作。");
+        if (set[0] && set[1]) return platform::TrNoop("左击确定第三个点，或者右击取消操作。");
         return nullptr;
     case 11: {
         const bool* ends = v.measure.linePointSet;
-        if (!ends[0] && !ends[1]) return "在一根线上左击确定第一个测量点，或者右击结束操作。";
-        if (ends[0] && !ends[1]) return "在同一根线上左击确定第二个测量点，或者右击取消操作。";
-        if (ends[0] && ends[1]) return "在一根线上左击确定第一个测量点，或者右击取消前一个糙。";
+        if (!ends[0] && !ends[1]) return platform::TrNoop("在一根线上左击确定第一个测量点，或者右击结束操作。");
+        if (ends[0] && !ends[1]) return platform::TrNoop("在同一根线上左击确定第二个测量点，或者右击取消操作。");
+        if (ends[0] && ends[1]) return platform::TrNoop("在一根线上左击确定第一个测量点，或者右击取消前一个糙。");
         return nullptr;
     }
     case 30:
-        if (v.rulerState == 0) return "左击确定量尺的第一个的测量点，或者右击结束操作。";
-        if (v.rulerState == 1) return "左击确定量尺的第二个测量点，或者右击取消测量。";
+        if (v.rulerState == 0) return platform::TrNoop("左击确定量尺的第一个的测量点，或者右击结束操作。");
+        if (v.rulerState == 1) return platform::TrNoop("左击确定量尺的第二个测量点，或者右击取消测量。");
         return nullptr;
     default: return nullptr;
     }
@@ -52,41 +52,41 @@ const char* StepPrompt(const CPatView& v) {
     switch (v.toolMode) {
     case 1:
         return v.drawSpline.GetCtrlPtCount() == 0
-                   ? "左击绘制曲线的起始点，或者右击结束操作。"
-                   : "左击绘制曲线的控制点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。";
+                   ? platform::TrNoop("左击绘制曲线的起始点，或者右击结束操作。")
+                   : platform::TrNoop("左击绘制曲线的控制点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。");
     case 2:
         return v.drawSpline.GetCtrlPtCount() == 0
-                   ? "左击绘制起始点，或者右击结束操作。"
-                   : "左击绘制直线的端点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。";
+                   ? platform::TrNoop("左击绘制起始点，或者右击结束操作。")
+                   : platform::TrNoop("左击绘制直线的端点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。");
     case 8: case 9: case 10: case 11: case 30: return MeasurePrompt(v);
     case 26:
-        if (v.pastePending) return "左击确定粘帖的位置，或者右击取消操作。";
-        if (v.pasteContinue) return "继续粘帖纸样，或者右击结束操作。";
+        if (v.pastePending) return platform::TrNoop("左击确定粘帖的位置，或者右击取消操作。");
+        if (v.pasteContinue) return platform::TrNoop("继续粘帖纸样，或者右击结束操作。");
         return nullptr;
     case 27:
-        return v.rotInitFlag ? "按住左键并移动鼠标移动纸样，或者右击结束操作。" : "左击确定旋转中心，或者右击结束操作。";
+        return v.rotInitFlag ? platform::TrNoop("按住左键并移动鼠标移动纸样，或者右击结束操作。") : platform::TrNoop("左击确定旋转中心，或者右击结束操作。");
     case 34: case 35: {
         const bool first = v.alignStepSet[0], second = v.alignStepSet[1];
-        if (first == second) return "左击确定第一个基准点，或者右击结束操作。";
-        if (first) return "左击确定第二个基准点，或者右击取消操作。";
+        if (first == second) return platform::TrNoop("左击确定第一个基准点，或者右击结束操作。");
+        if (first) return platform::TrNoop("左击确定第二个基准点，或者右击取消操作。");
         return nullptr;
     }
     case 38:
-        return v.grainFirstPending ? "左击确定布纹线的第一个端点，或者右击结束操作。"
-                                   : "左击确定布纹线的第二个端点，或者右击取消第一个端点";
+        return v.grainFirstPending ? platform::TrNoop("左击确定布纹线的第一个端点，或者右击结束操作。")
+                                   : platform::TrNoop("左击确定布纹线的第二个端点，或者右击取消第一个端点");
     case 46:
-        return v.rectStarted ? "左击确定矩形的的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置矩形的大小。"
-                             : "左击确定矩形的一个定位点，或者右击结束操作。";
+        return v.rectStarted ? platform::TrNoop("左击确定矩形的的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置矩形的大小。")
+                             : platform::TrNoop("左击确定矩形的一个定位点，或者右击结束操作。");
     case 47:
-        return v.circleStep ? "左击确定圆的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置圆的半径。"
-                            : "左击确定圆心的位置，或者右击结束操作。";
+        return v.circleStep ? platform::TrNoop("左击确定圆的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置圆的半径。")
+                            : platform::TrNoop("左击确定圆心的位置，或者右击结束操作。");
     case 48:
         return v.arcFirstSet && v.arcSecondSet
-                   ? "左击确定圆弧的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置圆弧的半径。"
-                   : "左击两次确定两个定位点，或者右击结束操作。";
+                   ? platform::TrNoop("左击确定圆弧的大小，或者右击取消操作；按住键Ctrl，再左击弹出对话框设置圆弧的半径。")
+                   : platform::TrNoop("左击两次确定两个定位点，或者右击结束操作。");
     case 55:
-        return v.pleatFirstPointSet ? "左击确定褶裥线的第二个端点，或者右击取消第一个端点"
-                                    : "在纸样内左击确定褶裥线的第一个定位点，或者右击结束操作。";
+        return v.pleatFirstPointSet ? platform::TrNoop("左击确定褶裥线的第二个端点，或者右击取消第一个端点")
+                                    : platform::TrNoop("在纸样内左击确定褶裥线的第一个定位点，或者右击结束操作。");
     default: return nullptr;
     }
 }
@@ -102,9 +102,9 @@ void EnableOnly(CMenu* menu, int pos) {
 CString CPatView::GetStatusPrompt() const {
     const PatToolMode* entry = FindPatToolMode(toolMode);
     // A mode no command sets shows nothing of its own.
-    if (!entry || !entry->entered) return kPatReadyPrompt;
+    if (!entry || !entry->entered) return platform::Tr(kPatReadyPrompt);
     const char* prompt = entry->stepPrompt ? StepPrompt(*this) : entry->prompt;
-    return prompt ? prompt : kPatReadyPrompt;
+    return platform::Tr(prompt ? prompt : kPatReadyPrompt);
 }
 
 CStatusBar* CPatView::PromptBar() const {

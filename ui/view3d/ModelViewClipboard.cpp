@@ -6,6 +6,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -219,7 +220,7 @@ void CModelView::DeleteAll(bool ask) {
     for (const C3DLine& l : net.clines)
         if (l.type == C3DLine::kBoundary || l.layer == -1) kept.push_back(l);
     if (kept.size() == net.clines.size() && model->GetFitsplineVarraySize() == 0) return;
-    if (ask && AfxMessageBox("要清除所有的缝合线以及展开的纸样吗？ \n注意：一旦删除就不能被恢复！", MB_YESNO) != IDYES)
+    if (ask && AfxMessageBox(platform::Tr("要清除所有的缝合线以及展开的纸样吗？ \n注意：一旦删除就不能被恢复！"), MB_YESNO) != IDYES)
         return;
     ResetToolState(true);
     FreezePatView();

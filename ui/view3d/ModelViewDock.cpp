@@ -8,6 +8,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/ScreenProjection.h"
 #include "ui/view3d/ModelView.h"
@@ -21,12 +22,12 @@ using qorb::Pnt3;
 
 namespace {
 
-const char* const kNotOnLine = "被选中的线的端点不在另一根线上。\n 请选择其它线。";
-const char* const kClosed = "选中的封闭曲线不能被移动！";
-const char* const kSeveral = "选择了多条切割线！只能选择一条切割线.";
-const char* const kNotBase = "请选择一条切割线作为控制点的停靠对象，控制点只能在这条线上移动。";
-const char* const kBothEnds = "两个端点连接在一起。";
-const char* const kRefused = "控制点不能被调整到设定的位置";
+const char* const kNotOnLine = platform::TrNoop("被选中的线的端点不在另一根线上。\n 请选择其它线。");
+const char* const kClosed = platform::TrNoop("选中的封闭曲线不能被移动！");
+const char* const kSeveral = platform::TrNoop("选择了多条切割线！只能选择一条切割线.");
+const char* const kNotBase = platform::TrNoop("请选择一条切割线作为控制点的停靠对象，控制点只能在这条线上移动。");
+const char* const kBothEnds = platform::TrNoop("两个端点连接在一起。");
+const char* const kRefused = platform::TrNoop("控制点不能被调整到设定的位置");
 
 bool Contains(const cvector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
@@ -116,7 +117,7 @@ bool CModelView::PrepareDock() {
         const C3DLine& line = net.GetCLine(unsigned(li));
         const cvector<int> at0 = LinesAtEnd(net, unsigned(li), 0), at1 = LinesAtEnd(net, unsigned(li), 1);
         if (at0.empty() && at1.empty()) {
-            AfxMessageBox(kNotOnLine);
+            AfxMessageBox(platform::Tr(kNotOnLine));
             return false;
         }
         addCandidates(0, at0);
@@ -145,21 +146,21 @@ bool CModelView::PrepareDock() {
                 const int li = net.GetClineIdBySplId(spline.GetCLineId(k));
                 if (li >= 0) touches = !LinesAtEnd(net, unsigned(li), 0).empty() || !LinesAtEnd(net, unsigned(li), 1).empty();
             }
-            AfxMessageBox(touches ? kClosed : kNotOnLine);
+            AfxMessageBox(platform::Tr(touches ? kClosed : kNotOnLine));
             return false;
         }
         addCandidates(0, LinesAtEnd(net, unsigned(first), 0));
         addCandidates(1, LinesAtEnd(net, unsigned(last), 1));
         if (m_DockBaseLines[0].empty() && m_DockBaseLines[1].empty() && m_DockBaseSplines[0].empty() &&
             m_DockBaseSplines[1].empty()) {
-            AfxMessageBox(kNotOnLine);
+            AfxMessageBox(platform::Tr(kNotOnLine));
             return false;
         }
         m_DockEndPt[0] = net.GetCLine(unsigned(first)).cpt[0];
         m_DockEndPt[1] = net.GetCLine(unsigned(last)).cpt[1];
         m_nDockSpline = s;
         if (Contains(m_DockBaseSplines[0], s) || Contains(m_DockBaseSplines[1], s)) {
-            AfxMessageBox(kClosed);
+            AfxMessageBox(platform::Tr(kClosed));
             return false;
         }
         return true;
@@ -259,7 +260,7 @@ bool CModelView::SelectDockBaseLine(int x, int y) {
     }
     lines = left;
     if (splines.size() > 1 || (splines.size() == 1 && other)) {
-        AfxMessageBox(kSeveral);
+        AfxMessageBox(platform::Tr(kSeveral));
         return false;
     }
     if (lines.empty()) return false;
@@ -267,7 +268,7 @@ bool CModelView::SelectDockBaseLine(int x, int y) {
            (splines.empty() || !model->GetOneFitSpline(splines[0]).IsClineInSplArray(net.GetCLine(unsigned(lines[0])).id)))
         lines.erase(lines.begin());
     if (lines.empty()) {
-        AfxMessageBox(kNotBase);
+        AfxMessageBox(platform::Tr(kNotBase));
         return false;
     }
     const int index = lines[0];
@@ -298,7 +299,7 @@ bool CModelView::SelectDockBaseLine(int x, int y) {
         if (Contains(m_DockBaseLines[0], base.id)) end = 0;
         else if (Contains(m_DockBaseLines[1], base.id)) end = 1;
         if (end < 0) {
-            AfxMessageBox(kNotBase);
+            AfxMessageBox(platform::Tr(kNotBase));
             return false;
         }
         return SetDockBasePointOnLine(base.id, index, base, end, x, y);
@@ -310,12 +311,12 @@ bool CModelView::SelectDockBaseLine(int x, int y) {
         if (Contains(m_DockBaseSplines[0], s)) end = 0;
         else if (Contains(m_DockBaseSplines[1], s)) end = 1;
         if (end < 0) {
-            AfxMessageBox(kNotBase);
+            AfxMessageBox(platform::Tr(kNotBase));
             return false;
         }
         return SetDockBasePointOnSpline(base.id, index, base, end, x, y, s);
     }
-    AfxMessageBox(kNotBase);
+    AfxMessageBox(platform::Tr(kNotBase));
     return false;
 }
 
@@ -339,7 +340,7 @@ static bool SetDockBasePoint(CModelView& v, const DockBase& b, int baseIndex, in
     const qorb::CToyMesh& mesh = model->Get3DMesh();
     const int other = 1 - end;
     if (otherHoldsBase) {
-        AfxMessageBox(kBothEnds);
+        AfxMessageBox(platform::Tr(kBothEnds));
         return false;
     }
     // The docked line: the selected straight line, or the spline's line at the docked end.
@@ -565,7 +566,7 @@ static bool MoveDockedEnd(CModelView& v, int end, double offset, double high, do
     bool pairs = false;
     if (e.m_selCtrlPtIds.empty() && rest.empty()) return false;
     if (!e.MoveCtrlPtsToTarget(T, F, rest, out, pairs)) {
-        AfxMessageBox(kRefused);
+        AfxMessageBox(platform::Tr(kRefused));
         return false;
     }
     for (int id : out) {

@@ -5,6 +5,7 @@
 
 #include "model/ZModel.h"
 #include "platform/KeyState.h"
+#include "platform/Resources.h"
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/doc/DocWindows.h"
@@ -135,52 +136,52 @@ void CModelView::ToggleToolMode(int mode) {
 // ---- prompt ----
 
 CString CModelView::GetStatusMsg() const {
-    const char* msg = "准备";
+    const char* msg = platform::TrNoop("准备");
     switch (m_nToolMode) {
     case TOOL_LINE:
-        msg = m_bFirstPoint ? "点击物体表面绘制线的第一个端点，或者右击结束绘制线的操作。"
-                            : "点击另外一点绘制线的第二个端点，或者右击结束绘制线的操作。";
+        msg = m_bFirstPoint ? platform::TrNoop("点击物体表面绘制线的第一个端点，或者右击结束绘制线的操作。")
+                            : platform::TrNoop("点击另外一点绘制线的第二个端点，或者右击结束绘制线的操作。");
         break;
-    case TOOL_INSERT_CTRLPT: msg = "在一根线上左击插入一个控制顶点，或者右击结束操作。"; break;
-    case TOOL_DELETE_CTRLPT: msg = "左击选中线上的一个顶点并将它删除，或者右击结束操作。"; break;
+    case TOOL_INSERT_CTRLPT: msg = platform::TrNoop("在一根线上左击插入一个控制顶点，或者右击结束操作。"); break;
+    case TOOL_DELETE_CTRLPT: msg = platform::TrNoop("左击选中线上的一个顶点并将它删除，或者右击结束操作。"); break;
     case TOOL_CURVE:
-        msg = m_bFirstPoint ? "点击物体表面绘制曲线的第一个端点，或者右击结束绘制曲线的操作。"
-                            : "点击继续绘制曲线的控制点，或者右击结束绘制曲线的操作。";
+        msg = m_bFirstPoint ? platform::TrNoop("点击物体表面绘制曲线的第一个端点，或者右击结束绘制曲线的操作。")
+                            : platform::TrNoop("点击继续绘制曲线的控制点，或者右击结束绘制曲线的操作。");
         break;
     case TOOL_CUT_PLANE:
-        msg = m_bFirstPoint ? "左击物体的表面设置切割面的第一个点，或者右击结束操作。"
-                            : "左击物体的表面设置切割面的第二个点，或者右击取消操作。";
+        msg = m_bFirstPoint ? platform::TrNoop("左击物体的表面设置切割面的第一个点，或者右击结束操作。")
+                            : platform::TrNoop("左击物体的表面设置切割面的第二个点，或者右击取消操作。");
         break;
-    case TOOL_FREEHAND: msg = "左击并按住左键在三维面片上绘制自由线，或者右击结束操作。"; break;
-    case TOOL_MERGE: msg = "选中两根相连的线将它们合并为一根曲线，或者右击结束操作。"; break;
-    case TOOL_BREAK: msg = "左击选中线上的一个顶点，将该线打断为两根线，或者右击结束操作。"; break;
-    case TOOL_UNWRAP: msg = "点击按钮[展开纸样]，将选中的面片展开为二维纸样，或者右击取消操作。"; break;
+    case TOOL_FREEHAND: msg = platform::TrNoop("左击并按住左键在三维面片上绘制自由线，或者右击结束操作。"); break;
+    case TOOL_MERGE: msg = platform::TrNoop("选中两根相连的线将它们合并为一根曲线，或者右击结束操作。"); break;
+    case TOOL_BREAK: msg = platform::TrNoop("左击选中线上的一个顶点，将该线打断为两根线，或者右击结束操作。"); break;
+    case TOOL_UNWRAP: msg = platform::TrNoop("点击按钮[展开纸样]，将选中的面片展开为二维纸样，或者右击取消操作。"); break;
     case TOOL_GRAIN_LINE:
-        msg = m_bGrainFirstPt ? "左击在面片上设置布纹线的第二个顶点，或者右击结束操作。"
-                              : "左击在面片上设置布纹线的第一个顶点，或者右击结束操作。";
+        msg = m_bGrainFirstPt ? platform::TrNoop("左击在面片上设置布纹线的第二个顶点，或者右击结束操作。")
+                              : platform::TrNoop("左击在面片上设置布纹线的第一个顶点，或者右击结束操作。");
         break;
-    case TOOL_POINT: msg = "左击在面片上绘制点，或者右击结束操作。"; break;
-    case TOOL_NOTCH: msg = "在纸样的边界上点击绘制点位，或者右击结束操作。"; break;
-    case TOOL_LINE_LENGTH: msg = "选择缝合线并测量线的长度，或者右击结束操作。"; break;
+    case TOOL_POINT: msg = platform::TrNoop("左击在面片上绘制点，或者右击结束操作。"); break;
+    case TOOL_NOTCH: msg = platform::TrNoop("在纸样的边界上点击绘制点位，或者右击结束操作。"); break;
+    case TOOL_LINE_LENGTH: msg = platform::TrNoop("选择缝合线并测量线的长度，或者右击结束操作。"); break;
     case TOOL_PART_LENGTH:
         if (!m_bMeasureP1 && !m_bMeasureP2)
-            msg = "在一根线上左击确定第一个测量点，或者右击结束操作。";
+            msg = platform::TrNoop("在一根线上左击确定第一个测量点，或者右击结束操作。");
         else if (m_bMeasureP1 && !m_bMeasureP2)
-            msg = "在同一根线上左击确定第二个测量点，或者右击取消操作。";
+            msg = platform::TrNoop("在同一根线上左击确定第二个测量点，或者右击取消操作。");
         else if (m_bMeasureP1 && m_bMeasureP2)
-            msg = "在一根线上左击确定第一个测量点，或者右击取消前一个糙。";
+            msg = platform::TrNoop("在一根线上左击确定第一个测量点，或者右击取消前一个糙。");
         break;
     case TOOL_RULER:
         if (m_nClickCount == 0)
-            msg = "左击确定量尺的第一个的测量点，或者右击结束操作。";
+            msg = platform::TrNoop("左击确定量尺的第一个的测量点，或者右击结束操作。");
         else if (m_nClickCount == 1)
-            msg = "左击确定量尺的第二个测量点，或者右击取消测量。";
+            msg = platform::TrNoop("左击确定量尺的第二个测量点，或者右击取消测量。");
         break;
-    case TOOL_AREA: msg = "左击一个面片测量该面片的面积，或者右击结束操作。"; break;
-    case TOOL_DOCK: msg = "请点击选中线的端点位于其上的线，设置基准点。"; break;
+    case TOOL_AREA: msg = platform::TrNoop("左击一个面片测量该面片的面积，或者右击结束操作。"); break;
+    case TOOL_DOCK: msg = platform::TrNoop("请点击选中线的端点位于其上的线，设置基准点。"); break;
     default: break;
     }
-    return CString(msg);
+    return platform::Tr(msg);
 }
 
 void CModelView::ShowStatusMsg() {

@@ -7,6 +7,7 @@
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/edit3d/PickDrawing.h"
 #include "ui/edit3d/ScreenProjection.h"
@@ -25,10 +26,11 @@ struct ProtectedMessages {
 
 ProtectedMessages MessagesOf(int tool) {
     switch (tool) {
-    case TOOL_MERGE: return {"不能合并颈线！", "不能合并袖隆线！"};
-    case TOOL_BREAK: return {"不能打断颈线！", "不能打断袖隆线！"};
-    case TOOL_INSERT_CTRLPT: return {"不能在颈线上插入控制点！", "不能在袖隆线上插入控制点！"};
-    default: return {"不能在颈线上删除控制点！", "不能在袖隆线上删除控制点！"};
+    case TOOL_MERGE: return {platform::TrNoop("不能合并颈线！"), platform::TrNoop("不能合并袖隆线！")};
+    case TOOL_BREAK: return {platform::TrNoop("不能打断颈线！"), platform::TrNoop("不能打断袖隆线！")};
+    case TOOL_INSERT_CTRLPT:
+        return {platform::TrNoop("不能在颈线上插入控制点！"), platform::TrNoop("不能在袖隆线上插入控制点！")};
+    default: return {platform::TrNoop("不能在颈线上删除控制点！"), platform::TrNoop("不能在袖隆线上删除控制点！")};
     }
 }
 
@@ -58,7 +60,7 @@ bool CModelView::IsProtectedCurve(int spline, int tool) {
     const int kind = ProtectedKind(GetModel(), spline);
     if (kind == 0) return false;
     const ProtectedMessages m = MessagesOf(tool);
-    AfxMessageBox(kind == 1 ? m.neck : m.armhole, MB_OK);
+    AfxMessageBox(platform::Tr(kind == 1 ? m.neck : m.armhole), MB_OK);
     return true;
 }
 
@@ -356,6 +358,6 @@ bool CModelView::OnLButtonDownDeleteCtrlPt(CPoint point) {
         return true;
     }
     doc->State().m_Pending.cutlines.Clear();
-    if (!ids.empty()) AfxMessageBox("该点不能被删除!", MB_OK);
+    if (!ids.empty()) AfxMessageBox(platform::Tr("该点不能被删除!"), MB_OK);
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "core/mesh/ZBaseMesh.h"
 #include "model/ZModel.h"
+#include "platform/Resources.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -133,7 +134,7 @@ void CModelView::ShowDeformAtCursor(CPoint point) {
     if (m_bShowDeform && m_bDeformReadout) {
         char text[64];
         std::snprintf(text, sizeof text, "%.2f%%", m_dDeformHover * 100);
-        m_pStatusBar->SetPaneText(1, (CString("变形量：  ") + text).GetString(), TRUE);
+        m_pStatusBar->SetPaneText(1, platform::TrArgs("变形量：  %1", text).GetString(), TRUE);
     } else {
         m_pStatusBar->SetPaneText(1, "", TRUE);
     }

@@ -40,7 +40,7 @@ bool HavePil() {
     return have == 1;
 }
 
-void RunPythonScript(const fs::path& dir, const std::string& script, const std::string& args) {
+void PythonWritesTextures(const fs::path& dir, const std::string& script, const std::string& args) {
     const fs::path py = dir / "make.py";
     std::ofstream(py) << script;
     const std::string cmd = "/usr/bin/python3 " + py.string() + " " + args;
@@ -50,7 +50,7 @@ void RunPythonScript(const fs::path& dir, const std::string& script, const std::
 // Pillow writes name (w x h, a colour pattern) and the N x N thumbnail of its own decode by the
 // nearest-pixel rule, as raw RGB rows, to name.expect.
 void MakeImage(const fs::path& dir, const std::string& name, int w, int h, int N) {
-    RunPythonScript(dir,
+    PythonWritesTextures(dir,
            "import sys\nfrom PIL import Image\n"
            "name, w, h, n = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])\n"
            "im = Image.new('RGB', (w, h))\n"
@@ -244,7 +244,7 @@ TEST_F(Library, TheViewMakesOneDialogAndItReturnsOnReactivationOnlyWithTwoPieces
 
 TEST_F(Library, AScreenshotShowsEachTexturesThumbnail) {
     // Large, plain colours, so the shot shows at a glance which thumbnail is which.
-    RunPythonScript(lib,
+    PythonWritesTextures(lib,
            "import os, sys\nfrom PIL import Image\nos.chdir(sys.argv[1])\n"
            "for n, c in [('red', (220, 30, 30)), ('green', (30, 200, 60)), ('blue', (40, 60, 220))]:\n"
            "    Image.new('RGB', (300, 200), c).save(n + '.bmp')\n",

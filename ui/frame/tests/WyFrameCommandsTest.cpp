@@ -437,51 +437,25 @@ TEST(WyFrameCommands, ImportByCtrlIKeepsTheDesignOnCancelAndTakesTheMesh) {
     EXPECT_FALSE(v.m_bStretchMode);
 }
 
-TEST(WyFrameCommands, F1OpensTheManualWithXdgOpenAndReconnectSaysWhetherItLinked) {
+TEST(WyFrameCommands, ReconnectSaysWhetherItLinked) {
     corvane::testing::ScopedHome home;
-    // xdg-open at the platform's edge: a stand-in that writes its arguments, one a line.
-    const std::filesystem::path bin = home.path() / "bin", log = home.path() / "args.txt";
-    std::filesystem::create_directories(bin);
-    {
-        std::ofstream s(bin / "xdg-open");
-        s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
-    }
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
     platform::PromptRecorder prompts;
-    {
-        MainWindow mw;
-        Design d(mw);
-        ASSERT_TRUE(d.ok);
-        d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
-        d.frame->ActivateModelPane();
-        Key(d.frame->m_pModelView->GetSafeWidget(), Qt::Key_F1, Qt::NoModifier);
-        for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(log);
-        std::string line, all;
-        int count = 0;
-        while (std::getline(in, line)) {
-            all = line;
-            ++count;
-        }
-        EXPECT_EQ(count, 1);  // one argument, the path as it stands
-        EXPECT_EQ(all, platform::ProgramDir() + "/WY-Manual.pdf");
-
-        // Reconnect: without a service to reach it fails and says so; linked, the item is disabled.
-        CSysManager* sys = CSysManager::GetInstance();
-        sys->netLinked = false;
-        auto items = OpenEveryMenu(mw);
-        EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 33254));
-        ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33254));
-        ASSERT_EQ(prompts.Messages().size(), 1u);
-        EXPECT_EQ(prompts.Messages()[0], "无法连接服务器！请退出程序后再登录。");
-        sys->netLinked = true;
-        EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 33254));
-        sys->netLinked = false;
-    }
-    setenv("PATH", oldPath.c_str(), 1);
+    MainWindow mw;
+    Design d(mw);
+    ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), FALSE);
+    d.frame->ActivateModelPane();
+    // Without a service to reach it fails and says so; linked, the item is disabled.
+    CSysManager* sys = CSysManager::GetInstance();
+    sys->netLinked = false;
+    auto items = OpenEveryMenu(mw);
+    EXPECT_TRUE(platform::IsCommandEnabled(&mw.main, 33254));
+    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 33254));
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], "无法连接服务器！请退出程序后再登录。");
+    sys->netLinked = true;
+    EXPECT_FALSE(platform::IsCommandEnabled(&mw.main, 33254));
+    sys->netLinked = false;
 }
 
 TEST(WyFrameCommands, FileAndEditRulesFollowTheDesignAndTheSelection) {

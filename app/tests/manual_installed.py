@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The user's manual as a user gets it: the build tree installed into a fresh prefix holds the manual
+in both languages and the language files in its data folder; the installed program, started under a
+fresh X server in Chinese and in English, opens the manual of that language when F1 is pressed (the
+desktop's opener is a stand-in on PATH that records what it was given).
+
+    manual_installed.py BUILD_TREE CMAKE
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import end_to_end as e2e  # noqa: E402  (the X server, window and close helpers)
+
+
+def fail(message):
+    print("manual_installed: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def pdf_text(path):
+    return subprocess.run(["pdftotext", "-enc", "UTF-8", path, "-"], capture_output=True, text=True).stdout
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: manual_installed.py BUILD_TREE CMAKE")
+    tree, cmake = sys.argv[1], sys.argv[2]
+    for tool in ("xdotool", "pdftotext"):
+        if not shutil.which(tool):
+            fail(tool + " is not installed")
+    work = tempfile.mkdtemp(prefix="corvane-manual-")
+    try:
+        prefix = os.path.join(work, "prefix")
+        r = subprocess.run([cmake, "--install", tree, "--prefix", prefix], capture_output=True, text=True)
+        if r.returncode != 0:
+            fail("install failed:\n" + r.stdout + r.stderr)
+        data = os.path.join(prefix, "share", "corvane")
+        problems = []
+        manuals = {"zh_CN": ("WY-Manual.pdf", "Corvane 用户手册"), "en_US": ("WY-Manual_ENU.pdf", "Corvane user's manual")}
+        for name, title in manuals.values():
+            path = os.path.join(data, name)
+            if not os.path.isfile(path):
+                problems.append("not installed: " + path)
+            elif title not in pdf_text(path):
+                problems.append("%s does not hold its title %r" % (path, title))
+        for library in ("corvane", "hemrin", "lumvane", "pravolt"):
+            path = os.path.join(data, "Languages", library + "_ENU.res")
+            if not os.path.isfile(path):
+                problems.append("not installed: " + path)
+        if problems:
+            fail("; ".join(problems))
+
+        # The desktop's opener: a stand-in that writes its arguments, one a line.
+        bin_dir = os.path.join(work, "bin")
+        os.makedirs(bin_dir)
+        log = os.path.join(work, "opened.txt")
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" % log)
+        os.chmod(opener, 0o755)
+        program = os.path.join(prefix, "bin", "corvane")
+        for language, (name, _) in manuals.items():
+            server, display = e2e.start_x_server()
+            home = os.path.join(work, "home-" + language)
+            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", CORVANE_HOME=home, LC_ALL="C.UTF-8",
+                       LANGUAGE=language, PATH=bin_dir + ":" + os.environ.get("PATH", ""))
+            env.pop("WAYLAND_DISPLAY", None)
+            try:
+                proc = subprocess.Popen([program, "-nologo"], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
+                window = e2e.find_window(env, "Vantro", 90)
+                if not window:
+                    proc.kill()
+                    fail("%s: no window came up; output:\n%s" % (language, proc.communicate()[0]))
+                time.sleep(2)
+                subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+                subprocess.run(["xdotool", "key", "F1"], env=env, check=True)
+                deadline = time.time() + 20
+                while time.time() < deadline and not os.path.exists(log):
+                    time.sleep(0.1)
+                time.sleep(0.3)
+                opened = open(log).read().splitlines() if os.path.exists(log) else []
+                if os.path.exists(log):
+                    os.remove(log)
+                expected = [os.path.join(data, name)]
+                if opened != expected:
+                    problems.append("%s: F1 opened %r, expected %r" % (language, opened, expected))
+                e2e.ask_to_close(display, window)
+                try:
+                    proc.communicate(timeout=30)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.communicate()
+                    problems.append(language + ": the program did not end after the close request")
+            finally:
+                server.terminate()
+                server.wait()
+        if problems:
+            fail("; ".join(problems))
+        print("manual_installed: ok")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
