@@ -45,9 +45,17 @@ namespace {
 struct Place {
     enum Kind { Toolbar, Menu, MainMenu, Key } kind;
     std::string where;     // toolbar id, menu path or key
-    UINT bar = 0;          // Toolbar: its resource
+    UINT bar = 0;          // Toolbar: its resource; Key: its table
     platform::ResAccel key;
 };
+
+// A key of the main window's own table that the design window's table binds as well: while a design
+// window is open its own command takes the key.
+bool TakenByTheDesignTable(const Place& pl) {
+    const platform::ResAccelTable* design = platform::FindResAccelerators(146);
+    return pl.kind == Place::Key && pl.bar == 128 && design &&
+           design->Find(pl.key.key, pl.key.ctrl, pl.key.shift, pl.key.alt) != 0;
+}
 
 void MenuPlaces(const std::vector<platform::ResMenuItem>& items, const std::string& path, Place::Kind kind,
                 std::map<UINT, std::vector<Place>>& out) {
@@ -74,7 +82,7 @@ std::map<UINT, std::vector<Place>> PlacesFromResources() {
             for (const platform::ResAccel& k : t->entries)
                 out[k.cmd].push_back({Place::Key, (k.ctrl ? "Ctrl+" : "") + std::string(k.shift ? "Shift+" : "") +
                                                       std::to_string(k.key) + " (table " + std::to_string(table) + ")",
-                                      0, k});
+                                      table, k});
     return out;
 }
 
@@ -85,6 +93,17 @@ const std::map<UINT, const char*> kOutOfReach = {
     {57617, "the second recent file: its item is made beside 57616 while the program runs"},
     {57618, "the third recent file: its item is made beside 57616 while the program runs"},
     {57619, "the fourth recent file: its item is made beside 57616 while the program runs"},
+};
+
+// Commands with a handler whose places show them disabled wherever a user meets them, and why.
+const std::map<UINT, const char*> kShownDisabled = {
+    {33078, "the design window's rule keeps it disabled, its key too"},
+    // The main window's own bar shows while no design window is open, and then there is no design to
+    // save or print and no pane to go to; while one is open its own keys come first.
+    {57603, "the main window's bar and Ctrl+S: the design window's Ctrl+S is its save, 32771"},
+    {57607, "the main window's Ctrl+P: the design window's Ctrl+P prints the pieces in editing, 32836"},
+    {57609, "the main window's bar"},
+    {57680, "the main window's F6: the design window's F6 shows lengths while moving, 33095"},
 };
 
 // ---- the scenes a command needs ----
@@ -299,6 +318,12 @@ Row StandardView(UINT id, UINT other) {
             After::Keep, [other](Program& p) { Choose(p, other); }};
 }
 
+// The pane the design window's commands go to.
+std::string ActivePane(Program& p) {
+    CWyFrame* f = p.Frame();
+    return !f ? "no design window" : f->IsModelPaneActive() ? "3D" : f->IsPatPaneActive() ? "2D" : p.L().IsActive() ? "layout" : "none";
+}
+
 // A printout begun: the preview shown, or (with no printer) the print dialog asked for one.
 Effect PrintBegun() {
     return Changes([](Program& p) { return long(p.prompts().EventsOf(Ev::Print).size() * 100 + p.modals.Titles().size()); });
@@ -413,6 +438,8 @@ std::vector<Row> Rows() {
         {33083, S::Any, paneBar(2), A::Toggle},
         {33076, S::Any, paneBar(2), A::Toggle},
         {32848, S::Model, BarToggled([](Program& p) { return &p.Frame()->m_wndTextureToolBar; }), A::Toggle},
+        // From the 3D pane the previous pane round the window is the layout pane.
+        {57681, S::Model, Effect{ActivePane, "layout"}},
         // 3D tools
         {32774, S::Model, Mode3D(1)},
         {32769, S::Model, Mode3D(12)},
@@ -517,6 +544,7 @@ std::vector<Row> Rows() {
         {57602, S::Any, Changes([](Program& p) { return long(p.main->GetChildren().size()); }), A::Keep,
          [](Program& p) { p.prompts().AnswerMessages({IDNO}); }},
         {57601, S::Any, Asked(Ev::FileDialog)},
+        // Leaving the program comes last.
         {57665, S::Any, Changes([](Program& p) { return long(p.app->m_pMainWnd != nullptr); })},
     };
 }
@@ -544,6 +572,10 @@ TEST(CommandReach, EveryHandledCommandHasAPlaceOnTheWindows) {
             EXPECT_FALSE(placed) << id << " is listed out of reach but has a place";
             continue;
         }
+        if (kShownDisabled.count(id)) {
+            EXPECT_TRUE(placed) << id << " is listed as shown disabled but has no place";
+            continue;
+        }
         EXPECT_TRUE(placed) << "command " << id << " has a handler and no menu item, button or key";
         EXPECT_TRUE(tested.count(id)) << "command " << id << " has no row in the reach table";
     }
@@ -566,14 +598,8 @@ TEST(CommandReach, EveryHandledCommandHasAPlaceOnTheWindows) {
                 }
             }
         }
-        // The command is answered by some window, or its place shows it disabled (a command of the
-        // original that nothing answers: the render-mode popup's 32854 and 32855, menu 128's save,
-        // cut, print and preview).
-        if (!handled.count(id)) {
-            static const std::set<UINT> unanswered = {57603, 57607, 57609, 57635, 57680, 57681};
-            bool updateOnly = id == 33078;  // always disabled, its key too
-            EXPECT_TRUE(unanswered.count(id) || updateOnly) << id << " has a place and no handler";
-        }
+        // No place shows a command that nothing answers.
+        EXPECT_TRUE(handled.count(id)) << id << " has a place and no handler";
     }
 }
 
@@ -584,7 +610,7 @@ std::string StateOf(Program& p) {
     CWyFrame* f = p.Frame();
     if (!f) return "no design window";
     std::ostringstream o;
-    o << (f->IsModelPaneActive() ? "3D" : f->IsPatPaneActive() ? "2D" : p.L().IsActive() ? "layout" : "none") << " active; 3D tool "
+    o << ActivePane(p) << " active; 3D tool "
       << p.M().m_nToolMode << ", 2D tool " << p.P().GetToolMode() << "; editing " << p.Doc().State().m_EditPieces.size()
       << ", selected " << p.Model()->GetSelUnwrappedMeshIdxArr().size() << ", current " << p.Model()->GetSelUnwrappedMeshIdx()
       << ", picked lines 3D " << p.M().m_EditEngine.m_selCLines.size();
@@ -604,12 +630,9 @@ std::string StateOf(Program& p) {
 // button, else its menu item (the menu bar shows the design menu, or the main window's without a
 // design window), else its key on the active pane's view. The place used, empty when none was.
 std::string Trigger(Program& p, UINT id, const std::vector<Place>& places) {
-    for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id))
-        if (ClickButton(bar, a)) return "toolbar " + bar->windowTitle().toStdString();
-    const MenuItem item = FindMenuItem(p.Bar(), id);
-    if (item.action && ChooseMenuItem(p.Bar(), item)) return "menu " + item.path;
+    if (std::string used = UseCommand(p.main->GetMainWindow(), id); !used.empty()) return used;
     for (const Place& pl : places) {
-        if (pl.kind != Place::Key || !p.Frame()) continue;
+        if (pl.kind != Place::Key || !p.Frame() || TakenByTheDesignTable(pl)) continue;
         CWyFrame& f = *p.Frame();
         CWnd* view = f.IsPatPaneActive() ? static_cast<CWnd*>(&p.P())
                      : f.m_pLayoutView->IsActive() ? static_cast<CWnd*>(&p.L()) : static_cast<CWnd*>(&p.M());
@@ -668,4 +691,61 @@ TEST(CommandReach, EachCommandDoesItsWorkFromItsPlace) {
         else p.CloseWhatIsOpen();
     }
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+// The commands shown disabled wherever a user meets them. The link of open ends: its key, with the
+// open ends shown (F2 held), links nothing. The main window's keys of the others are taken by the
+// design window's own while one is open, and its bar, which shows once none is open, shows them
+// disabled then. Were the bar shown beside a design window, its buttons would save and print that
+// design as the design window's own commands do.
+TEST(CommandReach, CommandsListedAsShownDisabledAreSoWhereverAUserMeetsThem) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    SetScene(p, Scene::Model);
+    DrawALine(p);  // its two ends lie on no other line
+    QWidget* view = p.M().GetSafeWidget();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyPress(view, Qt::Key_F2);
+    ASSERT_FALSE(p.Model()->GetCutLine().unlinkedCpts.empty());
+    QTest::keyClick(view, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_FALSE(p.Model()->GetCutLine().linkOpenEnds);
+    QTest::keyRelease(view, Qt::Key_F2);
+
+    const auto places = PlacesFromResources();
+    for (const auto& [id, why] : kShownDisabled)
+        for (const Place& pl : places.at(id)) {
+            if (pl.kind == Place::Key && pl.bar == 128) {
+                EXPECT_TRUE(TakenByTheDesignTable(pl)) << id << " at " << pl.where << ": " << why;
+            }
+        }
+
+    CToolBar& bar = p.main->GetToolBar();
+    p.main->ShowControlBar(&bar, TRUE, FALSE);
+    p.Pump();
+    const auto stamp = [&] { return fs::last_write_time(p.design); };
+    const auto before = stamp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(UseCommand(p.main->GetMainWindow(), 57603).substr(0, 7), "toolbar");
+    p.Pump();
+    EXPECT_NE(stamp(), before) << "the main bar's save saves the design";
+    SetScene(p, Scene::Pat);  // the pieces in editing are what prints
+    p.modals.Clear();
+    const std::string printed = PrintBegun().read(p);
+    EXPECT_EQ(UseCommand(p.main->GetMainWindow(), 57609).substr(0, 7), "toolbar");
+    p.Pump();
+    EXPECT_NE(PrintBegun().read(p), printed) << "the main bar's preview shows the printout";
+    p.CloseWhatIsOpen();
+
+    // The design window closed: the bar shows with nothing to save, print or go to.
+    p.prompts().AnswerMessages({IDNO});
+    Choose(p, 57602);
+    ASSERT_EQ(p.Frame(), nullptr);
+    p.Pump();
+    for (const auto& [id, why] : kShownDisabled) {
+        for (const auto& [b, a] : ToolbarButtons(p.main->GetMainWindow(), id)) {
+            EXPECT_TRUE(b->isVisible()) << id;
+            EXPECT_FALSE(a->isEnabled()) << id << ": " << why;
+        }
+        EXPECT_FALSE(platform::IsCommandEnabled(p.main, id)) << id;
+    }
 }

@@ -3,13 +3,13 @@
 // and the modal dialogs seen and closed; where the points of the design lie in the views' windows;
 // the small jobs of several tests done as a user does them.
 #include "ShellFixture.h"
-#include "UserHands.h"
 
 #include "model/ZModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/tests/DialogControl.h"
 #include "render/tests/WindowPoint.h"
 #include "sys/SysManager.h"
+#include "testsupport/UserHands.h"
 #include "ui/doc/CWyDoc.h"
 #include "ui/frame/LayoutDlg.h"
 #include "ui/frame/CloseDlg.h"
@@ -27,6 +27,8 @@
 #include <string>
 
 namespace shelltest {
+
+using namespace corvane::testing;
 
 struct Program {
     corvane::testing::ScopedHome home;

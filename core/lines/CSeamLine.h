@@ -134,6 +134,7 @@ public:
     cvector<C3DLine> splitClines;
     cvector<cvector<int>> cptLinks[2];  // cptLinks[e][i]: the lines meeting end e of line i
     cvector<_UnLinkedCptInfo> unlinkedCpts;
+    bool linkOpenEnds = false;  // the 3D view's link command asked for the open ends to be linked
     double tolerance = 0.008;
     int maxId = 0;
     bool linesChanged = true;

@@ -272,6 +272,10 @@ void CActionCmdUI::SetText(LPCSTR lpszText) {
 // ---------------------------------------------------------------------------------------------
 // CDocument and CView
 
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+END_MESSAGE_MAP()
+
 CDocument::~CDocument() {
     for (CView* v : m_views) v->SetDocument(nullptr);
 }
@@ -630,6 +634,30 @@ std::unique_ptr<CCmdTarget> CreatePaneObject(CRuntimeClass* cls, CWnd* parent, U
 }
 
 } // namespace
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_COMMAND(ID_NEXT_PANE, OnNextPane)
+    ON_UPDATE_COMMAND_UI(ID_NEXT_PANE, OnUpdateNextPane)
+    ON_COMMAND(ID_PREV_PANE, OnPrevPane)
+    ON_UPDATE_COMMAND_UI(ID_PREV_PANE, OnUpdateNextPane)
+END_MESSAGE_MAP()
+
+namespace {
+
+CSplitterWnd* SplitterOfView(CView* view) { return view ? dynamic_cast<CSplitterWnd*>(view->GetParent()) : nullptr; }
+
+} // namespace
+
+bool CFrameWnd::CanActivateNextPane(bool bPrev) {
+    CSplitterWnd* splitter = SplitterOfView(GetActiveView());
+    return splitter && splitter->CanActivateNext(bPrev);
+}
+
+void CFrameWnd::ActivateNextPane(bool bPrev) {
+    if (CSplitterWnd* splitter = SplitterOfView(GetActiveView())) splitter->ActivateNext(bPrev);
+}
+
+void CFrameWnd::OnUpdateNextPane(CCmdUI* pCmdUI) { pCmdUI->Enable(CanActivateNextPane(pCmdUI->m_nID == ID_PREV_PANE)); }
 
 CFrameWnd::~CFrameWnd() {
     m_createdViews.clear();  // before the frame's window goes
@@ -1215,6 +1243,17 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
         if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(view);
     pane->SetFocus();
     if (m_pWidget) m_pWidget->update();  // the active pane may be framed
+}
+
+BOOL CSplitterWnd::CanActivateNext(BOOL) const { return GetActivePane() && m_nRows * m_nCols > 1; }
+
+void CSplitterWnd::ActivateNext(BOOL bPrev) {
+    int row = 0, col = 0;
+    if (!CanActivateNext(bPrev)) return;
+    GetActivePane(&row, &col);
+    const int count = m_nRows * m_nCols;
+    const int next = (row * m_nCols + col + (bPrev ? count - 1 : 1)) % count;
+    SetActivePane(next / m_nCols, next % m_nCols);
 }
 
 void CSplitterWnd::DeleteRow(int rowDelete) {

@@ -62,6 +62,10 @@ constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_VERTICAL = 0x0040;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+// The framework's own commands that its classes answer by default.
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_NEXT_PANE = 57680;
+constexpr UINT ID_PREV_PANE = 57681;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
 // A menu (a popup, or the top level of a menu resource whose items are popups).
@@ -130,12 +134,17 @@ public:
     virtual void SetPathName(LPCSTR path) { m_strPathName = path; }
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    // The save command (ID_FILE_SAVE) saves the document through DoFileSave; a document without a
+    // file of its own keeps the base's, which saves nothing.
+    void OnFileSave() { DoFileSave(); }
+    virtual void DoFileSave() {}
 
 protected:
     CString m_strTitle;
     CString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<CView*> m_views;
+    DECLARE_MESSAGE_MAP()
 };
 
 class CDocTemplate;
@@ -322,6 +331,14 @@ public:
     // Looks a key message up in one table; true when it was an accelerator (run when enabled).
     bool TranslateAccel(const platform::ResAccelTable* table, MSG* pMsg, CWnd* commandTarget);
 
+    // The next and previous pane commands (ID_NEXT_PANE, ID_PREV_PANE): by default through the
+    // splitter that holds the active view; a frame whose panes lie elsewhere gives its own.
+    virtual bool CanActivateNextPane(bool bPrev);
+    virtual void ActivateNextPane(bool bPrev);
+    void OnNextPane() { ActivateNextPane(false); }
+    void OnPrevPane() { ActivateNextPane(true); }
+    void OnUpdateNextPane(CCmdUI* pCmdUI);
+
 protected:
     // The widget that holds the frame: a QMainWindow for top-level frames.
     virtual QWidget* CreateFrameWidget(CWnd* pParentWnd);
@@ -340,6 +357,7 @@ protected:
     std::vector<std::pair<CControlBar*, bool>> m_delayedShow;
     std::unique_ptr<QObject> m_keyFilter;
     std::vector<std::unique_ptr<CCmdTarget>> m_createdViews;
+    DECLARE_MESSAGE_MAP()
 };
 
 class CMDIFrameWnd : public CFrameWnd {
@@ -423,6 +441,10 @@ public:
     virtual void RecalcLayout();
     CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr) const;
     void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
+    // The pane after (bPrev: before) the active one, row by row and round; there is one when another
+    // pane exists besides an active one.
+    BOOL CanActivateNext(BOOL bPrev = FALSE) const;
+    void ActivateNext(BOOL bPrev = FALSE);
     // Removes a row or column with its panes (not the last one).
     virtual void DeleteRow(int rowDelete);
     virtual void DeleteColumn(int colDelete);

@@ -18,6 +18,11 @@ BEGIN_MESSAGE_MAP(CWyDoc, CDocument)
     ON_UPDATE_COMMAND_UI(32878, OnUpdateFileExport)
     ON_COMMAND(32836, OnPrintSel)
     ON_UPDATE_COMMAND_UI(32836, OnUpdatePrintSel)
+    // The framework's print and print preview: the design's printout always opens in its preview.
+    ON_COMMAND(57607, OnPrintSel)
+    ON_UPDATE_COMMAND_UI(57607, OnUpdatePrintSel)
+    ON_COMMAND(57609, OnPrintSel)
+    ON_UPDATE_COMMAND_UI(57609, OnUpdatePrintSel)
 END_MESSAGE_MAP()
 
 CWyDoc::CWyDoc() : m_pScene(std::make_unique<qorb::C3DScene>()) {

@@ -117,6 +117,8 @@ public:
     void OnProjFileOpen();       // 32770
     bool OnProjFileOpenImpl();
     void OnPatternSave();        // 32771
+    // The framework's save command (57603) is this design's save.
+    void DoFileSave() override { OnPatternSave(); }
     void OnPatternSaveas();      // 32772
     // Saves the design to path (a ".wy" design, or an ".obj" mesh once the exporter exists).
     bool SaveDesignAs(const CString& path);

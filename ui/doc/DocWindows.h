@@ -16,6 +16,9 @@ public:
     virtual void SetPatViewActive() = 0;
     // Shows the texture toolbar unless it is shown.
     virtual void ShowTextureToolbar() = 0;
+    // Hides the texture toolbar when it is shown, as its toggle does: the 3D view goes back to the
+    // wire or shaded mode it remembered.
+    virtual void HideTextureToolbar() {}
     // The frame's three-pane splitter collapses its pane (0: the 3D pane, 1: the 2D and layout
     // panes), or opens it again when it is collapsed.
     virtual void ToggleSplitterPane(int pane) { (void)pane; }

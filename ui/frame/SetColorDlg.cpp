@@ -292,7 +292,7 @@ void CSetColorDlg::OnOK() {
 void CSetColorDlg::OnCancel() {
     m_bHidden = true;
     // Without its scale the deformation display ends.
-    if (m_pView && m_pView->m_pFrame) m_pView->m_pFrame->SettleDeformationDisplay();
+    if (m_pView) m_pView->SettleDeformationDisplay();
     if (m_pView) m_pView->ClearDeformValues();
     RedrawViews();
     ShowWindow(SW_HIDE);

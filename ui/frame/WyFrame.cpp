@@ -74,6 +74,7 @@ BEGIN_MESSAGE_MAP(CWyFrame, CBarChildFrame)
     ON_UPDATE_COMMAND_UI(32771, OnUpdatePatternSave)
     ON_COMMAND(32772, OnPatternSaveas)
     ON_UPDATE_COMMAND_UI(32772, OnUpdatePatternSave)
+    ON_UPDATE_COMMAND_UI(57603, OnUpdatePatternSave)  // the framework's save: the document's, as 32771
     ON_COMMAND(33081, OnSnapShotSave)
     ON_COMMAND(33039, OnFileInformation)
     ON_UPDATE_COMMAND_UI(33039, OnUpdateFileInformation)

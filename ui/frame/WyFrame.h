@@ -55,6 +55,9 @@ public:
     bool IsPatPaneActive() const;
     // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
     void ActivatePane(CGLView* pView);
+    // F6 and Shift+F6: the next or previous shown pane of 3D, 2D and layout, round, as a click on it.
+    bool CanActivateNextPane(bool bPrev) override;
+    void ActivateNextPane(bool bPrev) override;
     bool IsModelViewActive() const { return m_nActiveView == 0; }
     bool IsPatViewActive() const { return m_nActiveView == 1; }
     // The position of the first item whose text is exactly lpszText; -1 when none (or no items).
@@ -228,9 +231,6 @@ public:
     void OnUpdateShowModelTexture(CCmdUI* pCmdUI);     // 33085
     // The 3D view's grid and ruler flags copied to the 2D view and the layout view; all three redrawn.
     void CopyGridAndRuler();
-    // The deformation display ends once its colour-scale window is gone or was cancelled: the 3D
-    // view's two deformation flags go off. Run before the update pass, apart from its rule.
-    void SettleDeformationDisplay();
     // ---- settings commands (WyFrameSettings.cpp) ----
     void OnSettingObjectsize();                       // 33047
     void OnUpdateSettingObjectsize(CCmdUI* pCmdUI);
@@ -399,6 +399,7 @@ protected:
         void SetModelViewActive() override;
         void SetPatViewActive() override;
         void ShowTextureToolbar() override;
+        void HideTextureToolbar() override;
         void ToggleSplitterPane(int pane) override;
         bool IsDeformColorShown() const override;
         bool IsColorScaleShown() const override;

@@ -17,6 +17,10 @@ void CWyFrame::DocWindows::ShowTextureToolbar() {
     if (!m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
 }
 
+void CWyFrame::DocWindows::HideTextureToolbar() {
+    if (m_frame->IsShowTexturetoolbar()) m_frame->OnViewTexturetoolbar();
+}
+
 void CWyFrame::DocWindows::ToggleSplitterPane(int pane) {
     if (CX3DTriSplitter* splitter = m_frame->GetTriSplitterWnd()) splitter->ToggleCollapse(pane);
 }
@@ -54,8 +58,10 @@ CGLView* CWyFrame::DocWindows::SnapshotView() const {
 }
 
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {
-    if (m_frame->m_pModelView) m_frame->m_pModelView->DestroyColorScaleDlg();
-    m_frame->SettleDeformationDisplay();
+    if (CModelView* v = m_frame->m_pModelView) {
+        v->DestroyColorScaleDlg();
+        v->SettleDeformationDisplay();
+    }
 }
 
 int CWyFrame::DocWindows::GetPatToolMode() const {

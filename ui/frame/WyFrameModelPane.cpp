@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // Runs before the view's own handling of a press, as the click's activation does; a pane other
@@ -129,6 +131,34 @@ void CWyFrame::ActivatePane(CGLView* pView) {
         m_pNested->SetActivePane(m_pNested->GetPaneWnd(1) == pView->GetParent() ? 1 : 0);
         m_pNested->SetPaneState(1);
     }
+}
+
+namespace {
+
+// The shown panes in their order round the window: 3D, 2D, layout.
+std::vector<CGLView*> ShownPanes(CModelView* model, CPatView* pat, CLayoutView* layout) {
+    std::vector<CGLView*> out;
+    for (CGLView* v : {static_cast<CGLView*>(model), static_cast<CGLView*>(pat), static_cast<CGLView*>(layout)})
+        if (v && v->GetSafeWidget() && v->IsWindowVisible()) out.push_back(v);
+    return out;
+}
+
+} // namespace
+
+bool CWyFrame::CanActivateNextPane(bool) { return ShownPanes(m_pModelView, m_pPatView, m_pLayoutView).size() > 1; }
+
+void CWyFrame::ActivateNextPane(bool bPrev) {
+    const std::vector<CGLView*> panes = ShownPanes(m_pModelView, m_pPatView, m_pLayoutView);
+    if (panes.size() < 2) return;
+    const std::size_t n = panes.size();
+    std::size_t at = n - 1;  // none active: the first pane is next
+    for (std::size_t i = 0; i < n; ++i)
+        if (panes[i]->IsActive()) at = i;
+    CGLView* next = panes[(at + (bPrev ? n - 1 : 1)) % n];
+    if (next == m_pModelView) ActivateModelPane();
+    else if (next == m_pPatView) ActivatePatPane();
+    else ActivatePane(next);
+    next->SetFocus();
 }
 
 void CWyFrame::ResetViewTools() {

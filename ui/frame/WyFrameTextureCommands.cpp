@@ -10,17 +10,11 @@
 
 void CWyFrame::OnTexDlg() {
     if (!m_pModelView) return;
+    // The 3D view's own command, with the texture toolbar shown besides (its showing ends a running
+    // deformation display and shows the textures).
     CWaitCursor wait;
-    m_pModelView->ShowTextureSettingDlg();
-    m_pModelView->ResetToolState(true);
-    if (m_pPatView) m_pPatView->FreezePatEditing(true, true);
-    if (!IsShowTexturetoolbar()) {
-        OnViewTexturetoolbar();
-        EndDeformationForTextures();
-    }
-    m_pModelView->CloseTextureTools();
-    if (m_pPatView) m_pPatView->Render();
-    m_pModelView->Render();
+    if (!IsShowTexturetoolbar()) OnViewTexturetoolbar();
+    m_pModelView->OnSetTexture();
 }
 
 void CWyFrame::EndDeformationForTextures() {

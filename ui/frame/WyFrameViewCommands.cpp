@@ -200,20 +200,10 @@ void CWyFrame::OnDisplayDeform() {
     if (m_pModelView) m_pModelView->ShowDeformation();
 }
 
-void CWyFrame::SettleDeformationDisplay() {
-    CModelView* v = m_pModelView;
-    if (!v || (v->m_pColorScaleDlg && !v->m_pColorScaleDlg->m_bHidden)) return;
-    v->m_bShowDeform = false;
-    v->m_bTensionDisplay = false;
-}
-
 void CWyFrame::OnUpdateDeform(CCmdUI* pCmdUI) {
-    if (IsPatBlocked()) return DisableUncheck(pCmdUI);
-    if (!m_pDoc || !m_pDoc->GetModel() || !m_pModelView) return DisableUncheck(pCmdUI);
-    const CModelView& v = *m_pModelView;
-    const bool scaleShown = v.m_pColorScaleDlg && !v.m_pColorScaleDlg->m_bHidden;
-    const bool enabled = m_pDoc->GetUnwrappedMeshSize() > 1 && m_pDoc->IsLayerShow(m_pDoc->GetCurLayerId());
-    EnableCheck(pCmdUI, enabled, enabled && scaleShown && v.m_bShowDeform && v.m_bTensionDisplay);
+    // The 3D view's rule, and off while the 2D view shows the layout or the seam chart.
+    if (IsPatBlocked() || !m_pModelView) return DisableUncheck(pCmdUI);
+    m_pModelView->OnUpdateShowDeformation(pCmdUI);
 }
 
 // ---- update handlers of the 3D view's display commands ----

@@ -332,10 +332,12 @@ public:
     // Colours and lights from the configuration store, and back.
     void LoadViewSettings();
     void SaveLightSettings();
-    // Render mode cycle and setters; the display switches' commands.
+    // Render mode cycle and setters; the display switches' commands. The wire and shaded setters hide
+    // a shown texture toolbar, whose toggle then brings back the mode the view remembered.
     void OnRenderMode();
     void SetWireRenderMode();
     void SetShadedRenderMode();
+    void HideTextureToolbar();
     void SetTexturedRenderMode();
     int GetRenderMode() const { return m_nRenderMode; }
     void SetRenderMode(int mode) { m_nRenderMode = mode; }
@@ -474,6 +476,10 @@ public:
     // 32823 of this view, and the frame's texture command: the texture library dialog made once,
     // filled and shown; later only shown again.
     void ShowTextureSettingDlg();
+    // 32823 while this pane is active: the texture library shown, the tools of both views ended, the
+    // deformation display off. Enabled with pieces, this pane active and the 2D view not locked.
+    void OnSetTexture();
+    void OnUpdateSetTexture(CCmdUI* pCmdUI);
     bool m_bLayerDlgShown = false;
     bool m_bLayerDlgWasVisible = false;  // when the design window was last deactivated
     CModelViewDialogHost* m_pDialogHost = nullptr;
@@ -532,6 +538,11 @@ public:
     CPieceBufferSet m_PieceBuffers;
     // 32789: the principal-tension colours of the pieces with the colour scale, on or off.
     void ShowDeformation();
+    // Its menu state: the display settled first (it ends once its colour scale is gone or cancelled),
+    // then enabled with pieces on a shown layer, checked while it shows.
+    void OnUpdateShowDeformation(CCmdUI* pCmdUI);
+    // Without its colour scale, or with the scale cancelled, the deformation display is off.
+    void SettleDeformationDisplay();
     void ToggleTensionDisplay();
     void ShowColorScaleDlg();
     void GetDefaultDeformRange(double& lo, double& hi) const;
@@ -922,6 +933,8 @@ protected:
     // F2: collects the open ends of the network for display, or frees them.
     void CollectOpenEnds();
     void FreeOpenEnds();
+    // 33078 (Shift+R): with open ends shown (F2 held) the seam network is asked to link them.
+    void OnLinkOpenEnds();
     // The input-method key: the view command of a letter told by its scan code (0 for none).
     static UINT CommandOfScanCode(UINT scanCode);
     // Makes this view the active pane of its frame (a click arrived while another pane was).

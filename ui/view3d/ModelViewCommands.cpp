@@ -3,6 +3,7 @@
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/view3d/ModelView.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view2d/PatViewLocks.h"
@@ -48,6 +49,11 @@ BEGIN_MESSAGE_MAP(CModelView, CGLView)
     ON_COMMAND(33007, OnShowAll)
     ON_COMMAND(33100, OnContourDeform)
     ON_UPDATE_COMMAND_UI(33100, OnUpdateContourDeform)
+    ON_COMMAND(32823, OnSetTexture)
+    ON_UPDATE_COMMAND_UI(32823, OnUpdateSetTexture)
+    ON_COMMAND(32789, ShowDeformation)
+    ON_UPDATE_COMMAND_UI(32789, OnUpdateShowDeformation)
+    ON_COMMAND(33078, OnLinkOpenEnds)  // its menu state is the design window's
 END_MESSAGE_MAP()
 
 void CModelView::OnRenderMode() {
@@ -74,12 +80,18 @@ void CModelView::OnRenderMode() {
 
 void CModelView::SetWireRenderMode() {
     m_nRenderMode = m_nSecondMode = 0;
+    HideTextureToolbar();
     Render();
 }
 
 void CModelView::SetShadedRenderMode() {
     m_nRenderMode = m_nSecondMode = 1;
+    HideTextureToolbar();
     Render();
+}
+
+void CModelView::HideTextureToolbar() {
+    if (CWyDoc* doc = GetDoc(); doc && doc->m_pWindows) doc->m_pWindows->HideTextureToolbar();
 }
 
 void CModelView::SetTexturedRenderMode() {

@@ -3,6 +3,7 @@
 #include "model/ZModel.h"
 #include "platform/ui/Frame.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/view2d/PatViewLocks.h"
 #include "ui/view3d/ModelView.h"
 
 void CModelView::OnLayers() {
@@ -57,4 +58,24 @@ void CModelView::ShowTextureSettingDlg() {
     if (!m_pDialogHost) return;
     if (!m_pTextureDlg) m_pTextureDlg = m_pDialogHost->CreateTextureDlg(*this);
     if (m_pTextureDlg) m_pDialogHost->ShowTextureDlg(*m_pTextureDlg, true);
+}
+
+void CModelView::OnSetTexture() {
+    CWaitCursor wait;
+    ShowTextureSettingDlg();
+    ResetToolState(true);
+    FreezePatView();
+    CloseTextureTools();
+    RenderPatView();
+    Render();
+}
+
+void CModelView::OnUpdateSetTexture(CCmdUI* pCmdUI) {
+    if (IsPatViewLocked(m_pPatView)) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    CWyDoc* doc = GetDoc();
+    pCmdUI->Enable(GetModel() && IsActive() && doc->GetUnwrappedMeshSize() > 1);
 }

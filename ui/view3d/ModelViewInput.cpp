@@ -747,6 +747,13 @@ void CModelView::FreeOpenEnds() {
     m_bShowOpenEnds = false;
 }
 
+void CModelView::OnLinkOpenEnds() {
+    if (qorb::ZModel* model = GetModel(); model && !model->GetCutLine().unlinkedCpts.empty())
+        model->GetCutLine().linkOpenEnds = true;
+    RenderPatView();
+    Render();
+}
+
 void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     switch (nChar) {
     case VK_F2:

@@ -33,6 +33,25 @@ void CModelView::ShowDeformation() {
     Render();
 }
 
+void CModelView::SettleDeformationDisplay() {
+    if (m_pColorScaleDlg && m_pDialogHost && !m_pDialogHost->IsColorScaleClosing(*m_pColorScaleDlg)) return;
+    m_bShowDeform = false;
+    m_bTensionDisplay = false;
+}
+
+void CModelView::OnUpdateShowDeformation(CCmdUI* pCmdUI) {
+    CWyDoc* doc = GetDoc();
+    if (!GetModel() || !doc) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    SettleDeformationDisplay();
+    const bool enabled = doc->GetUnwrappedMeshSize() > 1 && doc->IsLayerShow(doc->GetCurLayerId());
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck(enabled && m_bShowDeform && m_bTensionDisplay ? 1 : 0);
+}
+
 void CModelView::ToggleTensionDisplay() {
     qorb::ZModel* model = GetModel();
     if (!model) return;

@@ -67,6 +67,7 @@ END_MESSAGE_MAP()
 class TestDoc : public CDocument {
 public:
     void OnSelectAll() { g_log.push_back("doc.selectall"); }
+    void DoFileSave() override { g_log.push_back("doc.save"); }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestDoc, CDocument)
@@ -208,13 +209,15 @@ TEST_F(Frames, CommandRoutedToTheViewWithUpdateHandlerOnMenuAndToolbar) {
     EXPECT_EQ(button->text().toStdString(), "旋转中");
     EXPECT_EQ(button->toolTip().toStdString(), "旋转（Alt+左键）");
     EXPECT_EQ(button->statusTip().toStdString(), "旋转");
-    // Buttons of the main toolbar: 57600 is the application's; 57603 has no handler anywhere.
+    // Buttons of the main toolbar: 57600 is the application's, 57603 the active document's save.
     EXPECT_TRUE(main.mainBar.GetAction(main.mainBar.CommandToIndex(57600))->isEnabled());
-    EXPECT_FALSE(main.mainBar.GetAction(main.mainBar.CommandToIndex(57603))->isEnabled());
+    QAction* save = main.mainBar.GetAction(main.mainBar.CommandToIndex(ID_FILE_SAVE));
+    EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(main.GetSafeWidget()->windowTitle().toStdString(), "Corvane - bear.wy");
 
     item->trigger();
     button->trigger();
+    save->trigger();
     child->view.canRotate = false;
     child->view.rotating = false;
     item->trigger();  // disabled now: the update handler runs first and refuses it
@@ -223,7 +226,7 @@ TEST_F(Frames, CommandRoutedToTheViewWithUpdateHandlerOnMenuAndToolbar) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(item->text().toStdString(), "旋转");
     MenuAction(32981)->trigger();  // the document answers through the view
-    EXPECT_EQ(g_log, (std::vector<std::string>{"activate child", "view.rotate", "view.rotate", "doc.selectall"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"activate child", "view.rotate", "view.rotate", "doc.save", "doc.selectall"}));
 
     // Status bar panes by index, found by id among the main window's descendants.
     auto* bar = dynamic_cast<CStatusBar*>(main.GetDescendantWindow(AFX_IDW_STATUS_BAR));
@@ -238,6 +241,9 @@ TEST_F(Frames, CommandRoutedToTheViewWithUpdateHandlerOnMenuAndToolbar) {
     EXPECT_EQ(main.MDIGetActive(), nullptr);
     EXPECT_NE(MenuAction(57600), nullptr);
     EXPECT_EQ(g_log.back(), "deactivate child");
+    // With no document there is nothing to save.
+    main.SendMessage(WM_IDLEUPDATECMDUI);
+    EXPECT_FALSE(save->isEnabled());
 }
 
 TEST_F(Frames, AcceleratorsChildTableFirstThenMainOnlyWhenEnabled) {

@@ -1,5 +1,7 @@
 #include "platform/ui/Frame.h"
 
+#include "platform/CmdTarget.h"
+
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -114,6 +116,32 @@ TEST(Splitter, StaticColumnsTakeTheirWidthsAndTheActivePaneGetsCommands) {
     int cur0, mn;
     frame.split.GetColumnInfo(0, cur0, mn);
     EXPECT_EQ(cur0, 252);
+}
+
+// F6 and Shift+F6 of the program's accelerators go to the next and the previous pane, round the
+// splitter; without a splitter round the active view the commands are disabled.
+TEST(Splitter, F6AndShiftF6GoRoundThePanes) {
+    SplitFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128));
+    frame.GetSafeWidget()->resize(600, 400);
+    frame.ShowWindow(SW_SHOW);
+    frame.split.SetActivePane(0, 0);
+    auto activeColumn = [&] {
+        int row = -1, col = -1;
+        frame.split.GetActivePane(&row, &col);
+        return col;
+    };
+    struct Step {
+        Qt::KeyboardModifiers mods;
+        int column;
+    } steps[] = {{Qt::NoModifier, 1}, {Qt::NoModifier, 2}, {Qt::NoModifier, 0}, {Qt::ShiftModifier, 2}, {Qt::ShiftModifier, 1}};
+    for (const Step& step : steps) {
+        QTest::keyClick(frame.GetActiveView()->GetSafeWidget(), Qt::Key_F6, step.mods);
+        EXPECT_EQ(activeColumn(), step.column);
+    }
+    frame.SetActiveView(nullptr, FALSE);
+    EXPECT_FALSE(platform::IsCommandEnabled(&frame, ID_NEXT_PANE));
+    EXPECT_FALSE(platform::IsCommandEnabled(&frame, ID_PREV_PANE));
 }
 
 TEST(DocTemplate, MakesADocumentWithItsFrameAndViewWiredForCommands) {

@@ -19,6 +19,7 @@
 
 #include "DesignWindow.h"
 #include "DialogControls.h"
+#include "MenuItems.h"
 #include "model/ZModel.h"
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
@@ -219,7 +220,7 @@ TEST_F(PatTools, CreateWithNoPieceSelectedSaysNoneWasMadeAndKeepsTheWidth) {
     const int depth = History().GetUndoDepth();
     const std::string lines = Lines(0);
     Queue({{{{184, "3"}}, IDOK, nullptr}});
-    ASSERT_TRUE(platform::ExecuteCommand(&mw.main, 32911));
+    ASSERT_TRUE(frametest::UseCommand(mw, 32911));  // its button on the 2D bar
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"不能生成纸样的缝合边。请检查该纸样的边界是否正确。"});
     EXPECT_DOUBLE_EQ(d.doc->State().m_SeamWidth, 4.0);
     EXPECT_EQ(History().GetUndoDepth(), depth);

@@ -109,9 +109,9 @@ struct Sample : SampleDesignWindow {
     QWidget* W3() { return V().GetSafeWidget(); }
     QWidget* W2() { return P().GetSafeWidget(); }
     qorb::CToyMesh& Piece(int k) { return *model->GetUnwrappedMesh(k); }
-    // A command given as its menu item or accelerator gives it: through the main window's routing,
-    // which runs the item's update rule first.
-    bool Give(UINT id) { return platform::ExecuteCommand(&mw.main, id); }
+    // A command used as a user uses it: its shown, enabled toolbar button clicked, else its menu item
+    // chosen; false when neither is usable.
+    bool Use(UINT id) { return UseCommand(mw, id); }
     QPoint At(const Pnt3& p) {
         CScreenProjection proj;
         double x = 0, y = 0, depth = 0;
@@ -193,14 +193,14 @@ TEST(ViewLinks, TheClicked3DPaneTakesThe2DNavigationToolAndEndsThe2DTool) {
     s.d.doc->State().m_EditPieces.push_back(s.Piece(0).m_MeshId);
     s.model->SetSelUnwrappedMeshIdx(0);
     s.model->AddSelUnwrappedMeshIdx(0);
-    ASSERT_TRUE(s.Give(32958));
+    ASSERT_TRUE(s.Use(32958));
     ASSERT_EQ(s.P().GetToolMode(), 42);
     Click(s.W3(), corner);
     EXPECT_EQ(s.P().GetToolMode(), 42);
     Click(s.W2(), corner, Qt::RightButton);
     s.model->AddSelUnwrappedMeshIdx(0);
-    ASSERT_TRUE(s.Give(32958) || s.P().GetToolMode() == 42);
-    if (s.P().GetToolMode() != 42) s.Give(32958);
+    ASSERT_TRUE(s.Use(32958) || s.P().GetToolMode() == 42);
+    if (s.P().GetToolMode() != 42) s.Use(32958);
     ASSERT_EQ(s.P().GetToolMode(), 42);
     Click(s.W3(), corner, Qt::RightButton);
     EXPECT_EQ(s.P().GetToolMode(), -1);
@@ -226,12 +226,12 @@ TEST(ViewLinks, AGrainLineClickedIn3DIsSelectedIn2DUntilA3DStepEndsThe2DEditing)
         std::function<void()> run;
     } steps[] = {
         {"Esc", [&] { Press(s.W3(), Qt::Key_Escape); }},
-        {"layers", [&] { ASSERT_TRUE(s.Give(32835)); }},
-        {"tension display", [&] { ASSERT_TRUE(s.Give(32789)); }},
+        {"layers", [&] { ASSERT_TRUE(s.Use(32835)); }},
+        {"tension display", [&] { ASSERT_TRUE(s.Use(32789)); }},
         {"right click", [&] { Click(s.W3(), QPoint(6, 6), Qt::RightButton); }},
         {"delete all", [&] {
              prompts.AnswerMessages({IDYES});
-             ASSERT_TRUE(s.Give(32982));
+             ASSERT_TRUE(s.Use(32982));
          }},
     };
     for (const Step& step : steps) {
@@ -256,7 +256,7 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
     const QPoint inside = s.OnPiece(k);
     ASSERT_GE(inside.x(), 0);
     Click(s.W3(), inside);  // the piece the tool works on
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     ASSERT_EQ(s.V().GetToolMode(), TOOL_GRAIN_LINE);
     const std::vector<std::uint8_t> pat = Shown(s.P(), "grain-line-2d-before"), layout = Shown(s.L(), "grain-line-layout-before");
     const qorb::cvector<Pnt3> before = s.Piece(k).m_Arrows[0].seg2D;
@@ -277,12 +277,12 @@ TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
     for (bool on : {true, false}) {
-        ASSERT_TRUE(s.Give(32832));
+        ASSERT_TRUE(s.Use(32832));
         EXPECT_EQ(s.V().m_bShowGrid, on);
         EXPECT_EQ(s.P().showGrid, on);
     }
     for (bool on : {false, true}) {
-        ASSERT_TRUE(s.Give(32837));
+        ASSERT_TRUE(s.Use(32837));
         EXPECT_EQ(s.V().m_bShowGrainLines, on);
         EXPECT_EQ(s.P().show3DGrainLines, on);
     }
@@ -297,21 +297,17 @@ TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
     EXPECT_EQ(s.V().GetRenderMode(), 0);
     EXPECT_EQ(s.P().GetRenderFlag(), 0);
     // The contour tool's item: enabled for the 3D pane, checked while the tool runs, off for the 2D pane.
-    EXPECT_TRUE(platform::IsCommandEnabled(&s.mw.main, 33100));
-    ASSERT_TRUE(s.Give(33100));
+    ASSERT_TRUE(s.Use(33100));
     EXPECT_EQ(s.V().GetToolMode(), TOOL_CONTOUR_DEFORM);
-    CCmdUI ui;
-    ui.m_nID = 33100;
-    ui.DoUpdate(&s.mw.main, TRUE);
-    EXPECT_EQ(ui.m_check.value_or(0), 1);
+    EXPECT_TRUE(OpenEveryMenu(s.mw)[33100]->isChecked());
     Click(s.W2(), QPoint(6, 6));
-    EXPECT_FALSE(platform::IsCommandEnabled(&s.mw.main, 33100));
+    EXPECT_FALSE(OpenEveryMenu(s.mw)[33100]->isEnabled());
 }
 
 TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
-    ASSERT_TRUE(s.Give(32774));
+    ASSERT_TRUE(s.Use(32774));
     // The middle of a cut line that the hover snaps to.
     const qorb::CSeamLine& net = s.model->GetCutLine();
     for (unsigned i = 0; i < net.GetCLineSize() && !s.V().m_bSnapFound; ++i) {
@@ -333,41 +329,55 @@ TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
 TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
-    auto items = OpenEveryMenu(s.mw);
-    items[32800]->trigger();  // wire
+    // A menu item chosen as a user chooses it: its popups' update rules run first, and it must be enabled.
+    auto choose = [&](UINT id) {
+        QAction* item = OpenEveryMenu(s.mw)[id];
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
+    };
+    CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;
+    ASSERT_NE(bar.GetSafeWidget(), nullptr);
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    choose(32800);  // wire
     ASSERT_EQ(s.V().GetRenderMode(), 0);
     // The tension display remembers the wire mode; its value under the cursor goes with the colour
     // scale's cancel.
-    ASSERT_TRUE(s.Give(32789));
+    choose(32789);
     ASSERT_TRUE(s.V().m_bShowDeform);
     Move(s.W3(), s.OnPiece(0));
     EXPECT_NE(s.mw.status.GetPaneText(1).str().find("变形量"), std::string::npos);
     ASSERT_NE(s.V().m_pColorScaleDlg, nullptr);
     Press(s.V().m_pColorScaleDlg->GetSafeWidget(), Qt::Key_Escape);
     EXPECT_EQ(s.mw.status.GetPaneText(1).str(), "");
-    items = OpenEveryMenu(s.mw);
-    items[32802]->trigger();  // shaded
+    choose(32802);  // shaded
     ASSERT_EQ(s.V().GetRenderMode(), 1);
-    // Hidden after the command (as the bar stays while it has no window): the remembered mode.
-    CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;
-    if (bar.GetSafeWidget() && s.d.frame->IsShowTexturetoolbar()) {
-        ASSERT_TRUE(s.Give(32848));
-    }
-    if (!bar.GetSafeWidget()) {
-        ASSERT_TRUE(s.Give(32848));
-        EXPECT_EQ(s.V().GetRenderMode(), 0);
-        // The bar's window, as the frame makes its bars.
-        ASSERT_TRUE(bar.CreateEx(&s.mw.main, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, CRect(), 119));
-    }
-    // Shown while the tension display is on: the display ends, textures show.
-    ASSERT_TRUE(s.Give(32789));
+    // Shown: textured. Hidden: the mode remembered before the display, not the one chosen since.
+    choose(32848);
+    ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 2);
+    choose(32848);
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 0);
+    // Shown while the tension display is on: the display ends, textures show; hidden, the shaded mode
+    // the display remembered this time.
+    choose(32802);
+    choose(32789);
     ASSERT_TRUE(s.V().m_bShowDeform);
-    ASSERT_TRUE(s.Give(32848));
+    choose(32848);
     ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
     EXPECT_FALSE(s.V().m_bShowDeform);
     EXPECT_EQ(s.V().GetRenderMode(), 2);
-    ASSERT_TRUE(s.Give(32848));
-    EXPECT_EQ(s.V().GetRenderMode(), 0);
+    choose(32848);
+    EXPECT_EQ(s.V().GetRenderMode(), 1);
+    // The wire and shaded setters, which the bar's toggle calls, hide a shown bar through the same
+    // toggle, so the remembered shaded mode comes back.
+    choose(32848);
+    ASSERT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    s.V().SetWireRenderMode();
+    EXPECT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 1);
 }
 
 TEST(ViewLinks, AClickOnTheWaitingPatchsBorderMakesAnArrowIntoItAndTheRightClickEnds) {
@@ -378,7 +388,7 @@ TEST(ViewLinks, AClickOnTheWaitingPatchsBorderMakesAnArrowIntoItAndTheRightClick
     e.m_patchMesh = s.Piece(0);
     e.m_patchMesh.m_Arrows.clear();
     s.model->GetCutLine().GetCLine(0).SetType(qorb::C3DLine::kSuper);
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     const QPoint a = s.OnPiece(0);
     Click(s.W3(), a);
     Click(s.W3(), a + QPoint(0, 14));
@@ -411,7 +421,7 @@ TEST(ViewLinks, TheStraightLineToolsGuideLevelsTheSecondPoint) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
     ASSERT_TRUE(s.d.doc->State().m_bSnap);
-    ASSERT_TRUE(s.Give(32774));
+    ASSERT_TRUE(s.Use(32774));
     // Two points of the bear's body apart from its cut lines, 3 pixels off level.
     const QPoint c = s.OnPiece(0);
     QPoint a(-1, -1), b(-1, -1);
@@ -461,7 +471,7 @@ TEST(ViewLinks, ArrowKeysMoveAPickedLineEndInTheDockingTool) {
         for (int end = 0; end < 2 && !moved; ++end) {
             Press(s.W3(), Qt::Key_Escape);
             Click(s.W3(), s.At(net.GetCLine(i).cpt[end]));
-            if (e.m_selCtrlPtIds.empty() || !s.Give(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
+            if (e.m_selCtrlPtIds.empty() || !s.Use(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
             Move(s.W3(), QPoint(6, 6));  // the pointer off the line, so that no hover snaps the key's move
             const int steps = e.m_undo.GetUndoDepth();
             const QPoint before = s.At(s.V().m_ptSelCtrlPt);
@@ -487,7 +497,7 @@ TEST(ViewLinks, EscInTheGrainLineToolGivesThePieceItsGrainLineBack) {
     const qorb::CGline old = s.Piece(k).m_Arrows[0];
     const int steps = s.V().GetEditEngine().m_undo.GetUndoDepth();
     Click(s.W3(), s.OnPiece(k));
-    ASSERT_TRUE(s.Give(32815));
+    ASSERT_TRUE(s.Use(32815));
     Click(s.W3(), from);
     ASSERT_TRUE(s.V().m_bGrainFirstPt);
     Move(s.W3(), from + QPoint(15, 12));
@@ -564,4 +574,35 @@ TEST(ViewLinks, OpeningADesignWhoseTextureFilesAreMissingSaysSoOnce) {
     EXPECT_EQ(std::count(messages.begin(), messages.end(), std::string("无法找到纹理数据!")), 1);
     for (int k : {0, 1, 2}) EXPECT_EQ(std::string(s.d.doc->GetUnwrappedMesh(k)->GetTexFileName().c_str()),
                                       "gone" + std::to_string(k) + ".png");
+}
+
+// The 3D pane answers the texture library and the tension display itself: the library opens without
+// the texture toolbar, which the design window adds when another pane is active; the tension display
+// is the 3D pane's even while the 2D view shows the layout, and the design window's rule keeps it off
+// from the 2D pane then.
+TEST(ViewLinks, The3DPaneAnswersTheTextureLibraryAndTheTensionDisplayItself) {
+    SAMPLE_OR_SKIP();
+    Click(s.W3(), QPoint(6, 6));
+    const int mode = s.V().GetRenderMode();
+    ASSERT_TRUE(UseCommand(s.mw, 32823));
+    ASSERT_NE(s.V().m_pTextureDlg, nullptr);
+    EXPECT_TRUE(reinterpret_cast<CWnd*>(s.V().m_pTextureDlg)->IsWindowVisible());
+    EXPECT_FALSE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), mode);
+    Click(s.W2(), QPoint(6, 6));
+    ASSERT_TRUE(UseCommand(s.mw, 32823));
+    EXPECT_TRUE(s.d.frame->IsShowTexturetoolbar());
+    EXPECT_EQ(s.V().GetRenderMode(), 2);
+    ASSERT_TRUE(UseCommand(s.mw, 32848));  // the bar hidden again
+    ASSERT_FALSE(s.d.frame->IsShowTexturetoolbar());
+
+    // The layout calculation shown in the 2D view locks its editing.
+    Click(s.L().GetSafeWidget(), QPoint(s.L().GetSafeWidget()->width() - 30, s.L().GetSafeWidget()->height() - 4));
+    ASSERT_TRUE(UseCommand(s.mw, 32974));
+    Click(s.W3(), QPoint(6, 6));
+    ASSERT_TRUE(s.P().IsBlocked());
+    ASSERT_TRUE(UseCommand(s.mw, 32789));
+    EXPECT_TRUE(s.V().m_bShowDeform);
+    Click(s.W2(), QPoint(6, 6));
+    EXPECT_FALSE(OpenEveryMenu(s.mw)[32789]->isEnabled());
 }

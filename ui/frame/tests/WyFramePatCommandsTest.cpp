@@ -139,10 +139,11 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
         {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111 1111 10110 001000 1100 0110"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
         {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 10000 000 0000 00010 001000 1100 0110"},
-        // Blocked: with the 3D pane active only the ruler, the navigation and render items and the
-        // 2D display switches stay.
-        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
-        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
+        // Blocked: with the 3D pane active only the ruler, the navigation and render items, the 2D
+        // display switches and the tension display (the 3D view's own rule, without the blocked test)
+        // stay.
+        {"seam chart, 3D pane", Pane::Model, Block::SeamChart, "000111 000000 0000000 000100 11111 000000 1000 000000 10000 000 0000 00000 001000 0100 0000"},
+        {"layout, 3D pane", Pane::Model, Block::Layout, "000111 000000 0000000 000100 11111 000000 1000 000000 10000 000 0000 00000 001000 0100 0000"},
         {"seam chart, layout pane", Pane::Layout, Block::SeamChart, "000111 000000 0000000 000000 01101 000000 0000 000000 10000 000 0000 00000 001000 0100 0000"},
         // With the 2D pane active also the templates, rotate and zoom, the piece property and new
         // piece (the 2D view's own rules, without the blocked test), and align seam lines and the

@@ -3,6 +3,7 @@
 // tool (given again it leaves the tool, another one replaces it), the point-mark size, and the
 // pressed button of the running tool on the measurement toolbar.
 #include "DesignWindow.h"
+#include "MenuItems.h"
 #include "SampleDesign.h"
 #include "SampleWindow.h"
 
@@ -333,7 +334,7 @@ TEST(WyFrameToolCommands, TheLineCommandGivesThePaneItsToolAndClicksDrawWithIt) 
         EXPECT_TRUE(proj.Capture(&v) && proj.Project(p, x, y, depth));
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     };
-    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), 32774));
+    ASSERT_TRUE(UseCommand(mw, 32774));
     ASSERT_EQ(v.GetToolMode(), TOOL_LINE);
     EXPECT_EQ(mw.status.GetPaneText(0).str(), "点击物体表面绘制线的第一个端点，或者右击结束绘制线的操作。");
     QWidget* pane = v.GetSafeWidget();
@@ -346,7 +347,7 @@ TEST(WyFrameToolCommands, TheLineCommandGivesThePaneItsToolAndClicksDrawWithIt) 
     EXPECT_NEAR(net.GetCLine(0).cpt[0].x, -30.3, 0.5);
     EXPECT_NEAR(net.GetCLine(0).cpt[1].y, 20.2, 0.5);
     // Given again, the command ends the tool: a click draws nothing more.
-    ASSERT_TRUE(platform::ExecuteCommand(d.frame.get(), 32774));
+    ASSERT_TRUE(UseCommand(mw, 32774));
     EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
     QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(qorb::Pnt3(0, -30, 0)));
     EXPECT_EQ(net.GetCLineSize(), 1u);

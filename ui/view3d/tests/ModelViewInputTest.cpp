@@ -425,18 +425,24 @@ TEST_F(ModelViewInput, InputMethodKeyGivesTheViewCommandOfItsScanCode) {
     }
 }
 
-TEST_F(ModelViewInput, HoldingF2ShowsTheOpenEnds) {
+// While F2 is held the view's link command asks the network to link the open ends it shows; without
+// open ends it asks nothing. (The design window keeps the command disabled.)
+TEST_F(ModelViewInput, HoldingF2ShowsTheOpenEndsAndTheLinkCommandTakesThem) {
     qorb::CSeamLine& net = w.doc.GetModel()->GetCutLine();
     qorb::C3DLine line;
     line.type = 0;
     line.Setcpt(qorb::Pnt3(0, 0, 0), 0);
     line.Setcpt(qorb::Pnt3(40, 0, 0), 1);
     net.AddCLine(line);
+    ASSERT_TRUE(w.view->OnCmdMsg(33078, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(net.linkOpenEnds);
     w.Key(QEvent::KeyPress, Qt::Key_F2);
     ASSERT_EQ(net.unlinkedCpts.size(), 2u);
     EXPECT_EQ(net.unlinkedCpts[0].w[0], 0);
     EXPECT_EQ(net.unlinkedCpts[0].w[1], 0);
     EXPECT_EQ(net.unlinkedCpts[1].w[1], 1);
+    ASSERT_TRUE(w.view->OnCmdMsg(33078, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(net.linkOpenEnds);
     w.Key(QEvent::KeyRelease, Qt::Key_F2);
     EXPECT_TRUE(net.unlinkedCpts.empty());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A user's hands on the program's real windows: mouse clicks and keys sent to the widgets, a menu
-// item chosen through its menu bar and popups, a toolbar button clicked, and the modal dialogs that
-// come up seen and closed.
-#include "app/MainFrame.h"
+// item chosen through its menu bar and popups, a toolbar button clicked, a command used from the first
+// of these places that is usable now, and the modal dialogs that come up seen and closed.
 #include "platform/WinTypes.h"
+#include "platform/ui/Wnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace shelltest {
+namespace corvane::testing {
 
 inline UINT CommandOf(const QAction* a) { return a ? a->property("corvane.cmd").toUInt() : 0; }
 
@@ -71,11 +71,13 @@ struct MenuItem {
     std::string path;            // "文件（&F）/保存"
 };
 
-inline std::vector<MenuItem> MenuItems(QMenuBar* bar) {
+// With runUpdates each popup's update handlers run first, as they run before it opens.
+inline std::vector<MenuItem> MenuItems(QMenuBar* bar, bool runUpdates = false) {
     std::vector<MenuItem> out;
     std::function<void(QMenu*, std::vector<QMenu*>, const std::string&)> walk = [&](QMenu* m, std::vector<QMenu*> up,
                                                                                     const std::string& path) {
         up.push_back(m);
+        if (runUpdates) emit m->aboutToShow();
         for (QAction* a : m->actions()) {
             if (a->isSeparator()) continue;
             std::string text = a->text().toStdString();
@@ -130,6 +132,18 @@ inline bool ClickButton(QToolBar* bar, QAction* a) {
     return true;
 }
 
+// The command used as a user finds it: the idle pass sets the bars' states, then a click on its
+// shown, enabled toolbar button, else its menu item chosen when it is enabled. The place used ("toolbar
+// 绘制工具栏", "menu 三维工具/直线"), empty when neither was usable.
+inline std::string UseCommand(QMainWindow* main, UINT id) {
+    if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+    for (const auto& [bar, a] : ToolbarButtons(main, id))
+        if (ClickButton(bar, a)) return "toolbar " + bar->windowTitle().toStdString();
+    const MenuItem item = FindMenuItem(main->menuBar(), id);
+    if (item.action && ChooseMenuItem(main->menuBar(), item)) return "menu " + item.path;
+    return {};
+}
+
 // Sees every modal dialog that comes up and closes it (Escape, or rejected when it ignores that),
 // keeping its title.
 class ModalWatcher {
@@ -156,4 +170,4 @@ private:
     std::function<bool(QDialog*)> m_answer;
 };
 
-} // namespace shelltest
+} // namespace corvane::testing
