@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -159,6 +160,41 @@ std::string FindDataPath(std::string_view relative) {
 std::string ConfigDir() { return UserDir("config", "XDG_CONFIG_HOME", ".config"); }
 std::string CacheDir() { return UserDir("cache", "XDG_CACHE_HOME", ".cache"); }
 std::string StateDir() { return UserDir("state", "XDG_STATE_HOME", ".local/state"); }
+
+namespace {
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file ("$HOME/..." or an absolute path, quoted).
+std::string DocumentsDirInUserDirs() {
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/') config = PathJoin(HomeDir(), ".config");
+    std::FILE* f = std::fopen(PathJoin(config, "user-dirs.dirs").c_str(), "r");
+    if (!f) return std::string();
+    std::string value;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string_view l(line);
+        constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+        if (l.substr(0, key.size()) != key) continue;
+        l.remove_prefix(key.size());
+        const std::size_t end = l.find('"');
+        if (end == std::string_view::npos) break;
+        l = l.substr(0, end);
+        if (l.substr(0, 5) == "$HOME") value = HomeDir() + std::string(l.substr(5));
+        else if (!l.empty() && l[0] == '/') value = std::string(l);
+        break;
+    }
+    std::fclose(f);
+    return value;
+}
+
+} // namespace
+
+std::string DocumentsDir() {
+    std::error_code ec;
+    for (std::string dir : {Env("XDG_DOCUMENTS_DIR"), DocumentsDirInUserDirs()})
+        if (!dir.empty() && dir[0] == '/' && fs::is_directory(dir, ec)) return dir;
+    return HomeDir();
+}
 
 std::string RuntimeDir() {
     std::string base = Env("CORVANE_HOME");

@@ -50,6 +50,11 @@ std::string CacheDir();
 std::string RuntimeDir();  // lock files of the running programs
 std::string StateDir();    // the log
 
+// The user's documents folder, where file dialogs start when no design names a folder: XDG's
+// documents folder ($XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of user-dirs.dirs in the
+// configuration home) when it exists, else the home folder. Never created; CORVANE_HOME plays no part.
+std::string DocumentsDir();
+
 // This running program's private work folder: a folder named "~Temp" inside a folder of the cache
 // that only this process uses (mode 0700, unique per process). Made on first call; removed with its
 // contents when the program ends normally or RemoveWorkDir is called. Empty when it cannot be made.

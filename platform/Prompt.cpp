@@ -21,6 +21,7 @@ struct Handlers {
     TitleHandler title;
     PrintDialogHandler print;
     PageSetupHandler pageSetup;
+    DialogFolderProvider folder;
 };
 
 Handlers& TheHandlers() {
@@ -63,6 +64,7 @@ PageSetupHandler SetPageSetupHandler(PageSetupHandler h) { return Swap(&Handlers
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h) { return Swap(&Handlers::wait, std::move(h)); }
 ProgressHandler SetProgressHandler(ProgressHandler h) { return Swap(&Handlers::progress, std::move(h)); }
 TitleHandler SetTitleHandler(TitleHandler h) { return Swap(&Handlers::title, std::move(h)); }
+DialogFolderProvider SetDialogFolderProvider(DialogFolderProvider p) { return Swap(&Handlers::folder, std::move(p)); }
 
 int DefaultMessageAnswer(UINT flags) {
     switch (flags & MB_TYPEMASK) {
@@ -101,13 +103,17 @@ int MessageBox(const char* text, const char* caption, UINT flags) {
 }
 
 std::optional<std::string> FileDialog(const FileDialogRequest& request) {
+    FileDialogRequest r = request;
+    if (r.folder.empty() && !r.fileName.empty() && IsPathSeparator(r.fileName.front())) r.folder = PathFolder(r.fileName);
+    if (r.folder.empty())
+        if (DialogFolderProvider folder = Get(&Handlers::folder)) r.folder = folder();
+    if (r.folder.empty()) r.folder = DocumentsDir();
     FileDialogHandler h = Get(&Handlers::file);
     if (!h) {
-        std::fprintf(stderr, "[file dialog] %s %s (cancelled)\n", request.open ? "open" : "save",
-                     request.fileName.c_str());
+        std::fprintf(stderr, "[file dialog] %s %s (cancelled)\n", r.open ? "open" : "save", r.fileName.c_str());
         return std::nullopt;
     }
-    std::optional<std::string> chosen = h(request);
+    std::optional<std::string> chosen = h(r);
     if (!chosen || chosen->empty()) return std::nullopt;
     return ApplyDefaultExtension(*chosen, request.defExt);
 }

@@ -33,6 +33,7 @@ struct FileDialogRequest {
     DWORD flags = 0;           // OFN_ bits
     std::string filter;        // "Text (*.txt)|*.txt|All|*.*||"
     std::string title;         // empty: the standard "Open" or "Save As"
+    std::string folder;        // where the dialog opens; empty: FileDialog chooses (below)
 };
 
 struct ColorRequest {
@@ -100,7 +101,14 @@ bool IsMessageAnswerValid(UINT flags, int answer);
 int ShowMessage(const MessageRequest& request);
 int MessageBox(const char* text, const char* caption, UINT flags);
 // A file dialog: the chosen path, or nothing when cancelled. The default extension is applied here.
+// A request without a folder opens in the folder of its file name when that is a full path, else in
+// the folder the folder provider gives (the open design's), else in the user's documents folder;
+// never in the program's working folder.
 std::optional<std::string> FileDialog(const FileDialogRequest& request);
+// The folder file dialogs open in while a request names none; empty for none. Returns the provider it
+// replaced; an empty provider gives none.
+using DialogFolderProvider = std::function<std::string()>;
+DialogFolderProvider SetDialogFolderProvider(DialogFolderProvider provider);
 std::optional<COLORREF> ChooseColor(const ColorRequest& request);
 // The print and page set-up dialogs: nothing when cancelled. A print answer's range is clamped
 // to the request's min..max, with from <= to.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -18,6 +19,13 @@ CSysManager* CSysManager::GetInstance() {
 CSysManager::CSysManager() {
     // The work folder is private to this running program (never shared with another instance).
     autoFilePath = platform::WorkDir();
+    // File dialogs open beside the open design (the folder of a design never saved is none).
+    platform::SetDialogFolderProvider([]() -> std::string {
+        if (!_instance || _instance->filePath.IsEmpty()) return std::string();
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(platform::NativePath(_instance->filePath.str()), ec);
+        return ec ? std::string() : full.parent_path().string();
+    });
 }
 
 CSysManager::~CSysManager() {
@@ -63,13 +71,25 @@ bool CSysManager::ClearProject() {
 bool CSysManager::ImportData() {
     if (!patternDoc) return false;
     projectCreated = patternDoc->ImportFile();
+    if (projectCreated) ForgetDesignFile();
     return projectCreated;
 }
 
 bool CSysManager::ImportData(CString path) {
     if (!patternDoc) return false;
     projectCreated = patternDoc->ImportFile(path);
+    if (projectCreated) ForgetDesignFile();
     return projectCreated;
+}
+
+void CSysManager::ForgetDesignFile() {
+    // The design that came from the file is gone: a save must not write over that file unasked, and
+    // the title no longer names it.
+    ClearCurFile();
+    filePath.Empty();
+    designTitle.Empty();
+    fileFolder.Empty();
+    fileOpen = false;
 }
 
 bool CSysManager::IsLegalUnit(int view) const { return view == 0 && unit >= 0; }

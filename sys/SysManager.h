@@ -62,6 +62,8 @@ public:
     bool ClearProject();
     bool ImportData();
     bool ImportData(CString path);
+    // An imported design came from no design file: the file of the design before it is let go.
+    void ForgetDesignFile();
 
     // Units and grid; only view 0 is served.
     bool IsLegalUnit(int view) const;

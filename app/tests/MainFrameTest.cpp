@@ -156,6 +156,56 @@ TEST(Shell, CloseSequenceAsksAndKeepsTheProgramOpenUnlessSaved) {
     EXPECT_TRUE(fs::exists(saved));
 }
 
+TEST(Shell, AnImportedMeshIsUnsavedWorkThatNoDesignFileHolds) {
+    corvane::testing::ScopedHome home;
+    const std::string design = (home.path() / "bear.wy").string();
+    fs::copy_file(SampleDesign(), design);
+    auto app = StartApp({design});
+    ASSERT_NE(app, nullptr);
+    CMainFrame* main = MainFrame(*app);
+    QWidget* window = main->GetSafeWidget();
+    Pump(*app);
+    const std::string cube = WriteCubeObj((home.path() / "cube.obj").string());
+    {
+        // Ctrl+I with the file chosen in the import dialog: the sample is unchanged, nothing to ask.
+        platform::PromptRecorder prompts;
+        prompts.AnswerFiles({cube});
+        QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_TRUE(prompts.Messages().empty());
+        ASSERT_EQ(FileDialogs(prompts).size(), 1u);
+    }
+    Pump(*app);
+    CString title;
+    main->GetWindowText(title);
+    EXPECT_EQ(std::string(title).find("bear"), std::string::npos) << std::string(title);
+    EXPECT_TRUE(std::string(CSysManager::GetInstance()->GetFilePath()).empty());
+    {
+        // Ctrl+O asks first; Cancel keeps the imported mesh.
+        platform::PromptRecorder prompts;
+        prompts.AnswerMessages({IDCANCEL});
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"要保存数据吗？"});
+        EXPECT_TRUE(FileDialogs(prompts).empty());
+    }
+    {
+        // So does closing the window; Yes asks for a new file, never writing over the design before.
+        platform::PromptRecorder prompts;
+        prompts.AnswerMessages({IDYES});
+        prompts.AnswerFiles({std::nullopt});
+        const auto before = fs::last_write_time(design);
+        window->close();
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"退出系统之前要保存数据吗？"});
+        ASSERT_EQ(FileDialogs(prompts).size(), 1u);
+        EXPECT_FALSE(FileDialogs(prompts)[0].file.open);
+        EXPECT_EQ(fs::last_write_time(design), before);
+        EXPECT_NE(app->m_pMainWnd, nullptr);
+    }
+    platform::PromptRecorder prompts;
+    prompts.AnswerMessages({IDNO});
+    window->close();
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
 TEST(Shell, DroppedFilesLoadOrImportByTheFirstFilesExtension) {
     corvane::testing::ScopedHome home;
     auto app = StartApp();

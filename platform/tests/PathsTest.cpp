@@ -115,6 +115,41 @@ TEST(Paths, XdgFoldersWithoutCorvaneHome) {
     RemoveWorkDir();
 }
 
+TEST(Paths, DocumentsFolderAsXdgNamesItElseTheHome) {
+    corvane::testing::ScopedHome scratch;
+    const std::string base = scratch.path().string();
+    ScopedEnv home("HOME", (base + "/home").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (base + "/cfg").c_str());
+    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+    fs::create_directories(base + "/home/Papiere");
+    fs::create_directories(base + "/cfg");
+    fs::create_directories(base + "/own");
+    auto userDirs = [&](const std::string& line) {
+        std::ofstream(base + "/cfg/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" << line << "\n";
+    };
+    const struct {
+        const char* line;  // of user-dirs.dirs
+        const char* env;   // XDG_DOCUMENTS_DIR, or null
+        std::string expected;
+    } cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Papiere\"", nullptr, base + "/home/Papiere"},
+        {"", nullptr, base + "/home"},                                  // none named
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Missing\"", nullptr, base + "/home"},  // named, not there
+        {"XDG_DOCUMENTS_DIR=\"relative/x\"", nullptr, base + "/home"},     // not a folder path
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Papiere\"", "/nowhere/at/all", base + "/home/Papiere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        userDirs(c.line);
+        ScopedEnv env("XDG_DOCUMENTS_DIR", c.env);
+        EXPECT_EQ(DocumentsDir(), c.expected);
+    }
+    ScopedEnv env("XDG_DOCUMENTS_DIR", (base + "/own").c_str());
+    EXPECT_EQ(DocumentsDir(), base + "/own");
+    EXPECT_FALSE(fs::exists(base + "/home/Missing"));  // never made
+}
+
 TEST(Paths, NothingIsCreatedUntilAskedFor) {
     // A program that loads the library and does nothing else leaves a fresh home empty.
     corvane::testing::ScopedHome home;

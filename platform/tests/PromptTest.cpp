@@ -1,4 +1,5 @@
 #include "platform/Prompt.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,34 @@ TEST(Prompt, FilterAndDefaultExtensionRules) {
         {"/a/", "wy", "/a/"},
     };
     for (const auto& c : cases) EXPECT_EQ(ApplyDefaultExtension(c.path, c.ext), c.want) << c.path;
+}
+
+TEST(Prompt, FileDialogsOpenInTheNamedFolderElseTheProvidersElseTheDocuments) {
+    PromptRecorder rec;
+    const std::string documents = DocumentsDir();
+    auto opened = [&](const FileDialogRequest& r) {
+        rec.Clear();
+        FileDialog(r);
+        return rec.Events().empty() ? std::string("(none)") : rec.Events().back().file.folder;
+    };
+    FileDialogRequest named;
+    named.folder = "/srv/designs";
+    named.fileName = "/elsewhere/bear.wy";
+    FileDialogRequest full;
+    full.fileName = "/work/toys/bear.wy";
+    FileDialogRequest plain;
+    plain.fileName = "bear.wy";
+    // Without a provider, and with one that has no folder, the documents folder.
+    EXPECT_EQ(opened(named), "/srv/designs");
+    EXPECT_EQ(opened(full), "/work/toys");
+    EXPECT_EQ(opened(plain), documents);
+    DialogFolderProvider before = SetDialogFolderProvider([] { return std::string(); });
+    EXPECT_EQ(opened(plain), documents);
+    SetDialogFolderProvider([] { return std::string("/design/folder"); });
+    EXPECT_EQ(opened(plain), "/design/folder");
+    EXPECT_EQ(opened(FileDialogRequest{}), "/design/folder");
+    EXPECT_EQ(opened(full), "/work/toys");
+    EXPECT_EQ(opened(named), "/srv/designs");
+    SetDialogFolderProvider(before);
+    EXPECT_NE(documents, "");
 }

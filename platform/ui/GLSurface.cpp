@@ -157,8 +157,10 @@ private:
                 case QEvent::MouseMove:
                 case QEvent::Wheel:
                 case QEvent::ContextMenu:
-                    // Same origin, so the coordinates hold for the view too.
+                    // Same origin, so the coordinates hold for the view too. The view has had it:
+                    // accepted, Qt does not hand it to the view a second time as this widget's parent.
                     QCoreApplication::sendEvent(host, e);
+                    e->accept();
                     return true;
                 default:
                     break;

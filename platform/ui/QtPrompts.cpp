@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -23,12 +26,31 @@ QWidget* Owner() {
     return main ? main->GetSafeWidget() : QApplication::activeWindow();
 }
 
+// Room beside a title for the window manager's icon and buttons, in pixels.
+constexpr int kTitleBarRoom = 160;
+
+// A box's title: its caption, else the application's name, else its title string (AFX_IDS_APP_TITLE).
+QString MessageTitle(const MessageRequest& r) {
+    if (!r.caption.empty()) return QString::fromUtf8(r.caption.c_str());
+    const CWinApp* app = AfxGetApp();
+    if (app && !app->m_pszAppName.IsEmpty()) return QString::fromUtf8(app->m_pszAppName.GetString());
+    const CString title = platform::LoadResString(57344);
+    return title.IsEmpty() ? QApplication::applicationDisplayName() : QString::fromUtf8(title.GetString());
+}
+
 int AskMessage(const MessageRequest& r) {
     QMessageBox box(Owner());
     box.setText(QString::fromUtf8(r.text.c_str()));
-    const CWinApp* app = AfxGetApp();
-    box.setWindowTitle(QString::fromUtf8(!r.caption.empty() ? r.caption.c_str()
-                                         : app ? app->m_pszAppName.GetString() : ""));
+    const QString title = MessageTitle(r);
+    box.setWindowTitle(title);
+    // A window manager cuts a title wider than its window down to a letter and an ellipsis: the box is
+    // made wide enough for its title (in a bold face, as title bars often are) and the bar's buttons.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     switch (r.flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -75,7 +97,7 @@ QString QtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> AskFile(const FileDialogRequest& r) {
-    QFileDialog dlg(Owner(), QString::fromUtf8(r.title.c_str()), QString(), QtFilter(r.filter));
+    QFileDialog dlg(Owner(), QString::fromUtf8(r.title.c_str()), QString::fromUtf8(r.folder.c_str()), QtFilter(r.filter));
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A save dialog never asks for an existing file, whatever the flags say.
     dlg.setFileMode(r.open && (r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

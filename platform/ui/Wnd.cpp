@@ -83,10 +83,37 @@ public:
         case QEvent::ApplicationDeactivate:
             platform::KeyState::ReleaseAll();
             break;
+        case QEvent::WindowUnblocked:
+            // While a modal window ran, Qt dropped the input meant for the windows it blocked before
+            // any filter saw it: the release of the Ctrl of Ctrl+O, or of the button whose press
+            // opened the dialog, never came here. The truth is asked for afresh.
+            Resync();
+            break;
         default:
             break;
         }
         return QObject::eventFilter(obj, e);
+    }
+
+private:
+    static void Resync() {
+        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        struct Now { int vk, left, right; bool down; };
+        const Now now[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT, bool(mods & Qt::ShiftModifier)},
+                           {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, bool(mods & Qt::ControlModifier)},
+                           {VK_MENU, VK_LMENU, VK_RMENU, bool(mods & Qt::AltModifier)},
+                           {VK_LBUTTON, 0, 0, bool(buttons & Qt::LeftButton)},
+                           {VK_RBUTTON, 0, 0, bool(buttons & Qt::RightButton)},
+                           {VK_MBUTTON, 0, 0, bool(buttons & Qt::MiddleButton)}};
+        for (const Now& n : now) {
+            if (platform::KeyState::IsDown(n.vk) == n.down) continue;
+            platform::KeyState::SetKey(n.vk, n.down);
+            if (!n.down) {
+                platform::KeyState::SetKey(n.left, false);
+                platform::KeyState::SetKey(n.right, false);
+            }
+        }
     }
 };
 
@@ -294,6 +321,9 @@ CWnd* CWnd::FromWidget(const QWidget* widget) {
 BOOL CWnd::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     QWidget* parent = pParentWnd ? pParentWnd->GetSafeWidget() : nullptr;
     auto* w = new QWidget(parent);
+    // A window's mouse messages are its own: Qt would hand a click the window leaves unaccepted on
+    // to the windows around it, whose handlers would run for it too.
+    w->setAttribute(Qt::WA_NoMousePropagation);
     m_pParentWnd = pParentWnd;
     m_nID = nID;
     Attach(w, true);

@@ -20,15 +20,46 @@ while [ $# -gt 0 ]; do
 done
 type=application/x-corvane-design
 entry="$data_dir/applications/corvane.desktop"
+# The program's path goes into the Exec line bare: xdg-open's own reader of desktop entries (used
+# outside a desktop environment) takes the line's first word as it stands and cannot undo quotes. A
+# path that would need them is reached through a link of a plain path instead; only when even that
+# needs quotes is the path quoted, as the desktop entry rules ask.
+plain() { [[ "$1" =~ ^[A-Za-z0-9_/.+,@=:-]+$ ]]; }
+# A quoted Exec argument: \ " $ ` escaped inside the quotes, backslashes once more for the file's own
+# string escapes, % doubled.
+bs='\'
+desktop_quote() {
+  local q=$1
+  q=${q//"$bs"/"$bs$bs$bs$bs"}
+  q=${q//'"'/"$bs$bs"'"'}
+  q=${q//'$'/"$bs$bs"'$'}
+  q=${q//'`'/"$bs$bs"'`'}
+  q=${q//'%'/'%%'}
+  printf '"%s"' "$q"
+}
 exec_line="Exec=corvane %f"
-[ -n "$program" ] && exec_line="Exec=\"$program\" %f"
+if [ -n "$program" ]; then
+  case "$program" in /*) ;; *) program="$(pwd)/$program" ;; esac
+  link="$data_dir/corvane/bin/corvane"
+  if plain "$program"; then
+    exec_line="Exec=$program %f"
+  elif plain "$link"; then
+    mkdir -p "$(dirname "$link")"
+    ln -sfn "$program" "$link"
+    exec_line="Exec=$link %f"
+  else
+    exec_line="Exec=$(desktop_quote "$program") %f"
+  fi
+fi
 if [ "$once" = 1 ] && [ -f "$entry" ] && grep -qxF "$exec_line" "$entry"; then
   exit 0
 fi
 
 mkdir -p "$data_dir/applications" "$data_dir/mime/packages" "$data_dir/icons/hicolor/48x48/apps" \
   "$data_dir/icons/hicolor/256x256/apps"
-sed "s|^Exec=.*|$exec_line|" "$here/corvane.desktop" > "$entry.tmp"
+while IFS= read -r line; do
+  case "$line" in Exec=*) printf '%s\n' "$exec_line" ;; *) printf '%s\n' "$line" ;; esac
+done < "$here/corvane.desktop" > "$entry.tmp"
 mv "$entry.tmp" "$entry"
 install -m 644 "$here/corvane-design.xml" "$data_dir/mime/packages/corvane-design.xml"
 install -m 644 "$here/corvane-48.png" "$data_dir/icons/hicolor/48x48/apps/corvane.png"

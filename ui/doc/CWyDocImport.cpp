@@ -43,8 +43,9 @@ bool CWyDoc::ImportFile(CString path) {
     m_State.AdoptModel(std::move(model))->MakeBorderLine(0, 0, 0);
     SetMeshScale();
     docValue = m_State.m_SeamWidth;
-    m_State.m_bChanged = 0;
     ClearModify();
+    // The imported design exists in no design file yet: closing it or opening another asks first.
+    m_State.m_bChanged = 1;
     BindViewsToDesign();
     UpdateAllViews(nullptr);
     ShowArrivedDesign(false);

@@ -118,7 +118,15 @@ std::uint64_t CLayoutView::Signature(const qorb::CPattern& p) {
                                   p.m_Notch2D.size(), p.m_Arrows.size(),      p.m_GLines2D.size(),
                                   p.m_PencilLines.size(), p.m_ButtonHoles.size(), p.m_FeaLinePts.pts2D.size()};
     h = Mix(h, counts, sizeof counts);
-    for (qorb::C2DText& t : const_cast<qorb::CPattern&>(p).m_Texts) h = MixValue(h, t.GetPos());
+    // A label drawn anew when its text, font or colour changes, not only when it moves (an undone edit
+    // of a text gives the record back at the same place).
+    for (qorb::C2DText& t : const_cast<qorb::CPattern&>(p).m_Texts) {
+        h = MixValue(h, t.GetPos());
+        const std::string_view text = t.GetString().view();
+        h = Mix(h, text.data(), text.size());
+        h = MixValue(h, t.GetLogFont());
+        h = MixValue(h, t.GetColor());
+    }
     for (const qorb::CMarkPoint& m : p.m_MarkPts) h = MixValue(h, m.basePt2D);
     // A grain line turned on the model keeps the arrow count.
     for (const qorb::CGline& a : p.m_Arrows)

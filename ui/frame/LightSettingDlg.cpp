@@ -154,5 +154,8 @@ void CLightSettingDlg::OnApply() {
     if (!m_pView) return;
     m_pView->GetLights() = m_Lights;
     m_pView->SetLight();
+    // The configuration store writes its file at each change: the lights applied are kept now, not
+    // first when the view goes.
+    m_pView->SaveLightSettings();
     m_pView->Render();
 }

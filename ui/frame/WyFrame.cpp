@@ -15,11 +15,47 @@
 #include "ui/view3d/MenuCaptionPositions.h"
 #include "ui/view3d/ModelView.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+
+namespace {
+
+// Presses on a tool button's menu arrow, told by the style's own rectangle of the arrow.
+class DropDownArrow : public QObject {
+public:
+    DropDownArrow(QToolButton* button, std::function<void()> open) : m_button(button), m_open(std::move(open)) {}
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (obj != m_button || (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick))
+            return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        QStyleOptionToolButton option;
+        option.initFrom(m_button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        const QRect arrow =
+            m_button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, m_button);
+        if (m->button() != Qt::LeftButton || !arrow.contains(m->position().toPoint()) || !m_button->isEnabled())
+            return false;
+        e->accept();
+        m_open();
+        return true;
+    }
+
+private:
+    QToolButton* m_button;
+    std::function<void()> m_open;
+};
+
+} // namespace
 
 
 IMPLEMENT_DYNCREATE(CWyFrame, CBarChildFrame)
@@ -331,16 +367,26 @@ int CWyFrame::OnCreate(void* lpCreateStruct) {
         const int index = m_wndToolBar.CommandToIndex(kRenderModeButton);
         QAction* action = index >= 0 ? m_wndToolBar.GetAction(index) : nullptr;
         if (auto* button = action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr) {
+            // The empty menu only gives the button its arrow: a press on the arrow is taken before the
+            // button opens it, since an open empty menu would take the user's next click wherever it
+            // went. Opened by the keyboard all the same, it closes at once.
             auto* arrow = new QMenu(button);
             button->setMenu(arrow);
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            QObject::connect(arrow, &QMenu::aboutToShow, button, [this, arrow] {
-                arrow->hide();
+            auto notify = [this] {
                 NMTOOLBAR tb;
                 tb.hdr.idFrom = kMainToolBarId;
                 tb.hdr.code = TBN_DROPDOWN;
                 tb.iItem = int(kRenderModeButton);
                 SendMessage(WM_NOTIFY, kMainToolBarId, reinterpret_cast<LPARAM>(&tb.hdr));
+            };
+            m_pDropDownArrow = std::make_unique<DropDownArrow>(button, notify);
+            button->installEventFilter(m_pDropDownArrow.get());
+            QObject::connect(arrow, &QMenu::aboutToShow, button, [arrow, notify] {
+                QTimer::singleShot(0, arrow, [arrow, notify] {
+                    arrow->close();
+                    notify();
+                });
             });
         }
     }

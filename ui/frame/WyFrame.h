@@ -363,6 +363,8 @@ protected:
     // Sets the five panes of the main window's status bar; false when the indicators fail.
     bool SetStatusPanes(bool activation);
     void ToggleBar(CControlBar* pBar);
+    // The views' colours and lights written to the configuration now.
+    void StoreViewColors();
     void CheckBar(CCmdUI* pCmdUI, CControlBar* pBar);
     // Gives the views their neighbours and this frame, and the document its views.
     void BindViews();
@@ -382,6 +384,7 @@ protected:
     std::unique_ptr<CX3DTriSplitter> m_pSplitter;
     std::unique_ptr<QObject> m_modelClicks;  // a press in the 3D view makes it the active pane
     std::unique_ptr<QObject> m_patClicks;    // and one in the 2D view the 2D view
+    std::unique_ptr<QObject> m_pDropDownArrow;  // a press on the render-mode button's arrow
     std::unique_ptr<QObject> m_layoutMoves;  // the layout view's pointer moves reach PreTranslateMessage
     CX3DTriSplitter* m_pNested = nullptr;
     CWyDoc* m_pDoc = nullptr;
@@ -409,7 +412,7 @@ protected:
         void ClearPatClipboard() override;
         void InitPatRenderFlag() override;
         void PlaceBackgroundImage(int width, int height) override;
-        CGLView* SnapshotView() const override { return m_frame->ModelGLView(); }
+        CGLView* SnapshotView() const override;
         bool RunAutoSaveDlg(int& minutes, int& autoSave) override;
         void StartAutoSaveTimer(unsigned milliseconds) override;
         void DestroyTextureDlg() override;

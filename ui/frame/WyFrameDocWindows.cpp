@@ -46,7 +46,15 @@ void CWyFrame::DocWindows::UpdateDeformColors() {
 }
 
 void CWyFrame::DocWindows::PlaceBackgroundImage(int width, int height) {
+    // Both views show the image they were given, whichever pane is active.
     if (m_frame->m_pModelView) m_frame->m_pModelView->PlaceBackgroundImage(width, height);
+    if (m_frame->m_pPatView) m_frame->m_pPatView->PlaceBackgroundImage(width, height);
+}
+
+CGLView* CWyFrame::DocWindows::SnapshotView() const {
+    // The picture of the pane the user works in.
+    if (!m_frame->IsModelPaneActive() && m_frame->IsPatPaneActive()) return m_frame->m_pPatView;
+    return m_frame->ModelGLView();
 }
 
 void CWyFrame::DocWindows::DestroyColorScaleDlg() {

@@ -133,7 +133,15 @@ void CWyFrame::OnColorBackground() {
     if (!chosen) return;
     m_pModelView->m_Colors.crBackground = *chosen;
     if (m_pPatView) m_pPatView->patColors[kPatBackground] = *chosen;
+    StoreViewColors();
     RenderViews(m_pModelView, m_pPatView, m_pLayoutView);
+}
+
+void CWyFrame::StoreViewColors() {
+    // The configuration store writes its file at each change: a colour chosen now is there at once,
+    // not first when the views are destroyed (a program that ends abnormally would lose it).
+    if (m_pModelView) m_pModelView->SaveLightSettings();
+    if (m_pPatView) m_pPatView->SaveSettings();
 }
 
 void CWyFrame::OnColorModelcolor() {
@@ -143,6 +151,7 @@ void CWyFrame::OnColorModelcolor() {
     auto chosen = platform::ChooseColor(request);
     if (!chosen) return;
     m_pModelView->m_Colors.crModel = *chosen;
+    StoreViewColors();
     m_pModelView->InvalidateSurface();
     m_pModelView->Render();
 }

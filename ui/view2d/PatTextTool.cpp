@@ -1,11 +1,11 @@
 // The 2D view's labels: the text tool (mode 14), editing a label by a double click, dragging the
-// selected labels, and drawing them. A new font goes to every label, so every piece whose labels
-// change is staged in the one undo step (code 54) and undo gives all of them back.
+// selected labels, and drawing them. The dialog's font goes to the label made or edited alone (each
+// piece's labels keep the sizes that fit their piece) and is remembered for the next new label; the
+// piece's label list is the undo step (code 54).
 #include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/piece/CToyMesh.h"
 #include "model/ZModel.h"
@@ -22,31 +22,13 @@ namespace {
 // The label's three parameters as the tool makes them, and its drawing scale.
 constexpr double kLabelScale = 45.0;
 
-bool SameFont(const LOGFONTA& a, const LOGFONTA& b) { return std::memcmp(&a, &b, sizeof(LOGFONTA)) == 0; }
-
-// Opens a step on target (when not negative) and on every piece with a label whose font is not font;
-// the label lists are staged with code 54.
+// Opens a step on the piece's label list (code 54).
 bool BeginTextStep(CPatEditStep& step, CWyDoc* doc, CModelView* modelView, CPatternRefresh* refresh,
-                   qorb::ZModel& model, int target, const LOGFONTA& font) {
+                   const qorb::CToyMesh& piece) {
     qorb::cvector<int> ids;
-    for (int i = 0; i < model.GetUnwrappedMeshSize() - 1; ++i) {
-        const qorb::CToyMesh* piece = model.GetUnwrappedMesh(i);
-        if (!piece) continue;
-        bool changes = i == target;
-        for (const qorb::C2DText& t : piece->m_Texts) changes = changes || !SameFont(t.GetLogFont(), font);
-        if (changes) ids.push_back(piece->m_MeshId);
-    }
+    ids.push_back(piece.m_MeshId);
     if (!modelView || !step.Begin(doc, &modelView->GetEditEngine(), ids, refresh)) return false;
     return step.Stage(CPatEditStep::kTexts, 54);
-}
-
-// Every label of every piece gets font (its display lists go with the old one); the trailing work
-// slot is no piece, and the step stages none of it.
-void ApplyFontToAll(qorb::ZModel& model, const LOGFONTA& font) {
-    for (int i = 0; i < model.GetUnwrappedMeshSize() - 1; ++i)
-        if (qorb::CToyMesh* piece = model.GetUnwrappedMesh(i))
-            for (qorb::C2DText& t : piece->m_Texts)
-                if (!SameFont(t.GetLogFont(), font)) t.SetString(CString(t.GetString()), font);
 }
 
 } // namespace
@@ -70,13 +52,12 @@ bool CPatView::DrawTextsOnLBDown(CPoint point, UINT) {
         qorb::CToyMesh* piece = index >= 0 && index < count ? model->GetUnwrappedMesh(index) : nullptr;
         CPatEditStep step;
         // A label needs a piece to go to: without one nothing is added.
-        if (piece && BeginTextStep(step, doc, modelView, &patternRefresh, *model, index, dlg.m_LogFont)) {
+        if (piece && BeginTextStep(step, doc, modelView, &patternRefresh, *piece)) {
             const qorb::C2DText label(dlg.m_strText, at, dlg.m_LogFont, piece->m_MeshId, 0.0, 0.0, kLabelScale,
                                       dlg.m_Color);
             CPatEditEngine::AddText(piece->m_Texts, label);
             doc->State().m_bTextsChanged = true;
             textFont = dlg.m_LogFont;
-            ApplyFontToAll(*model, textFont);
             step.Commit();
             UpdateLaidOutPatterns();
         }
@@ -130,12 +111,11 @@ void CPatView::OnLButtonDblClk(UINT nFlags, CPoint point) {
             dlg.m_bUnderline = f.lfUnderline != 0;
             if (dlg.DoModal() == IDOK && !dlg.m_strText.IsEmpty()) {
                 CPatEditStep step;
-                if (BeginTextStep(step, doc, modelView, &patternRefresh, *model, owner, dlg.m_LogFont)) {
+                if (BeginTextStep(step, doc, modelView, &patternRefresh, *model->GetUnwrappedMesh(owner))) {
                     label->SetColor(dlg.m_Color);
                     label->SetString(dlg.m_strText, dlg.m_LogFont);
                     doc->State().m_bTextsChanged = true;
                     textFont = dlg.m_LogFont;
-                    ApplyFontToAll(*model, textFont);
                     step.Commit();
                     UpdateLaidOutPatterns();
                     RedrawLayoutView();

@@ -289,6 +289,9 @@ public:
     void ShowBackGoundGrid();
     void ShowPaperGrid();
     void ShowBGImage();
+    // A background image of width x height pixels just loaded: centred in the view, as wide as fits
+    // the view, shown.
+    void PlaceBackgroundImage(int width, int height);
     // Ctrl and the right button drag the background image; with the left button too they scale it
     // (right or up enlarges), never below a fiftieth of its first size nor a half width of 1.
     void BGImageOnMouseMove(CPoint point);

@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/ui/Wnd.h"
 #include "ui/doc/CWyDoc.h"
+#include "ui/doc/DocWindows.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
 
@@ -510,6 +511,10 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
             CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
             return;
         }
+        break;
+    case 'W':
+        // The 3D pane folds away for the 2D and layout panes, or comes back.
+        if (CWyDoc* doc = GetDocument(); doc && doc->m_pWindows) doc->m_pWindows->ToggleSplitterPane(0);
         break;
     case VK_SPACE:
         spaceDown = true;

@@ -261,6 +261,26 @@ void CPatView::ShowBGImage() {
     m_gl.ReleaseTexture(texture);
 }
 
+void CPatView::PlaceBackgroundImage(int width, int height) {
+    showBGImage = true;
+    if (!m_gl.Initialized() || width <= 0 || height <= 0) return;
+    m_gl.BeginScene();
+    SetProjection();
+    const double W = m_gl.Width(), H = m_gl.Height();
+    const qorb::Pnt3 origin(0, 0, 0);
+    const qorb::Pnt3 centre = m_gl.Conv2Dto3D(int(W / 2), int(H / 2), origin);
+    const qorb::Pnt3 right = m_gl.Conv2Dto3D(int(W), int(H / 2), origin);
+    const qorb::Pnt3 top = m_gl.Conv2Dto3D(int(W / 2), 0, origin);
+    m_gl.EndScene();
+    bgImagePlace[0] = centre.x;
+    bgImagePlace[1] = centre.y;
+    bgImagePlace[2] = 0;
+    // The whole image in view: its half height is the half width times height / width.
+    const double halfW = (right - centre).GetLength(), halfH = (top - centre).GetLength();
+    bgImageHalfWidth = bgImageInitHalfWidth = float(std::max(1.0, std::min(halfW, halfH * width / height)));
+    Render();
+}
+
 void CPatView::ShowMesh(qorb::CToyMesh* piece, bool wireframe) {
     if (!piece) return;
     GLfloat width = 1;

@@ -53,7 +53,7 @@ TEST(DocImport, MeshIsFittedAndShowsItsOwnLengths) {
     EXPECT_NEAR(cm.y, 20.0, 1e-9);
     EXPECT_NEAR(cm.z, 30.0, 1e-9);
     EXPECT_TRUE(doc.State().HasDesign());
-    EXPECT_EQ(doc.State().m_bChanged, 0);
+    EXPECT_TRUE(doc.IsSaveNecessary());  // held by no design file yet
 
     // A second import starts again from scale 1: the old factor is not applied twice.
     ASSERT_TRUE(doc.ImportFile(CString(WriteObj("box2.obj", Box()).string().c_str())));

@@ -67,7 +67,7 @@ QImage Frame(CLayoutView& v) {
 QColor At(const QImage& img, int x, int y) { return QColor(img.pixel(x, y)); }
 
 // Outlines are smoothed: a line pixel is darker than the grid's greys (0.78 at the darkest).
-bool Dark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 170; }
+bool Inked(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 170; }
 
 } // namespace
 
@@ -255,7 +255,7 @@ TEST(LayoutView, OneFrameShowsBackgroundRulerGridAndOutlines) {
     EXPECT_EQ(At(img, 392, 297), QColor(230, 230, 230));
     // Its left border in grey 0.1.
     int border = 0;
-    for (int x = 385; x <= 390; ++x) border += Dark(At(img, x, 200)) ? 1 : 0;
+    for (int x = 385; x <= 390; ++x) border += Inked(At(img, x, 200)) ? 1 : 0;
     EXPECT_GE(border, 1);
     // Ticks every centimetre (10 pixels here) going right from the border; the labels in grey 50.
     int labelled = 0;
@@ -264,9 +264,9 @@ TEST(LayoutView, OneFrameShowsBackgroundRulerGridAndOutlines) {
             if (QColor c = At(img, x, y); c.red() < 120 && std::abs(c.red() - c.blue()) < 20) ++labelled;
     EXPECT_GT(labelled, 20);
     // The outlines of both pieces, in black, their centres clear.
-    EXPECT_TRUE(Dark(At(img, 40, 150)) || Dark(At(img, 41, 150)));  // left edge of piece 1 at x = -160
-    EXPECT_TRUE(Dark(At(img, 359, 150)) || Dark(At(img, 360, 150)));  // right edge of piece 2 at x = 160
-    EXPECT_FALSE(Dark(At(img, 100, 150)));
+    EXPECT_TRUE(Inked(At(img, 40, 150)) || Inked(At(img, 41, 150)));  // left edge of piece 1 at x = -160
+    EXPECT_TRUE(Inked(At(img, 359, 150)) || Inked(At(img, 360, 150)));  // right edge of piece 2 at x = 160
+    EXPECT_FALSE(Inked(At(img, 100, 150)));
     // Grid lines (grey 0.88 / 0.78) behind, where nothing else is.
     int grid = 0;
     for (int x = 0; x < 380; ++x)
@@ -302,9 +302,9 @@ TEST(LayoutView, OutlinesAreMadeOnlyWhenAPieceChanges) {
     EXPECT_EQ(v.GetOutlineBuilds(), first + 1);
     const QImage after = Frame(v);
     // Piece 1's left edge at x = -80 (pixel 120) moved 10 pixels right.
-    EXPECT_TRUE(Dark(At(before, 120, 150)) || Dark(At(before, 119, 150)));
-    EXPECT_TRUE(Dark(At(after, 130, 150)) || Dark(At(after, 129, 150)));
-    EXPECT_FALSE(Dark(At(after, 120, 150)));
+    EXPECT_TRUE(Inked(At(before, 120, 150)) || Inked(At(before, 119, 150)));
+    EXPECT_TRUE(Inked(At(after, 130, 150)) || Inked(At(after, 129, 150)));
+    EXPECT_FALSE(Inked(At(after, 120, 150)));
     // A piece edited elsewhere is made again.
     model->GetPattern(2).Translate(qorb::Pnt3(5, 0, 0));
     Shown(v);
@@ -333,6 +333,6 @@ TEST(LayoutView, OpeningTheSampleRedrawsItsPieces) {
     if (const char* out = std::getenv("CORVANE_SCREENSHOT_DIR")) img.save(QString::fromUtf8(out) + "/layout_bear.png");
     int dark = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < 380; ++x) dark += Dark(At(img, x, y)) ? 1 : 0;
+        for (int x = 0; x < 380; ++x) dark += Inked(At(img, x, y)) ? 1 : 0;
     EXPECT_GT(dark, 300);
 }

@@ -1,8 +1,12 @@
 // The design window on offscreen Qt windows: its panes and splits, toolbars in the main window, the
 // status panes, the toolbar commands, the render-mode drop-down and two windows over two documents.
 #include "DesignWindow.h"
+#include "SampleDesign.h"
+#include "UserHands.h"
 
 #include "platform/CmdTarget.h"
+#include "sys/SysManager.h"
+#include "testsupport/TestHome.h"
 #include "ui/doc/CurrentDoc.h"
 #include "ui/frame/SetColorDlg.h"
 #include "ui/frame/SplitFrames.h"
@@ -12,10 +16,14 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 using namespace frametest;
 
@@ -206,33 +214,56 @@ TEST(WyFrame, FindMenuItemMatchesWholeTextsExactly) {
     EXPECT_EQ(CWyFrame::FindMenuItem(&menu, "编"), -1);
 }
 
-TEST(WyFrame, RenderModeDropDownOpensBelowItsButtonOnly) {
+TEST(WyFrame, RenderModeDropDownOpensBelowItsButtonWithTheViewMenusRenderModes) {
+    if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design";
+    corvane::testing::ScopedHome home;
     MainWindow mw;
     Design d(mw);
     ASSERT_TRUE(d.ok);
+    d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+    ASSERT_TRUE(CSysManager::GetInstance()->LoadScene(CString(kSample)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mw.main.GetSafeWidget()));
-    QStringList shown;
+    // The view menu's render modes as it shows them, for the 3D pane.
+    d.frame->ActivateModelPane();
+    QMenu* modes = nullptr;
+    for (QAction* top : mw.main.GetMainWindow()->menuBar()->actions())
+        for (QAction* a : top->menu() ? top->menu()->actions() : QList<QAction*>())
+            if (a->menu() && a->text() == "渲染模式") modes = a->menu();
+    ASSERT_NE(modes, nullptr);
+    emit modes->aboutToShow();
+    struct Item {
+        QString text;
+        bool enabled, checked;
+        bool operator==(const Item&) const = default;
+    };
+    std::vector<Item> menu, shown;
+    for (QAction* a : modes->actions()) menu.push_back({a->text(), a->isEnabled(), a->isChecked()});
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_TRUE(menu[0].enabled);
     QPoint at;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(300, [&] {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : popup->actions()) shown << a->text();
+            for (QAction* a : popup->actions()) shown.push_back({a->text(), a->isEnabled(), a->isChecked()});
             at = popup->pos();
             popup->close();
         }
     });
+    // The button's arrow clicked.
+    QWidget* button = frametest::hands::ToolButton(d.frame->m_wndToolBar, 32833);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 4, button->height() / 2));
+    QTest::qWait(500);
+    EXPECT_TRUE(shown == menu);
+    CRect rect;
+    d.frame->m_wndToolBar.GetItemRect(d.frame->m_wndToolBar.CommandToIndex(32833), &rect);
+    d.frame->m_wndToolBar.ClientToScreen(&rect);
+    EXPECT_EQ(d.frame->m_LastDropDownAt, CPoint(rect.left, rect.bottom));
+    EXPECT_EQ(at.y(), rect.bottom);
+    // Another button's arrow opens nothing.
+    d.frame->m_LastDropDownAt = CPoint(-1, -1);
     NMTOOLBAR tb;
     tb.hdr.idFrom = 146;
     tb.hdr.code = TBN_DROPDOWN;
-    tb.iItem = 32833;
-    d.frame->SendMessage(WM_NOTIFY, 146, reinterpret_cast<LPARAM>(&tb.hdr));
-    EXPECT_EQ(shown, (QStringList{"Wireframe", "Shade"}));
-    CRect button;
-    d.frame->m_wndToolBar.GetItemRect(d.frame->m_wndToolBar.CommandToIndex(32833), &button);
-    d.frame->m_wndToolBar.ClientToScreen(&button);
-    EXPECT_EQ(d.frame->m_LastDropDownAt, CPoint(button.left, button.bottom));
-    EXPECT_EQ(at.y(), button.bottom);
-    // Another button's arrow opens nothing.
-    d.frame->m_LastDropDownAt = CPoint(-1, -1);
     tb.iItem = 32779;
     d.frame->SendMessage(WM_NOTIFY, 146, reinterpret_cast<LPARAM>(&tb.hdr));
     EXPECT_EQ(d.frame->m_LastDropDownAt, CPoint(-1, -1));

@@ -31,7 +31,7 @@ using namespace frametest;
 namespace {
 
 // In the order of the expectation strings below (blanks there only group them).
-constexpr UINT kCommands[] = {
+constexpr UINT kToolCommands[] = {
     32844, 32845, 32846,                 // rotate, move, zoom
     32893, 32869, 32860, 32873, 32859,   // ruler, line length, partial length, area, three-point angle
     32774, 32769, 32779, 32782, 32815, 33006,  // line, curve, freehand, point, grain line, centre line
@@ -62,7 +62,7 @@ PassUpdateState PassUpdate(CCmdTarget& target, UINT id) {
     return {ui.m_enabled.value_or(false), ui.check};
 }
 
-bool Give(CWyFrame& f, UINT id) { return f.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
+bool GiveCommand(CWyFrame& f, UINT id) { return f.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE; }
 
 enum class Pane { Model, Layout, None };
 
@@ -75,7 +75,7 @@ void Activate(CWyFrame& f, Pane pane) {
 }
 
 // A design window over the sample design.
-struct SampleWindow : SampleDesignWindow {
+struct ToolSampleWindow : SampleDesignWindow {
     CModelView& View() { return *d.frame->m_pModelView; }
     // Cut lines 0 and 1 make a fit spline (the sample has none), so that a curve can be broken.
     void AddFitSpline() {
@@ -102,16 +102,16 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
     // The sample: a mesh, eight pieces, 31 cut lines (all cutting lines, no fit spline), no pencil line.
     struct Case {
         const char* name;
-        void (*state)(SampleWindow&);
+        void (*state)(ToolSampleWindow&);
         Pane pane;
-        const char* enabled;  // one digit per command of kCommands
+        const char* enabled;  // one digit per command of kToolCommands
     };
-    auto none = [](SampleWindow&) {};
-    auto cutLinesHidden = [](SampleWindow& w) { w.View().m_bShowCutLines = false; };
-    auto ctrlPointsHidden = [](SampleWindow& w) { w.View().m_bShowCtrlPoints = false; };
-    auto layerHidden = [](SampleWindow& w) { w.model->SetLayerHide(w.model->GetCurLayerId()); };
-    auto editing = [](SampleWindow& w) { w.EditFirstPiece(); };
-    auto pencilHidden = [](SampleWindow& w) {
+    auto none = [](ToolSampleWindow&) {};
+    auto cutLinesHidden = [](ToolSampleWindow& w) { w.View().m_bShowCutLines = false; };
+    auto ctrlPointsHidden = [](ToolSampleWindow& w) { w.View().m_bShowCtrlPoints = false; };
+    auto layerHidden = [](ToolSampleWindow& w) { w.model->SetLayerHide(w.model->GetCurLayerId()); };
+    auto editing = [](ToolSampleWindow& w) { w.EditFirstPiece(); };
+    auto pencilHidden = [](ToolSampleWindow& w) {
         w.model->GetUnwrappedMesh(0)->m_PencilLines.push_back(qorb::CFreehandLine());
         w.d.doc->State().m_bShowPencil = false;
     };
@@ -130,16 +130,16 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
         std::string digits;
         for (const char* c = expected; *c; ++c)
             if (*c != ' ') digits += *c;
-        ASSERT_EQ(digits.size(), std::size(kCommands));
+        ASSERT_EQ(digits.size(), std::size(kToolCommands));
         for (size_t k = 0; k < digits.size(); ++k) {
-            const PassUpdateState u = PassUpdate(f, kCommands[k]);
-            EXPECT_EQ(u.enabled, digits[k] == '1') << kCommands[k];
-            EXPECT_NE(u.check, 1) << kCommands[k];  // no tool runs
+            const PassUpdateState u = PassUpdate(f, kToolCommands[k]);
+            EXPECT_EQ(u.enabled, digits[k] == '1') << kToolCommands[k];
+            EXPECT_NE(u.check, 1) << kToolCommands[k];  // no tool runs
         }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SampleWindow w;
+        ToolSampleWindow w;
         ASSERT_NE(w.model, nullptr);
         Activate(*w.d.frame, c.pane);  // leaving the 3D pane ends its selection
         c.state(w);
@@ -157,14 +157,14 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
 
 TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    ToolSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = *w.d.frame;
     // No pane: the navigation commands do nothing and their items keep their check state.
     Activate(f, Pane::None);
     for (UINT id : {32844u, 32845u, 32846u}) {
         EXPECT_EQ(PassUpdate(f, id).check, -1) << id;
-        EXPECT_TRUE(Give(f, id));
+        EXPECT_TRUE(GiveCommand(f, id));
         EXPECT_EQ(w.View().GetToolMode(), TOOL_NONE);
         EXPECT_EQ(w.d.layout()->m_nNavigationMode, -1);
     }
@@ -190,7 +190,7 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     EXPECT_TRUE(PassUpdate(f, 32779).enabled);
     EXPECT_TRUE(w.d.doc->State().m_bShowPencil);
     // Hidden notches: the notch item is off and a running notch tool stops.
-    Give(f, 32874);
+    GiveCommand(f, 32874);
     ASSERT_EQ(w.View().GetToolMode(), TOOL_NOTCH);
     w.View().m_bShowNotches = false;
     EXPECT_FALSE(PassUpdate(f, 32874).enabled);
@@ -219,7 +219,7 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
 
 TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    ToolSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = *w.d.frame;
     CModelView& v = w.View();
@@ -250,40 +250,40 @@ TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
         selected.clear();
         selected.push_back(0);
         w.mw.status.SetPaneText(0, "-");
-        ASSERT_TRUE(Give(f, t.command));
+        ASSERT_TRUE(GiveCommand(f, t.command));
         EXPECT_EQ(v.GetToolMode(), t.mode);
         EXPECT_TRUE(selected.empty());
         EXPECT_EQ(PassUpdate(f, t.command).check, 1);
         EXPECT_EQ(w.mw.status.GetPaneText(0).str(), t.prompts ? std::string(v.GetStatusMsg().GetString()) : "-");
         // Again: the tool goes off.
         selected.push_back(0);
-        ASSERT_TRUE(Give(f, t.command));
+        ASSERT_TRUE(GiveCommand(f, t.command));
         EXPECT_EQ(v.GetToolMode(), TOOL_NONE);
         EXPECT_EQ(selected.empty(), t.resets);
         EXPECT_EQ(PassUpdate(f, t.command).check, 0);
-        ASSERT_TRUE(Give(f, t.command));  // running for the next one
+        ASSERT_TRUE(GiveCommand(f, t.command));  // running for the next one
     }
     // The three-point angle has no 3D tool.
-    Give(f, 32859);
+    GiveCommand(f, 32859);
     EXPECT_EQ(v.GetToolMode(), TOOL_NOTCH);
 
     // The layout pane: move clears the drag flag and then leaves it; zoom alternates; rotate does nothing.
     Activate(f, Pane::Layout);
     CLayoutView& layout = *w.d.layout();
     layout.m_bDragging = true;
-    Give(f, 32845);
+    GiveCommand(f, 32845);
     EXPECT_EQ(layout.m_nNavigationMode, 2);
     EXPECT_FALSE(layout.m_bDragging);
     EXPECT_EQ(PassUpdate(f, 32845).check, 1);
     layout.m_bDragging = true;
-    Give(f, 32845);
+    GiveCommand(f, 32845);
     EXPECT_EQ(layout.m_nNavigationMode, -1);
     EXPECT_TRUE(layout.m_bDragging);
     for (int expected : {3, -1, 3}) {
-        Give(f, 32846);
+        GiveCommand(f, 32846);
         EXPECT_EQ(layout.m_nNavigationMode, expected);
     }
-    Give(f, 32844);
+    GiveCommand(f, 32844);
     EXPECT_EQ(layout.m_nNavigationMode, 3);
     const PassUpdateState rotate = PassUpdate(f, 32844);
     EXPECT_FALSE(rotate.enabled);
@@ -292,7 +292,7 @@ TEST(WyFrameToolCommands, ACommandGivenAgainLeavesItsToolAndAnotherReplacesIt) {
 
 TEST(WyFrameToolCommands, TheCentreLineCommandCutsTheModelAlongItsSymmetryPlane) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    ToolSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     Activate(*w.d.frame, Pane::Model);
     const auto centreLines = [&] {
@@ -379,20 +379,20 @@ TEST(WyFrameToolCommands, TheFirstPointCommandOfADocumentSizesItsPointMarks) {
         s.m_UnitFactor = 10;  // millimetres
         s.m_MeshScale = 2;
         ASSERT_FALSE(s.m_bPointSizeComputed);
-        Give(*d.frame, 32782);
+        GiveCommand(*d.frame, 32782);
         EXPECT_NEAR(s.m_PointSize, c.size * 10 * 2, 1e-9);
         EXPECT_TRUE(s.m_bPointSizeComputed);
         // Once per document: a changed mesh does not change it.
         mesh.GetV(1).Co3d() = qorb::Pnt3(3 * c.edge, 0, 0);
         mesh.m_meanValid = false;
-        Give(*d.frame, 32782);
+        GiveCommand(*d.frame, 32782);
         EXPECT_NEAR(s.m_PointSize, c.size * 10 * 2, 1e-9);
     }
 }
 
 TEST(WyFrameToolCommands, TheMeasurementToolbarShowsTheRunningToolPressed) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    SampleWindow w;
+    ToolSampleWindow w;
     ASSERT_NE(w.model, nullptr);
     CWyFrame& f = *w.d.frame;
     w.mw.main.RecalcLayout();

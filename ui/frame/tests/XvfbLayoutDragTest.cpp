@@ -30,25 +30,10 @@ using namespace frametest;
 
 namespace {
 
-// The X server's pointer driven from outside the program, as a user's mouse drives it.
-bool Pointer(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool PointerTo(QPoint global) {
-    return Pointer("mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()));
-}
-
 // A pixel the red label changed: redder than before, also where the label's edge blends into a
 // piece's outline or the white.
 bool Drawn(QColor with, QColor without) {
     return with.red() - with.green() > 25 && without.green() - with.green() > 40;
-}
-
-// The window point of a model point in the layout pane.
-QPoint InLayout(CLayoutView& layout, const qorb::Pnt3& p) { return rendertest::WindowPoint(layout, p); }
-
-qorb::Pnt3 Centre(const qorb::CPattern& p) {
-    const SeamChartBox b = SeamChartBoxOf(p.m_SplineVarray);
-    return qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0);
 }
 
 // The pixels of a piece's count label: the shot with the labels against the one without.

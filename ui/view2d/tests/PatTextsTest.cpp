@@ -1,7 +1,7 @@
 // Text labels on the pieces of the sample design in a real offscreen 2D view, with the real text
 // dialog driven through its controls and real Qt events: the label hit test; a label placed by the
-// text tool on the current piece or the model's selected piece, refused without either; its new font
-// given to every label and every changed piece restored by one undo; cancel and empty text; the
+// text tool on the current piece or the model's selected piece, refused without either; its font its
+// own, every other label keeping its own, and one undo taking it back; cancel and empty text; the
 // double-click edit (not on a frozen piece); the drag threshold and the drag's step; the labels drawn
 // in the CJK face, read back by pixels; the sample's own names read back by PIL and edited; the texts
 // of one layer deleted.
@@ -121,7 +121,7 @@ TEST_F(PatTexts, PickTextAtCursorSelectsTheLabelsUnderTheCursorAndKeepsTheFirstP
     if (Piece(1).GetUnwrappedMeshLayerId() != layer) { EXPECT_FALSE(E().PickTextAtCursor(at)); }
 }
 
-TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRestoresThemAll) {
+TEST_F(PatTexts, TheTextToolPlacesALabelInTheDialogsFontAndTheOtherLabelsKeepTheirs) {
     CPatView& v = *w.view;
     ASSERT_GE(Pieces(), 3);
     ClearLabels();
@@ -129,7 +129,7 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     qorb::C2DText::SetFaceName(old, "DejaVu Sans");
     Piece(1).m_Texts.push_back(qorb::C2DText(CString("A"), Middle(1), old, Piece(1).m_MeshId, 0, 0, 45.0, 0));
     Piece(2).m_Texts.push_back(qorb::C2DText(CString("B"), Middle(2), old, Piece(2).m_MeshId, 0, 0, 45.0, 0));
-    // A label in the trailing work slot, which is no piece: no step stages it, none re-fonts it.
+    // A label in the trailing work slot, which is no piece: no step stages it.
     qorb::CToyMesh& slot = *M().GetUnwrappedMesh(Pieces());
     slot.m_Texts.push_back(qorb::C2DText(CString("W"), Middle(2), old, slot.m_MeshId, 0, 0, 45.0, 0));
     v.currentMeshId = 0;
@@ -148,7 +148,7 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     const LOGFONTA chosen = t.GetLogFont();
     EXPECT_NE(std::memcmp(&chosen, &old, sizeof old), 0);
     EXPECT_EQ(std::memcmp(&v.textFont, &chosen, sizeof chosen), 0) << "the view keeps the font";
-    for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &chosen, sizeof chosen), 0);
+    for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &old, sizeof old), 0) << i;
     EXPECT_EQ(std::memcmp(&slot.m_Texts[0].GetLogFont(), &old, sizeof old), 0) << "the work slot";
     slot.m_Texts.clear();
     EXPECT_TRUE(w.doc.State().m_bTextsChanged);
@@ -156,13 +156,13 @@ TEST_F(PatTexts, TheTextToolPlacesALabelAndItsFontGoesToEveryLabelAndOneUndoRest
     EXPECT_EQ(LastCode(), 54);
     EXPECT_TRUE(w.StagingEmpty());
     EXPECT_EQ(E().GetTextCount(), 3);
-    // One undo gives back the label list of every piece the step changed.
+    // One undo takes the label back, one redo brings it in its font.
     Undo();
     EXPECT_TRUE(Piece(0).m_Texts.empty());
-    for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &old, sizeof old), 0) << i;
     Redo();
     ASSERT_EQ(Piece(0).m_Texts.size(), 1u);
-    EXPECT_EQ(std::memcmp(&Piece(2).m_Texts[0].GetLogFont(), &chosen, sizeof chosen), 0);
+    EXPECT_EQ(std::memcmp(&Piece(0).m_Texts[0].GetLogFont(), &chosen, sizeof chosen), 0);
+    for (int i : {1, 2}) EXPECT_EQ(std::memcmp(&Piece(i).m_Texts[0].GetLogFont(), &old, sizeof old), 0) << i;
 }
 
 TEST_F(PatTexts, ALabelGoesToTheSelectedPieceWithoutACurrentOneAndIsRefusedWithoutEither) {
