@@ -15,11 +15,11 @@
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 #include <vector>
 
 #include "platform/ui/Frame.h"
+#include "testsupport/UserHands.h"
 
 namespace frametest::hands {
 
@@ -74,36 +74,23 @@ inline void Drag(QWidget* w, const std::vector<QPoint>& path) {
 // the item enabled.
 inline bool ChooseMenuItem(CFrameWnd& main, UINT id) {
     QMenuBar* bar = main.GetMainWindow()->menuBar();
-    // The way to the item: the menus that hold it, outermost first.
-    std::function<bool(QMenu*, std::vector<QAction*>&)> find = [&](QMenu* m, std::vector<QAction*>& way) {
-        for (QAction* a : m->actions()) {
-            way.push_back(a);
-            if (a->menu() ? find(a->menu(), way) : (!a->isSeparator() && a->property("corvane.cmd").toUInt() == id))
-                return true;
-            way.pop_back();
+    const corvane::testing::MenuItem item = corvane::testing::FindMenuItem(bar, id);
+    if (!item.action || item.popups.empty()) return false;
+    Pause();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(item.popups.front()->menuAction()).center());
+    for (size_t i = 0; i < item.popups.size(); ++i) {
+        QMenu* open = item.popups[i];
+        QAction* step = i + 1 < item.popups.size() ? item.popups[i + 1]->menuAction() : item.action;
+        if (!QTest::qWaitFor([&] { return open->isVisible(); }, 2000) || !step->isEnabled()) {
+            QTest::keyClick(open, Qt::Key_Escape);
+            return false;
         }
-        return false;
-    };
-    for (QAction* top : bar->actions()) {
-        std::vector<QAction*> way;
-        if (!top->menu() || !find(top->menu(), way)) continue;
-        Pause();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
-        QMenu* open = top->menu();
-        for (QAction* step : way) {
-            if (!QTest::qWaitFor([&] { return open->isVisible(); }, 2000) || !step->isEnabled()) {
-                QTest::keyClick(open, Qt::Key_Escape);
-                return false;
-            }
-            const QPoint at = open->actionGeometry(step).center();
-            QTest::mouseMove(open, at);
-            QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, at);
-            if (step->menu()) open = step->menu();
-        }
-        QTest::qWait(20);
-        return true;
+        const QPoint at = open->actionGeometry(step).center();
+        QTest::mouseMove(open, at);
+        QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, at);
     }
-    return false;
+    QTest::qWait(20);
+    return true;
 }
 
 } // namespace frametest::hands
