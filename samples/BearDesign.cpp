@@ -6,6 +6,11 @@
 
 namespace bear {
 
+void KeepIdsAsRead(qorb::CSeamLine& net) {
+    for (const qorb::C3DLine& l : net.clines)
+        if (l.id >= net.GetMaxId()) net.SetMaxId(l.id + 1);
+}
+
 std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy) {
     auto model = std::make_unique<qorb::ZModel>();
     model->SetZModelMesh(toy.model);
@@ -14,11 +19,11 @@ std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy) {
     mesh.ComputeNormals(false, true);
     mesh.DetectAndAdjustNormal(false, nullptr);
     model->GetCutLine() = toy.cutLines;
-    // The largest id as a read leaves it: above every line's id.
-    qorb::CSeamLine& net = model->GetCutLine();
-    int largest = 0;
-    for (unsigned i = 0; i < net.GetCLineSize(); ++i) largest = std::max(largest, net.GetCLine(i).id);
-    if (net.GetMaxId() <= largest) net.SetMaxId(largest + 1);
+    KeepIdsAsRead(model->GetCutLine());
+    for (qorb::C3DSpline spline : toy.splines) {
+        spline.SetID(model->GetNewFitSplineID());
+        model->AddA3DSpline(spline);
+    }
     for (const qorb::CToyMesh& piece : toy.pieces) {
         // In front of the work slots, which stay last.
         model->InsertOneUnwrappedMesh(model->GetUnwrappedMeshSize() - 1, new qorb::CToyMesh(piece));

@@ -1,6 +1,6 @@
 // The pattern of one flattened bear piece, made with the piece's own operations: outline splines
-// from its boundary, seam allowance, a notch at the middle of every outline spline, a grain line up
-// the piece and its name.
+// from the traces of its lines, seam allowance, a notch at the middle of every outline spline, a
+// grain line up the piece and its name.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,34 +41,17 @@ bool Chord(const qorb::CToyMesh& t, int lines, double y, double x, double& xl, d
 }  // namespace
 
 std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamWidth) {
-    t.m_bUnwrapped = true;
     t.m_PatternName = CString(name.c_str());
-    // Normals as a design read gives them, so that what is saved reads back the same.
-    t.CreateEdgeInfoOfMesh();
-    t.ComputeNormals(false, true);
-    t.DetectAndAdjustNormal(false, nullptr);
-    t.SetBoundaryFlag(0, 0, 0);
-    t.Initialize2DNormal();
 
-    // Outline splines along the boundary loop, cut at its corners.
-    const int first = t.FindFirstBoundaryEdge();
-    if (first < 0) return name + ": no boundary";
-    qorb::cvector<bool> used(t.GetESize(), false);
-    const qorb::cvector<int> loop = t.GerBoundPtsOfMs(used, first);
-    if (loop.size() < 4 || loop[0] != loop[loop.size() - 1]) return name + ": boundary does not close";
-    t.CreateSplineFromBoundPts(loop);
+    // Outline splines from the traces of the lines along the piece's border, one per line.
+    t.Set2DPatBoundary();
     if (t.GetSplineSize() == 0) return name + ": no outline spline";
     for (int i = 0; i < t.GetSplineSize(); ++i) {
         qorb::CSpline& s = t.GetSpline(i);
         s.m_dStartSeamWidth = s.m_dEndSeamWidth = seamWidth;
         s.m_nStartCornerType = s.m_nEndCornerType = 1;
     }
-    t.ConvertAllSpls2Lines();
     const int outlineCount = t.GetSplineSize();
-    for (int i = 0; i < t.GetLineSize(); ++i) {
-        t.GetLine(i).lineType = 2;
-        t.GetLine(i).innerId = i;
-    }
     if (!t.CheckBoundaryValidity()) return name + ": outline splines do not join";
     qorb::cvector<qorb::cvector<int>> loops;
     if (!t.GetBoundLines(loops) || loops.size() == 0) return name + ": no outline loop";

@@ -1,8 +1,8 @@
 // The bear's surface: a profile of two spheres blended at the neck, turned about the z axis, and two
-// flat ellipsoid ears; plane splits and face extraction for the pieces.
+// flat ellipsoid ears; face extraction for the model and the pieces.
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 #include <utility>
 
 #include "samples/BearToy.h"
@@ -120,92 +120,52 @@ TriMesh BuildSurface(const Shape& s) {
     return m;
 }
 
-TriMesh SplitByPlane(const TriMesh& m, const Pnt3& n, double d, const std::function<bool(int)>& cut) {
-    TriMesh out;
-    out.v = m.v;
-    std::vector<double> dist(m.v.size());
-    for (size_t i = 0; i < m.v.size(); ++i) {
-        dist[i] = n.x * m.v[i].x + n.y * m.v[i].y + n.z * m.v[i].z - d;
-        if (std::fabs(dist[i]) < 1e-9) dist[i] = 0;
-    }
-    std::map<std::pair<int, int>, int> crossing;
-    auto mid = [&](int a, int b) {
-        const auto key = std::minmax(a, b);
-        auto it = crossing.find(key);
-        if (it != crossing.end()) return it->second;
-        // From the smaller index, so that both faces of the edge get the same point.
-        const int p = key.first, q = key.second;
-        const double t = dist[p] / (dist[p] - dist[q]);
-        out.v.push_back(m.v[p] + (m.v[q] - m.v[p]) * t);
-        dist.push_back(0);
-        const int id = int(out.v.size()) - 1;
-        crossing.emplace(key, id);
-        return id;
-    };
-    auto sign = [&](int v) { return dist[v] > 0 ? 1 : (dist[v] < 0 ? -1 : 0); };
-    for (size_t i = 0; i < m.f.size(); ++i) {
-        std::array<int, 3> f = m.f[i];
-        const int part = m.part[i], source = m.source[i];
-        auto add = [&](int a, int b, int c) {
-            out.f.push_back({a, b, c});
-            out.part.push_back(part);
-            out.source.push_back(source);
-        };
-        int pos = 0, neg = 0;
-        for (int v : f) {
-            if (sign(v) > 0) ++pos;
-            if (sign(v) < 0) ++neg;
-        }
-        if (!cut(int(i)) || pos == 0 || neg == 0) {
-            add(f[0], f[1], f[2]);
-            continue;
-        }
-        // Turn the corners (keeping their order) so that the odd one is first: the one on the
-        // plane (the other two are then on either side), else the one alone on its side.
-        int odd = -1;
-        for (int k = 0; k < 3 && odd < 0; ++k)
-            if (sign(f[k]) == 0) odd = k;
-        for (int k = 0; k < 3 && odd < 0; ++k)
-            if (sign(f[k]) != sign(f[(k + 1) % 3]) && sign(f[k]) != sign(f[(k + 2) % 3])) odd = k;
-        std::rotate(f.begin(), f.begin() + odd, f.end());
-        const int a = f[0], b = f[1], c = f[2];
-        if (sign(a) == 0) {
-            const int p = mid(b, c);
-            add(a, b, p);
-            add(a, p, c);
-        } else {
-            const int p = mid(a, b), q = mid(a, c);
-            add(a, p, q);
-            add(p, b, c);
-            add(p, c, q);
-        }
-    }
-    return out;
-}
+namespace {
 
-qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource) {
+// The mesh of the listed faces over the listed vertices of m, in that order; edges and normals built.
+qorb::ZBaseMesh MeshOf(const TriMesh& m, const std::vector<int>& faces, const std::vector<int>& vertices,
+                       bool withSource) {
     qorb::ZBaseMesh out;
     std::vector<int> index(m.v.size(), -1);
+    for (int v : vertices) {
+        index[size_t(v)] = out.GetVSize();
+        qorb::ZVert vert;
+        vert.Co3d() = m.v[size_t(v)];
+        out.SetV(vert);
+    }
     for (int fi : faces) {
         qorb::ZFace face;
-        int ids[3];
-        for (int k = 0; k < 3; ++k) {
-            const int v = m.f[fi][k];
-            if (index[v] < 0) {
-                index[v] = out.GetVSize();
-                qorb::ZVert vert;
-                vert.Co3d() = m.v[v];
-                out.SetV(vert);
-            }
-            ids[k] = index[v];
-        }
-        face.SetVertex(ids[0], ids[1], ids[2]);
-        if (withSource) face.sourceFaceId = m.source[fi];
+        face.SetVertex(index[size_t(m.f[size_t(fi)][0])], index[size_t(m.f[size_t(fi)][1])], index[size_t(m.f[size_t(fi)][2])]);
+        if (withSource) face.sourceFaceId = m.source[size_t(fi)];
         out.SetF(face);
     }
     out.CreateEdgeInfoOfMesh();
     out.ComputeNormals(false, true);
     return out;
+}
+
+}  // namespace
+
+qorb::ZBaseMesh ModelMesh(const TriMesh& m) {
+    std::vector<int> faces(m.f.size()), vertices(m.v.size());
+    for (size_t i = 0; i < faces.size(); ++i) faces[i] = int(i);
+    for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = int(i);
+    return MeshOf(m, faces, vertices, false);
+}
+
+qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource,
+                             std::vector<int>* vertexOf) {
+    // The vertices in the order the faces first use them.
+    std::vector<int> vertices;
+    std::vector<bool> used(m.v.size(), false);
+    for (int fi : faces)
+        for (int v : m.f[size_t(fi)])
+            if (!used[size_t(v)]) {
+                used[size_t(v)] = true;
+                vertices.push_back(v);
+            }
+    if (vertexOf) *vertexOf = vertices;
+    return MeshOf(m, faces, vertices, withSource);
 }
 
 }  // namespace bear

@@ -1,6 +1,7 @@
-// The sample bear put together: surface, cut lines, pieces along the cutting planes, flattening and
-// patterns.
+// The sample bear put together: surface, cut lines, the pieces the lines enclose with their records,
+// flattening and patterns.
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -13,12 +14,6 @@ using qorb::Pnt3;
 namespace {
 
 Pnt3 Centroid(const TriMesh& m, int f) { return (m.v[m.f[f][0]] + m.v[m.f[f][1]] + m.v[m.f[f][2]]) / 3; }
-
-qorb::ZBaseMesh ToMesh(const TriMesh& m) {
-    std::vector<int> all(m.f.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
-    return ExtractFaces(m, all, false);
-}
 
 // Each piece flattens about its own origin; in rows of three, with room for the seam allowance between
 // them, the design opens with every piece apart on the sheet.
@@ -59,17 +54,15 @@ Toy BuildToy() {
     Toy toy;
     const Shape& s = toy.shape;
     const TriMesh surface = BuildSurface(s);
-    toy.model = ToMesh(surface);
-    if (std::string e = MakeCutLines(toy.model, s, toy.cutLines); !e.empty()) throw std::runtime_error(e);
+    toy.model = ModelMesh(surface);
+    if (std::string e = MakeCutLines(toy.model, surface.part, s, toy.cutLines, toy.splines); !e.empty())
+        throw std::runtime_error(e);
 
-    // The pieces follow the cutting planes of the cut lines: the torso split at the neck and at
-    // x = 0, each ear at y = 0.
+    // The pieces are the parts of the surface the cut lines enclose.
+    SeamMesh split;
+    if (std::string e = SplitAlongLines(surface, toy.cutLines, split); !e.empty()) throw std::runtime_error(e);
+    const std::vector<std::vector<int>> parts = split.Pieces();
     const double neck = s.Neck();
-    auto torso = [&](int f) { return surface.part[f] == kTorso; };
-    TriMesh split = SplitByPlane(surface, Pnt3(0, 0, 1), neck, torso);
-    split = SplitByPlane(split, Pnt3(1, 0, 0), 0, [&](int f) { return split.part[f] == kTorso; });
-    split = SplitByPlane(split, Pnt3(0, 1, 0), 0, [&](int f) { return split.part[f] != kTorso; });
-
     struct Def {
         const char* name;
         int part;
@@ -85,14 +78,26 @@ Toy BuildToy() {
         {"右耳前片", kRightEar, [](const Pnt3& c, double) { return c.y > 0; }},
         {"右耳后片", kRightEar, [](const Pnt3& c, double) { return c.y < 0; }},
     };
+    if (parts.size() != std::size(defs)) throw std::runtime_error("the cut lines do not enclose the eight pieces");
+    std::vector<bool> taken(parts.size(), false);
     for (const Def& d : defs) {
-        std::vector<int> faces;
-        for (int f = 0; f < int(split.f.size()); ++f)
-            if (split.part[f] == d.part && d.holds(Centroid(split, f), neck)) faces.push_back(f);
-        qorb::ZBaseMesh mesh = ExtractFaces(split, faces, true);
+        // The part whose faces lie where the piece does.
+        int found = -1;
+        for (size_t p = 0; p < parts.size() && found < 0; ++p) {
+            Pnt3 c;
+            for (int f : parts[p]) c = c + Centroid(split.mesh, f);
+            c = c / double(parts[p].size());
+            if (!taken[p] && split.mesh.part[size_t(parts[p][0])] == d.part && d.holds(c, neck)) found = int(p);
+        }
+        if (found < 0) throw std::runtime_error(std::string(d.name) + ": no part of the surface");
+        taken[size_t(found)] = true;
+        std::vector<int> vertexOf;
+        qorb::ZBaseMesh mesh = ExtractFaces(split.mesh, parts[size_t(found)], true, &vertexOf);
         if (std::string e = FlattenPiece(mesh); !e.empty()) throw std::runtime_error(std::string(d.name) + ": " + e);
         qorb::CToyMesh piece(mesh);
         piece.m_MeshId = int(toy.pieces.size());
+        if (std::string e = MakePieceRecords(piece, split, vertexOf, toy.model, toy.cutLines); !e.empty())
+            throw std::runtime_error(std::string(d.name) + ": " + e);
         if (std::string e = MakePattern(piece, d.name, 6.0); !e.empty()) throw std::runtime_error(e);
         toy.pieces.push_back(std::move(piece));
         toy.names.push_back(d.name);

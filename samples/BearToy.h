@@ -1,13 +1,17 @@
 #pragma once
 // The sample bear, built in code: a body of revolution with a head and two ears, its cut lines on the
-// model mesh, the pieces cut along them and flattened, each with its outline, seam allowance, notches,
-// grain line and name. Everything is computed from fixed numbers, so two runs give the same design.
+// model mesh, the pieces cut along them and flattened, each with the records a design of the system
+// keeps (its own lines along its border, their traces, its vertices' places on the model), its
+// outline, seam allowance, notches, grain line and name. Everything is computed from fixed numbers,
+// so two runs give the same design.
 #include <array>
-#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/lines/C3DSpline.h"
 #include "core/lines/CSeamLine.h"
 #include "core/mesh/ZBaseMesh.h"
 #include "core/piece/CToyMesh.h"
@@ -46,31 +50,57 @@ struct Shape {
 // cutting planes (neck plane, x = 0 and the ears' y = 0), so plane sections stay clear of vertices.
 TriMesh BuildSurface(const Shape& s);
 
-// The faces for which cut(face) holds that cross the plane dot(n, p) = d are split along it; the
-// others stay. Points within 1e-9 of the plane count as on it. Orientation and parts are kept.
-TriMesh SplitByPlane(const TriMesh& m, const qorb::Pnt3& n, double d, const std::function<bool(int)>& cut);
+// The whole surface as a mesh, its vertices and faces numbered as they are.
+qorb::ZBaseMesh ModelMesh(const TriMesh& m);
 
 // The mesh of the listed faces with their vertices renumbered, edges and normals built; with
-// withSource each face names the face of the unsplit surface it came from.
-qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource);
+// withSource each face names the face of the unsplit surface it came from. vertexOf, when given,
+// receives the vertex of m that each vertex of the mesh is.
+qorb::ZBaseMesh ExtractFaces(const TriMesh& m, const std::vector<int>& faces, bool withSource,
+                             std::vector<int>* vertexOf = nullptr);
 
-// The cut lines on the model mesh: the neck and the two ear rims as plane sections, the centre seams
-// of the torso and the head as geodesic lines. Empty string on success, else what failed.
-std::string MakeCutLines(const qorb::ZBaseMesh& model, const Shape& s, qorb::CSeamLine& lines);
+// The cut lines on the model mesh: the neck as the two halves of its plane section, the ear rims as
+// closed curves of the curve tool (fit splines, whose lines join the network), the centre seams of
+// the torso and the head as geodesic lines. partOf gives the part of each model face. Empty string
+// on success, else what failed.
+std::string MakeCutLines(const qorb::ZBaseMesh& model, const std::vector<int>& partOf, const Shape& s,
+                         qorb::CSeamLine& lines, std::vector<qorb::C3DSpline>& splines);
+
+// The surface refined along the cut lines: every stretch of a line runs along edges of it, and
+// each face names the face of the surface it lies in.
+struct SeamMesh {
+    TriMesh mesh;
+    std::vector<int> modelVertex;              // per vertex: the surface's (the model's) vertex, -1 for a line's point
+    std::map<std::pair<int, int>, int> seams;  // an edge along a line (smaller vertex first): the line's index
+    // The index of the line the edge a-b runs along, -1 when none.
+    int SeamOf(int a, int b) const;
+    // The faces of each part of the surface the lines enclose.
+    std::vector<std::vector<int>> Pieces() const;
+};
+// Empty string on success, else what failed.
+std::string SplitAlongLines(const TriMesh& surface, const qorb::CSeamLine& lines, SeamMesh& out);
+
+// The records a piece cut from the model keeps: each vertex's model vertex and its place on the
+// model, its own copy of each line along its border (descended from the model's line) and the trace
+// of each in its mesh. vertexOf gives the split mesh's vertex of each piece vertex. Empty string on
+// success, else what failed.
+std::string MakePieceRecords(qorb::CToyMesh& piece, const SeamMesh& split, const std::vector<int>& vertexOf,
+                             qorb::ZBaseMesh& model, const qorb::CSeamLine& lines);
 
 // Flattens a piece (a topological disc) into its 2D positions: least-squares conformal map, scaled to
 // keep the piece's area, turned so that the model's up direction points up in the pattern and the
 // outline runs counter-clockwise. Empty string on success, else what failed.
 std::string FlattenPiece(qorb::ZBaseMesh& piece);
 
-// Outline splines and lines, seam allowance, notches, grain line and the name label of a flattened
-// piece. Empty string on success, else what failed.
+// Outline splines and lines from the piece's traces, seam allowance, notches, grain line and the
+// name label of a flattened piece. Empty string on success, else what failed.
 std::string MakePattern(qorb::CToyMesh& piece, const std::string& name, double seamWidth);
 
 struct Toy {
     Shape shape;
     qorb::ZBaseMesh model;
     qorb::CSeamLine cutLines;
+    std::vector<qorb::C3DSpline> splines;  // the fit splines of the curve tool
     std::vector<qorb::CToyMesh> pieces;
     std::vector<std::string> names;
 };
@@ -78,8 +108,11 @@ struct Toy {
 // The whole toy; throws std::runtime_error naming the step that failed.
 Toy BuildToy();
 
-// The design model of the toy: its model mesh and cut lines, each piece with its refined mesh (the
-// piece itself) and one pattern per piece laid out in a row.
+// Gives the network the largest id a read of it leaves: above every line's id.
+void KeepIdsAsRead(qorb::CSeamLine& net);
+
+// The design model of the toy: its model mesh, cut lines and fit splines, each piece with its refined
+// mesh (the piece itself) and one pattern per piece laid out in a row.
 std::unique_ptr<qorb::ZModel> MakeModel(const Toy& toy);
 
 // Writes the design through the document and the system manager's design-file road, as the

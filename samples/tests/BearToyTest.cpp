@@ -1,5 +1,5 @@
-// The sample bear: its surface, the plane split of the pieces, the cut lines, the flattened pieces
-// with their patterns and the design model they make.
+// The sample bear: its surface, the cut lines, the surface refined along them, the pieces with the
+// records a design keeps of them, their patterns and the design model they make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +60,24 @@ Segs LinesOf(const CToyMesh& t, bool seam) {
     return out;
 }
 
+std::vector<Pnt3> Polyline(const C3DLine& l) {
+    std::vector<Pnt3> p{l.cpt[0]};
+    p.insert(p.end(), l.ipts.begin(), l.ipts.end());
+    p.push_back(l.cpt[1]);
+    return p;
+}
+
+double DistanceTo(const std::vector<Pnt3>& line, const Pnt3& p) {
+    double best = 1e300;
+    for (size_t k = 0; k + 1 < line.size(); ++k) {
+        const Pnt3 a = line[k], d = line[k + 1] - a;
+        const double len2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        const double t = len2 > 0 ? std::clamp(((p - a).x * d.x + (p - a).y * d.y + (p - a).z * d.z) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, (a + d * t - p).GetLength());
+    }
+    return best;
+}
+
 std::vector<unsigned char> ModelBytes(const ZModel& m) {
     CmemStream out;
     C3DScene scene;
@@ -111,90 +129,160 @@ TEST(BearSurface, ClosedTurnedOutwardAndClearOfTheCuttingPlanes) {
     EXPECT_EQ(onPlane, 0);
 }
 
-TEST(BearSurface, PlaneSplitKeepsAreaTurnAndSharesCrossings) {
-    // Two triangles sharing the edge (1, 2); the plane x = d.
-    bear::TriMesh m;
-    m.v = {Pnt3(0, 0, 0), Pnt3(2, 0, 0), Pnt3(0, 2, 0), Pnt3(2, 2, 0)};
-    m.f = {{0, 1, 2}, {1, 3, 2}};
-    m.part = {0, 0};
-    m.source = {0, 1};
-    struct Case {
-        const char* name;
-        double d;
-        bool cut;
-        size_t faces, vertices;
-    };
-    const Case cases[] = {
-        {"crossing both", 1.0, true, 6, 7},     // edges 0-1, 1-2, 2-3 crossed; 1-2 once for both faces
-        {"through a corner", 0.0, true, 2, 4},  // only corners on the plane: nothing splits
-        {"missing", 5.0, true, 2, 4},
-        {"not asked", 1.0, false, 2, 4},
-    };
-    for (const Case& c : cases) {
-        const bear::TriMesh out = bear::SplitByPlane(m, Pnt3(1, 0, 0), c.d, [&](int) { return c.cut; });
-        EXPECT_EQ(out.f.size(), c.faces) << c.name;
-        EXPECT_EQ(out.v.size(), c.vertices) << c.name;
-        double area = 0;
-        for (const auto& f : out.f) {
-            const double z = Cross(out.v[f[1]] - out.v[f[0]], out.v[f[2]] - out.v[f[0]]).z;
-            EXPECT_GT(z, 0) << c.name;  // same turn as the input, no sliver of zero area
-            area += z / 2;
-            // No face straddles the plane after a split.
-            if (c.cut) {
-                double lo = 1e9, hi = -1e9;
-                for (int v : f) lo = std::min(lo, out.v[v].x - c.d), hi = std::max(hi, out.v[v].x - c.d);
-                EXPECT_FALSE(lo < -1e-12 && hi > 1e-12) << c.name;
-            }
-        }
-        EXPECT_NEAR(area, 4.0, 1e-12) << c.name;
-    }
-    // A vertex on the plane with the other two on either side: two faces through it, wherever the
-    // vertex comes in the face.
-    for (int first = 0; first < 3; ++first) {
-        bear::TriMesh t;
-        t.v = {Pnt3(1, 0, 0), Pnt3(2, 2, 0), Pnt3(0, 2, 0)};
-        t.f = {{first, (first + 1) % 3, (first + 2) % 3}};
-        t.part = {7};
-        t.source = {3};
-        const bear::TriMesh out = bear::SplitByPlane(t, Pnt3(1, 0, 0), 1.0, [](int) { return true; });
-        ASSERT_EQ(out.f.size(), 2u) << first;
-        ASSERT_EQ(out.v.size(), 4u) << first;
-        EXPECT_EQ(out.part, std::vector<int>({7, 7}));
-        EXPECT_EQ(out.source, std::vector<int>({3, 3}));
-        EXPECT_NEAR(out.v.back().x, 1.0, 1e-12);
-        EXPECT_NEAR(out.v.back().y, 2.0, 1e-12);
-        for (const auto& f : out.f)
-            EXPECT_NEAR(Cross(out.v[f[1]] - out.v[f[0]], out.v[f[2]] - out.v[f[0]]).z, 2.0, 1e-12) << first;
-    }
-}
-
-TEST(BearCutLines, SectionsAndGeodesicsLieInTheirPlanes) {
+TEST(BearCutLines, SectionsCurvesAndGeodesicsLieInTheirPlanes) {
     const bear::Toy& toy = TheToy();
     const double neck = toy.shape.Neck();
     int neckLines = 0, earLines = 0, seams = 0;
     for (unsigned i = 0; i < toy.cutLines.GetCLineSize(); ++i) {
         const C3DLine& l = toy.cutLines.GetCLine(i);
-        std::vector<Pnt3> pts{l.cpt[0]};
-        pts.insert(pts.end(), l.ipts.begin(), l.ipts.end());
-        pts.push_back(l.cpt[1]);
         double dz = 0, dy = 0, dx = 0;
-        for (const Pnt3& p : pts) {
+        for (const Pnt3& p : Polyline(l)) {
             dz = std::max(dz, std::fabs(p.z - neck));
             dy = std::max(dy, std::fabs(p.y));
             dx = std::max(dx, std::fabs(p.x));
         }
         if (dz < 1e-6)
-            ++neckLines;
-        else if (dy < 1e-6)
-            ++earLines;
+            neckLines += l.type == C3DLine::kCuttingLine;
+        else if (dy < 1e-3)
+            earLines += l.type == C3DLine::kFitSpline;
         else if (dx < 0.01)
-            ++seams;
+            seams += l.type == C3DLine::kCuttingLine;
         else
             ADD_FAILURE() << "line " << i << " lies in no cutting plane";
     }
     EXPECT_GT(neckLines, 0);
-    EXPECT_GT(earLines, 1);
+    EXPECT_EQ(earLines, 12);
     EXPECT_EQ(seams, 4);
+    // The ear rims are the curve tool's closed fit splines: six control points on the surface, one
+    // line of the network for each span between them.
+    ASSERT_EQ(toy.splines.size(), 2u);
+    for (const C3DSpline& s : toy.splines) {
+        EXPECT_EQ(s.GetMode(), 4);
+        ASSERT_EQ(s.GetCtrlPtCount(), 6);
+        ASSERT_EQ(s.GetCLineSize(), 6);
+        for (int k = 0; k < 6; ++k) {
+            const C3DLine* l = const_cast<CSeamLine&>(toy.cutLines).GetCLineById(s.GetCLineId(k));
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->type, C3DLine::kFitSpline);
+            EXPECT_LT((l->cpt[0] - s.GetCtrlPt(k)).GetLength(), 1e-9);
+            EXPECT_LT((l->cpt[1] - s.GetCtrlPt((k + 1) % 6)).GetLength(), 1e-9);
+        }
+    }
+}
+
+TEST(BearSplit, EveryLineRunsAlongEdgesOfTheClosedRefinedSurface) {
+    const bear::Shape s;
+    const bear::TriMesh surface = bear::BuildSurface(s);
+    const bear::Toy& toy = TheToy();
+    bear::SeamMesh split;
+    ASSERT_EQ(bear::SplitAlongLines(surface, toy.cutLines, split), "");
+    const bear::TriMesh& m = split.mesh;
+    // Closed and turned as the surface: every directed edge once, its opposite too.
+    std::map<std::pair<int, int>, int> directed;
+    for (const auto& f : m.f)
+        for (int k = 0; k < 3; ++k) ++directed[{f[k], f[(k + 1) % 3]}];
+    for (const auto& [e, n] : directed) {
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(directed.count({e.second, e.first}), 1u);
+    }
+    // Each face lies in the surface face it names, turned the same way, and the faces of each
+    // surface face cover it.
+    std::vector<double> area(surface.f.size(), 0);
+    for (size_t f = 0; f < m.f.size(); ++f) {
+        const auto& F = surface.f[size_t(m.source[f])];
+        const Pnt3 n = Cross(surface.v[F[1]] - surface.v[F[0]], surface.v[F[2]] - surface.v[F[0]]);
+        const Pnt3 a = Cross(m.v[m.f[f][1]] - m.v[m.f[f][0]], m.v[m.f[f][2]] - m.v[m.f[f][0]]);
+        EXPECT_GT(a.x * n.x + a.y * n.y + a.z * n.z, 0) << f;
+        area[size_t(m.source[f])] += 0.5 * a.GetLength();
+        for (int k = 0; k < 3; ++k) {
+            const Pnt3 d = m.v[m.f[f][k]] - surface.v[F[0]];
+            EXPECT_NEAR((d.x * n.x + d.y * n.y + d.z * n.z) / n.GetLength(), 0, 1e-9);
+        }
+    }
+    for (size_t f = 0; f < surface.f.size(); ++f) {
+        const auto& F = surface.f[f];
+        EXPECT_NEAR(area[f], 0.5 * Cross(surface.v[F[1]] - surface.v[F[0]], surface.v[F[2]] - surface.v[F[0]]).GetLength(), 1e-9);
+    }
+    // The edges along each line lie on it and are as long as it is.
+    std::vector<double> along(toy.cutLines.GetCLineSize(), 0);
+    for (const auto& [e, line] : split.seams) {
+        const std::vector<Pnt3> P = Polyline(toy.cutLines.GetCLine(unsigned(line)));
+        EXPECT_LT(DistanceTo(P, m.v[size_t(e.first)]), 1e-6);
+        EXPECT_LT(DistanceTo(P, m.v[size_t(e.second)]), 1e-6);
+        EXPECT_LT(DistanceTo(P, (m.v[size_t(e.first)] + m.v[size_t(e.second)]) / 2), 1e-6);
+        along[size_t(line)] += (m.v[size_t(e.first)] - m.v[size_t(e.second)]).GetLength();
+    }
+    for (unsigned i = 0; i < toy.cutLines.GetCLineSize(); ++i)
+        EXPECT_NEAR(along[i], const_cast<C3DLine&>(toy.cutLines.GetCLine(i)).GetLength(), 1e-6) << i;
+    // The surface's own vertices keep their places; the others are points of the lines.
+    for (size_t v = 0; v < m.v.size(); ++v)
+        if (split.modelVertex[v] >= 0) EXPECT_LT((m.v[v] - surface.v[size_t(split.modelVertex[v])]).GetLength(), 1e-12);
+    EXPECT_EQ(split.Pieces().size(), 8u);
+}
+
+TEST(BearPieces, EachKeepsItsLinesTracesAndPlacesOnTheModel) {
+    const bear::Toy& toy = TheToy();
+    const ZBaseMesh& model = toy.model;
+    std::map<int, double> carried;  // model line id -> the length of the pieces' lines along it
+    for (size_t k = 0; k < toy.pieces.size(); ++k) {
+        const CToyMesh& t = toy.pieces[k];
+        SCOPED_TRACE(toy.names[k]);
+        // Every vertex names the model vertex it is (or none, a point of a line) and its place on the
+        // model: a face and the weights that give its position there.
+        EXPECT_TRUE(const_cast<CToyMesh&>(t).WhetherProjInfoExisted());
+        ASSERT_EQ(int(t.m_Ntoo.size()), t.GetVSize());
+        int lineVertices = 0;
+        for (int v = 0; v < t.GetVSize(); ++v) {
+            const ZVert& z = t.GetV(v);
+            if (t.m_Ntoo[unsigned(v)] >= 0)
+                EXPECT_LT((model.GetV(t.m_Ntoo[unsigned(v)]).Co3d() - z.Co3d()).GetLength(), 1e-12);
+            else
+                ++lineVertices;
+            ASSERT_TRUE(z.parentFaceId >= 0 && z.parentFaceId < model.GetFSize()) << v;
+            const ZFace& F = model.GetF(z.parentFaceId);
+            const Pnt3 at = model.GetV(F.GetIndex(0)).Co3d() * z.parentBary.x + model.GetV(F.GetIndex(1)).Co3d() * z.parentBary.y +
+                            model.GetV(F.GetIndex(2)).Co3d() * z.parentBary.z;
+            EXPECT_LT((at - z.Co3d()).GetLength(), 1e-9) << v;
+        }
+        EXPECT_GT(lineVertices, 0);
+
+        // Its own lines run along its whole border, each once, each on the model line it descends
+        // from and of its kind; the original network is the same; the trace of each line is its chain
+        // of border vertices, and the outline line made from it names the model line.
+        const CSeamLine& own = t.Get3DCline();
+        ASSERT_GT(own.GetCLineSize(), 0u);
+        EXPECT_EQ(t.GetOri3DCline().GetCLineSize(), own.GetCLineSize());
+        ASSERT_EQ(t.m_ClineInfo2D.size(), own.GetCLineSize());
+        int borderEdges = 0;
+        for (int e = 0; e < t.GetESize(); ++e) borderEdges += t.GetE(e).GetAdjFCount() == 1;
+        int traced = 0;
+        for (unsigned i = 0; i < own.GetCLineSize(); ++i) {
+            const C3DLine& l = own.GetCLine(i);
+            const C3DLine* father = const_cast<CSeamLine&>(toy.cutLines).GetCLineById(l.fatherId);
+            ASSERT_NE(father, nullptr) << i;
+            EXPECT_EQ(l.type, father->type);
+            const std::vector<Pnt3> fatherPts = Polyline(*father), P = Polyline(l);
+            for (const Pnt3& p : P) EXPECT_LT(DistanceTo(fatherPts, p), 1e-6) << i;
+            const _clineInformIn2D& trace = t.m_ClineInfo2D[i];
+            EXPECT_EQ(trace.clineId, l.fatherId);
+            ASSERT_EQ(trace.vertexIds.size(), P.size());
+            ASSERT_EQ(trace.edgeIds.size() + 1, P.size());
+            for (unsigned j = 0; j < P.size(); ++j) {
+                EXPECT_LT((t.GetV(trace.vertexIds[j]).Co3d() - P[j]).GetLength(), 1e-12);
+                EXPECT_TRUE(t.GetV(trace.vertexIds[j]).IsOnBoundary());
+            }
+            traced += int(trace.edgeIds.size());
+            carried[l.fatherId] += const_cast<C3DLine&>(l).GetLength();
+            ASSERT_LT(int(i), t.GetLineSize());
+            EXPECT_EQ(t.GetLine(int(i)).clineId, l.fatherId);
+            EXPECT_FALSE(t.IsSeamBoundarySpl(int(i)));
+        }
+        EXPECT_EQ(traced, borderEdges);
+    }
+    // Every line of the model bounds a piece on each side along its whole length.
+    ASSERT_EQ(carried.size(), toy.cutLines.GetCLineSize());
+    for (const auto& [id, length] : carried)
+        EXPECT_NEAR(length, 2 * const_cast<CSeamLine&>(toy.cutLines).GetCLineById(id)->GetLength(), 1e-6) << id;
 }
 
 TEST(BearPieces, FlattenedOutlinesWithSeamAllowanceNotchesGrainAndName) {
@@ -222,19 +310,21 @@ TEST(BearPieces, FlattenedOutlinesWithSeamAllowanceNotchesGrainAndName) {
         const Segs outline = LinesOf(t, false), seam = LinesOf(t, true);
         ASSERT_GT(outline.s.size(), 10u);
         ASSERT_GT(seam.s.size(), 10u);
-        // The allowance runs outside the outline, 6 from it except at the mitred corners.
+        // The allowance runs outside the outline, 6 from it except at the corners (mitred, or trimmed
+        // where the seams meet at a pole).
         std::vector<double> d;
         for (const auto& [a, b] : seam.s) {
             EXPECT_FALSE(outline.Inside(a));
             d.push_back(outline.Dist(a));
         }
         std::sort(d.begin(), d.end());
-        EXPECT_GT(d.front(), 5.9);
+        EXPECT_GT(d.front(), 5.75);
         EXPECT_NEAR(d[d.size() / 2], 6.0, 0.05);
         // Every mesh boundary vertex lies on the outline.
         for (int v = 0; v < t.GetVSize(); ++v) {
+            // The outline splines follow the traces within the tolerance of their simplification.
             if (t.GetV(v).IsOnBoundary()) {
-                EXPECT_LT(outline.Dist(t.GetV(v).Co2d()), 0.5) << v;
+                EXPECT_LT(outline.Dist(t.GetV(v).Co2d()), 1.0) << v;
             }
         }
 

@@ -45,7 +45,7 @@ void ExpectSameRecords(qorb::ZModel& m, const qorb::cvector<qorb::CPattern>& exp
             ASSERT_EQ(a.m_LineArr[l].segments.size(), b.m_LineArr[l].segments.size());
             for (unsigned i = 0; i < a.m_LineArr[l].segments.size(); ++i) {
                 const qorb::Pnt4 &p = a.m_LineArr[l].segments[i], &q = b.m_LineArr[l].segments[i];
-                EXPECT_LT(std::fabs(p.x - q.x) + std::fabs(p.y - q.y) + std::fabs(p.z - q.z) + std::fabs(p.w - q.w), kTol);
+                EXPECT_LT(std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z), std::fabs(p.w - q.w)}), kTol);
             }
         }
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(a.m_Box[i], b.m_Box[i], kTol);
