@@ -291,19 +291,12 @@ bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<D
     for (int i = 0; i < int(pieces.size()); ++i) {
         const DxfPieceLines& pc = pieces[i];
         // Outline polylines (kind 2) that continue each other are joined, as in the AAMA file: an
-        // outline written in pieces becomes one closed polyline. Marks (kind 0) stay apart.
+        // outline written in pieces becomes one closed polyline, whatever the order of its pieces (a
+        // seam allowance's corner join comes after the lines it joins). Marks (kind 0) stay apart.
         std::vector<std::pair<cvector<Pnt3>, bool>> outlines;  // points, closed
-        std::vector<cvector<Pnt3>> markLines;
-        cvector<Pnt3> pts, chain;
+        std::vector<cvector<Pnt3>> parts, markLines;
+        cvector<Pnt3> pts;
         Box box;
-        auto flush = [&] {
-            if (chain.size() >= 2) {
-                const bool closed = chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose;
-                if (closed) chain.pop_back();
-                outlines.push_back({chain, closed});
-            }
-            chain.clear();
-        };
         for (int k = 0; k < pc.bound.GetCount(); ++k) {
             if (!PolylinePoints(pc.bound[k], pc.boundPts, pts)) {
                 failedPiece = i;
@@ -313,16 +306,35 @@ bool WriteBasicDxf(CDxfOutPut& out, const DxfFileInfo& info, const std::vector<D
             for (const Pnt3& p : pts) AppendDistinct(kept, p);
             if (kept.size() < 2) continue;
             for (const Pnt3& p : kept) box.Add(p);
-            if (pc.bound[k].GetKind() != 2) {
-                markLines.push_back(kept);
-                continue;
-            }
-            if (!chain.empty() && Dist(chain.back(), kept.front()) >= kClose) flush();
-            for (const Pnt3& p : kept) AppendDistinct(chain, p);
-            // A chain back at its start is one whole outline.
-            if (chain.size() >= 4 && Dist(chain.front(), chain.back()) < kClose) flush();
+            (pc.bound[k].GetKind() != 2 ? markLines : parts).push_back(kept);
         }
-        flush();
+        std::vector<bool> used(parts.size(), false);
+        auto closes = [](const cvector<Pnt3>& c) { return c.size() >= 4 && Dist(c.front(), c.back()) < kClose; };
+        for (std::size_t s = 0; s < parts.size(); ++s) {
+            if (used[s]) continue;
+            used[s] = true;
+            cvector<Pnt3> chain = parts[s];
+            // The nearest unused piece that goes on from the chain's end, either way round.
+            while (!closes(chain)) {
+                std::size_t next = parts.size();
+                bool reversed = false;
+                double nearest = kClose;
+                for (std::size_t t = 0; t < parts.size(); ++t) {
+                    if (used[t]) continue;
+                    for (bool back : {false, true}) {
+                        const double d = Dist(chain.back(), back ? parts[t].back() : parts[t].front());
+                        if (d < nearest) nearest = d, next = t, reversed = back;
+                    }
+                }
+                if (next == parts.size()) break;
+                used[next] = true;
+                const cvector<Pnt3>& part = parts[next];
+                for (std::size_t j = 0; j < part.size(); ++j) AppendDistinct(chain, part[reversed ? part.size() - 1 - j : j]);
+            }
+            const bool closed = closes(chain);
+            if (closed) chain.pop_back();
+            outlines.push_back({chain, closed});
+        }
         if (box.Empty()) {
             failedPiece = i;
             return false;

@@ -104,12 +104,12 @@ std::string Seam(const qorb::ZBaseMesh& m, const Pnt3& o1, const Pnt3& d1, const
 std::string MakeCutLines(const qorb::ZBaseMesh& m, const std::vector<int>& partOf, const Shape& s,
                          qorb::CSeamLine& lines, std::vector<qorb::C3DSpline>& splines) {
     const double neck = s.Neck();
-    const Pnt3 up(0, 0, 1), side(1, 0, 0), front(0, 1, 0), back(0, -1, 0);
-    // The neck in two halves from the front to the back, where the centre seams will meet it: the
-    // section from the front runs round the right side, the one from the back round the left.
+    const Pnt3 up(0, 0, 1), side(1, 0, 0), front(0, 1, 0);
+    // The neck in two halves between its sides, the section from the left side running round the
+    // front, the one from the right round the back; the centre seams end on them.
     const Pnt3 neckPt(0, 0, neck);
-    std::string e = Straight(m, neckPt, front, back, up, lines, "neck");
-    if (e.empty()) e = Straight(m, neckPt, back, front, up, lines, "neck");
+    std::string e = Straight(m, neckPt, side, side * -1.0, up, lines, "neck");
+    if (e.empty()) e = Straight(m, neckPt, side * -1.0, side, up, lines, "neck");
     for (int k = -1; k <= 1 && e.empty(); k += 2)
         e = Rim(m, partOf, k < 0 ? kLeftEar : kRightEar, Pnt3(k * s.earX, 0, s.earZ), front, lines, splines);
     // Centre seams from the neck to the poles, in the plane x = 0.

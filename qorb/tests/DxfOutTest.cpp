@@ -284,8 +284,8 @@ TEST(DxfPieces, BasicPolylinesSideBySideReadByEzdxf) {
     EXPECT_TRUE(p.Of(p.model, "TEXT", "1").empty());
 }
 
-// An outline that comes in pieces (as the conversion gives three or four lines per outline) is written
-// as one closed polyline, as in the AAMA file.
+// An outline that comes in pieces (as the conversion gives three or four lines per outline), in any
+// order and either way round, is written as one closed polyline, as in the AAMA file.
 TEST(DxfPieces, BasicJoinsAnOutlineGivenInPieces) {
     if (!corvane::testing::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
     corvane::testing::ScopedHome home;
@@ -294,6 +294,14 @@ TEST(DxfPieces, BasicJoinsAnOutlineGivenInPieces) {
     AddPoly(pc.bound, pc.boundPts, {Pnt3(0, 0, 0), Pnt3(30, 0, 0)}, 2, 0);
     AddPoly(pc.bound, pc.boundPts, {Pnt3(30, 0, 0), Pnt3(30, 20, 0), Pnt3(10, 20, 0)}, 2, 1);
     AddPoly(pc.bound, pc.boundPts, {Pnt3(10, 20, 0), Pnt3(0, 20, 0), Pnt3(0, 0.01, 0)}, 2, 2);
+    // A second outline whose pieces come out of order, one of them turned round: the short join
+    // between two sides (as a seam allowance's corner gives) comes last.
+    DxfPieceLines& out2 = pieces.emplace_back();
+    AddPoly(out2.bound, out2.boundPts, {Pnt3(0, 0, 0), Pnt3(20, 0, 0)}, 2, 0);
+    AddPoly(out2.bound, out2.boundPts, {Pnt3(0, 10, 0), Pnt3(20.1, 10, 0)}, 2, 1);
+    AddPoly(out2.bound, out2.boundPts, {Pnt3(20.1, 10, 0), Pnt3(20.1, 0.03, 0)}, 2, 2);
+    AddPoly(out2.bound, out2.boundPts, {Pnt3(0, 0.04, 0), Pnt3(0, 10, 0)}, 2, 3);
+    AddPoly(out2.bound, out2.boundPts, {Pnt3(20, 0, 0), Pnt3(20.1, 0.03, 0)}, 2, 4);
     CDxfOutPut out;
     int failed = 0;
     ASSERT_TRUE(WriteBasicDxf(out, Info(1, false), pieces, failed));
@@ -302,10 +310,13 @@ TEST(DxfPieces, BasicJoinsAnOutlineGivenInPieces) {
     EXPECT_EQ(p.auditErrors, 0) << p.log;
     EXPECT_EQ(p.recoverErrors, 0) << p.log;
     const auto outlines = p.Of(p.model, "POLYLINE", "1");
-    ASSERT_EQ(outlines.size(), 1u) << p.log;
+    ASSERT_EQ(outlines.size(), 2u) << p.log;
     EXPECT_TRUE(outlines[0].closed);
     EXPECT_EQ(outlines[0].points, 5);
     EXPECT_NEAR(outlines[0].area, 600, 0.5);
+    EXPECT_TRUE(outlines[1].closed);
+    EXPECT_EQ(outlines[1].points, 5);
+    EXPECT_NEAR(outlines[1].area, 201, 0.5);
 }
 
 // A piece's name and quantity stay inside its outline as LibreCAD draws them: on small ears they are

@@ -136,7 +136,7 @@ TEST(WyFramePatCommands, EachPaneEnablesItsItemsAndTheSeamChartOrLayoutSwitchesT
     };
     const Case cases[] = {
         {"2D pane", Pane::Pat, Block::None, "111111 111110 1111111 111111 11110 011110 1011 101111 11111 000 1110 11110 111111 1100 1110"},
-        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111 1111 10110 001000 1100 0110"},
+        {"3D pane", Pane::Model, Block::None, "000111 000000 0000000 111111 11111 111111 1111 001010 10000 111 1111 11110 001000 1100 0110"},
         // The layout pane: rules that end "otherwise untouched" leave the item enabled.
         {"layout pane", Pane::Layout, Block::None, "001111 000000 0001111 000000 01101 001110 1011 000100 10000 000 0000 00010 001000 1100 0110"},
         // Blocked: with the 3D pane active only the ruler, the navigation and render items, the 2D

@@ -77,7 +77,7 @@ void Activate(CWyFrame& f, Pane pane) {
 // A design window over the sample design.
 struct ToolSampleWindow : SampleDesignWindow {
     CModelView& View() { return *d.frame->m_pModelView; }
-    // Cut lines 0 and 1 make a fit spline (the sample has none), so that a curve can be broken.
+    // Cut lines 0 and 1 make one more fit spline, the last.
     void AddFitSpline() {
         qorb::C3DSpline spline;
         qorb::cvector<int> ids;
@@ -99,7 +99,7 @@ struct ToolSampleWindow : SampleDesignWindow {
 
 TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design in this tree";
-    // The sample: a mesh, eight pieces, 31 cut lines (all cutting lines, no fit spline), no pencil line.
+    // The sample: a mesh, eight pieces, cut lines and the fit splines of the ears' rims, no pencil line.
     struct Case {
         const char* name;
         void (*state)(ToolSampleWindow&);
@@ -116,15 +116,15 @@ TEST(WyFrameToolCommands, EachPaneAndStateOfTheDesignEnablesItsItems) {
         w.d.doc->State().m_bShowPencil = false;
     };
     const Case cases[] = {
-        {"sample, 3D pane", none, Pane::Model, "111 11110 111001 1101 000111"},
+        {"sample, 3D pane", none, Pane::Model, "111 11110 111001 1111 000111"},
         {"sample, layout pane", none, Pane::Layout, "011 00000 000000 0000 000010"},
         {"sample, no pane", none, Pane::None, "111 00000 000000 0000 000010"},
         {"cut lines hidden", cutLinesHidden, Pane::Model, "111 10010 001001 0000 000111"},
         {"control points hidden", ctrlPointsHidden, Pane::Model, "111 11110 111001 0001 000111"},
         {"current layer hidden", layerHidden, Pane::Model, "111 00000 000001 0000 000010"},
-        {"a piece in editing, a line selected", editing, Pane::Model, "111 11110 111111 1101 101111"},
+        {"a piece in editing, a line selected", editing, Pane::Model, "111 11110 111111 1111 101111"},
         {"a piece in editing, layout pane", editing, Pane::Layout, "011 00000 000000 0000 100010"},
-        {"pencil lines hidden", pencilHidden, Pane::Model, "111 11110 110001 1101 000111"},
+        {"pencil lines hidden", pencilHidden, Pane::Model, "111 11110 110001 1111 000111"},
     };
     auto check = [](CWyFrame& f, const char* expected) {
         std::string digits;
@@ -201,7 +201,7 @@ TEST(WyFrameToolCommands, UpdateRulesOfTheEdgeCases) {
     CModelEditEngine& e = w.View().GetEditEngine();
     e.m_selCLines.clear();
     w.AddFitSpline();
-    e.m_selSplines.push_back(0);
+    e.m_selSplines.push_back(w.model->GetFitsplineVarraySize() - 1);
     for (int l : {0, 1, 2}) e.m_selCLines.push_back(l);
     EXPECT_FALSE(PassUpdate(f, 32896).enabled);
     e.m_selCLines.pop_back();

@@ -75,11 +75,12 @@ TEST(XvfbMeasureChild, DISABLED_PartLengthLabelBesideItsSeam) {
     const int cx = box.center().x(), cy = box.center().y(), w4 = box.width() / 8;
     const QPoint corners[4] = {{cx - w4, cy - w4}, {cx + w4, cy - w4}, {cx + w4, cy + w4}, {cx - w4, cy + w4}};
     for (const QPoint& c : corners) ASSERT_GE(v.GetEditEngine().PickModelFace(CPoint(c.x(), c.y()), true, 0.001), 0);
+    const int splines = model->GetFitsplineVarraySize();
     v.ToggleToolMode(TOOL_CURVE);
     for (const QPoint& c : corners) MoveClick(pane, c);
     MoveClick(pane, corners[0] + QPoint(2, -1));
-    ASSERT_EQ(model->GetFitsplineVarraySize(), 1);
-    const qorb::C3DSpline& loop = model->GetOneFitSpline(0);
+    ASSERT_EQ(model->GetFitsplineVarraySize(), splines + 1);
+    const qorb::C3DSpline& loop = model->GetOneFitSpline(splines);
     ASSERT_EQ(loop.GetMode(), 4u);
     ASSERT_GE(loop.m_ClineIds.size(), 4u);
 
