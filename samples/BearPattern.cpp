@@ -1,6 +1,6 @@
 // The pattern of one flattened bear piece, made with the piece's own operations: outline splines
-// from the traces of its lines, seam allowance, a notch at the middle of every outline spline, a
-// grain line up the piece and its name.
+// from the traces of its lines, seam allowance, a notch at the middle of every longer outline spline,
+// a grain line up the piece and its name.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +14,8 @@ namespace bear {
 using qorb::Pnt3;
 
 namespace {
+
+constexpr double kNotchedLine = 20.0;
 
 int CodePoints(const std::string& s) {
     int n = 0;
@@ -59,8 +61,10 @@ std::string MakePattern(qorb::CToyMesh& t, const std::string& name, double seamW
     if (!t.HasSeamBoundary()) return name + ": no seam allowance";
     t.MakeDirOfLines();
 
-    // A notch halfway along each outline line.
+    // A notch halfway along each outline line long enough to be matched by one (the short spans of
+    // the ears' rims are not).
     for (int i = 0; i < outlineCount; ++i) {
+        if (t.ObtainLengthOfSelLine(i) < kNotchedLine) continue;
         qorb::CNotch2D n;
         n.shape = 1;
         n.length = 5.0;

@@ -328,9 +328,10 @@ TEST(BearPieces, FlattenedOutlinesWithSeamAllowanceNotchesGrainAndName) {
             }
         }
 
-        int outlineSplines = 0;
-        for (int i = 0; i < t.GetSplineSize(); ++i) outlineSplines += !t.IsSeamBoundarySpl(i);
-        ASSERT_EQ(int(t.m_Notch2D.size()), outlineSplines);
+        // A notch on each outline spline of 20 or more.
+        int notched = 0;
+        for (int i = 0; i < t.GetSplineSize(); ++i) notched += !t.IsSeamBoundarySpl(i) && t.ObtainLengthOfSelLine(i) >= 20;
+        ASSERT_EQ(int(t.m_Notch2D.size()), notched);
         for (const CNotch2D& n : t.m_Notch2D) {
             EXPECT_LT(outline.Dist(n.pts[0]), 1e-6);
             EXPECT_NEAR((n.pts[1] - n.pts[0]).GetLength(), n.length, 1e-9);

@@ -462,29 +462,33 @@ TEST(ViewLinks, ArrowKeysMoveAPickedLineEndInTheDockingTool) {
     SAMPLE_OR_SKIP();
     Click(s.W3(), QPoint(6, 6));
     platform::PromptRecorder prompts;
-    // A line end the docking tool takes (its line meets another there) and that a key can move (no
-    // other end within the pick size of its new place).
+    // A line end the docking tool takes (its line meets another there: a centre seam's end on the
+    // neck, seen from the front or the back) and that a key can move (no other end within the pick
+    // size of its new place).
     qorb::CSeamLine& net = s.model->GetCutLine();
     CModelEditEngine& e = s.V().GetEditEngine();
     bool moved = false;
-    for (unsigned i = 0; i < net.GetCLineSize() && !moved; ++i)
-        for (int end = 0; end < 2 && !moved; ++end) {
-            Press(s.W3(), Qt::Key_Escape);
-            Click(s.W3(), s.At(net.GetCLine(i).cpt[end]));
-            if (e.m_selCtrlPtIds.empty() || !s.Use(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
-            Move(s.W3(), QPoint(6, 6));  // the pointer off the line, so that no hover snaps the key's move
-            const int steps = e.m_undo.GetUndoDepth();
-            const QPoint before = s.At(s.V().m_ptSelCtrlPt);
-            Press(s.W3(), Qt::Key_Right);
-            if (!s.V().m_bCtrlPtMoved) continue;
-            moved = true;
-            EXPECT_EQ(s.V().GetToolMode(), TOOL_DOCK);
-            EXPECT_EQ(s.At(s.V().m_ptSelCtrlPt).x() - before.x(), 1);
-            EXPECT_EQ(s.At(s.V().m_ptSelCtrlPt).y(), before.y());
-            // The key's release after the move commits it as one step.
-            Key(s.W3(), QEvent::KeyRelease, Qt::Key_Shift);
-            EXPECT_EQ(e.m_undo.GetUndoDepth(), steps + 1);
-        }
+    for (Qt::Key view : {Qt::Key_T, Qt::Key_U}) {
+        for (unsigned i = 0; i < net.GetCLineSize() && !moved; ++i)
+            for (int end = 0; end < 2 && !moved; ++end) {
+                Press(s.W3(), Qt::Key_Escape);
+                Press(s.W3(), view);
+                Click(s.W3(), s.At(net.GetCLine(i).cpt[end]));
+                if (e.m_selCtrlPtIds.empty() || !s.Use(32896) || s.V().GetToolMode() != TOOL_DOCK) continue;
+                Move(s.W3(), QPoint(6, 6));  // the pointer off the line, so that no hover snaps the key's move
+                const int steps = e.m_undo.GetUndoDepth();
+                const QPoint before = s.At(s.V().m_ptSelCtrlPt);
+                Press(s.W3(), Qt::Key_Right);
+                if (!s.V().m_bCtrlPtMoved) continue;
+                moved = true;
+                EXPECT_EQ(s.V().GetToolMode(), TOOL_DOCK);
+                EXPECT_EQ(s.At(s.V().m_ptSelCtrlPt).x() - before.x(), 1);
+                EXPECT_EQ(s.At(s.V().m_ptSelCtrlPt).y(), before.y());
+                // The key's release after the move commits it as one step.
+                Key(s.W3(), QEvent::KeyRelease, Qt::Key_Shift);
+                EXPECT_EQ(e.m_undo.GetUndoDepth(), steps + 1);
+            }
+    }
     EXPECT_TRUE(moved);
 }
 

@@ -455,8 +455,9 @@ TEST_F(PatLineEdits, EndsWithinAThousandthMeetAndTheirCommonPointJoinsThem) {
 }
 
 TEST_F(PatLineEdits, ACutLineNotchTheModelCannotTakeStaysWhereItWas) {
-    // The sample's pieces carry no cut-line traces: the model refuses every new place.
+    // A piece without cut-line traces (as older designs' are): the model refuses every new place.
     qorb::CToyMesh& p = *M().GetUnwrappedMesh(0);
+    p.m_ClineInfo2D.clear();
     M().SetSelUnwrappedMeshIdx(0);
     qorb::CNotch3D n;
     n.faces[0] = n.faces[1] = n.faces[2] = 0;

@@ -44,6 +44,11 @@ protected:
         if (seg) *seg = k;
         return qorb::Pnt3((s[k].x + s[k].z) / 2, (s[k].y + s[k].w) / 2, 0);
     }
+    // Model units across one pixel.
+    double PerPixel() {
+        const qorb::Pnt3 a = WindowOf(*w.view, qorb::Pnt3(0, 0, 0)), b = WindowOf(*w.view, qorb::Pnt3(100, 0, 0));
+        return 100.0 / std::hypot(b.x - a.x, b.y - a.y);
+    }
     PatViewWindow w;
 };
 
@@ -139,10 +144,29 @@ protected:
         const CPoint c = At(p);
         return QPoint(c.x, c.y);
     }
-    // A point in the middle of segment k of line l of piece 0.
-    qorb::Pnt3 OnSeg(int l, int k) {
-        const qorb::Pnt4& s = Piece(0).GetLine(l).segments[k];
+    // A point in the middle of the segment a fraction t along line l of piece 0.
+    qorb::Pnt3 OnSeg(int l, double t) {
+        const auto& segs = Piece(0).GetLine(l).segments;
+        const qorb::Pnt4& s = segs[std::min(unsigned(segs.size() - 1), unsigned(t * double(segs.size())))];
         return qorb::Pnt3((s.x + s.z) / 2, (s.y + s.w) / 2, 0);
+    }
+    // Piece 0's longest outline line, a cut line's outline (a notch there is a slit), and the seam
+    // allowance's outline beside it (a V there).
+    int Cut() {
+        int best = -1;
+        for (int i = 0; i < Piece(0).GetLineSize(); ++i)
+            if (!Piece(0).IsSeamBoundarySpl(i) &&
+                (best < 0 || Piece(0).ObtainLengthOfSelLine(i) > Piece(0).ObtainLengthOfSelLine(best)))
+                best = i;
+        return best;
+    }
+    int Allowance() {
+        const qorb::Pnt3 mid = OnSeg(Cut(), 0.5);
+        int best = -1;
+        double near = 1e300;
+        for (int i = 0; i < Piece(0).GetLineSize(); ++i)
+            if (Piece(0).IsSeamBoundarySpl(i) && DistToLine(Piece(0), i, mid) < near) near = DistToLine(Piece(0), i, mid), best = i;
+        return best;
     }
 };
 
@@ -153,26 +177,26 @@ TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
     const std::string none = SavedRecords(p.m_Notch2D);
     const int depth = w.History().GetUndoDepth();
     v.toolMode = 50;
-    // Line 1 is a cut line's outline (a slit), line 4 the seam-allowance outline beside it (a V).
-    const qorb::Pnt3 a = OnSeg(1, 100);
+    const int cut = Cut(), allowance = Allowance();
+    const qorb::Pnt3 a = OnSeg(cut, 0.3);
     w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(a));
     ASSERT_TRUE(v.snapFlag);
-    EXPECT_EQ(v.snapLineIndex, 1);
-    EXPECT_NEAR(v.segmentLength1 + v.segmentLength2, p.ObtainLengthOfSelLine(1), 1e-3);
+    EXPECT_EQ(v.snapLineIndex, cut);
+    EXPECT_NEAR(v.segmentLength1 + v.segmentLength2, p.ObtainLengthOfSelLine(cut), 1e-3);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
     ASSERT_EQ(p.m_Notch2D.size(), before + 1);
     const qorb::CNotch2D slit = p.m_Notch2D.back();
     EXPECT_EQ(slit.shape, 1);
     EXPECT_EQ(slit.length, 10.0);
-    EXPECT_EQ(slit.lineIndex, 1);
+    EXPECT_EQ(slit.lineIndex, cut);
     EXPECT_GE(slit.firstId, 0);
     EXPECT_EQ(slit.secondId, 1);
     EXPECT_LT(std::hypot(slit.pts[0].x - a.x, slit.pts[0].y - a.y), 4.0) << "near the click";
-    EXPECT_LT(DistToLine(p, 1, slit.pts[0]), 1e-9) << "on the line";
+    EXPECT_LT(DistToLine(p, cut, slit.pts[0]), 1e-9) << "on the line";
     // Its ratio is its length along the line over the line's length.
     float l1 = 0, l2 = 0;
-    E().GetSplitLengths(&p, 1, slit.pts[0], l1, l2);
+    E().GetSplitLengths(&p, cut, slit.pts[0], l1, l2);
     EXPECT_NEAR(slit.lineParam, l1 / (l1 + l2), 1e-4);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     ASSERT_EQ(LastCodes(w).size(), 1u);
@@ -180,14 +204,14 @@ TEST_F(PatNotchTool, HoverSnapsAndAClickPutsANotchOfTheLinesKindAsOneStep) {
     EXPECT_TRUE(w.StagingEmpty());
     const std::string one = SavedRecords(p.m_Notch2D);
 
-    const qorb::Pnt3 b = OnSeg(4, 200);
+    const qorb::Pnt3 b = OnSeg(allowance, 0.5);
     w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(b));
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(b));
     ASSERT_EQ(p.m_Notch2D.size(), before + 2);
     const qorb::CNotch2D vn = p.m_Notch2D.back();
     EXPECT_EQ(vn.shape, 0);
-    EXPECT_EQ(vn.lineIndex, 4);
+    EXPECT_EQ(vn.lineIndex, allowance);
     const qorb::Pnt3 base = (vn.pts[1] + vn.pts[2]) * 0.5;
     EXPECT_NEAR(std::hypot(vn.pts[0].x - base.x, vn.pts[0].y - base.y), 3.0, 1e-9);
     EXPECT_NEAR(std::hypot(vn.pts[1].x - vn.pts[2].x, vn.pts[1].y - vn.pts[2].y), 3.6, 1e-9);
@@ -225,7 +249,8 @@ TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) 
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
     v.toolMode = 50;
-    const qorb::Pnt3 a = OnSeg(1, 100);
+    const int cut = Cut(), allowance = Allowance();
+    const qorb::Pnt3 a = OnSeg(cut, 0.3);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
     const int index = int(p.m_Notch2D.size()) - 1;
@@ -238,16 +263,16 @@ TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) 
     const CPoint near(At(a).x + 2, At(a).y + 1);
     EXPECT_FALSE(v.Move2DNotchOnMouseMove(near, index));
     // A slit does not go onto the seam-allowance outline.
-    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(4, 300)), index));
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(allowance, 0.75)), index));
     EXPECT_EQ(p.m_Notch2D[index].lineParam, placed.lineParam);
     // Along its own kind of line it follows.
-    const qorb::Pnt3 c = OnSeg(1, 300);
+    const qorb::Pnt3 c = OnSeg(cut, 0.75);
     ASSERT_TRUE(v.Move2DNotchOnMouseMove(At(c), index));
     EXPECT_TRUE(v.notch2DMoved);
     EXPECT_LT(std::hypot(p.m_Notch2D[index].pts[0].x - c.x, p.m_Notch2D[index].pts[0].y - c.y), 6.0);
-    EXPECT_LT(DistToLine(p, 1, p.m_Notch2D[index].pts[0]), 1e-9);
+    EXPECT_LT(DistToLine(p, cut, p.m_Notch2D[index].pts[0]), 1e-9);
     EXPECT_GT(p.m_Notch2D[index].lineParam, placed.lineParam);
-    EXPECT_NEAR(v.segmentLength1, p.m_Notch2D[index].lineParam * p.ObtainLengthOfSelLine(1), 1e-3);
+    EXPECT_NEAR(v.segmentLength1, p.m_Notch2D[index].lineParam * p.ObtainLengthOfSelLine(cut), 1e-3);
     EXPECT_EQ(w.History().GetUndoDepth(), depth) << "recorded when the button goes up";
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c));
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
@@ -268,34 +293,36 @@ TEST_F(PatNotchTool, ADragMovesANotchAlongLinesOfItsKindAndTheReleaseRecordsIt) 
     // A V notch, on the seam-allowance outline, does not go onto a line of another generate mode; along
     // its own kind of line it follows.
     v.toolMode = 50;
-    const qorb::Pnt3 b = OnSeg(4, 200);
+    const qorb::Pnt3 b = OnSeg(allowance, 0.5);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(b));
     const int vIndex = int(Piece(0).m_Notch2D.size()) - 1;
     ASSERT_EQ(Piece(0).m_Notch2D[vIndex].shape, 0);
-    ASSERT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, 4);
+    ASSERT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, allowance);
     const std::string withV = SavedRecords(Piece(0).m_Notch2D);
     v.toolMode = -1;
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(b), Qt::LeftButton);
-    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(1, 300)), vIndex));
+    EXPECT_FALSE(v.Move2DNotchOnMouseMove(At(OnSeg(cut, 0.75)), vIndex));
     EXPECT_EQ(SavedRecords(Piece(0).m_Notch2D), withV);
     EXPECT_FALSE(v.notch2DMoved);
-    ASSERT_TRUE(v.Move2DNotchOnMouseMove(At(OnSeg(4, 300)), vIndex));
-    EXPECT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, 4);
-    EXPECT_LT(DistToLine(Piece(0), 4, (Piece(0).m_Notch2D[vIndex].pts[1] + Piece(0).m_Notch2D[vIndex].pts[2]) * 0.5), 1e-9)
+    ASSERT_TRUE(v.Move2DNotchOnMouseMove(At(OnSeg(allowance, 0.75)), vIndex));
+    EXPECT_EQ(Piece(0).m_Notch2D[vIndex].lineIndex, allowance);
+    EXPECT_LT(DistToLine(Piece(0), allowance, (Piece(0).m_Notch2D[vIndex].pts[1] + Piece(0).m_Notch2D[vIndex].pts[2]) * 0.5), 1e-9)
         << "its base on the line";
-    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(OnSeg(4, 300)));
+    w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(OnSeg(allowance, 0.75)));
     EXPECT_EQ(LastCodes(w)[0], 53);
 }
 
-// The select tool's drag of a notch by real button and move events, on a piece being edited. At
-// this zoom the piece's lines have a control point every few pixels and the placed notch sits on
-// one: the notch, not the control point, follows the drag.
+// The select tool's drag of a notch by real button and move events, on a piece being edited. The
+// notch is placed on a control point of its line: the notch, not the control point, follows the
+// drag.
 TEST_F(PatNotchTool, TheSelectToolDragsANotchByMouseAsOneUndoStep) {
     CPatView& v = *w.view;
     w.doc.State().m_EditPieces.push_back(Piece(0).m_MeshId);
     v.toolMode = 50;
-    const qorb::Pnt3 a = OnSeg(1, 100);
+    const int cut = Cut();
+    const qorb::CSpline& spline = Piece(0).GetSpline(cut);
+    const qorb::Pnt3 a = spline.p(spline.size() / 3);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(a), Qt::LeftButton);
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(a));
     const int index = int(Piece(0).m_Notch2D.size()) - 1;
@@ -310,16 +337,16 @@ TEST_F(PatNotchTool, TheSelectToolDragsANotchByMouseAsOneUndoStep) {
             << "the press must also hit a control point";
     }
 
-    const qorb::Pnt3 c = OnSeg(1, 300);
+    const qorb::Pnt3 c = OnSeg(cut, 0.75);
     w.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Q(placed.pts[0]), Qt::LeftButton);
     ASSERT_EQ(v.sel2DNotch, index);
     EXPECT_TRUE(v.selCtrlIndices.empty());
-    for (const qorb::Pnt3& m : {OnSeg(1, 150), OnSeg(1, 220), c})
+    for (const qorb::Pnt3& m : {OnSeg(cut, 0.45), OnSeg(cut, 0.6), c})
         w.Mouse(QEvent::MouseMove, Qt::NoButton, Q(m), Qt::LeftButton);
     const qorb::CNotch2D moved = Piece(0).m_Notch2D[index];
-    EXPECT_EQ(moved.lineIndex, 1);
+    EXPECT_EQ(moved.lineIndex, cut);
     EXPECT_LT(std::hypot(moved.pts[0].x - c.x, moved.pts[0].y - c.y), 6.0);
-    EXPECT_LT(DistToLine(Piece(0), 1, moved.pts[0]), 1e-9) << "on its line";
+    EXPECT_LT(DistToLine(Piece(0), cut, moved.pts[0]), 1e-9) << "on its line";
     EXPECT_GT(moved.lineParam, placed.lineParam);
     EXPECT_EQ(w.History().GetUndoDepth(), depth) << "recorded when the button goes up";
     w.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Q(c));
@@ -346,9 +373,9 @@ TEST_F(PatNotchTool, TheSelectToolDragsANotchByMouseAsOneUndoStep) {
 TEST_F(PatNotchTool, TheRubberDeletesTheNotchUnderItOrTheSelectedCutLineNotch) {
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
-    const qorb::Pnt3 a = OnSeg(1, 100);
+    const qorb::Pnt3 a = OnSeg(Cut(), 0.3);
     p.m_Notch2D.clear();
-    p.m_Notch2D.push_back(Slit(a, qorb::Pnt3(0, 1, 0), 1));
+    p.m_Notch2D.push_back(Slit(a, qorb::Pnt3(0, 1, 0), Cut()));
     const int depth = w.History().GetUndoDepth();
     // Only with the left button held, in mode 20, with notches shown.
     v.toolMode = 20;
@@ -425,8 +452,8 @@ TEST_F(PatNotchTool, NotchesAreDrawnOnlyWhenShownAndOnTheirPieces) {
     CPatView& v = *w.view;
     qorb::CToyMesh& p = Piece(0);
     for (int i = 0; i + 1 < M().GetUnwrappedMeshSize(); ++i) Piece(i).m_Notch2D.clear();
-    const qorb::Pnt3 a = OnSeg(1, 100);
-    qorb::CNotch2D vn = Slit(a, qorb::Pnt3(0, 1, 0), 1);
+    const qorb::Pnt3 a = OnSeg(Cut(), 0.3);
+    qorb::CNotch2D vn = Slit(a, qorb::Pnt3(0, 1, 0), Cut());
     vn.shape = 0;
     vn.pts[1] = a + qorb::Pnt3(-6, 12, 0);
     vn.pts[2] = a + qorb::Pnt3(6, 12, 0);
@@ -473,7 +500,7 @@ TEST_F(PatNotchTool, NotchesAreDrawnOnlyWhenShownAndOnTheirPieces) {
     // A line outside the piece, a hidden notch switch: nothing drawn.
     p.m_Notch2D[0].lineIndex = 42;
     EXPECT_EQ(count(frame("notch_bad_line"), 0xFF0000), 0);
-    p.m_Notch2D[0].lineIndex = 1;
+    p.m_Notch2D[0].lineIndex = Cut();
     w.modelView->m_bShowNotches = false;
     EXPECT_EQ(count(frame("notch_hidden"), 0xFF0000), 0);
 }
@@ -492,7 +519,7 @@ TEST_F(PatNotch, ADraggedCutLineNotchFindsItsLineSegmentAndPoint) {
     // Elsewhere the nearest foot inside a segment, within the tolerance.
     const qorb::Pnt3 m = LinePoint(0, 1);
     ASSERT_TRUE(E().PickNotchPosOnLines(At(m), &p, line, seg, out, 0, 6.0, 0));
-    EXPECT_LT(std::hypot(out.x - m.x, out.y - m.y), 1.0);
+    EXPECT_LT(std::hypot(out.x - m.x, out.y - m.y), 2 * PerPixel());  // the click lands on a whole pixel
     EXPECT_LT(DistToLine(p, line, out), 1e-9);
     // Too far, no piece, a negative index: nothing, line and segment -1.
     EXPECT_FALSE(E().PickNotchPosOnLines(At(m + qorb::Pnt3(0, 200, 0)), &p, line, seg, out, 0, 6.0, 0));
@@ -512,7 +539,7 @@ TEST_F(PatNotch, AMovedCutLineNotchThatCannotBeMappedLeavesTheModelAlone) {
     p.m_Notch3D.push_back(n);
     const int count = M().GetUnwrappedMeshSize();
     // A piece index outside the pieces (the work slot included), a line of type 3, a line out of
-    // range, faces outside the piece; and this sample's pieces carry no cut-line traces.
+    // range, faces outside the piece; and a piece without cut-line traces (as older designs' are).
     EXPECT_FALSE(E().MapMovedNotchTo3D(-1, 1, p.m_Notch3D[0], 0));
     EXPECT_FALSE(E().MapMovedNotchTo3D(count - 1, 1, p.m_Notch3D[0], 0));
     EXPECT_FALSE(E().MapMovedNotchTo3D(0, p.GetLineSize(), p.m_Notch3D[0], 0));
@@ -523,6 +550,7 @@ TEST_F(PatNotch, AMovedCutLineNotchThatCannotBeMappedLeavesTheModelAlone) {
     p.m_Notch3D[0].faces[1] = p.GetFSize();
     EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
     p.m_Notch3D[0].faces[1] = 0;
+    p.m_ClineInfo2D.clear();
     EXPECT_FALSE(E().MapMovedNotchTo3D(0, 1, p.m_Notch3D[0], 0));
     EXPECT_EQ(p.m_Notch3D[0].faces[0], 0);
     // A record that is not one of the piece's own is refused.

@@ -239,6 +239,8 @@ TEST(SamplePieces, TheSampleDesignsPiecesBlendOverItsModel) {
     w.view->SetStandardView(0);
     w.view->ZoomToModel();
     w.view->m_bShowRuler = false;
+    // The skins alone: the grain lines over them are drawn whether they blend or not.
+    w.view->m_bShowGrainLines = false;
     for (int mode : {0, 1}) {
         w.view->SetRenderMode(mode);
         const BlendCheck c = BlendOfPieces(*w.view);

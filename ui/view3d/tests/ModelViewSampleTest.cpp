@@ -104,11 +104,18 @@ void CheckSample(CModelView& view, CWyDoc& doc, const FrameGrabber& grab, const 
             }
             EXPECT_GT(inside, mesh.GetVSize() / 4) << views[n];
             EXPECT_EQ(uncovered, 0) << "mode " << mode << " " << views[n];
-            // Outside the projected box of the vertices there is only the background.
+            // Outside the projected box of the vertices there is only the background, but for the
+            // grain lines, which stand 1.8 off the surface.
+            double lift = 0;
+            for (const Pnt3& d : {Pnt3(1.8, 0, 0), Pnt3(0, 1.8, 0), Pnt3(0, 0, 1.8)}) {
+                const Pnt3 a = probe.Project(Pnt3()), b = probe.Project(d);
+                lift = std::max(lift, std::hypot(b.x - a.x, b.y - a.y));
+            }
+            const int m = 2 + int(std::ceil(lift));
             int stray = 0;
             for (int y = 0; y < H; y += 4)
                 for (int x = 0; x < W; x += 4)
-                    if ((x < lo[0] - 2 || x > hi[0] + 2 || y < lo[1] - 2 || y > hi[1] + 2) && pixel(x, y) != bg) ++stray;
+                    if ((x < lo[0] - m || x > hi[0] + m || y < lo[1] - m || y > hi[1] + m) && pixel(x, y) != bg) ++stray;
             EXPECT_EQ(stray, 0) << "mode " << mode << " " << views[n];
         }
     }
