@@ -74,6 +74,29 @@ protected:
         const qorb::Pnt4 b = P()->ComputeBoundingBox2D(true, false);
         return Pnt3((b.x + b.z) / 2, (b.y + b.w) / 2, 0);
     }
+    // The piece's outline spline with the most control points (rank 0), or the next one (rank 1): its
+    // two centre seams.
+    int Seam(int rank) {
+        std::vector<std::pair<int, int>> bySize;
+        for (int i = 0; i < P()->GetSplineSize(); ++i)
+            if (!P()->IsSeamBoundarySpl(i)) bySize.push_back({-P()->GetSpline(i).size(), i});
+        std::sort(bySize.begin(), bySize.end());
+        return bySize[size_t(rank)].second;
+    }
+    // The widest span of spline s (between control points k and k + 1, neither an end) and the
+    // polyline point nearest its middle, clear of the control points.
+    Pnt3 MidSpan(int s, int& k) {
+        const qorb::CSpline& sp = P()->GetSpline(s);
+        k = 1;
+        for (int i = 1; i + 2 < sp.size(); ++i)
+            if ((sp.p(i + 1) - sp.p(i)).GetLength() > (sp.p(k + 1) - sp.p(k)).GetLength()) k = i;
+        const Pnt3 between = (sp.p(k) + sp.p(k + 1)) * 0.5;
+        Pnt3 best = between;
+        double d = 1e300;
+        for (int j = 0; j < int(P()->GetLine(s).segments.size()); ++j)
+            if ((OnLine(s, j) - between).GetLength() < d) d = (OnLine(s, j) - between).GetLength(), best = OnLine(s, j);
+        return best;
+    }
     // The polyline point halfway along segment j of line s.
     Pnt3 OnLine(int s, int j) {
         const qorb::Pnt4& g = P()->GetLine(s).segments[j];
@@ -85,16 +108,12 @@ protected:
 
 TEST_F(PatCtrlPoints, TheFirstClickSelectsTheNextInsertsAndUndoRestores) {
     w.view->toolMode = 3;
-    const int s = 1;
+    const int s = Seam(0);
     const qorb::CSpline before = P()->GetSpline(s);
     const int n = before.size();
-    // Between control points 5 and 6, on the polyline.
-    int j = 0;
-    const auto& segs = P()->GetLine(s).segments;
-    const Pnt3 between = (before.p(5) + before.p(6)) * 0.5;
-    while (j < int(segs.size()) && (OnLine(s, j) - between).GetLength() >= 3 * u) ++j;
-    ASSERT_LT(j, int(segs.size()));
-    const QPoint at = At(OnLine(s, j));
+    // Between control points k and k + 1, on the polyline.
+    int k = 0;
+    const QPoint at = At(MidSpan(s, k));
     // No spline selected: the move snaps nothing, the first click only selects.
     Move(at);
     EXPECT_FALSE(w.view->snapFlag);
@@ -117,16 +136,16 @@ TEST_F(PatCtrlPoints, TheFirstClickSelectsTheNextInsertsAndUndoRestores) {
     for (const qorb::CNotch2D& nt : P()->m_Notch2D) notched = notched || nt.lineIndex == s;
     EXPECT_EQ(LastCodes(), notched ? (std::vector<int>{46, 53}) : std::vector<int>{46});
     EXPECT_TRUE(w.StagingEmpty());
-    const Pnt3 added = P()->GetSpline(s).p(6);
+    const Pnt3 added = P()->GetSpline(s).p(k + 1);
     EXPECT_LT((added - w.view->snapPoint).GetLength(), 1.5 * u);
-    for (int k = 0; k <= 5; ++k) EXPECT_EQ(A(P()->GetSpline(s).p(k)), A(before.p(k)));
-    for (int k = 6; k < n; ++k) EXPECT_EQ(A(P()->GetSpline(s).p(k + 1)), A(before.p(k)));
+    for (int i = 0; i <= k; ++i) EXPECT_EQ(A(P()->GetSpline(s).p(i)), A(before.p(i)));
+    for (int i = k + 1; i < n; ++i) EXPECT_EQ(A(P()->GetSpline(s).p(i + 1)), A(before.p(i)));
     // The polyline follows the new curve through the new point.
     double near = 1e300;
     for (const qorb::Pnt4& g : P()->GetLine(s).segments) near = std::min(near, std::hypot(g.x - added.x, g.y - added.y));
     EXPECT_LT(near, 0.01);
     // A click on a control point inserts nothing.
-    Click(At(before.p(8)));
+    Click(At(before.p(k + 2)));
     EXPECT_EQ(P()->GetSpline(s).size(), n + 1);
     EXPECT_EQ(w.History().GetUndoDepth(), depth + 1);
     // Undo and redo through the shared history.
@@ -139,7 +158,7 @@ TEST_F(PatCtrlPoints, TheFirstClickSelectsTheNextInsertsAndUndoRestores) {
     for (int i = 0; i < M().GetUnwrappedMeshSize() - 1; ++i) w.doc.State().m_EditPieces.push_back(i);
     w.view->selLines = CV({s});
     const view2dtest::Frame f = view2dtest::RenderAndRead(*w.view, "ctrl_point_inserted");
-    const QPoint shown = At(P()->GetSpline(s).p(6));
+    const QPoint shown = At(P()->GetSpline(s).p(k + 1));
     int marked = 0;
     for (int y = shown.y() - 2; y <= shown.y() + 2; ++y)
         for (int x = shown.x() - 2; x <= shown.x() + 2; ++x) marked += f.At(x, y) != 0xFFFFFFu;
@@ -198,7 +217,7 @@ TEST_F(PatCtrlPoints, ClosedLastSpanStraightSplitAndAnIndexAtTheCountIsRefused) 
 }
 
 TEST_F(PatCtrlPoints, MarksAndNotchesOnTheLineMakeTheListStep) {
-    const int s = 1;
+    const int s = Seam(0);
     // A 2D notch on the line, and a mark of kind 0 on it (which the insertion removes).
     bool notchOnLine = false;
     for (const qorb::CNotch2D& nt : P()->m_Notch2D) notchOnLine = notchOnLine || nt.lineIndex == s;
@@ -211,7 +230,8 @@ TEST_F(PatCtrlPoints, MarksAndNotchesOnTheLineMakeTheListStep) {
     mark.shape = 0;
     P()->m_Notch3D.push_back(mark);
     const qorb::cvector<qorb::CNotch2D> notches = P()->m_Notch2D;
-    const Pnt3 at = OnLine(s, int(P()->GetLine(s).segments.size()) / 3);
+    int k = 0;
+    const Pnt3 at = MidSpan(s, k);
     ASSERT_TRUE(E().InsertCtrlPoint(P(), C(at), at, s));
     EXPECT_EQ(LastCodes(), (std::vector<int>{46, 8, 53}));
     EXPECT_TRUE(P()->m_Notch3D.empty());
@@ -225,7 +245,7 @@ TEST_F(PatCtrlPoints, MarksAndNotchesOnTheLineMakeTheListStep) {
 }
 
 TEST_F(PatCtrlPoints, PreviewsAndTheBreakClick) {
-    const int s = 1;
+    const int s = Seam(0);
     const qorb::CSpline before = P()->GetSpline(s);
     const int n = before.size(), count = P()->GetSplineSize();
     w.view->selLines = CV({s});
@@ -324,21 +344,29 @@ TEST_F(PatCtrlPoints, TheDragRules) {
 
 TEST_F(PatCtrlPoints, ACoveredLineAndTheDragSnap) {
     qorb::CToyMesh* p = P();
-    // A straight line from one polyline vertex of line 1 to another lies along it.
-    const qorb::cvector<qorb::Pnt4> segs = p->GetLine(1).segments;
+    const int one = Seam(0), two = Seam(1);
+    // The outline alone: the seam allowance's straight corner joins lie along the seams' ends.
+    unsigned outline = 0;
+    while (outline < unsigned(p->GetSplineSize()) && !p->IsSeamBoundarySpl(int(outline))) ++outline;
+    p->GetSplineVarray().resize(outline);
+    p->GetLineArr().resize(outline);
+    // A straight line from one polyline vertex of a seam to another lies along it.
+    const qorb::cvector<qorb::Pnt4> segs = p->GetLine(one).segments;
     const int j = int(segs.size()) / 2;
     const int covering = Add({Pnt3(segs[j].x, segs[j].y, 0), Pnt3(segs[j + 3].z, segs[j + 3].w, 0)}, 0);
-    EXPECT_TRUE(E().IsSplineCoveredByLine(1, p));
-    p->GetSpline(covering).p(1) = p->GetSpline(covering).p(1) + Pnt3(0, 40 * u, 0);
+    EXPECT_TRUE(E().IsSplineCoveredByLine(one, p));
+    // Its end moved off across the seam, it no longer does.
+    const Pnt3 along = Pnt3(segs[j + 3].z - segs[j].x, segs[j + 3].w - segs[j].y, 0).Normalize();
+    p->GetSpline(covering).p(1) = p->GetSpline(covering).p(1) + Pnt3(-along.y, along.x, 0) * (40 * u);
     p->ConvertSpl2Lines(p->GetSpline(covering), p->GetLine(covering));
-    EXPECT_FALSE(E().IsSplineCoveredByLine(1, p));
+    EXPECT_FALSE(E().IsSplineCoveredByLine(one, p));
     EXPECT_FALSE(E().IsSplineCoveredByLine(p->GetSplineSize(), p));
 
     // The drag snap: a spline that is not selected snaps without shift, a selected one only with it.
-    w.view->selLines = CV({1});
+    w.view->selLines = CV({one});
     w.view->selCtrlIndices = CV({3});
-    const CPoint onTwo = C(OnLine(2, int(p->GetLine(2).segments.size()) / 2));
-    const CPoint onOne = C(OnLine(1, int(segs.size()) / 3));
+    const CPoint onTwo = C(OnLine(two, int(p->GetLine(two).segments.size()) / 2));
+    const CPoint onOne = C(OnLine(one, int(segs.size()) / 3));
     struct Row {
         CPoint at;
         bool shift, snaps;
@@ -351,9 +379,9 @@ TEST_F(PatCtrlPoints, ACoveredLineAndTheDragSnap) {
     }
     w.view->shiftDown = false;
     // A control point of the hovered spline is a control-point snap with its split lengths.
-    EXPECT_TRUE(w.view->AdjustSplineOnMouseMove(C(p->GetSpline(2).p(4))));
-    EXPECT_EQ(A(w.view->snapPoint), A(p->GetSpline(2).p(4)));
-    EXPECT_NEAR(w.view->segmentLength1 + w.view->segmentLength2, p->ObtainLengthOfSelLine(2), 1e-2);
+    EXPECT_TRUE(w.view->AdjustSplineOnMouseMove(C(p->GetSpline(two).p(4))));
+    EXPECT_EQ(A(w.view->snapPoint), A(p->GetSpline(two).p(4)));
+    EXPECT_NEAR(w.view->segmentLength1 + w.view->segmentLength2, p->ObtainLengthOfSelLine(two), 1e-2);
 
     // Dragging one end of a two-point line aligns it with the other end: 20 right, 4 up.
     const Pnt3 c = Middle();
@@ -373,7 +401,7 @@ TEST_F(PatCtrlPoints, ACoveredLineAndTheDragSnap) {
     w.view->leftDown = false;
     // Snap off: nothing.
     w.doc.State().m_bSnap = false;
-    EXPECT_FALSE(w.view->AdjustSplineOnMouseMove(C(p->GetSpline(2).p(4))));
+    EXPECT_FALSE(w.view->AdjustSplineOnMouseMove(C(p->GetSpline(two).p(4))));
     EXPECT_FALSE(w.view->snapFlag);
     w.doc.State().m_bSnap = true;
     // The adjusted end: only the first or the last control point.
@@ -418,18 +446,18 @@ TEST_F(PatCtrlPoints, TheHighlightedPointAndTheMovingSplines) {
 
     // During a drag the selected splines are drawn with the picked point at the drag position, and
     // each gets its length read-out.
-    v.selLines = CV({1, 2});
+    v.selLines = CV({Seam(0), Seam(1)});
     v.selCtrlIndices = CV({3, 4});
     v.ctrlPointsMoving = true;
     v.currentMeshId = 2;
-    v.mousePoint = P()->GetSpline(1).p(3) + Pnt3(5, 0, 0);
+    v.mousePoint = P()->GetSpline(Seam(0)).p(3) + Pnt3(5, 0, 0);
     gl.BeginScene();
     v.SetProjection();
     v.ShowMovingSplines();
     gl.EndScene();
     EXPECT_EQ(v.lengthRecords.size(), 2u);
     EXPECT_TRUE(v.movingLengthsShown);
-    EXPECT_EQ(A(P()->GetSpline(1).p(3)), A(v.mousePoint - Pnt3(5, 0, 0)));
+    EXPECT_EQ(A(P()->GetSpline(Seam(0)).p(3)), A(v.mousePoint - Pnt3(5, 0, 0)));
     v.ctrlPointsMoving = false;
 }
 

@@ -199,17 +199,20 @@ TEST_F(PatSnap, SnappedPointsLieOnThePolylineAndAreGeosNearestPoints) {
 
 TEST_F(PatSnap, SeveralSplinesGoToTheNearestAndATwoPointLineByItsInfiniteLine) {
     qorb::CToyMesh* piece = Piece(2);
-    // The outline (0) and its seam allowance (3) lie a few pixels apart: the nearer one answers.
+    // The outline (0) and its seam allowance beside it lie a few pixels apart: the nearer one answers.
     const auto& segs = piece->GetLine(0).segments;
     const qorb::Pnt4& g = segs[segs.size() / 2];
     const Pnt3 onOutline((g.x + g.z) / 2, (g.y + g.w) / 2, 0);
     Pnt3 onAllowance;
     double best = 1e300;
-    for (const Pnt3& q : Vertices(*piece, 3))
-        if ((q - onOutline).GetLength() < best) best = (q - onOutline).GetLength(), onAllowance = q;
+    int allowance = -1;
+    for (int i = 0; i < piece->GetSplineSize(); ++i)
+        if (piece->IsSeamBoundarySpl(i))
+            for (const Pnt3& q : Vertices(*piece, i))
+                if ((q - onOutline).GetLength() < best) best = (q - onOutline).GetLength(), onAllowance = q, allowance = i;
     ASSERT_LT(best / perPixel, 9.0);
     EXPECT_EQ(E().PickSpline(At(onOutline * 0.8 + onAllowance * 0.2), true, piece), 0);
-    EXPECT_EQ(E().PickSpline(At(onOutline * 0.2 + onAllowance * 0.8), true, piece), 3);
+    EXPECT_EQ(E().PickSpline(At(onOutline * 0.2 + onAllowance * 0.8), true, piece), allowance);
     EXPECT_EQ(E().PickSpline(At(onOutline * 0.2 + onAllowance * 0.8), false, piece), 0);
 
     // Inside the piece, away from its lines: a curve 3 pixels below the cursor and a two-point line
