@@ -98,9 +98,14 @@ std::string MakePieceRecords(qorb::CToyMesh& t, const SeamMesh& split, const std
     qorb::CSeamLine& own = t.Get3DCline();
     own.clines.clear();
     for (std::vector<Step>& loop : loops) {
-        // Runs of one line each. A loop along a single line starts where the line does.
-        size_t start = 0;
-        while (start < loop.size() && loop[start].line == loop[(start + loop.size() - 1) % loop.size()].line) ++start;
+        // Runs of one line each, from the run of the network's first line, so that two pieces sewn
+        // along several lines list them from the same one. A loop along a single line starts where
+        // the line does.
+        size_t start = loop.size();
+        for (size_t k = 0; k < loop.size(); ++k)
+            if (loop[k].line != loop[(k + loop.size() - 1) % loop.size()].line &&
+                (start == loop.size() || loop[k].line < loop[start].line))
+                start = k;
         if (start == loop.size()) {
             const Pnt3 begin = lines.GetCLine(unsigned(loop[0].line)).cpt[0];
             start = 0;

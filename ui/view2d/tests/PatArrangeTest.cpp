@@ -503,22 +503,25 @@ TEST_F(PatArrange, AMirroredLabelReadsTheSameWay) {
     M().SetSelUnwrappedMeshIdx(-1);
     w.view->ZoomAll();
     const view2dtest::Frame f = view2dtest::RenderAndRead(*w.view, "mirrored_label");
-    // The middle of each piece's box holds its label (and its red arrow, which is not dark).
+    // The band of each piece's box from a fifth to a half of its height holds its label (at three
+    // tenths, with its red arrow, which is not dark) and none of its outline.
     auto label = [&](int i) {
         const qorb::Pnt4 b = Piece(i).ComputeBoundingBox2D(true, false);
         const qorb::Pnt3 lo = view2dtest::WindowOf(*w.view, qorb::Pnt3(b.x + 0.15 * (b.z - b.x), b.y + 0.2 * (b.w - b.y), 0));
-        const qorb::Pnt3 hi = view2dtest::WindowOf(*w.view, qorb::Pnt3(b.z - 0.15 * (b.z - b.x), b.w - 0.2 * (b.w - b.y), 0));
+        const qorb::Pnt3 hi = view2dtest::WindowOf(*w.view, qorb::Pnt3(b.z - 0.15 * (b.z - b.x), b.y + 0.5 * (b.w - b.y), 0));
         return Trim(DarkMask(f, int(lo.x), int(hi.y), int(hi.x), int(lo.y)));
     };
     const auto a = label(0), b = label(copy);
     ASSERT_GT(a.size(), 3u);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_EQ(a[0].size(), b[0].size());
+    // As large, to the pixel the placement rounds to.
+    ASSERT_NEAR(double(a.size()), double(b.size()), 1.0);
+    ASSERT_NEAR(double(a[0].size()), double(b[0].size()), 1.0);
+    const size_t rows = std::min(a.size(), b.size()), cols = std::min(a[0].size(), b[0].size());
     int same = 0, flipped = 0, total = 0;
-    for (size_t r = 0; r < a.size(); ++r)
-        for (size_t c = 0; c < a[r].size(); ++c) {
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < cols; ++c) {
             same += a[r][c] == b[r][c];
-            flipped += a[r][c] == b[r][a[r].size() - 1 - c];
+            flipped += a[r][c] == b[r][cols - 1 - c];
             ++total;
         }
     // Pixel rounding and the arrow across the original's label cost a few pixels.

@@ -322,9 +322,14 @@ open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
 TEST_F(PatMeasureDisplay, ALineLengthWithoutRecordsStandsAtItsMiddleSegment) {
     v.showRuler = false;
     qorb::ZModel& m = *w.Model();
-    // The sample's lines follow no cut line: a click measures the line alone, with no records.
-    const qorb::CToyMesh& p = *m.GetUnwrappedMesh(2);
-    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(0).segments;
+    // A line that follows no cut line (the piece's longest): a click measures the line alone, with
+    // no records.
+    qorb::CToyMesh& p = *m.GetUnwrappedMesh(2);
+    int longest = 0;
+    for (int i = 1; i < p.GetLineSize(); ++i)
+        if (!p.IsSeamBoundarySpl(i) && p.GetLine(i).segments.size() > p.GetLine(longest).segments.size()) longest = i;
+    p.GetLine(longest).clineId = -1;
+    const qorb::cvector<qorb::Pnt4>& seg = p.GetLine(longest).segments;
     ASSERT_GT(seg.size(), 10u);
     v.toolMode = 12;
     const qorb::Pnt4& s = seg[seg.size() / 6];
@@ -384,17 +389,22 @@ TEST_F(PatMeasureDisplay, AMeasuredSeamWithItsPartner) {
     ASSERT_EQ(v.lengthRecords.size(), 2u);
     v.measureShown = true;
     const Frame after = RenderAndRead(v, "measure_seam_partner");
-    // Both ears' outlines are drawn over in the measure colour (red).
+    // Both ears' sewn lines are drawn over in the measure colour (red), but where the length labels
+    // stand on them.
     for (int piece : {4, 5}) {
-        const qorb::Pnt4& s = m.GetUnwrappedMesh(piece)->GetLine(0).segments[10];
-        const qorb::Pnt3 at = WindowOf(v, qorb::Pnt3(s.x, s.y, 0));
-        bool red = false;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const std::uint32_t c = after.At(int(at.x) + dx, int(at.y) + dy);
-                if (((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90) red = true;
-            }
-        EXPECT_TRUE(red) << "piece " << piece;
+        const qorb::cvector<qorb::Pnt4>& segs = m.GetUnwrappedMesh(piece)->GetLine(0).segments;
+        int red = 0;
+        for (const qorb::Pnt4& s : segs) {
+            const qorb::Pnt3 at = WindowOf(v, qorb::Pnt3(s.x, s.y, 0));
+            bool near = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const std::uint32_t c = after.At(int(at.x) + dx, int(at.y) + dy);
+                    if (((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90) near = true;
+                }
+            red += near;
+        }
+        EXPECT_GT(red, int(segs.size()) / 3) << "piece " << piece;
     }
     EXPECT_TRUE(Differs(after, before, 0, 0, after.w - 1, after.h - 1));
 }

@@ -503,7 +503,7 @@ TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
                 EXPECT_EQ(got[k], want[k]) << "scale " << scale << " unit " << unit << " record " << k;
         }
     // A line elsewhere on the model under the same cut line is no partner.
-    sewn.Sew(6, 100);
+    sewn.Sew(6, sewn.CutLine(4));
     qorb::cvector<_LineLengthInfo> records;
     ASSERT_TRUE(e.CollectSeamLengthInfos(4, 0, click, records));
     ASSERT_EQ(records.size(), 2u);
@@ -518,21 +518,21 @@ TEST_F(PatMeasureTools, SeamsOfTwoPiecesShowBothLengths) {
     EXPECT_FALSE(e.CollectSeamLengthInfos(-1, 0, click, records));
 }
 
-TEST_F(PatMeasureTools, APartnerShorterByATenthOfTheAverageEdgeShowsOnlyItsOwnLength) {
+TEST_F(PatMeasureTools, APartnerLongerByATenthOfTheAverageEdgeShowsOnlyItsOwnLength) {
     qorb::ZModel& m = *w.Model();
     view2dtest::SeamFixture sewn(m);
     CPatEditEngine& e = v.GetEditEngine();
     const double edge = e.ModelAverageEdge();
     ASSERT_GT(edge, 0);
-    // The partner's run shortened at its last vertex, towards the one before.
+    // The partner's run made longer at its last vertex, away from the one before (its last edges are
+    // shorter than the change).
     qorb::CToyMesh& p5 = *m.GetUnwrappedMesh(5);
     const qorb::cvector<int>& chain = p5.m_ClineInfo2D[0].vertexIds;
     qorb::Pnt3& last = p5.GetV(chain[chain.size() - 1]).Co3d();
     const qorb::Pnt3 before = p5.GetV(chain[chain.size() - 2]).Co3d(), original = last;
     const double seg = (last - before).GetLength();
     for (double cut : {0.09, 0.11}) {
-        ASSERT_LT(cut * edge, seg);
-        last = original + (before - original) * (cut * edge / seg);
+        last = original + (original - before) * (cut * edge / seg);
         qorb::cvector<_LineLengthInfo> records;
         ASSERT_TRUE(e.CollectSeamLengthInfos(4, 0, qorb::Pnt3(0, 0, 0), records));
         EXPECT_EQ(records.size(), cut < 0.1 ? 2u : 1u) << cut;
@@ -621,7 +621,7 @@ TEST_F(PatMeasureTools, LineLengthsWithPartnersAndShiftGathering) {
     EXPECT_TRUE(v.lengthRecords.empty());
     const std::string both = Text(v.measureText);
     // The same line again stays once.
-    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(5), 0, 30)));
+    Click(PixelOf(v, SegmentMiddle(*m.GetUnwrappedMesh(5), 0, int(m.GetUnwrappedMesh(5)->GetLine(0).segments.size()) / 2)));
     EXPECT_EQ(v.sel2DInfo.lineIndices.size(), 2u);
     EXPECT_EQ(Text(v.measureText), both);
     EXPECT_EQ(v.measure.segments.size(),
@@ -851,7 +851,7 @@ TEST_F(PatMeasureTools, PartialLengthOfAClosedLineAndItsRest) {
         }
         return -1;
     };
-    const int ka = awayFromCtrl(0), kb = awayFromCtrl(ka + 40);
+    const int ka = awayFromCtrl(0), kb = awayFromCtrl(ka + int(ear.GetLine(0).segments.size()) / 2);
     ASSERT_TRUE(ka >= 0 && kb >= 0);
     const QPoint a = PixelOf(v, SegmentMiddle(ear, 0, ka)), b = PixelOf(v, SegmentMiddle(ear, 0, kb));
     Click(a);
@@ -935,20 +935,28 @@ TEST_F(PatMeasureTools, PartialLengthOfAClosedLineAndItsRest) {
 TEST_F(PatMeasureTools, AngleOfTwoLinesAtTheirSharedEnd) {
     qorb::ZModel& m = *w.Model();
     qorb::CToyMesh& p = *m.GetUnwrappedMesh(0);
-    const qorb::CSpline &s0 = p.GetSpline(0), &s1 = p.GetSpline(1);
-    // The end the two lines share.
+    // Two long outline lines of the piece (its centre seams, la before lb) and the end they share.
+    int la = -1, lb = -1;
     qorb::Pnt3 shared;
-    for (const qorb::Pnt3& e0 : {s0.p(0), s0.pBack()})
-        for (const qorb::Pnt3& e1 : {s1.p(0), s1.pBack()})
-            if ((e0 - e1).GetLength() < 0.001) shared = e0;
+    for (int i = 0; i < p.GetSplineSize() && lb < 0; ++i)
+        for (int j = i + 1; j < p.GetSplineSize() && lb < 0; ++j) {
+            if (p.IsSeamBoundarySpl(i) || p.IsSeamBoundarySpl(j) || p.GetLine(i).segments.size() < 20 ||
+                p.GetLine(j).segments.size() < 20)
+                continue;
+            const qorb::CSpline &si = p.GetSpline(i), &sj = p.GetSpline(j);
+            for (const qorb::Pnt3& e0 : {si.p(0), si.pBack()})
+                for (const qorb::Pnt3& e1 : {sj.p(0), sj.pBack()})
+                    if ((e0 - e1).GetLength() < 0.001) shared = e0, la = i, lb = j;
+        }
+    ASSERT_GE(lb, 0);
     v.toolMode = 9;
     // The first click makes the piece current.
-    Click(PixelOf(v, SegmentMiddle(p, 0, 5)));
+    Click(PixelOf(v, SegmentMiddle(p, la, 5)));
     ASSERT_EQ(m.GetSelUnwrappedMeshIdx(), 0);
-    Click(PixelOf(v, SegmentMiddle(p, 0, 5)));
+    Click(PixelOf(v, SegmentMiddle(p, la, 5)));
     ASSERT_EQ(v.selLines.size(), 1u);
     EXPECT_TRUE(v.measure.linePointSet[0] && !v.measure.linePointSet[1]);
-    Click(PixelOf(v, SegmentMiddle(p, 1, 5)));
+    Click(PixelOf(v, SegmentMiddle(p, lb, 5)));
     ASSERT_TRUE(v.measureShown);
     EXPECT_TRUE(v.measure.linePointSet[0] && v.measure.linePointSet[1]);
     EXPECT_TRUE(v.selLines.empty());
@@ -966,18 +974,18 @@ TEST_F(PatMeasureTools, AngleOfTwoLinesAtTheirSharedEnd) {
     EXPECT_EQ(Text(v.measureText), want[0]);
 
     // Two lines that do not touch: no angle, the second is the first of the next.
-    for (int i = 0; i < p.GetSpline(1).size(); ++i) p.GetSpline(1).p(i).x += 5;
+    for (int i = 0; i < p.GetSpline(lb).size(); ++i) p.GetSpline(lb).p(i).x += 5;
     v.Freeze2DMeasurement();
     v.selLines.clear();
-    v.selLines.push_back(0);
-    v.selLines.push_back(1);
+    v.selLines.push_back(la);
+    v.selLines.push_back(lb);
     ASSERT_TRUE(v.GetEditEngine().ComputeAngleOf2Lines(v.measureText, v.measure.points, v.measureShown,
                                                        v.measure.linePointSet, v.measure.angleClicks, v.selLines));
     EXPECT_FALSE(v.measureShown);
     EXPECT_TRUE(v.measureText.IsEmpty());
     ASSERT_EQ(v.selLines.size(), 1u);
-    EXPECT_EQ(v.selLines[0], 1);
-    EXPECT_EQ(v.measure.points[0].x, p.GetSpline(1).p(0).x);
+    EXPECT_EQ(v.selLines[0], lb);
+    EXPECT_EQ(v.measure.points[0].x, p.GetSpline(lb).p(0).x);
     EXPECT_TRUE(v.measure.linePointSet[0] && !v.measure.linePointSet[1]);
     // Fewer than two lines or a bad one: false.
     v.selLines.push_back(99);
@@ -1006,7 +1014,15 @@ TEST_F(PatMeasureTools, MovesSnapToControlPointsAndLines) {
     // Off the control points, onto the line.
     v.Freeze2DMeasurement();
     v.toolMode = 30;
-    const qorb::Pnt3 mid = SegmentMiddle(p, 1, 3);
+    // The middle of the segment of line 1 farthest from its control points.
+    qorb::Pnt3 mid;
+    double clear = -1;
+    for (int k = 0; k < int(p.GetLine(1).segments.size()); ++k) {
+        const qorb::Pnt3 q = SegmentMiddle(p, 1, k);
+        double d = 1e300;
+        for (int c = 0; c < p.GetSpline(1).size(); ++c) d = std::min(d, (p.GetSpline(1).p(c) - q).GetLength());
+        if (d > clear) clear = d, mid = q;
+    }
     Move(PixelOf(v, mid));
     EXPECT_TRUE(v.snapFlag);
     EXPECT_LT((v.snapPoint - mid).GetLength(), 2 * (ModelOf(QPoint(1, 0)) - ModelOf(QPoint(0, 0))).GetLength());

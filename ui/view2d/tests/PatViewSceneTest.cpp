@@ -338,8 +338,10 @@ TEST_F(PatViewScene, BackgroundGridLinesLieWhereTheLayoutPutsThem) {
     for (int k = 0; x0 - k * 10 > L.x; k += M / 10) {
         const int col = int(std::lround(WindowOf(v, qorb::Pnt3(x0 - k * 10, 0, 0)).x - 0.5));
         if (col < 0 || col >= f.w) continue;
+        // A line falls on one of the pixels beside the one its position rounds to.
         std::uint32_t c = f.At(col, row);
         if (c == kWhite && col + 1 < f.w) c = f.At(col + 1, row);
+        if (c == kWhite && col > 0) c = f.At(col - 1, row);
         const std::uint32_t want = k % M == 0 ? 0xC7C7C7 : 0xE0E0E0;
         EXPECT_TRUE(Near(c, want, 3)) << k << " " << std::hex << c;
         (k % M == 0 ? majors : minors) += 1;
