@@ -135,9 +135,14 @@ TEST_F(PatViewUpdate, CommandsThatNeedPickedLinesOrPoints) {
     PickFirstPiece(w);
     const qorb::CToyMesh* piece = w.Model()->GetUnwrappedMesh(0);
     ASSERT_GT(piece->GetSplineSize(), 0);
-    const int last = piece->GetSpline(0).GetCtrlPtCount() - 1;
+    // The spline with the most control points, and another one.
+    int s = 0;
+    for (int i = 1; i < piece->GetSplineSize(); ++i)
+        if (piece->GetSpline(i).GetCtrlPtCount() > piece->GetSpline(s).GetCtrlPtCount()) s = i;
+    const int other = s == 0 ? 1 : 0;
+    const int last = piece->GetSpline(s).GetCtrlPtCount() - 1;
     ASSERT_GE(last, 2) << "a spline with an interior control point";
-    v.selLines.push_back(0);
+    v.selLines.push_back(s);
     v.selCtrlIndices.push_back(0);
     EXPECT_EQ(Update(v, 33089), "1");
     EXPECT_EQ(Update(v, 33200), "1");
@@ -150,7 +155,7 @@ TEST_F(PatViewUpdate, CommandsThatNeedPickedLinesOrPoints) {
     v.selCtrlIndices[0] = 1;
     EXPECT_EQ(Update(v, 33355), "0");
     // Two picked lines.
-    v.selLines.push_back(1);
+    v.selLines.push_back(other);
     EXPECT_EQ(Update(v, 33089), "0");
     EXPECT_EQ(Update(v, 33200), "0");
     // With the control points hidden the boundary-length and align rows give up.
