@@ -7,6 +7,7 @@
 #include "DesignWindow.h"
 #include "MenuItems.h"
 #include "SampleDesign.h"
+#include "SamplePanes.h"
 #include "SampleWindow.h"
 
 #include "platform/CmdTarget.h"
@@ -86,78 +87,7 @@ void Trigger(MainWindow& mw, CMyToolBar& bar, UINT id) {
     QApplication::processEvents();
 }
 
-// The pixels a pane shows: its surface holds the last frame it drew. With $CORVANE_SNAPSHOT_DIR set
-// and a name given they are kept there as name.png.
-std::vector<std::uint8_t> Shown(CGLView& v, const char* name = nullptr) {
-    QApplication::processEvents();
-    std::vector<std::uint8_t> px = v.GetGL().GetSurface()->ReadPixels();
-    const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR");
-    if (dir && name) {
-        std::vector<std::uint8_t> shot = px;
-        for (std::size_t i = 3; i < shot.size(); i += 4) shot[i] = 255;
-        QImage(shot.data(), v.GetGL().Width(), v.GetGL().Height(), QImage::Format_RGBA8888)
-            .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-    }
-    return px;
-}
-
-// The sample design open in a design window, with the panes and the pointer's places on the model.
-struct Sample : SampleDesignWindow {
-    CModelView& V() { return *d.frame->m_pModelView; }
-    CPatView& P() { return *d.frame->m_pPatView; }
-    CLayoutView& L() { return *d.layout(); }
-    QWidget* W3() { return V().GetSafeWidget(); }
-    QWidget* W2() { return P().GetSafeWidget(); }
-    qorb::CToyMesh& Piece(int k) { return *model->GetUnwrappedMesh(k); }
-    // A command used as a user uses it: its shown, enabled toolbar button clicked, else its menu item
-    // chosen; false when neither is usable.
-    bool Use(UINT id) { return UseCommand(mw, id); }
-    QPoint At(const Pnt3& p) {
-        CScreenProjection proj;
-        double x = 0, y = 0, depth = 0;
-        if (!proj.Capture(&V()) || !proj.Project(p, x, y, depth)) return QPoint(-1, -1);
-        return QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
-    // A window point inside piece k where the 3D view picks that piece: its face nearest its centre
-    // among those turned to the viewer.
-    QPoint OnPiece(int k) {
-        qorb::CToyMesh& p = Piece(k);
-        Pnt3 c;
-        for (int v = 0; v < p.GetVSize(); ++v) c += p.GetV(v).Co3d();
-        c = c / double(std::max(1, p.GetVSize()));
-        std::vector<std::pair<double, Pnt3>> faces;
-        for (int f = 0; f < p.GetFSize(); ++f) {
-            const qorb::ZFace& F = p.GetF(f);
-            const Pnt3 m = (p.GetV(F.GetIndex(0)).Co3d() + p.GetV(F.GetIndex(1)).Co3d() + p.GetV(F.GetIndex(2)).Co3d()) / 3.0;
-            faces.push_back({(m - c).GetLength(), m});
-        }
-        std::sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [d, m] : faces) {
-            const QPoint q = At(m);
-            if (V().GetEditEngine().PickUnwrappedPiece(CPoint(q.x(), q.y())) == k) return q;
-        }
-        return QPoint(-1, -1);
-    }
-    // The piece whose grain line a click at its middle selects in the 3D view, and that point.
-    int PieceWithPickableArrow(QPoint& at) {
-        for (int k = 0; k + 1 < model->GetUnwrappedMeshSize(); ++k) {
-            const qorb::CToyMesh& p = Piece(k);
-            if (p.m_Arrows.empty() || p.m_Arrows[0].partPts[0].empty()) continue;
-            const qorb::cvector<Pnt3>& trunk = p.m_Arrows[0].partPts[0];
-            at = At(trunk[trunk.size() / 2]);
-            int arrow = -1, part = -1;
-            if (V().GetEditEngine().PickUnwrappedPiece(CPoint(at.x(), at.y())) == k &&
-                V().GetEditEngine().PickArrowHandle(at.x(), at.y(), &p, arrow, part) && arrow == 0)
-                return k;
-        }
-        return -1;
-    }
-    // Every piece on the 2D view's edit list (what the pattern menu's edit command gives).
-    void EditAllPieces() {
-        for (int k = 0; k + 1 < model->GetUnwrappedMeshSize(); ++k) d.doc->State().m_EditPieces.push_back(Piece(k).m_MeshId);
-        P().ZoomAll();
-    }
-};
+using Sample = SamplePanes;
 
 #define SAMPLE_OR_SKIP()                                                   \
     if (!std::filesystem::exists(kSample)) GTEST_SKIP() << "no sample design"; \
@@ -258,7 +188,7 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
     Click(s.W3(), inside);  // the piece the tool works on
     ASSERT_TRUE(s.Use(32815));
     ASSERT_EQ(s.V().GetToolMode(), TOOL_GRAIN_LINE);
-    const std::vector<std::uint8_t> pat = Shown(s.P(), "grain-line-2d-before"), layout = Shown(s.L(), "grain-line-layout-before");
+    const std::vector<std::uint8_t> pat = PaneShown(s.P(), "grain-line-2d-before"), layout = PaneShown(s.L(), "grain-line-layout-before");
     const qorb::cvector<Pnt3> before = s.Piece(k).m_Arrows[0].seg2D;
     // A new grain line across the piece, from its old middle towards a point beside it.
     Click(s.W3(), from);
@@ -269,8 +199,8 @@ TEST(ViewLinks, AGrainLinePlacedIn3DRedrawsThe2DViewAndTheLayoutPane) {
                   std::equal(before.begin(), before.end(), s.Piece(k).m_Arrows[0].seg2D.begin(),
                              [](const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y; }),
               true);
-    EXPECT_NE(Shown(s.P(), "grain-line-2d"), pat) << "the 2D view shows the piece's new grain line";
-    EXPECT_NE(Shown(s.L(), "grain-line-layout"), layout) << "the layout pane shows the piece's new grain line";
+    EXPECT_NE(PaneShown(s.P(), "grain-line-2d"), pat) << "the 2D view shows the piece's new grain line";
+    EXPECT_NE(PaneShown(s.L(), "grain-line-layout"), layout) << "the layout pane shows the piece's new grain line";
 }
 
 TEST(ViewLinks, The3DDisplayCommandsSetThe2DViewsCopies) {
@@ -315,15 +245,15 @@ TEST(ViewLinks, ThePointerLeavingThe3DPaneTakesItsSnapMarkerAway) {
         if (!line.ipts.empty()) Move(s.W3(), s.At(line.ipts[line.ipts.size() / 2]));
     }
     ASSERT_TRUE(s.V().m_bSnapFound);
-    const std::vector<std::uint8_t> hovered = Shown(s.V(), "hover-in-3d");
+    const std::vector<std::uint8_t> hovered = PaneShown(s.V(), "hover-in-3d");
     Move(s.W2(), QPoint(20, 20));
     EXPECT_FALSE(s.V().m_bSnapFound);
     EXPECT_EQ(s.V().m_nHoverLine, -1);
-    const std::vector<std::uint8_t> left = Shown(s.V(), "hover-left-3d");
+    const std::vector<std::uint8_t> left = PaneShown(s.V(), "hover-left-3d");
     EXPECT_NE(left, hovered);
     // The frame as the 3D view draws it without a hover.
     s.V().Render();
-    EXPECT_EQ(Shown(s.V()), left);
+    EXPECT_EQ(PaneShown(s.V()), left);
 }
 
 TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode) {
@@ -439,7 +369,7 @@ TEST(ViewLinks, TheStraightLineToolsGuideLevelsTheSecondPoint) {
     Click(s.W3(), a);
     Move(s.W3(), b);
     s.V().Render();
-    const std::vector<std::uint8_t> guide = Shown(s.V(), "alignment-guide");
+    const std::vector<std::uint8_t> guide = PaneShown(s.V(), "alignment-guide");
     EXPECT_TRUE(s.V().m_bSnapMarkerShown) << "the guide's point is the one the click takes";
     // The guide's black dashes run level through the start, beyond the cursor.
     const int W = s.V().GetGL().Width();

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -117,7 +118,10 @@ TEST(XvfbMeasuringChild, DISABLED_MeasuringToolsFinishOnBothPanes) {
     }
     {
         SCOPED_TRACE("partial length");
-        const qorb::CLineArray2D& line = model.GetUnwrappedMesh(0)->GetLineArr()[0];
+        // The piece's line of most segments, not a straight one.
+        const auto& lines = model.GetUnwrappedMesh(0)->GetLineArr();
+        const qorb::CLineArray2D& line = *std::max_element(lines.begin(), lines.end(),
+            [](const auto& a, const auto& b) { return a.segments.size() < b.segments.size(); });
         ASSERT_GT(line.segments.size(), 12u);
         auto ofSegment = [&](size_t k) {
             const qorb::Pnt4& s = line.segments[k];

@@ -30,6 +30,16 @@ namespace {
 int RedIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Red); }
 int DarkIn(const QImage& shot, const QRect& r) { return CountIn(shot, r, Dark); }
 
+// The piece's line of most segments outside its seam allowance: a cut line's outline, not a straight neck.
+int MostSegmentedOutline(const qorb::CToyMesh& piece) {
+    int best = -1;
+    for (int i = 0; i < piece.GetLineSize(); ++i)
+        if (!piece.IsSeamBoundarySpl(i) &&
+            (best < 0 || piece.GetLine(i).segments.size() > piece.GetLine(best).segments.size()))
+            best = i;
+    return best;
+}
+
 } // namespace
 
 TEST(XvfbPatMeasureChild, DISABLED_MeasuredLineOfAPieceOnScreen) {
@@ -47,10 +57,10 @@ TEST(XvfbPatMeasureChild, DISABLED_MeasuredLineOfAPieceOnScreen) {
     QTest::qWait(300);
     QWidget* pane = v.GetSafeWidget();
 
-    // The middle of a segment of the first piece's outline, a third of the way round.
+    // The middle of a segment of the first piece's cut-line outline of most segments, a third of the way along.
     const qorb::CToyMesh& piece = *model->GetUnwrappedMesh(0);
     ASSERT_FALSE(piece.GetLineArr().empty());
-    const qorb::CLineArray2D& line = piece.GetLineArr()[0];
+    const qorb::CLineArray2D& line = piece.GetLineArr()[size_t(MostSegmentedOutline(piece))];
     ASSERT_GT(line.segments.size(), 6u);
     auto onScreen = [&](size_t k) {
         const qorb::Pnt4& s = line.segments[k];
