@@ -14,12 +14,19 @@
 
 namespace qorb {
 
+namespace {
+
+// The base line's angle (radians) the font's escapement (tenths of a degree) gives.
+double EscapementAngle(const LOGFONTA& f) { return double(f.lfEscapement) * M_PI / 1800.0; }
+
+}  // namespace
+
 C2DText::C2DText() = default;
 
 C2DText::C2DText(const CString& text, const Pnt3& pos, const LOGFONTA& font, int pieceId, double height,
                  double width, double scale, unsigned long color)
     : m_Text(text), m_Pos(pos), m_Color(COLORREF(color)), m_LogFont(font), m_PieceId(pieceId), m_Height(height),
-      m_Width(width), m_Scale(scale) {
+      m_Width(width), m_Scale(scale), m_Angle(EscapementAngle(font)) {
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, font.lfFaceName, LF_FACESIZE);
     SetFaceName(m_LogFont, face);
@@ -28,12 +35,12 @@ C2DText::C2DText(const CString& text, const Pnt3& pos, const LOGFONTA& font, int
 // Everything but the display lists and the font handle, which stay with their owner.
 C2DText::C2DText(const C2DText& o)
     : m_Text(o.m_Text), m_Pos(o.m_Pos), m_Color(o.m_Color), m_LogFont(o.m_LogFont), m_PieceId(o.m_PieceId),
-      m_Height(o.m_Height), m_Width(o.m_Width), m_Scale(o.m_Scale), m_bSelected(o.m_bSelected) {}
+      m_Height(o.m_Height), m_Width(o.m_Width), m_Scale(o.m_Scale), m_Angle(o.m_Angle), m_bSelected(o.m_bSelected) {}
 
 C2DText::C2DText(C2DText&& o) noexcept
     : m_Text(std::move(o.m_Text)), m_Pos(o.m_Pos), m_Color(o.m_Color), m_hFont(std::move(o.m_hFont)),
       m_LogFont(o.m_LogFont), m_PieceId(o.m_PieceId), m_ListBase(o.m_ListBase), m_ListCount(o.m_ListCount),
-      m_bBuilt(o.m_bBuilt), m_Height(o.m_Height), m_Width(o.m_Width), m_Scale(o.m_Scale),
+      m_bBuilt(o.m_bBuilt), m_Height(o.m_Height), m_Width(o.m_Width), m_Scale(o.m_Scale), m_Angle(o.m_Angle),
       m_bSelected(o.m_bSelected), m_ListContext(o.m_ListContext) {
     o.m_ListBase = o.m_ListCount = o.m_bBuilt = 0;
     o.m_ListContext = nullptr;
@@ -60,6 +67,7 @@ C2DText& C2DText::operator=(C2DText&& o) noexcept {
     m_Height = o.m_Height;
     m_Width = o.m_Width;
     m_Scale = o.m_Scale;
+    m_Angle = o.m_Angle;
     m_bSelected = o.m_bSelected;
     m_ListContext = o.m_ListContext;
     o.m_ListBase = o.m_ListCount = o.m_bBuilt = 0;
@@ -90,9 +98,22 @@ void C2DText::SetString(const CString& text, LOGFONTA font) {
     std::memcpy(face, font.lfFaceName, LF_FACESIZE);
     m_LogFont = font;
     SetFaceName(m_LogFont, face);
+    m_Angle = EscapementAngle(m_LogFont);
 }
 
 void C2DText::Translate(const Pnt3& offset) { m_Pos += offset; }
+
+void C2DText::SetAngle(double radians) {
+    m_Angle = radians;
+    long tenths = std::lround(radians * 1800.0 / M_PI) % 3600;
+    if (tenths < 0) tenths += 3600;
+    m_LogFont.lfEscapement = m_LogFont.lfOrientation = LONG(tenths);
+}
+
+Pnt3 C2DText::BaseLineEnd() const {
+    const double length = m_Width * m_Scale;
+    return m_Pos + Pnt3(length * std::cos(m_Angle), length * std::sin(m_Angle), 0);
+}
 
 void C2DText::Rotate(Pnt3 from, Pnt3 to, Pnt3 centre) {
     Pnt3 a = from - centre, b = to - centre;
@@ -101,13 +122,16 @@ void C2DText::Rotate(Pnt3 from, Pnt3 to, Pnt3 centre) {
     MatX4 r;
     r.SetRotateZ(angle);
     m_Pos = centre + (m_Pos - centre) * r;
+    SetAngle(m_Angle + angle);
 }
 
 int C2DText::IsSelected(Pnt3 p) {
     m_bSelected = 0;
     // A label not drawn yet, or drawn with a zero font height, has no box.
     if (!(m_Scale != 0) || !std::isfinite(m_Scale)) return 0;
-    double u = (p.x - m_Pos.x) / m_Scale, v = (p.y - m_Pos.y) / m_Scale;
+    // In the label's own frame: along its base line and across it.
+    const double dx = p.x - m_Pos.x, dy = p.y - m_Pos.y, c = std::cos(m_Angle), s = std::sin(m_Angle);
+    const double u = (c * dx + s * dy) / m_Scale, v = (c * dy - s * dx) / m_Scale;
     if (u >= 0 && u <= m_Width && v >= -0.25 && v <= m_Height) m_bSelected = 1;
     return m_bSelected;
 }
@@ -224,6 +248,7 @@ bool C2DText::Load(CStreamBaseI& s, bool binary, bool floatPos) {
             Drop(s, binary);
         }
         SetFaceName(f, ReadField(s, binary).c_str());
+        m_Angle = EscapementAngle(f);
         return true;
     } catch (const IOException&) {
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // A text label placed on a flattened piece: a line of text, an anchor in the pattern plane, a colour
 // and a GDI-style font description. It is drawn as outline glyphs from display lists, can be picked,
-// moved and turned about a point, and is stored as a record without tags.
+// moved and turned about a point (its base line turning with it, so that it stays on a turned piece),
+// and is stored as a record without tags; the font's escapement keeps the base line's direction.
 //
 // Display lists belong to the label that built them. A copy starts without lists and without a font
 // handle (it builds its own on its next GenListsForFonts; the glyph outlines themselves are shared,
@@ -34,6 +35,7 @@ public:
     COLORREF& GetColor() { return m_Color; }
     void SetPos(const Pnt3& pos) { m_Pos = pos; }
     Pnt3& GetPos() { return m_Pos; }
+    const Pnt3& GetPos() const { return m_Pos; }
     CString& GetString() { return m_Text; }
     const CString& GetString() const { return m_Text; }
     const LOGFONTA& GetLogFont() const { return m_LogFont; }
@@ -41,8 +43,16 @@ public:
     void SetPieceId(int id) { m_PieceId = id; }
 
     void Translate(const Pnt3& offset);
-    // Turns the anchor about centre by the signed angle from (from - centre) to (to - centre).
+    // Turns the label about centre by the signed angle from (from - centre) to (to - centre): the anchor
+    // and the base line.
     void Rotate(Pnt3 from, Pnt3 to, Pnt3 centre);
+    // The base line's direction, counter-clockwise from +x in radians. Setting it sets the font's
+    // escapement and orientation (tenths of a degree, 0 to 3599) as well; the angle itself stays exact
+    // so that turns add up without rounding.
+    double GetAngle() const { return m_Angle; }
+    void SetAngle(double radians);
+    // The far end of the base line at the scale of the last Display.
+    Pnt3 BaseLineEnd() const;
 
     // Builds the display lists of the text in the current OpenGL context: 1 when built (or already
     // built), 0 when no font or no current context.
@@ -87,6 +97,7 @@ private:
     double m_Height = 0;
     double m_Width = 0;
     double m_Scale = 1.0;
+    double m_Angle = 0;
     int m_bSelected = 0;
     const void* m_ListContext = nullptr;  // the context the lists live in
 };

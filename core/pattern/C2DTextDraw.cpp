@@ -1,6 +1,7 @@
 // The text label in OpenGL: its glyph lists and its drawing.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -78,6 +79,7 @@ void C2DText::Display(double viewScale, bool red) {
 
     glPushMatrix();
     glTranslated(m_Pos.x, m_Pos.y, m_Pos.z);
+    glRotated(m_Angle * 180.0 / M_PI, 0, 0, 1);
     glScaled(m_Scale, m_Scale, m_Scale);
     if (m_ListBase != 0 && m_ListCount > 0) {
         // Indices as ints: byte indices would wrap after 256 characters.

@@ -172,10 +172,13 @@ void CToyMesh::MirrorX(double X, bool withSplines) {
         b.angle = float(180.0 - b.angle);
     }
     for (CWrinkle& w : m_Wrinkles) EachWrinklePoint(w, mirror);
+    // A label keeps its reading direction: its base line's far end, mirrored, is its new anchor, and
+    // the line runs on mirrored.
     for (C2DText& t : m_Texts) {
-        Pnt3 p = t.GetPos();
-        p.x = 2 * X - p.x - t.GetWidth() * t.GetScale();
+        Pnt3 p = t.BaseLineEnd();
+        p.x = 2 * X - p.x;
         t.SetPos(p);
+        t.SetAngle(-t.GetAngle());
     }
 }
 

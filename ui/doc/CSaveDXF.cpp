@@ -119,7 +119,7 @@ void CSaveDXF::GetPieceAnnotations(CToyMesh& piece, DxfPieceLines& out) {
     for (C2DText& t : piece.m_Texts) {
         const LOGFONTA& f = t.GetLogFont();
         out.labels.push_back({Pnt3(t.GetPos().x, t.GetPos().y, 0), std::fabs(double(f.lfHeight)) * 45.0 / 32.0,
-                              f.lfEscapement / 10.0, String(t.GetString().GetString())});
+                              t.GetAngle() * 180.0 / M_PI, String(t.GetString().GetString())});
     }
 }
 

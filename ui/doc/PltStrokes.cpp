@@ -73,12 +73,16 @@ void AddText(const qorb::C2DText& t, double dx, double dy, std::vector<PlotStrok
     font.setPixelSize(100);
     QPainterPath path;
     path.addText(0, 0, font, text);
-    const double s = em / 100.0;
-    const qorb::Pnt3 pos = const_cast<qorb::C2DText&>(t).GetPos();
+    const double s = em / 100.0, c = std::cos(t.GetAngle()), sn = std::sin(t.GetAngle());
+    const qorb::Pnt3 pos = t.GetPos();
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         PlotStroke st{2, {}};
         st.pts.reserve(size_t(poly.size()));
-        for (const QPointF& q : poly) st.pts.push_back(PlotPoint{pos.x + q.x() * s + dx, pos.y - q.y() * s + dy});
+        // Along the label's base line and up from it (the path's y runs down).
+        for (const QPointF& q : poly) {
+            const double u = q.x() * s, v = -q.y() * s;
+            st.pts.push_back(PlotPoint{pos.x + c * u - sn * v + dx, pos.y + sn * u + c * v + dy});
+        }
         if (st.pts.size() >= 2) out.push_back(std::move(st));
     }
 }

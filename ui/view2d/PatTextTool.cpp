@@ -113,7 +113,10 @@ void CPatView::OnLButtonDblClk(UINT nFlags, CPoint point) {
                 CPatEditStep step;
                 if (BeginTextStep(step, doc, modelView, &patternRefresh, *model->GetUnwrappedMesh(owner))) {
                     label->SetColor(dlg.m_Color);
+                    // The label keeps the direction its piece's turns gave it.
+                    const double angle = label->GetAngle();
                     label->SetString(dlg.m_strText, dlg.m_LogFont);
+                    label->SetAngle(angle);
                     doc->State().m_bTextsChanged = true;
                     textFont = dlg.m_LogFont;
                     step.Commit();

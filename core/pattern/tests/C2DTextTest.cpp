@@ -108,6 +108,40 @@ TEST(C2DText, RotateTurnsThePositionBySignedAngle) {
     EXPECT_NEAR(t.GetPos().y, 2, 1e-12);
 }
 
+TEST(C2DText, TheBaseLineTurnsWithTheLabelAndIsKeptInTheFontsEscapement) {
+    // Scale 2, ten glyph units wide, one high, along +x.
+    LOGFONTA along = Font("", 0);
+    along.lfEscapement = along.lfOrientation = 0;
+    C2DText t("a", Pnt3(1, 0, 0), along, 1, 1, 10, 2, 255);
+    EXPECT_NEAR(t.BaseLineEnd().x, 21, 1e-12);
+    // Many small turns add up exactly: a quarter turn counter-clockwise in ninety steps.
+    for (int i = 0; i < 90; ++i) {
+        const double a = i * M_PI / 180, b = (i + 1) * M_PI / 180;
+        t.Rotate(Pnt3(std::cos(a), std::sin(a), 0), Pnt3(std::cos(b), std::sin(b), 0), Pnt3(0, 0, 0));
+    }
+    EXPECT_NEAR(t.GetAngle(), M_PI / 2, 1e-9);
+    EXPECT_EQ(t.GetLogFont().lfEscapement, 900);
+    EXPECT_EQ(t.GetLogFont().lfOrientation, 900);
+    EXPECT_NEAR(t.BaseLineEnd().x, 0, 1e-9);
+    EXPECT_NEAR(t.BaseLineEnd().y, 21, 1e-9);
+    // A point along the turned base line is on the label, one beside where it ran before is not.
+    EXPECT_EQ(t.IsSelected(Pnt3(-0.5, 10, 0)), 1);
+    EXPECT_EQ(t.IsSelected(Pnt3(10, 0.5, 0)), 0);
+    // A turn back past zero gives an escapement within a circle.
+    t.SetAngle(-M_PI / 2);
+    EXPECT_EQ(t.GetLogFont().lfEscapement, 2700);
+    // The record keeps the direction, to a tenth of a degree.
+    t.SetAngle(0.5);
+    CmemStream m;
+    m.SetAsciiMode(false);
+    ASSERT_TRUE(t.SaveV100(m));
+    C2DText back;
+    ASSERT_TRUE(back.LoadWY(m, 1.0f, "", true));
+    EXPECT_NEAR(back.GetAngle(), 0.5, M_PI / 3600);
+    C2DText copy(back);
+    EXPECT_EQ(copy.GetAngle(), back.GetAngle());
+}
+
 TEST(C2DText, UnscaledLabelIsNeverHit) {
     // A zero font height gives a zero scale; picking must not divide by it.
     C2DText t("a", Pnt3(0, 0, 0), Font("", 0), 1, 1, 1, 0, 255);

@@ -228,3 +228,29 @@ TEST(PlotFile, NotchesOfPiecesWithAnAllowanceAreCutFromTheCutLine) {
             for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.slits[i][k], 1e-9) << i << " " << k;
     }
 }
+
+TEST(PlotFile, ATurnedLabelIsPlottedAlongItsBaseLine) {
+    qorb::CPattern p = printtest::PatternPiece(0, 0, false, "Bear");
+    ASSERT_EQ(p.m_Texts.size(), 1u);
+    // The label's strokes, the last ones, from its anchor: along x as made, along y once turned a quarter.
+    qorb::CPattern bare = p;
+    bare.m_Texts.clear();
+    const std::size_t others = PatternStrokes(bare).size();
+    auto box = [&] {
+        double b[4] = {1e300, 1e300, -1e300, -1e300};
+        const std::vector<PlotStroke> all = PatternStrokes(p);
+        for (std::size_t i = others; i < all.size(); ++i)
+            for (const PlotPoint& q : all[i].pts)
+                b[0] = std::min(b[0], q.x), b[1] = std::min(b[1], q.y), b[2] = std::max(b[2], q.x), b[3] = std::max(b[3], q.y);
+        return std::array<double, 4>{b[0], b[1], b[2], b[3]};
+    };
+    const qorb::Pnt3 at = p.m_Texts[0].GetPos();
+    const std::array<double, 4> flat = box();
+    ASSERT_LT(flat[0], flat[2]);
+    EXPECT_GT(flat[2] - flat[0], 2 * (flat[3] - flat[1])) << "four letters run along x";
+    p.m_Texts[0].SetAngle(M_PI / 2);
+    const std::array<double, 4> up = box();
+    EXPECT_NEAR(up[3] - up[1], flat[2] - flat[0], 1e-6) << "and along y, as long";
+    EXPECT_NEAR(up[2] - up[0], flat[3] - flat[1], 1e-6);
+    EXPECT_GT(up[3], at.y + (flat[2] - flat[0]) * 0.9) << "up from the anchor";
+}

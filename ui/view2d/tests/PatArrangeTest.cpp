@@ -86,6 +86,9 @@ TEST_F(PatArrange, TheMirroredCopyIsTheReflectionOfEveryItem) {
     p.m_ButtonHoles.push_back(row);
     qorb::C2DText label(CString("AB"), p.GetCenterPt(), LOGFONTA{}, p.m_MeshId, 5.0, 12.0, 2.0, 0xFF);
     p.m_Texts.push_back(label);
+    qorb::C2DText turned = label;
+    turned.SetAngle(M_PI / 6);
+    p.m_Texts.push_back(turned);
     qorb::CNotch2D notch;
     notch.pts[0] = qorb::Pnt3(1, 2, 0), notch.pts[1] = qorb::Pnt3(3, 4, 0), notch.pts[2] = qorb::Pnt3(5, 6, 0);
     p.m_Notch2D.push_back(notch);
@@ -131,8 +134,14 @@ TEST_F(PatArrange, TheMirroredCopyIsTheReflectionOfEveryItem) {
     row.FirstHolePoints(a);
     mr.FirstHolePoints(b);
     for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::fabs(b[k].x - (2 * X - a[k].x)) < 1e-4 && std::fabs(b[k].y - a[k].y) < 1e-4) << k;
-    // The label's box is the reflection of the box: it reads the same way.
-    EXPECT_NEAR(m.m_Texts.back().GetPos().x, 2 * X - label.GetPos().x - 12.0 * 2.0, 1e-9);
+    // The label's box is the reflection of the box: it reads the same way; a turned label's base line
+    // runs the mirrored way from the mirror of its end.
+    ASSERT_EQ(m.m_Texts.size(), p.m_Texts.size());
+    const qorb::C2DText &flat = m.m_Texts[m.m_Texts.size() - 2], &mirrored = m.m_Texts.back();
+    EXPECT_NEAR(flat.GetPos().x, 2 * X - label.GetPos().x - 12.0 * 2.0, 1e-9);
+    EXPECT_TRUE(same(mirrored.GetPos(), turned.BaseLineEnd(), X));
+    EXPECT_TRUE(same(mirrored.BaseLineEnd(), turned.GetPos(), X));
+    EXPECT_NEAR(mirrored.GetAngle(), -M_PI / 6, 1e-12);
     EXPECT_EQ(m.GetTexIdx(), -1);
     EXPECT_TRUE(m.GetTexFileName().empty());
     EXPECT_EQ(E().MirrorMeshX(p, X, false).GetTexIdx(), 0);
