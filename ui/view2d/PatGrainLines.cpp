@@ -89,25 +89,22 @@ bool CPatView::Adjust3DGLnOnRBDown(CPoint) {
     return true;
 }
 
-void CPatView::Show3DGrainLine(qorb::CToyMesh*) {
-    qorb::ZModel* model = GetModel();
-    if (!model) return;
+// The arrows of the one piece being drawn: the scene's loop has chosen the pieces this view shows,
+// so the arrows of pieces left out of the view stay out with them.
+void CPatView::Show3DGrainLine(qorb::CToyMesh* piece) {
+    if (!piece || !piece->IsAdjDirExist()) return;
     GLfloat saved[4], width = 1.0f;
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glGetFloatv(GL_LINE_WIDTH, &width);
     glLineWidth(GLfloat(grainLineWidth));
     const bool grabbed = sel3DGrainLine[0] >= 0 && sel3DGrainLine[1] >= 0 && sel3DGrainLine[2] >= 0;
-    for (int i = 0; i < model->GetUnwrappedMeshSize() - 1; ++i) {
-        qorb::CToyMesh* piece = model->GetUnwrappedMesh(i);
-        if (!piece || !piece->m_bVisible || !piece->IsAdjDirExist()) continue;
-        if (grabbed || !modelView)
-            GlColour(patColors[10]);
-        else
-            GlColour(std::uint32_t(modelView->m_Colors.crGrainLine));
-        for (const qorb::CGline& arrow : piece->m_Arrows)
-            if (arrow.seg2D.size() >= 2)
-                DrawGrainArrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
-    }
+    if (grabbed || !modelView)
+        GlColour(patColors[10]);
+    else
+        GlColour(std::uint32_t(modelView->m_Colors.crGrainLine));
+    for (const qorb::CGline& arrow : piece->m_Arrows)
+        if (arrow.seg2D.size() >= 2)
+            DrawGrainArrow(arrow.seg2D[0], arrow.seg2D[1], piece->m_ArrowLen, piece->m_GrainMode == kBothHeads);
     glLineWidth(width);
     glColor4fv(saved);
 }

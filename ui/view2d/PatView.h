@@ -645,7 +645,7 @@ public:
     bool Adjust3DGLnOnRBDown(CPoint point);
     // The drag of a grabbed arrow: its point at arrowGrabParam follows the cursor.
     void Adjust3DGLnOnMouseMove(CPoint point);
-    // The arrows from the 3D model on every visible piece (the argument is not used).
+    // The arrows from the 3D model on the piece, drawn with it.
     void Show3DGrainLine(qorb::CToyMesh* piece);
     // The piece's own 2D grain line, on pieces that have exactly one.
     void Show2DGrainLine();

@@ -253,15 +253,14 @@ TEST_F(PatGrain, ArrowsHaveBarbsFifteenDegreesOffAtOneOrBothEnds) {
     f = DrawOnly([&] { v.Show2DGrainLine(); });
     EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0))));
     p.m_GLines2D.clear();
-    // The arrows from the 3D model show on visible pieces, never on the last entry of the list.
+    // The arrows from the 3D model show on the piece drawn, and only there; the last entry of the
+    // list is never drawn.
     AddArrow(0, c, c + qorb::Pnt3(120 * px, 0, 0));
-    f = DrawOnly([&] { v.Show3DGrainLine(nullptr); });
+    f = DrawOnly([&] { v.Show3DGrainLine(&p); });
     EXPECT_TRUE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0))));
     EXPECT_TRUE(Inked(f, At(startBarb))) << "style 2";
-    p.m_bVisible = false;
     f = DrawOnly([&] { v.Show3DGrainLine(nullptr); });
-    EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0)))) << "a hidden piece";
-    p.m_bVisible = true;
+    EXPECT_FALSE(Inked(f, At(c + qorb::Pnt3(60 * px, 0, 0)))) << "no piece, no arrow";
     p.m_Arrows.clear();
     qorb::CToyMesh& slot = *M().GetUnwrappedMesh(M().GetUnwrappedMeshSize() - 1);
     slot.m_bVisible = slot.m_bShow = true;
