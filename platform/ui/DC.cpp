@@ -28,7 +28,9 @@ Qt::PenStyle ToQtPenStyle(int s) {
     }
 }
 
-QFont ToQFont(const LOGFONTA& lf) {
+// The font as the device draws it. A width given is the average character width the font is made to
+// have, as GDI makes it: a horizontal stretch of the face's own average width on that device.
+QFont ToQFont(const LOGFONTA& lf, QPaintDevice* device) {
     QFont f;
     if (lf.lfFaceName[0]) f.setFamily(QString::fromUtf8(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE))));
     if (lf.lfHeight != 0) f.setPixelSize(std::max(1, int(std::abs(lf.lfHeight))));
@@ -36,6 +38,11 @@ QFont ToQFont(const LOGFONTA& lf) {
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
+    if (lf.lfWidth != 0) {
+        const double natural = device ? QFontMetricsF(f, device).averageCharWidth() : QFontMetricsF(f).averageCharWidth();
+        if (natural > 0)
+            f.setStretch(std::clamp(int(std::lround(100.0 * std::abs(double(lf.lfWidth)) / natural)), 1, 4000));
+    }
     return f;
 }
 
@@ -43,7 +50,7 @@ QFont ToQFont(const LOGFONTA& lf) {
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
     if (!m_pWidget) return;
-    m_pWidget->setFont(pFont && pFont->m_created ? ToQFont(pFont->m_lf) : QFont());
+    m_pWidget->setFont(pFont && pFont->m_created ? ToQFont(pFont->m_lf, m_pWidget) : QFont());
     if (bRedraw) m_pWidget->update();
 }
 
@@ -284,7 +291,7 @@ void CDC::ApplyBrush() {
 
 void CDC::ApplyFont() {
     if (!m_painter) return;
-    if (m_font) m_painter->setFont(ToQFont(m_font->m_lf));
+    if (m_font) m_painter->setFont(ToQFont(m_font->m_lf, m_painter->device()));
 }
 
 CPen* CDC::SelectObject(CPen* pPen) {
@@ -430,14 +437,14 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
 }
 
 CSize CDC::GetTextExtent(const CString& str) const {
-    const QFont f = m_painter ? m_painter->font() : (m_font ? ToQFont(m_font->m_lf) : QFont());
+    const QFont f = m_painter ? m_painter->font() : (m_font ? ToQFont(m_font->m_lf, m_device) : QFont());
     const QFontMetrics fm(f, m_device);
     return CSize(fm.horizontalAdvance(QString::fromUtf8(str.GetString())), fm.height());
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
     if (!tm) return FALSE;
-    const QFont f = m_painter ? m_painter->font() : (m_font ? ToQFont(m_font->m_lf) : QFont());
+    const QFont f = m_painter ? m_painter->font() : (m_font ? ToQFont(m_font->m_lf, m_device) : QFont());
     const QFontMetrics fm(f, m_device);
     *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), 0, fm.leading(), fm.averageCharWidth(), fm.maxWidth()};
     return TRUE;
