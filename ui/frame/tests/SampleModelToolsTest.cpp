@@ -30,29 +30,9 @@
 #include <vector>
 
 using namespace frametest;
+using hands::Click;
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
-    const QPointF local(at);
-    QMouseEvent e(type, local, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-    QApplication::processEvents();
-}
-
-// A hover and a click, apart in time from the last so that no two make a double click.
-void Click(QWidget* w, QPoint at) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    Mouse(w, QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton);
-    Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
-    Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
-}
-
-void Press(QWidget* w, int key) {
-    w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(w, Qt::Key(key));
-    QApplication::processEvents();
-}
 
 std::vector<Pnt3> Polyline(const qorb::C3DLine& l) {
     std::vector<Pnt3> p{l.cpt[0]};
@@ -156,7 +136,7 @@ TEST_F(SampleModelTools, TheNotchToolPutsANotchOnBothPiecesOfTheSeamShownIn3DIn2
     Pnt3 at;
     QPoint window;
     for (int key : {Qt::Key_T, Qt::Key_U})
-        if (!FacingPoint(line, at, window)) Press(s.W3(), key);
+        if (!FacingPoint(line, at, window)) PressOn(s.W3(), key);
     ASSERT_TRUE(FacingPoint(line, at, window));
     const bool haveEzdxf = corvane::testing::HaveEzdxf();
     const std::string before = (s.home.path() / "before.dxf").string(), after = (s.home.path() / "after.dxf").string();
@@ -206,7 +186,7 @@ TEST_F(SampleModelTools, TheNotchToolPutsANotchOnBothPiecesOfTheSeamShownIn3DIn2
 
     // The 2D view draws it on each piece at its place on the pattern; with no piece picked it fits
     // them all: Escape ends the tool, a click off the model drops the pick.
-    Press(s.W3(), Qt::Key_Escape);
+    PressOn(s.W3(), Qt::Key_Escape);
     Click(s.W3(), QPoint(6, 6));
     ASSERT_TRUE(s.model->GetSelUnwrappedMeshIdxArr().empty());
     s.EditAllPieces();
@@ -247,7 +227,7 @@ TEST_F(SampleModelTools, TheGrainLineToolDrawsThePiecesNewGrainLineOnTheModel) {
     for (int v = 0; v < piece.GetVSize(); ++v) centre += piece.GetV(v).Co3d();
     centre = centre / double(piece.GetVSize());
     for (int key : {Qt::Key_R, Qt::Key_L}) {
-        Press(s.W3(), key);
+        PressOn(s.W3(), key);
         if (s.V().GetViewDirection().dotmultiple(Pnt3(centre.x, centre.y, 0)) > 0) break;
     }
     const QPoint start = s.OnPiece(k);
@@ -313,7 +293,7 @@ TEST_F(SampleModelTools, TheMoveControlPointToolMovesASeamsEndAlongTheNeckByTheD
     Pnt3 at;
     QPoint window;
     for (int key : {Qt::Key_T, Qt::Key_U})
-        if (!FacingPoint(net.GetCLine(unsigned(seam)), at, window)) Press(s.W3(), key);
+        if (!FacingPoint(net.GetCLine(unsigned(seam)), at, window)) PressOn(s.W3(), key);
     ASSERT_TRUE(FacingPoint(net.GetCLine(unsigned(seam)), at, window));
     CModelEditEngine& e = s.V().GetEditEngine();
     Click(s.W3(), window);

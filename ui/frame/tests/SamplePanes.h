@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,13 @@ inline std::vector<std::uint8_t> PaneShown(CGLView& v, const char* name = nullpt
             .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
     }
     return px;
+}
+
+// A key pressed on a pane, which takes the keyboard focus first as a click on it gives it.
+inline void PressOn(QWidget* pane, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    pane->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(pane, Qt::Key(key), mods);
+    QApplication::processEvents();
 }
 
 // The sample design open in a design window, with the panes and the pointer's places on the model.
