@@ -53,7 +53,8 @@ struct PageSetupRecord {
 
 struct PageSetupRequest {
     PageSetupRecord current;
-    DWORD flags = 0;  // PSD_ bits
+    DWORD flags = 0;      // PSD_ bits
+    bool inches = false;  // the dialog's lengths in inches, else in millimetres
 };
 
 // The print dialog's question: the page range it offers (inclusive).

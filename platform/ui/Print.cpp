@@ -85,6 +85,7 @@ BOOL CPrintDialog::CreatePrinterDC(CDC* pDC) const {
 
 CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd*) {
     m_psd.Flags = dwFlags;
+    m_bInches = (dwFlags & PSD_INTHOUSANDTHSOFINCHES) != 0;
     SetRecord(m_record);
 }
 
@@ -97,7 +98,7 @@ void CPageSetupDialog::SetRecord(const platform::PageSetupRecord& record) {
 }
 
 INT_PTR CPageSetupDialog::DoModal() {
-    const std::optional<platform::PageSetupRecord> r = platform::AskPageSetup({m_record, m_psd.Flags});
+    const std::optional<platform::PageSetupRecord> r = platform::AskPageSetup({m_record, m_psd.Flags, m_bInches});
     if (!r) return IDCANCEL;
     SetRecord(*r);
     return IDOK;

@@ -78,6 +78,9 @@ public:
     BOOL CreatePrinterDC(CDC* pDC) const;
 
     PAGESETUPDLG m_psd;
+    // The lengths the dialog shows are in inches (the design's unit), else in millimetres; the
+    // flags' units give it at first.
+    bool m_bInches = false;
 
 private:
     platform::PageSetupRecord m_record;

@@ -143,6 +143,10 @@ std::optional<PageSetupRecord> AskPageSetupQt(const PageSetupRequest& r) {
     const PageSetupRecord& c = r.current;
     printer->setPageSize(QPageSize(QSizeF(c.paperSize.cx / 100.0, c.paperSize.cy / 100.0), QPageSize::Millimeter));
     printer->setPageOrientation(c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The dialog shows its lengths in the layout's units; left in points it takes the locale's.
+    QPageLayout layout = printer->pageLayout();
+    layout.setUnits(r.inches ? QPageLayout::Inch : QPageLayout::Millimeter);
+    printer->setPageLayout(layout);
     QPageSetupDialog dlg(printer.get(), Owner());
     if (CWnd::GetCapture()) CWnd::ReleaseCapture();
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;

@@ -141,6 +141,7 @@ void CPreviewDlg::OnPageSetup() {
     CPrint* job = g_pCurPrint;
     if (!job) return;
     CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS, this);
+    dlg.m_bInches = job->m_bInches;
     platform::PageSetupRecord record = job->m_psd.hasDevice ? job->m_psd : platform::PageSetupRecord{};
     record.margins = RECT{m_pDrawWnd->m_nMarginLeft * 100, m_pDrawWnd->m_nMarginTop * 100,
                           m_pDrawWnd->m_nMarginRight * 100, m_pDrawWnd->m_nMarginBottom * 100};

@@ -147,6 +147,7 @@ public:
     int m_nPaperWidth = 21000, m_nPaperHeight = 29700;  // hundredths of a mm
     platform::PageSetupRecord m_psd;
     bool m_bPortrait = true;
+    bool m_bInches = false;  // the design's unit is the inch: the page set-up shows inches
     int m_bPageNum = 1;
     CString m_strBackGroundText;
 

@@ -85,6 +85,7 @@ void CWyDoc::Print(bool sel, double scale) {
     if (!FillJob(job, PlotStrokesOf(patterns, !atPlaces, GetMeshScale()), scale)) return;
     job.SetCaption(GetTitle().GetString());
     job.SetBackGroundText(qorb::kPrintWatermark);
+    job.m_bInches = unit == 2;
     job.m_nPaperWidth = m_nPrintPaperWidth;
     job.m_nPaperHeight = m_nPrintPaperHeight;
     job.m_psd = m_PrintSetup;
@@ -114,6 +115,7 @@ void CWyDoc::PrintLayOut() {
     if (!FillJob(job, std::move(strokes), 1.0)) return;
     job.SetCaption(GetTitle().GetString());
     job.SetBackGroundText(qorb::kPrintWatermark);
+    job.m_bInches = unit == 2;
     job.m_nPaperWidth = m_nPrintPaperWidth;
     job.m_nPaperHeight = m_nPrintPaperHeight;
     job.m_psd = m_PrintSetup;
@@ -132,6 +134,7 @@ void CWyDoc::PrintSeamChart() {
     if (!FillJob(job, PlotStrokesOf(patterns, false, GetMeshScale()), 1.0)) return;
     job.SetCaption(GetTitle().GetString());
     job.SetBackGroundText(qorb::kPrintWatermark);
+    job.m_bInches = unit == 2;
     // The chart was laid out on the printer's pages; without a printer it was A4.
     CDC printer;
     if (!GetPrinterDc(&printer)) job.m_nPaperWidth = 21000, job.m_nPaperHeight = 29700;

@@ -140,6 +140,7 @@ void CWyFrame::OnUpdatePlotter(CCmdUI* pCmdUI) {
 void CWyFrame::OnPaperSettingUP() {
     if (!m_pDoc) return;
     CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS | PSD_ENABLEPAGEPAINTHOOK, this);
+    dlg.m_bInches = m_pDoc->unit == 2;  // lengths in the design's unit system
     // Printer, paper and orientation start as last chosen; the margins, the 2D view's in hundredths
     // of a millimetre, are shown, not edited.
     platform::PageSetupRecord record = m_pDoc->m_PrintSetup.hasDevice ? m_pDoc->m_PrintSetup : platform::PageSetupRecord{};
