@@ -13,6 +13,9 @@ namespace {
 
 // Red in the low byte, then green, then blue.
 
+// The depth of the lengths a tool writes: over the ruler's bands (100), under its ticks (1000).
+constexpr double kLengthTextZ = 150;
+
 struct SavedLineState {
     GLfloat colour[4];
     GLfloat width;
@@ -54,7 +57,8 @@ void CPatView::ShowValueText(qorb::Pnt3 p, float value) {
     CString text;
     text.Format("%.2f", double(value));
     lengthText.SetColor(0x000000);
-    lengthText.SetPosition(qorb::Pnt3(p.x, p.y, 40));
+    // Above the ruler's bands (z 100), which would hide a length beside the window's edge.
+    lengthText.SetPosition(qorb::Pnt3(p.x, p.y, kLengthTextZ));
     lengthText.SetScale(TextScale(750.0));
     lengthText.Display(text, GetTextAgent());
 }

@@ -62,7 +62,7 @@ const PatToolMode kPatToolModes[] = {
     {47, &V::IsDrawCircle, nullptr, true, kDraw, true},
     {48, &V::IsDrawArc, nullptr, true, kDraw, true},
     {49, &V::IsDrawFlounce, platform::TrNoop("左击确定荷叶边的定位点，或者右击结束操作。"), false, 0, true},
-    {50, &V::IsDraw2DNotch, nullptr, false, 0, true},
+    {50, &V::IsDraw2DNotch, platform::TrNoop("在纸样的边界上点击绘制点位，或者右击结束操作。"), false, 0, true},
     {51, &V::IsDrawBtnHole, platform::TrNoop("左击在纸样上绘制扣眼，或者右击结束操作。"), false, 576, true},
     {52, &V::IsAlignSeamLine, platform::TrNoop("左击选中相邻纸样上具有缝合关系的边界线，使两根边界线的长度一致。"), false, 0, true},
     {53, &V::IsMergePattern, nullptr, false, 0, true},

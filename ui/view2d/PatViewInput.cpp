@@ -492,6 +492,7 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
             FreezePatEditing(true, true);
         }
         Render();
+        ShowStatusMsg();
         CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     case VK_DELETE:

@@ -57,7 +57,7 @@ const char* StepPrompt(const CPatView& v) {
     case 2:
         return v.drawSpline.GetCtrlPtCount() == 0
                    ? platform::TrNoop("左击绘制起始点，或者右击结束操作。")
-                   : platform::TrNoop("左击绘制直线的端点，或者右击结束操作；按住键Ctrl，再左击弹出对话框设置线的长度。");
+                   : platform::TrNoop("左击绘制直线的端点，或者右击结束这根线，再次右击结束操作。");
     case 8: case 9: case 10: case 11: case 30: return MeasurePrompt(v);
     case 26:
         if (v.pastePending) return platform::TrNoop("左击确定粘帖的位置，或者右击取消操作。");
