@@ -6,6 +6,7 @@
 #include "UserHands.h"
 
 #include "platform/Prompt.h"
+#include "platform/ui/QtPrompts.h"
 #include "testsupport/DxfProbe.h"
 #include "testsupport/PythonRun.h"
 #include "testsupport/UserHands.h"
@@ -14,7 +15,11 @@
 #include "ui/view2d/SeamChartRows.h"
 #include "ui/view2d/tests/PatViewFrame.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,4 +254,136 @@ TEST_F(SamplePatternTools, OneTurnWithTheRotateToolIsOneUndoStepForCtrlZAndCtrlY
     PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(same(Box2D(s.Piece(k)), turned));
     EXPECT_FALSE(undo.CanRedo());
+}
+
+namespace {
+
+std::string StatusPrompt(SamplePanes& s) { return s.mw.status.GetPaneText(0).str(); }
+std::string Tr(const char* text) { return platform::Tr(text).str(); }
+
+// The piece's line whose segments lie highest in the view on average: a body piece's neck.
+int TopLine(const qorb::CToyMesh& p) {
+    int best = -1;
+    double high = -1e300;
+    for (int i = 0; i < p.GetLineSize(); ++i) {
+        const auto& segs = const_cast<qorb::CToyMesh&>(p).GetLine(i).segments;
+        if (segs.size() < 4) continue;
+        double y = 0;
+        for (const qorb::Pnt4& g : segs) y += (g.y + g.w) / 2;
+        if (y / double(segs.size()) > high) high = y / double(segs.size()), best = i;
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(SamplePatternTools, TheNotchToolPromptsAndWritesItsLengthsOverTheRuler) {
+    const int k = 2;
+    EditOnly(k);
+    Click(s.W2(), On2D(Within(k)));
+    ASSERT_EQ(s.model->GetSelUnwrappedMeshIdx(), k);
+    // The pieces moved up by the move-all tool until the piece's neck runs under the top ruler band.
+    const int neck = TopLine(s.Piece(k));
+    ASSERT_GE(neck, 0);
+    auto onNeck = [&] {
+        const auto& segs = s.Piece(k).GetLine(neck).segments;
+        const qorb::Pnt4 g = segs[segs.size() * 3 / 10];
+        return Pnt3((g.x + g.z) / 2, (g.y + g.w) / 2, 0);
+    };
+    ASSERT_TRUE(Choose(32845));
+    ASSERT_EQ(s.P().GetToolMode(), 28);
+    const QPoint from = On2D(Within(k)), up(0, 10 - On2D(onNeck()).y());
+    hands::Drag(s.W2(), {from, from + up / 2, from + up});
+    PressOn(s.W2(), Qt::Key_Escape);
+    const Pnt3 on = onNeck();
+    ASSERT_NEAR(On2D(on).y(), 10, 3);
+
+    ASSERT_TRUE(Choose(32874));
+    ASSERT_EQ(s.P().GetToolMode(), 50);
+    EXPECT_EQ(StatusPrompt(s), Tr("在纸样的边界上点击绘制点位，或者右击结束操作。"));
+    // Pointing off the lines, then at the neck: its two parts' lengths are written at their middles,
+    // over the ruler's band.
+    hands::Pause();
+    QTest::mouseMove(s.W2(), On2D(Within(k)));
+    s.P().Render();
+    const std::vector<std::uint8_t> off = PaneShown(s.P(), "notch-lengths-off");
+    QTest::mouseMove(s.W2(), On2D(on));
+    ASSERT_TRUE(s.P().snapFlag);
+    s.P().Render();
+    const std::vector<std::uint8_t> at = PaneShown(s.P(), "notch-lengths");
+    const int w = s.P().GetGL().Width();
+    for (int part = 0; part < 2; ++part) {
+        SCOPED_TRACE(part);
+        const QPoint q = On2D(s.P().segmentLengthPos[part]);
+        ASSERT_LT(q.y(), 20) << "under the band";
+        int written = 0;
+        for (int y = std::max(0, q.y() - 12); y <= q.y() + 4; ++y)
+            for (int x = std::max(0, q.x() - 2); x <= std::min(w - 1, q.x() + 40); ++x) {
+                const std::size_t i = (std::size_t(y) * w + x) * 4;
+                const bool darkNow = at[i] + at[i + 1] + at[i + 2] < 200, darkBefore = off[i] + off[i + 1] + off[i + 2] < 200;
+                written += darkNow && !darkBefore;
+            }
+        EXPECT_GT(written, 10) << "the length's figures";
+    }
+}
+
+TEST_F(SamplePatternTools, TheLineToolsFirstRightClickEndsTheLineTheSecondTheToolAndEscapeShowsThePrompt) {
+    const int k = 2;
+    EditOnly(k);
+    Click(s.W2(), On2D(Within(k)));
+    ASSERT_TRUE(Choose(32774));
+    ASSERT_EQ(s.P().GetToolMode(), 2);
+    EXPECT_EQ(StatusPrompt(s), Tr("左击绘制起始点，或者右击结束操作。"));
+    const QPoint a = On2D(Within(k));
+    Click(s.W2(), a);
+    EXPECT_EQ(StatusPrompt(s), Tr("左击绘制直线的端点，或者右击结束这根线，再次右击结束操作。"));
+    // The first right click drops the line's open end, the tool stays; the second ends the tool.
+    Click(s.W2(), a + QPoint(20, 0), Qt::RightButton);
+    EXPECT_EQ(s.P().GetToolMode(), 2);
+    EXPECT_EQ(s.P().drawSpline.GetCtrlPtCount(), 0);
+    EXPECT_EQ(StatusPrompt(s), Tr("左击绘制起始点，或者右击结束操作。"));
+    Click(s.W2(), a + QPoint(20, 0), Qt::RightButton);
+    EXPECT_EQ(s.P().GetToolMode(), -1);
+    EXPECT_EQ(StatusPrompt(s), Tr("准备"));
+    // Escape ends a line begun, and the prompt says what holds then.
+    ASSERT_TRUE(Choose(32774));
+    Click(s.W2(), a);
+    ASSERT_EQ(StatusPrompt(s), Tr("左击绘制直线的端点，或者右击结束这根线，再次右击结束操作。"));
+    PressOn(s.W2(), Qt::Key_Escape);
+    EXPECT_EQ(s.P().GetToolMode(), -1);
+    EXPECT_EQ(StatusPrompt(s), Tr("准备"));
+}
+
+TEST_F(SamplePatternTools, PageSetUpShowsTheDesignsUnitSystem) {
+    ASSERT_EQ(s.d.doc->unit, 0) << "the sample is in centimetres";
+    // A locale of inches, as where the fault showed.
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The real page set-up dialog behind the prompt handler, and no other real prompt.
+    platform::ui::InstallQtPrompts();
+    platform::SetMessageHandler({});
+    platform::SetFileDialogHandler({});
+    platform::SetColorHandler({});
+    platform::SetWaitCursorHandler({});
+    platform::SetProgressHandler({});
+    platform::SetTitleHandler({});
+    platform::SetPrintDialogHandler({});
+    std::string unit;
+    {
+        corvane::testing::ModalWatcher watcher;
+        watcher.Answer([&](QDialog* dlg) {
+            auto* combo = dlg->findChild<QComboBox*>("unitCombo");
+            if (!combo || !unit.empty()) return false;
+            unit = combo->currentData().value<QPageLayout::Unit>() == QPageLayout::Millimeter ? "mm"
+                   : combo->currentData().value<QPageLayout::Unit>() == QPageLayout::Inch     ? "in"
+                                                                                            : "other";
+            dlg->reject();
+            return true;
+        });
+        Click(s.W3(), QPoint(6, 6));
+        ASSERT_TRUE(Choose(33084));
+    }
+    platform::SetPageSetupHandler({});
+    QLocale::setDefault(kept);
+    EXPECT_EQ(unit, "mm");
 }
