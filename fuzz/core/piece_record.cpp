@@ -57,6 +57,11 @@ CToyMesh SeedPiece() {
     t.m_PencilLines.push_back(pencil);
     t.m_ButtonHoles.push_back(_ButtonHole());
     t.m_TexFileName = String("fabric.bmp");
+    LOGFONTA font{};
+    font.lfHeight = -24;
+    C2DText label(CString("前片"), Pnt3(0.2, 0.4, 0), font, 1, 0, 0, 45, 0);
+    label.SetAngle(0.5);  // a turned label: its escapement is read back as its direction
+    t.m_Texts.push_back(label);
     return t;
 }
 
@@ -106,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!p.LoadWY(s, scene, 1.0f, "fuzz.wy", sep)) return 0;
             roundTrip([&](const CToyMesh& x, CmemStream& m) { return x.SaveWY(m, scene); },
                       [&](CToyMesh& x, CmemStream& m) { return x.LoadWY(m, scene, 3.0f, "fuzz.wy", sep); });
+            // The labels read turn and mirror with their piece whatever direction they came with.
+            for (C2DText& t : p.m_Texts) t.Rotate(Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 0));
+            p.MirrorX(1.0, false);
             break;
         case 1:
             s.SetAsciiMode(false);

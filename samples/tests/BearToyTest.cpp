@@ -78,6 +78,19 @@ double DistanceTo(const std::vector<Pnt3>& line, const Pnt3& p) {
     return best;
 }
 
+// Every directed edge once, and its opposite once: each edge between two faces running it opposite
+// ways. The number of edges.
+int ExpectClosedAndTurnedOneWay(const bear::TriMesh& m) {
+    std::map<std::pair<int, int>, int> directed;
+    for (const auto& f : m.f)
+        for (int k = 0; k < 3; ++k) ++directed[{f[k], f[(k + 1) % 3]}];
+    for (const auto& [e, n] : directed) {
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(directed.count({e.second, e.first}), 1u);
+    }
+    return int(directed.size() / 2);
+}
+
 std::vector<unsigned char> ModelBytes(const ZModel& m) {
     CmemStream out;
     C3DScene scene;
@@ -93,15 +106,9 @@ TEST(BearSurface, ClosedTurnedOutwardAndClearOfTheCuttingPlanes) {
     EXPECT_GT(m.f.size(), 3000u);
     EXPECT_LT(m.f.size(), 8000u);
     // Every edge has two faces that run it in opposite directions: closed and consistently turned.
-    std::map<std::pair<int, int>, int> directed;
-    for (const auto& f : m.f)
-        for (int k = 0; k < 3; ++k) ++directed[{f[k], f[(k + 1) % 3]}];
-    for (const auto& [e, n] : directed) {
-        EXPECT_EQ(n, 1);
-        EXPECT_EQ(directed.count({e.second, e.first}), 1u);
-    }
+    const int edges = ExpectClosedAndTurnedOneWay(m);
     // Three spheres: Euler characteristic 2 each.
-    EXPECT_EQ(int(m.v.size()) - int(directed.size() / 2) + int(m.f.size()), 6);
+    EXPECT_EQ(int(m.v.size()) - edges + int(m.f.size()), 6);
     // Outward: each part encloses a positive volume.
     for (int part : {bear::kTorso, bear::kLeftEar, bear::kRightEar}) {
         double v = 0;
@@ -177,14 +184,8 @@ TEST(BearSplit, EveryLineRunsAlongEdgesOfTheClosedRefinedSurface) {
     bear::SeamMesh split;
     ASSERT_EQ(bear::SplitAlongLines(surface, toy.cutLines, split), "");
     const bear::TriMesh& m = split.mesh;
-    // Closed and turned as the surface: every directed edge once, its opposite too.
-    std::map<std::pair<int, int>, int> directed;
-    for (const auto& f : m.f)
-        for (int k = 0; k < 3; ++k) ++directed[{f[k], f[(k + 1) % 3]}];
-    for (const auto& [e, n] : directed) {
-        EXPECT_EQ(n, 1);
-        EXPECT_EQ(directed.count({e.second, e.first}), 1u);
-    }
+    // Closed and turned as the surface.
+    ExpectClosedAndTurnedOneWay(m);
     // Each face lies in the surface face it names, turned the same way, and the faces of each
     // surface face cover it.
     std::vector<double> area(surface.f.size(), 0);
@@ -215,8 +216,9 @@ TEST(BearSplit, EveryLineRunsAlongEdgesOfTheClosedRefinedSurface) {
     for (unsigned i = 0; i < toy.cutLines.GetCLineSize(); ++i)
         EXPECT_NEAR(along[i], const_cast<C3DLine&>(toy.cutLines.GetCLine(i)).GetLength(), 1e-6) << i;
     // The surface's own vertices keep their places; the others are points of the lines.
-    for (size_t v = 0; v < m.v.size(); ++v)
+    for (size_t v = 0; v < m.v.size(); ++v) {
         if (split.modelVertex[v] >= 0) EXPECT_LT((m.v[v] - surface.v[size_t(split.modelVertex[v])]).GetLength(), 1e-12);
+    }
     EXPECT_EQ(split.Pieces().size(), 8u);
 }
 
