@@ -263,6 +263,8 @@ UINT VirtualKeyFromQt(int key) {
     }
 }
 
+void DeliverPostedMessages() { QCoreApplication::sendPostedEvents(nullptr, kPostedMessage); }
+
 UINT MouseFlags(int buttons, int modifiers) {
     UINT f = 0;
     if (buttons & Qt::LeftButton) f |= MK_LBUTTON;

@@ -242,6 +242,7 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
                 if (a->text().toStdString() == say("单位和精度", "&Units and Precision...")) units = a;
             ASSERT_NE(units, nullptr);
             QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(units).center());
+            platform::ui::DeliverPostedMessages();  // the command the choice posted
         },
         [&](QWidget* w) {
             EXPECT_EQ(w->windowTitle().toStdString(), say("设置测量单位和精度", "Units and Precision"));
