@@ -492,6 +492,8 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
 
     m_pLayoutView = layoutFrame->GetLayoutView();
     BindViews();
+    // The window starts with the 3D pane active and framed, as after a click in it.
+    ActivateModelPane();
     return TRUE;
 }
 

@@ -124,7 +124,9 @@ void CWyFrame::ActivatePane(CGLView* pView) {
     if (pView == m_pModelView) {
         m_pSplitter->SetActivePane(0);
         m_pSplitter->SetPaneState(1);
-        m_pNested->SetPaneState(-1);
+        // Neither pane of the right column stays framed: -1 would clear only the one that is not its
+        // current pane, and the current one is framed from the last click there.
+        m_pNested->SetPaneState(0);
     } else {
         m_pSplitter->SetActivePane(1);
         m_pSplitter->SetPaneState(-1);

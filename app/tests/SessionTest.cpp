@@ -1,0 +1,98 @@
+// A session on the program over a copy of the sample as a user holds it together, from the start to
+// the close, by key and pointer events on the real windows and menus chosen through the menu bar by
+// the keyboard.
+#include "SampleProgram.h"
+
+#include "ui/frame/X3DBiSplitterWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace shelltest;
+namespace fs = std::filesystem;
+using Ev = platform::PromptRecorder::Event;
+
+TEST(Session, CloseAfterSaveAsClosesTheDesignWindowAndTheMainMenuFollows) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    const std::string other = (p.home.path() / "other.wy").string();
+    p.prompts().AnswerFiles({other});
+    Choose(p, 32772);
+    ASSERT_TRUE(fs::exists(other));
+    Choose(p, 57602);
+    EXPECT_EQ(p.Frame(), nullptr);
+    EXPECT_TRUE(p.main->GetChildren().empty());
+    EXPECT_NE(FindMenuItem(p.Bar(), 57600).action, nullptr);
+    EXPECT_EQ(FindMenuItem(p.Bar(), 32772).action, nullptr);
+}
+
+namespace {
+
+// Which of the three panes the window shows framed as the active one.
+std::string Framed(CWyFrame& f) {
+    std::string out;
+    if (f.GetTriSplitterWnd()->GetPane(0).highlighted) out += "3D ";
+    if (f.GetNestedSplitterWnd()->GetPane(0).highlighted) out += "2D ";
+    if (f.GetNestedSplitterWnd()->GetPane(1).highlighted) out += "layout ";
+    return out;
+}
+
+// The 3D pane is the one the design window's commands go to, and the one framed.
+void Expect3DActive(Program& p, const char* when) {
+    SCOPED_TRACE(when);
+    CWyFrame& f = *p.Frame();
+    EXPECT_TRUE(f.IsModelPaneActive());
+    EXPECT_FALSE(f.IsPatPaneActive());
+    EXPECT_FALSE(p.L().IsActive());
+    EXPECT_EQ(Framed(f), "3D ");
+    // The drawing bar and the render modes answer at once.
+    p.app->OnIdle(0);
+    for (UINT id : {32774u, 32769u})
+        for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id)) EXPECT_TRUE(a->isEnabled()) << id;
+    EXPECT_TRUE(platform::IsCommandEnabled(p.main, 32802));
+}
+
+} // namespace
+
+// A design opened from the command line, or by File > Open, is worked on in the 3D pane at once: the
+// view letters turn it, the line tool's first click on the model starts a line. A click in one pane
+// frames that pane alone.
+TEST(Session, ADesignOpensWithThe3DPaneActive) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    Expect3DActive(p, "opened from the command line");
+    const qorb::Pnt3 front = p.M().GetViewDirection();
+    Key(p.M().GetSafeWidget(), Qt::Key_B);
+    p.Pump();
+    EXPECT_LT(p.M().GetViewDirection().z * front.z, 0) << "B shows the back";
+    Key(p.M().GetSafeWidget(), Qt::Key_F);
+    p.Pump();
+    Choose(p, 32774);
+    ASSERT_EQ(p.M().GetToolMode(), 1);
+    const long lines = Lines(p);
+    const auto [a, b] = ShortLineEnds(p);
+    Click(p.M().GetSafeWidget(), a);
+    EXPECT_FALSE(p.M().m_bFirstPoint) << "the first click started a line";
+    EXPECT_EQ(p.Model()->GetSelUnwrappedMeshIdx(), -1) << "and picked no piece";
+    Click(p.M().GetSafeWidget(), b);
+    EXPECT_EQ(Lines(p), lines + 1);
+    Escape(p.M().GetSafeWidget());
+
+    // A click in the 2D pane, then one in the 3D pane: one frame at a time.
+    Click(p.P().GetSafeWidget(), QPoint(6, 6));
+    EXPECT_EQ(Framed(*p.Frame()), "2D ");
+    Click(p.L().GetSafeWidget(), QPoint(p.L().GetSafeWidget()->width() - 30, 4));
+    EXPECT_EQ(Framed(*p.Frame()), "layout ");
+    Click(p.M().GetSafeWidget(), QPoint(6, p.M().GetSafeWidget()->height() - 6));
+    EXPECT_EQ(Framed(*p.Frame()), "3D ");
+
+    // File > Open from the 2D pane.
+    Click(p.P().GetSafeWidget(), QPoint(6, 6));
+    ASSERT_TRUE(p.Frame()->IsPatPaneActive());
+    p.prompts().AnswerMessages({IDNO});
+    p.prompts().AnswerFiles({p.design});
+    Choose(p, 32770);
+    ASSERT_EQ(p.prompts().EventsOf(Ev::FileDialog).size(), 1u);
+    Expect3DActive(p, "opened by File > Open");
+}
