@@ -96,3 +96,30 @@ TEST(Session, ADesignOpensWithThe3DPaneActive) {
     ASSERT_EQ(p.prompts().EventsOf(Ev::FileDialog).size(), 1u);
     Expect3DActive(p, "opened by File > Open");
 }
+
+// The status bar's coordinates are those of the pane under the pointer, in its own form: x, y and z
+// for the 3D pane, x and y for the 2D and layout panes; nothing of another pane's stays.
+TEST(Session, TheStatusBarShowsOnlyThePaneUnderThePointer) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    CStatusBar& bar = *p.Frame()->GetStatusBar();
+    auto panes = [&] {
+        std::string out;
+        for (int i = 1; i < bar.GetCount(); ++i) {
+            const std::string t = bar.GetPaneText(i).str();
+            out += (t.find(':') == std::string::npos ? std::string("-") : t.substr(0, t.find(':'))) + " ";
+        }
+        return out;
+    };
+    QWidget* layout = p.L().GetSafeWidget();
+    // The layout pane made active by a click beside its pieces, then the pointer over it.
+    Click(layout, QPoint(layout->width() - 30, layout->height() - 4));
+    QTest::mouseMove(layout, QPoint(layout->width() / 2, layout->height() / 2));
+    EXPECT_EQ(panes(), "- - x y ");
+    QTest::mouseMove(p.P().GetSafeWidget(), QPoint(60, 60));
+    EXPECT_EQ(panes(), "- - x y ");
+    QTest::mouseMove(p.M().GetSafeWidget(), QPoint(60, 60));
+    EXPECT_EQ(panes(), "- x y z ");
+    QTest::mouseMove(layout, QPoint(layout->width() / 3, layout->height() / 2));
+    EXPECT_EQ(panes(), "- - x y ");
+}
