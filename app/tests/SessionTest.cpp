@@ -4,6 +4,7 @@
 #include "SampleProgram.h"
 
 #include "ui/frame/X3DBiSplitterWnd.h"
+#include "ui/view2d/SeamChartRows.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,39 @@ TEST(Session, TheStatusBarShowsOnlyThePaneUnderThePointer) {
     EXPECT_EQ(panes(), "- x y z ");
     QTest::mouseMove(layout, QPoint(layout->width() / 3, layout->height() / 2));
     EXPECT_EQ(panes(), "- - x y ");
+}
+
+// After the layout calculation is closed by its dialog's Close, Pieces > Edit Pattern brings the
+// pieces selected in the layout pane into the 2D view: one piece, then all of them.
+TEST(Session, EditPatternAfterTheLayoutBringsTheSelectedPiecesIntoThe2DView) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    qorb::ZModel* model = p.Model();
+    const int n = model->GetPatternCount();
+    ASSERT_GT(n, 2);
+    Choose(p, 32974);
+    ASSERT_TRUE(p.P().layoutMode);
+    auto* close = qobject_cast<QAbstractButton*>(DialogControl(p.P().layoutDlg->GetSafeWidget(), IDOK));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    p.Pump();
+    ASSERT_FALSE(p.P().layoutMode);
+    auto shown = [&] {
+        int count = 0;
+        for (int i = 0; i + 1 < model->GetUnwrappedMeshSize(); ++i) count += model->GetUnwrappedMesh(i)->m_bShow ? 1 : 0;
+        return count;
+    };
+    // One piece: a click on it in the layout pane.
+    const qorb::CPattern& first = model->GetPattern(0);
+    const SeamChartBox b = SeamChartBoxOf(first.m_SplineVarray);
+    Click(p.L().GetSafeWidget(), InLayout(p.L(), qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0)));
+    ASSERT_TRUE(first.m_bSelected);
+    Choose(p, 32961);
+    EXPECT_EQ(p.Doc().State().m_EditPieces.size(), 1u);
+    EXPECT_EQ(shown(), 1);
+    // All of them: Ctrl+A in the layout pane.
+    Key(p.L().GetSafeWidget(), Qt::Key_A, Qt::ControlModifier);
+    Choose(p, 32961);
+    EXPECT_EQ(int(p.Doc().State().m_EditPieces.size()), model->GetUnwrappedMeshSize() - 1);
+    EXPECT_EQ(shown(), model->GetUnwrappedMeshSize() - 1);
 }

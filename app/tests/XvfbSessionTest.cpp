@@ -1,6 +1,7 @@
 // The program's session on a real X server (Xvfb), by the X server's own pointer and keys (xdotool):
 // the layout calculation chosen from its menu, every piece of the sample dragged from the layout pane
-// onto the sheet, each shown whole in the 2D pane by the screenshot's pixels.
+// onto the sheet, each shown whole in the 2D pane by the screenshot's pixels; the layout closed and
+// pieces brought into the 2D view from the layout pane.
 #include "SampleProgram.h"
 
 #include "testsupport/XHands.h"
@@ -96,6 +97,37 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
         EXPECT_GT(OutlineIn(shot, QRect(box.left() + 1, box.top(), 4, box.height())), 0) << "left";
         EXPECT_GT(OutlineIn(shot, QRect(box.right() - 4, box.top(), 4, box.height())), 0) << "right";
     }
+
+    // The layout closed by its dialog's Close; a piece clicked in the layout pane, then all of them
+    // taken by Ctrl+A, each time brought into the 2D view by Pieces > Edit Pattern, where it shows.
+    auto* close = qobject_cast<QAbstractButton*>(DialogControl(p.P().layoutDlg->GetSafeWidget(), IDOK));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(corvane::testing::ClickAt(MiddleOf(close)));
+    p.Pump(300);
+    ASSERT_FALSE(p.P().layoutMode);
+    const QImage closed = corvane::testing::Shot();
+    SaveShot(closed, "layout-closed");
+    const SeamChartBox b = SeamChartBoxOf(model->GetPattern(0).m_SplineVarray);
+    ASSERT_TRUE(corvane::testing::ClickAt(
+        from->mapToGlobal(InLayout(layout, qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0)))));
+    ASSERT_TRUE(model->GetPattern(0).m_bSelected);
+    const MenuItem edit = FindMenuItem(p.Bar(), 32961);
+    ASSERT_EQ(edit.popups.size(), 1u);
+    ASSERT_TRUE(corvane::testing::ClickMenuItem(*p.main, edit.popups.front()->menuAction()->text(), 32961));
+    p.Pump(300);
+    const QImage one = corvane::testing::Shot();
+    SaveShot(one, "layout-closed-one-piece-edited");
+    EXPECT_EQ(p.Doc().State().m_EditPieces.size(), 1u);
+    const QRect pane = sheetRect.adjusted(40, 40, -60, -10);  // inside the rulers
+    EXPECT_GT(OutlineIn(one, pane), OutlineIn(closed, pane) + 200) << "the piece shows in the 2D pane";
+    ASSERT_TRUE(corvane::testing::ClickAt(MiddleOf(from)));
+    ASSERT_TRUE(corvane::testing::PressKeys("ctrl+a"));
+    ASSERT_TRUE(corvane::testing::ClickMenuItem(*p.main, edit.popups.front()->menuAction()->text(), 32961));
+    p.Pump(300);
+    const QImage all = corvane::testing::Shot();
+    SaveShot(all, "layout-closed-all-pieces-edited");
+    EXPECT_EQ(int(p.Doc().State().m_EditPieces.size()), model->GetUnwrappedMeshSize() - 1);
+    EXPECT_GT(OutlineIn(all, pane), OutlineIn(one, pane) + 200) << "all pieces show in the 2D pane";
 }
 
 TEST(XvfbSession, EveryPieceDraggedOntoTheSheetShowsWholeOnScreen) {
