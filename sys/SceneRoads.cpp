@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -46,8 +47,9 @@ bool CSysManager::LoadScene(const CString& path) {
         }
         version = hemrin::ScanDesignVersion(f.get());
     }
-    if (hemrin::IsCompressedVersion(version) && !DecompressFile(path)) {
-        AfxMessageBox(platform::Tr(kCannotOpen));
+    std::string reason;
+    if (hemrin::IsCompressedVersion(version) && !DecompressFile(path, &reason)) {
+        AfxMessageBox((platform::Tr(kCannotOpen).str() + (reason.empty() ? "" : "\n" + reason)).c_str());
         return false;
     }
     const float versionBefore = curVersion;

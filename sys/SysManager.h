@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -94,7 +95,9 @@ public:
     bool SaveSceneInfo(qorb::CStreamFile& out, CString title);
     bool SaveGTemplateProjFile(qorb::CStreamFile& out, CString title);
     bool CompressFile(CString target);
-    bool DecompressFile(CString source);
+    // A write into the work folder that failed (the folder is full) names the work file and the
+    // reason in *reason.
+    bool DecompressFile(CString source, std::string* reason = nullptr);
     bool DecompressBdyFile(CString source);
     // The work file of that name in the work folder.
     CString WorkFile(const char* name) const;

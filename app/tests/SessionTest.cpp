@@ -6,8 +6,13 @@
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view2d/SeamChartRows.h"
 
-#include <gtest/gtest.h>
+#include "testsupport/PermissionChecks.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 using namespace shelltest;
@@ -158,4 +163,57 @@ TEST(Session, EditPatternAfterTheLayoutBringsTheSelectedPiecesIntoThe2DView) {
     Choose(p, 32961);
     EXPECT_EQ(int(p.Doc().State().m_EditPieces.size()), model->GetUnwrappedMeshSize() - 1);
     EXPECT_EQ(shown(), model->GetUnwrappedMeshSize() - 1);
+}
+
+// Ctrl+S says in the status bar that it saved; a save into a folder the user may not write, and an
+// open whose design cannot be unpacked into the full work folder, each say why.
+TEST(Session, SavesAndOpensSayWhatBecameOfThem) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    MarkDesignChanged();
+    Key(p.M().GetSafeWidget(), Qt::Key_S, Qt::ControlModifier);
+    p.Pump();
+    EXPECT_EQ(p.Frame()->GetStatusBar()->GetPaneText(0).str(), "已保存到 " + p.design);
+
+    const fs::path locked = p.home.path() / "locked";
+    fs::create_directories(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    {
+        corvane::testing::PermissionChecks checks;
+        MarkDesignChanged();
+        p.prompts().AnswerFiles({(locked / "bear.wy").string()});
+        Choose(p, 32772);
+    }
+    ::chmod(locked.c_str(), 0755);
+    ASSERT_FALSE(p.prompts().Messages().empty());
+    EXPECT_EQ(p.prompts().Messages().back(), "文件保存时出错。请重新保存。\n" + locked.string() + ": 没有写入该文件夹的权限");
+
+    // The work folder full: its work file on a device that is always full.
+    const fs::path work = CSysManager::GetInstance()->WorkFile("tmp.wy").str();
+    fs::remove(work);
+    fs::create_symlink("/dev/full", work);
+    p.prompts().AnswerMessages({IDNO});
+    p.prompts().AnswerFiles({p.design});
+    Choose(p, 32770);
+    fs::remove(work);
+    EXPECT_EQ(p.prompts().Messages().back(), "无法打开该文件!\n" + work.string() + ": " + std::strerror(ENOSPC));
+    EXPECT_GT(p.Model()->GetUnwrappedMeshSize(), 1) << "the open design stays";
+}
+
+// At the start no measuring tool runs: the ruler (32893) is not pressed on any bar. The ruler-picture
+// button both bars hold at their ends is the measurement bar's own (33042), pressed while that bar
+// shows, and a click on it hides the bar and lets it go.
+TEST(Session, AtTheStartNoMeasuringToolShowsPressed) {
+    Program p;
+    ASSERT_NE(p.Frame(), nullptr);
+    p.app->OnIdle(0);
+    for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), 32893))
+        EXPECT_FALSE(a->isChecked()) << bar->windowTitle().toStdString();
+    const auto toggles = ToolbarButtons(p.main->GetMainWindow(), 33042);
+    ASSERT_EQ(toggles.size(), 2u);
+    for (const auto& [bar, a] : toggles) EXPECT_TRUE(a->isChecked()) << bar->windowTitle().toStdString();
+    ASSERT_TRUE(ClickButton(toggles.front().first, toggles.front().second));
+    p.app->OnIdle(0);
+    EXPECT_FALSE(p.Frame()->m_wndMeasureToolBar.IsWindowVisible());
+    for (const auto& [bar, a] : toggles) EXPECT_FALSE(a->isChecked()) << bar->windowTitle().toStdString();
 }

@@ -419,6 +419,7 @@ protected:
         void DestroyTextureDlg() override;
         void DestroyLayoutDlg() override;
         bool IsAnyLineShown(bool featureLinesToo) const override;
+        void ShowSaved(const std::string& path) override;
 
     private:
         CWyFrame* m_frame;
