@@ -43,7 +43,7 @@ bool TakeTargetAttributes(int fd, const std::string& target) {
 std::string RefusalReason(int err, bool folder) {
     if (err == 0) return std::string();
     if (err == EACCES || err == EPERM)
-        return platform::Tr(folder ? "没有写入该文件夹的权限" : "没有写入该文件的权限").str();
+        return (folder ? platform::Tr("没有写入该文件夹的权限") : platform::Tr("没有写入该文件的权限")).str();
     if (err == EROFS) return platform::Tr("该文件在只读的文件系统上").str();
     return std::strerror(err);
 }
