@@ -748,4 +748,21 @@ TEST(CommandReach, CommandsListedAsShownDisabledAreSoWhereverAUserMeetsThem) {
         }
         EXPECT_FALSE(platform::IsCommandEnabled(p.main, id)) << id;
     }
+    // Every button the main window's bar shows then is enabled exactly when something answers it:
+    // copy and paste (the 2D view's) are shown disabled, and their keys do nothing.
+    QToolBar* mainBar = qobject_cast<QToolBar*>(p.main->GetToolBar().GetSafeWidget());
+    ASSERT_TRUE(mainBar->isVisible());
+    for (QAction* a : mainBar->actions()) {
+        if (a->isSeparator()) continue;
+        const UINT id = CommandOf(a);
+        AFX_CMDHANDLERINFO info;
+        const bool answered = p.main->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE;
+        EXPECT_EQ(a->isEnabled(), answered && platform::IsCommandEnabled(p.main, id)) << id;
+        if (id == 57634 || id == 57637) EXPECT_FALSE(a->isEnabled()) << id;
+    }
+    const std::size_t messages = p.prompts().Messages().size();
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_V}) Key(p.main->GetSafeWidget(), key, Qt::ControlModifier);
+    p.Pump();
+    EXPECT_EQ(p.prompts().Messages().size(), messages);
+    EXPECT_EQ(p.Frame(), nullptr);
 }
