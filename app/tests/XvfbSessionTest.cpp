@@ -1,7 +1,8 @@
 // The program's session on a real X server (Xvfb), by the X server's own pointer and keys (xdotool):
 // the layout calculation chosen from its menu, every piece of the sample dragged from the layout pane
 // onto the sheet, each shown whole in the 2D pane by the screenshot's pixels; the layout closed and
-// pieces brought into the 2D view from the layout pane.
+// pieces brought into the 2D view from the layout pane; the design saved under a new name, its window
+// closed and the program left, and the program left from the design window, each from its menu.
 #include "SampleProgram.h"
 
 #include "testsupport/XHands.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace shelltest;
@@ -130,11 +132,56 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
     EXPECT_GT(OutlineIn(all, pane), OutlineIn(one, pane) + 200) << "all pieces show in the 2D pane";
 }
 
-TEST(XvfbSession, EveryPieceDraggedOntoTheSheetShowsWholeOnScreen) {
+namespace {
+
+// The item clicked in its menu of the menu bar by the X server's pointer.
+bool ClickSessionItem(Program& p, UINT id) {
+    p.Pump();
+    const MenuItem item = FindMenuItem(p.Bar(), id);
+    if (item.popups.size() != 1) return false;
+    const bool clicked = corvane::testing::ClickMenuItem(*p.main, item.popups.front()->menuAction()->text(), id);
+    p.Pump(300);
+    return clicked;
+}
+
+// The parent half: the child test on a 1280 x 1024 screen, with the picture folder passed on.
+void RunSessionChild(const char* name) {
     if (!corvane::testing::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
     std::vector<std::pair<QString, QString>> extra;
     if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) extra.emplace_back("CORVANE_SNAPSHOT_DIR", dir);
-    corvane::testing::ExpectXvfbChildPasses("XvfbSessionChild.DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole",
-                                            "1280x1024x24", extra);
+    corvane::testing::ExpectXvfbChildPasses(QString("XvfbSessionChild.DISABLED_") + name, "1280x1024x24", extra);
 }
+
+} // namespace
+
+TEST(XvfbSession, EveryPieceDraggedOntoTheSheetShowsWholeOnScreen) { RunSessionChild("EveryPieceDraggedOntoTheSheetShowsWhole"); }
+
+// File > Save As to a new name, File > Close, then the main window's File > Exit, each clicked: the
+// design window goes, the main window's own menu shows, and the program ends with nothing left open.
+TEST(XvfbSessionChild, DISABLED_SaveAsCloseAndExitByThePointer) {
+    ProgramOnScreen p;
+    ASSERT_TRUE(p.ok);
+    const std::string other = (p.home.path() / "other.wy").string();
+    p.prompts().AnswerFiles({other});
+    ASSERT_TRUE(ClickSessionItem(p, 32772));
+    ASSERT_TRUE(std::filesystem::exists(other));
+    ASSERT_TRUE(ClickSessionItem(p, 57602));
+    EXPECT_EQ(p.Frame(), nullptr);
+    EXPECT_TRUE(p.main->GetChildren().empty());
+    ASSERT_NE(FindMenuItem(p.Bar(), 57600).action, nullptr) << "the main window's own menu";
+    ASSERT_TRUE(ClickSessionItem(p, 57665));
+    EXPECT_EQ(p.app->m_pMainWnd, nullptr);
+}
+
+TEST(XvfbSession, SaveAsCloseAndExitByThePointerOnScreen) { RunSessionChild("SaveAsCloseAndExitByThePointer"); }
+
+// File > Exit clicked in the design window's menu.
+TEST(XvfbSessionChild, DISABLED_ExitFromTheDesignWindowByThePointer) {
+    ProgramOnScreen p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_TRUE(ClickSessionItem(p, 57665));
+    EXPECT_EQ(p.app->m_pMainWnd, nullptr);
+}
+
+TEST(XvfbSession, ExitFromTheDesignWindowByThePointerOnScreen) { RunSessionChild("ExitFromTheDesignWindowByThePointer"); }
