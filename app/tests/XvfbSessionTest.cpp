@@ -44,10 +44,6 @@ QRect OnSheet(CPatView& v, const qorb::CPattern& p) {
     return QRect(w->mapToGlobal(a), w->mapToGlobal(c)).normalized();
 }
 
-void SaveShot(const QImage& shot, const char* name) {
-    if (const char* dir = std::getenv("CORVANE_SNAPSHOT_DIR")) shot.save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
-
 } // namespace
 
 TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
@@ -80,7 +76,7 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
     }
     ASSERT_TRUE(corvane::testing::PointerTo(QPoint(2, 2)));
     const QImage shot = corvane::testing::Shot();
-    SaveShot(shot, "layout-sheet");
+    corvane::testing::KeepPicture(shot, "layout-sheet");
 
     // Each placed copy lies whole in the pane below its top ruler, which is drawn over the picture, and
     // clear of the layout dialog; its outline shows just inside each side of its box.
@@ -108,7 +104,7 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
     p.Pump(300);
     ASSERT_FALSE(p.P().layoutMode);
     const QImage closed = corvane::testing::Shot();
-    SaveShot(closed, "layout-closed");
+    corvane::testing::KeepPicture(closed, "layout-closed");
     const SeamChartBox b = SeamChartBoxOf(model->GetPattern(0).m_SplineVarray);
     ASSERT_TRUE(corvane::testing::ClickAt(
         from->mapToGlobal(InLayout(layout, qorb::Pnt3((b.left + b.right) / 2, (b.top + b.bottom) / 2, 0)))));
@@ -118,7 +114,7 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
     ASSERT_TRUE(corvane::testing::ClickMenuItem(*p.main, edit.popups.front()->menuAction()->text(), 32961));
     p.Pump(300);
     const QImage one = corvane::testing::Shot();
-    SaveShot(one, "layout-closed-one-piece-edited");
+    corvane::testing::KeepPicture(one, "layout-closed-one-piece-edited");
     EXPECT_EQ(p.Doc().State().m_EditPieces.size(), 1u);
     const QRect pane = sheetRect.adjusted(40, 40, -60, -10);  // inside the rulers
     EXPECT_GT(OutlineIn(one, pane), OutlineIn(closed, pane) + 200) << "the piece shows in the 2D pane";
@@ -127,7 +123,7 @@ TEST(XvfbSessionChild, DISABLED_EveryPieceDraggedOntoTheSheetShowsWhole) {
     ASSERT_TRUE(corvane::testing::ClickMenuItem(*p.main, edit.popups.front()->menuAction()->text(), 32961));
     p.Pump(300);
     const QImage all = corvane::testing::Shot();
-    SaveShot(all, "layout-closed-all-pieces-edited");
+    corvane::testing::KeepPicture(all, "layout-closed-all-pieces-edited");
     EXPECT_EQ(int(p.Doc().State().m_EditPieces.size()), model->GetUnwrappedMeshSize() - 1);
     EXPECT_GT(OutlineIn(all, pane), OutlineIn(one, pane) + 200) << "all pieces show in the 2D pane";
 }

@@ -88,6 +88,20 @@ def ask_to_close(display_name, window):
     x.XCloseDisplay(dpy)
 
 
+def ended(proc, timeout, problems, late):
+    """The program's output once it has ended; killed, with `late` among the problems, when it has not
+    ended within timeout seconds. An exit status other than 0 is a problem too."""
+    try:
+        out, _ = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, _ = proc.communicate()
+        problems.append(late)
+    if proc.returncode != 0:
+        problems.append("exit status %s" % proc.returncode)
+    return out or ""
+
+
 def panes(image):
     """The panes of the design window: column runs of the client area between splitter bars, a bar
     being a column of one flat colour from the top to the bottom of the client area."""
@@ -249,16 +263,9 @@ def main():
             if len(layout) != pieces:
                 problems.append("layout pane shows %d groups, expected %d" % (len(layout), pieces))
         ask_to_close(display, window)
-        try:
-            out, _ = proc.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            out, _ = proc.communicate()
-            problems.append("the program did not end after the close request (a question was asked?)")
-        if proc.returncode != 0:
-            problems.append("exit status %s" % proc.returncode)
+        out = ended(proc, 30, problems, "the program did not end after the close request (a question was asked?)")
         if problems:
-            fail("; ".join(problems) + "\nprogram output:\n" + (out or ""))
+            fail("; ".join(problems) + "\nprogram output:\n" + out)
         print("end_to_end: ok")
     finally:
         server.terminate()

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from end_to_end import find_window, start_x_server, window_name  # noqa: E402
+from end_to_end import ended, find_window, start_x_server, window_name  # noqa: E402
 
 
 def fail(message):
@@ -69,22 +69,15 @@ def run(program, design, display, close_first):
             else:
                 print("after Close:", shown)
         keys(env, window, "alt+f", "Up", "Return")
-        try:
-            out, _ = proc.communicate(timeout=60)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            out, _ = proc.communicate()
-            problems.append("File > Exit did not end the program")
-        if proc.returncode != 0:
-            problems.append("exit status %s" % proc.returncode)
-        if "malloc" in (out or "") or "double free" in (out or ""):
+        out = ended(proc, 60, problems, "File > Exit did not end the program")
+        if "malloc" in out or "double free" in out:
             problems.append("the heap was damaged")
         left = glob.glob(os.path.join(home, "cache", "work-*"))
         if left:
             problems.append("the work folder stayed behind: %s" % left)
         if problems:
             fail(("Close, then Exit: " if close_first else "Exit: ") + "; ".join(problems) +
-                 "\nprogram output:\n" + (out or ""))
+                 "\nprogram output:\n" + out)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
