@@ -77,7 +77,7 @@ void CModelSurface::DrawSurfaceWire(const qorb::CToyMesh& mesh) {
     glEnable(GL_DEPTH_TEST);
     const GLboolean lit = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);
-    m_Buffers.DrawOccluders(mesh);
+    m_Buffers.DrawTriangles(mesh);
     if (lit) glEnable(GL_LIGHTING);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetColor(m_Style.wire, 1.0);

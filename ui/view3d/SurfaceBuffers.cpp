@@ -148,23 +148,20 @@ void CSurfaceBuffers::UnbindVertices() {
 void CSurfaceBuffers::DrawTriangles(const qorb::ZBaseMesh& mesh) {
     Update(mesh);
     if (!m_nTriangles) return;
+    // The side of a closed surface turned away from the viewer lies behind the side turned towards
+    // it: culled, the renderer sets up none of its triangles.
+    const GLenum side = m_Hidden.CullFace();
+    if (side) {
+        glPushAttrib(GL_POLYGON_BIT);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(side);
+    }
     BindVertices();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_TriIbo);
     glDrawElements(GL_TRIANGLES, m_nTriangles * 3, GL_UNSIGNED_INT, nullptr);
     UnbindVertices();
-}
-
-void CSurfaceBuffers::DrawOccluders(const qorb::ZBaseMesh& mesh) {
-    Update(mesh);
-    if (!m_nTriangles) return;
-    const GLenum side = m_Hidden.CullFace();
-    if (!side) return DrawTriangles(mesh);
-    glPushAttrib(GL_POLYGON_BIT);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(side);
-    DrawTriangles(mesh);
-    glPopAttrib();
+    if (side) glPopAttrib();
 }
 
 void CSurfaceBuffers::DrawOutlines(const qorb::ZBaseMesh& mesh) {

@@ -2,9 +2,9 @@
 // The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex), the
 // triangles of the visible faces and their edges, each once, as index buffers. They are built once and drawn
 // on every frame; only a change of the mesh or of the faces' visible flags (Invalidate, or a vertex
-// or face count that no longer matches) builds them again. For a closed surface the hidden-line
-// passes leave out its side turned away from the viewer (HiddenSide.h): its depth, and the edges of
-// that side, whose list is made again when the view direction changes. An OpenGL context must be
+// or face count that no longer matches) builds them again. For a closed surface the passes leave out
+// its side turned away from the viewer (HiddenSide.h): its triangles, and the edges of that side,
+// whose list is made again when the view direction changes. An OpenGL context must be
 // current, the same one each time.
 #include <cstdint>
 #include <vector>
@@ -39,11 +39,10 @@ public:
         m_bCullHidden = on;
     }
 
-    // One triangle list over the visible faces, each corner with its vertex normal.
+    // One triangle list over the visible faces, each corner with its vertex normal; of a closed
+    // surface only the side turned towards the viewer (the one the picture and the depth that hides
+    // lines behind the surface need).
     void DrawTriangles(const qorb::ZBaseMesh& mesh);
-    // The triangles as the depth that hides lines behind the surface: without the side turned away
-    // from the viewer when the surface is closed.
-    void DrawOccluders(const qorb::ZBaseMesh& mesh);
     // Each edge of the visible faces as one line (an edge two visible faces share is drawn once);
     // of a closed surface only the edges of faces turned towards the viewer.
     void DrawOutlines(const qorb::ZBaseMesh& mesh);
