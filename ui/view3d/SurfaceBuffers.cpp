@@ -108,8 +108,10 @@ int CornerAcross(const qorb::ZFace& face, std::uint32_t a, std::uint32_t b) {
 
 // The wire pass draws each visible triangle once: every pixel within half a pixel of one of its sides
 // takes the wire colour, the others keep the colour beneath them (alpha 0) and take the triangle's
-// depth, so that the sides behind the surface stay hidden. Two triangles along a side make one line a
-// pixel wide between them; a side with no drawn triangle beyond it reaches a whole pixel on its own.
+// depth, pushed back as a polygon offset of 1, 1 would, so that the sides behind the surface stay hidden
+// and what is drawn on the surface shows over it while the wires keep their own depth. Two triangles
+// along a side make one line a pixel wide between them; a side with no drawn triangle beyond it
+// reaches a whole pixel on its own.
 const char* const kWireVertexShader = R"(#version 120
 attribute vec4 wireCorner;
 varying vec3 weight;
@@ -127,8 +129,13 @@ const char* const kWireFragmentShader = R"(#version 120
 varying vec3 weight;
 varying vec3 reach;
 void main() {
-    vec3 on = step(weight, fwidth(weight) * reach * 0.999);
-    gl_FragColor = vec4(gl_Color.rgb, gl_Color.a * max(max(on.x, on.y), on.z));
+    vec3 dx = dFdx(weight), dy = dFdy(weight);
+    vec3 on = step(weight, sqrt(dx * dx + dy * dy) * reach * 0.999);
+    float wire = max(max(on.x, on.y), on.z);
+    float z = gl_FragCoord.z;
+    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
+    gl_FragDepth = min(1.0, z + (1.0 - wire) * (slope + 1.0 / 16777215.0));
+    gl_FragColor = vec4(gl_Color.rgb, gl_Color.a * wire);
 }
 )";
 constexpr GLuint kWireCornerAttribute = 1;
@@ -301,10 +308,13 @@ void CSurfaceBuffers::DrawOutlines(const qorb::ZBaseMesh& mesh) {
         glFrontFace(GL_CCW);
         glCullFace(side);
     } else {
-        // Without a side that is always behind, the nearest surface's depth first, so that no side
-        // behind it is drawn before it.
+        // Without a side that is always behind, the nearest surface's depth first (pushed back as the
+        // wire pass pushes it), so that no side behind it is drawn before it.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1, 1);
         DrawTriangles(mesh);
+        glDisable(GL_POLYGON_OFFSET_FILL);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     glEnable(GL_BLEND);
