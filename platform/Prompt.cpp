@@ -19,6 +19,7 @@ struct Handlers {
     WaitCursorHandler wait;
     ProgressHandler progress;
     TitleHandler title;
+    KeepDrawnHandler keepDrawn;
     PrintDialogHandler print;
     PageSetupHandler pageSetup;
     DialogFolderProvider folder;
@@ -64,6 +65,7 @@ PageSetupHandler SetPageSetupHandler(PageSetupHandler h) { return Swap(&Handlers
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h) { return Swap(&Handlers::wait, std::move(h)); }
 ProgressHandler SetProgressHandler(ProgressHandler h) { return Swap(&Handlers::progress, std::move(h)); }
 TitleHandler SetTitleHandler(TitleHandler h) { return Swap(&Handlers::title, std::move(h)); }
+KeepDrawnHandler SetKeepDrawnHandler(KeepDrawnHandler h) { return Swap(&Handlers::keepDrawn, std::move(h)); }
 DialogFolderProvider SetDialogFolderProvider(DialogFolderProvider p) { return Swap(&Handlers::folder, std::move(p)); }
 
 int DefaultMessageAnswer(UINT flags) {
@@ -190,6 +192,10 @@ bool IsWaitCursor() { return g_waitCursor.load(); }
 void ReportProgress(int percent) {
     percent = std::clamp(percent, 0, 100);
     if (ProgressHandler h = Get(&Handlers::progress)) h(percent);
+}
+
+void KeepWindowsDrawn() {
+    if (KeepDrawnHandler h = Get(&Handlers::keepDrawn)) h();
 }
 
 void SetMainWindowTitle(const std::string& title) {
