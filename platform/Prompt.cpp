@@ -257,8 +257,10 @@ PromptRecorder::PromptRecorder() {
     m_oldWait = SetWaitCursorHandler([this](bool on) {
         m_events.push_back(Event{Event::WaitCursor, {}, {}, 0, on ? 1 : 0, {}, {}, {}});
     });
+    // The progress is recorded and still shown: no test answers it.
     m_oldProgress = SetProgressHandler([this](int percent) {
         m_events.push_back(Event{Event::Progress, {}, {}, 0, percent, {}, {}, {}});
+        if (m_oldProgress) m_oldProgress(percent);
     });
     m_oldTitle = SetTitleHandler([this](const std::string& title) {
         m_events.push_back(Event{Event::Title, title, {}, 0, 0, {}, {}, {}});
