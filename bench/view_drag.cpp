@@ -212,6 +212,7 @@ void WireAgainstShaded(benchmark::State& state) {
     state.counters["shaded_ms"] = s;
     state.counters["wire_vs_shaded"] = w / s;
     state.counters["lines"] = v.GetSurface().Buffers().LineCount();
+    state.counters["wire_corners_per_vertex"] = double(v.GetSurface().Buffers().WireCornerCount()) / v.GetModel()->Get3DMesh().GetVSize();
     state.counters["closed"] = v.GetSurface().Buffers().IsClosed();
 }
 BENCHMARK(WireAgainstShaded)->Arg(1000000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

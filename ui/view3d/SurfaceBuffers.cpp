@@ -235,25 +235,62 @@ void CSurfaceBuffers::Update(const qorb::ZBaseMesh& mesh) {
 
 void CSurfaceBuffers::UpdateWire(const qorb::ZBaseMesh& mesh) {
     if (m_bWireValid) return;
-    if (!m_WireVbo) glGenBuffers(1, &m_WireVbo);
-    // Each triangle's corners of their own: the position, then the corner's weights (1 at itself, 0 at
-    // the others) and the triangle's open sides, as bytes.
+    if (!m_WireVbo) {
+        glGenBuffers(1, &m_WireVbo);
+        glGenBuffers(1, &m_WireIbo);
+    }
+    // A corner: the position, then its weights (1 for its own side of three, 0 for the other two)
+    // and the open sides of its triangle, as bytes. Each triangle needs its three corners to take
+    // the three weights; a vertex keeps the weight it first took across the triangles around it, so
+    // that most corners are shared as the vertices are, and takes a copy with another weight only
+    // where its triangle cannot do with the one it has. A triangle with an open side has corners of
+    // its own.
     struct Corner {
         float p[3];
         std::uint8_t w[4];
     };
-    std::vector<Corner> corners(m_Triangles.size());
-    for (size_t t = 0; t < m_Triangles.size() / 3; ++t)
-        for (int k = 0; k < 3; ++k) {
-            Corner& c = corners[t * 3 + size_t(k)];
-            const qorb::Pnt3& p = mesh.GetV(int(m_Triangles[t * 3 + size_t(k)])).Co3d();
-            c.p[0] = float(p.x), c.p[1] = float(p.y), c.p[2] = float(p.z);
-            c.w[0] = k == 0 ? 255 : 0, c.w[1] = k == 1 ? 255 : 0, c.w[2] = k == 2 ? 255 : 0;
-            c.w[3] = m_Open[t];
+    std::vector<Corner> corners;
+    corners.reserve(m_Triangles.size() / 2);
+    std::vector<std::int32_t> cornerOf(size_t(mesh.GetVSize()) * 3, -1);  // per vertex and weight
+    std::vector<std::int8_t> first(size_t(mesh.GetVSize()), -1);           // the weight a vertex took first
+    auto corner = [&](std::uint32_t v, int weight, std::uint8_t open) {
+        const qorb::Pnt3& p = mesh.GetV(int(v)).Co3d();
+        Corner c{{float(p.x), float(p.y), float(p.z)}, {0, 0, 0, open}};
+        c.w[weight] = 255;
+        corners.push_back(c);
+        return std::uint32_t(corners.size() - 1);
+    };
+    static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::vector<std::uint32_t> indices(m_Triangles.size());
+    for (size_t t = 0; t < m_Triangles.size() / 3; ++t) {
+        const std::uint32_t* v = &m_Triangles[t * 3];
+        std::uint32_t* out = &indices[t * 3];
+        if (m_Open[t]) {
+            for (int k = 0; k < 3; ++k) out[k] = corner(v[k], k, m_Open[t]);
+            continue;
         }
+        // The order of weights that keeps most corners at the weight their vertex has.
+        int best = 0, kept = -1;
+        for (int o = 0; o < 6; ++o) {
+            int n = 0;
+            for (int k = 0; k < 3; ++k) n += first[v[k]] < 0 || first[v[k]] == kOrders[o][k];
+            if (n > kept) best = o, kept = n;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int weight = kOrders[best][k];
+            if (first[v[k]] < 0) first[v[k]] = std::int8_t(weight);
+            std::int32_t& c = cornerOf[size_t(v[k]) * 3 + size_t(weight)];
+            if (c < 0) c = std::int32_t(corner(v[k], weight, 0));
+            out[k] = std::uint32_t(c);
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m_WireVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(Corner)), corners.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_WireIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_nWireCorners = int(corners.size());
     m_bWireValid = true;
 }
 
@@ -326,8 +363,10 @@ void CSurfaceBuffers::DrawOutlines(const qorb::ZBaseMesh& mesh) {
     glVertexPointer(3, GL_FLOAT, 16, nullptr);
     glEnableVertexAttribArray(kWireCornerAttribute);
     glVertexAttribPointer(kWireCornerAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<const void*>(12));
-    glDrawArrays(GL_TRIANGLES, 0, m_nTriangles * 3);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_WireIbo);
+    glDrawElements(GL_TRIANGLES, m_nTriangles * 3, GL_UNSIGNED_INT, nullptr);
     glDisableVertexAttribArray(kWireCornerAttribute);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glPopClientAttrib();
     glUseProgram(0);
@@ -339,9 +378,13 @@ void CSurfaceBuffers::Release() {
         const GLuint ids[2] = {m_Vbo, m_TriIbo};
         glDeleteBuffers(2, ids);
     }
-    if (m_WireVbo) glDeleteBuffers(1, &m_WireVbo);
+    if (m_WireVbo) {
+        const GLuint ids[2] = {m_WireVbo, m_WireIbo};
+        glDeleteBuffers(2, ids);
+    }
     if (m_WireProgram) glDeleteProgram(m_WireProgram);
-    m_Vbo = m_TriIbo = m_WireVbo = m_WireProgram = 0;
+    m_Vbo = m_TriIbo = m_WireVbo = m_WireIbo = m_WireProgram = 0;
+    m_nWireCorners = 0;
     m_nTriangles = m_nLines = 0;
     m_Triangles.clear();
     m_Open.clear();

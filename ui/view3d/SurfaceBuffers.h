@@ -1,7 +1,7 @@
 #pragma once
 // The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex) and the
-// triangles of the visible faces as an index buffer; for the wireframe, each triangle's corners of
-// their own with the weights that tell a pixel's distance from its sides. They are built once (the
+// triangles of the visible faces as an index buffer; for the wireframe, the triangles' corners with the
+// weights that tell a pixel's distance from its sides (shared between triangles where they can be). They are built once (the
 // wireframe's when it is first drawn) and drawn on every frame; only a change of the mesh or of the
 // faces' visible flags (Invalidate, or a vertex or face count that no longer matches) builds them
 // again. For a closed surface the passes leave out its side turned away from the viewer
@@ -30,6 +30,9 @@ public:
     int TriangleCount() const { return m_nTriangles; }
     // The edges of the visible faces, each once.
     int LineCount() const { return m_nLines; }
+    // The corners of the wireframe's triangles (a vertex copied where its triangles need it); 0 until
+    // the wireframe is first drawn.
+    int WireCornerCount() const { return m_nWireCorners; }
     // Whether the surface is closed, so that the hidden-line passes can leave its far side out; the
     // setting turns that off (on by default).
     bool IsClosed() const { return m_Hidden.IsClosed(); }
@@ -55,8 +58,8 @@ private:
     void BindVertices();
     void UnbindVertices();
 
-    unsigned m_Vbo = 0, m_TriIbo = 0, m_WireVbo = 0, m_WireProgram = 0;
-    int m_nTriangles = 0, m_nLines = 0;
+    unsigned m_Vbo = 0, m_TriIbo = 0, m_WireVbo = 0, m_WireIbo = 0, m_WireProgram = 0;
+    int m_nTriangles = 0, m_nLines = 0, m_nWireCorners = 0;
     std::vector<std::uint32_t> m_Triangles;  // as in m_TriIbo, for the wireframe's corners
     std::vector<std::uint8_t> m_Open;        // per triangle: bit k, its side across from corner k has no drawn face beyond
     CHiddenSide m_Hidden;
