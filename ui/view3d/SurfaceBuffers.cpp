@@ -140,6 +140,16 @@ void main() {
 )";
 constexpr GLuint kWireCornerAttribute = 1;
 
+// A vertex buffer and its triangles' index buffer filled.
+void Upload(GLuint vbo, const void* vertices, size_t bytes, GLuint ibo, const std::vector<std::uint32_t>& indices) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 GLuint CompileShader(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -217,12 +227,7 @@ void CSurfaceBuffers::Update(const qorb::ZBaseMesh& mesh) {
     if (m_bCullHidden && !lineFaces.empty() && triangles.size() == size_t(nf) * 3 &&
         std::none_of(lineFaces.begin(), lineFaces.end(), [](std::int32_t f) { return f < 0; }))
         m_Hidden.Build(vertices, 6, triangles, lines, std::vector<std::uint32_t>(lineFaces.begin(), lineFaces.end()));
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_TriIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(triangles.size() * 4), triangles.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    Upload(m_Vbo, vertices.data(), vertices.size() * sizeof(float), m_TriIbo, triangles);
     m_Triangles = std::move(triangles);
     m_nTriangles = int(m_Triangles.size() / 3);
     m_nLines = int(lines.size() / 2);
@@ -284,12 +289,7 @@ void CSurfaceBuffers::UpdateWire(const qorb::ZBaseMesh& mesh) {
             out[k] = std::uint32_t(c);
         }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m_WireVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(Corner)), corners.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_WireIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    Upload(m_WireVbo, corners.data(), corners.size() * sizeof(Corner), m_WireIbo, indices);
     m_nWireCorners = int(corners.size());
     m_bWireValid = true;
 }
