@@ -19,9 +19,8 @@ namespace hemrin {
 namespace {
 
 constexpr std::uint64_t kBlockMark = 0x314159265359ull, kEndMark = 0x177245385090ull;
-// A block of size 9 holds at most this many bytes after the library's first run-length step; a
-// piece of the body is cut a little below it, so that the library makes one block of it.
-constexpr std::size_t kBlockBytes = 100000 * 9 - 19 - 8;
+// What a block of size 9 holds after the library's first run-length step, at least.
+constexpr std::size_t kBlockBytes = 100000 * 9 - 19;
 
 // Bits written from the most significant down, as bzip2 writes them.
 class BitWriter {
@@ -123,22 +122,28 @@ bool RunSideBySide(std::size_t count, const std::function<bool(std::size_t)>& jo
     return !failed;
 }
 
-// Where the pieces of the body end: each piece as long as one block takes after the library's
-// run-length step (runs of 4 to 255 equal bytes take 5).
+// Where the library ends its blocks of size 9, so that the pieces compressed apart make the very
+// blocks, and so the very stream, that it makes in one go. It takes the input as runs of up to 255
+// equal bytes; a run goes into the block when the next one starts, as 1 to 3 bytes, or 5 for 4 and
+// more; a block is full once it holds kBlockBytes, and the run under way then starts the next block.
 std::vector<std::size_t> PieceEnds(std::string_view bytes) {
     std::vector<std::size_t> ends;
-    std::size_t i = 0, used = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        std::size_t run = 1;
-        while (i + run < bytes.size() && run < 255 && bytes[i + run] == c) ++run;
-        const std::size_t takes = run < 4 ? run : 5;
-        if (used + takes > kBlockBytes) {
-            ends.push_back(i);
-            used = 0;
+    std::size_t held = 0, run = 0, runStart = 0;
+    int current = 256;  // none yet
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (held >= kBlockBytes) {
+            ends.push_back(runStart);
+            held = 0;
         }
-        used += takes;
-        i += run;
+        const int c = std::uint8_t(bytes[i]);
+        if (c != current || run == 255) {
+            if (current < 256) held += run < 4 ? run : 5;
+            current = c;
+            run = 1;
+            runStart = i;
+        } else {
+            ++run;
+        }
     }
     ends.push_back(bytes.size());
     return ends;

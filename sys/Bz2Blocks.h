@@ -1,9 +1,9 @@
 #pragma once
 // One bzip2 stream whose blocks are compressed or decompressed side by side on several threads. A
 // bzip2 stream is a run of blocks, each compressed on its own and standing at any bit of the stream;
-// the stream's check is made of the blocks' checks. So the blocks of a body are compressed apart and
-// joined bit by bit into the one stream that the stock tool and the library write, and the blocks of
-// a stream are found by their marks and decompressed apart.
+// the stream's check is made of the blocks' checks. So the blocks of a body are compressed apart, cut
+// where the library cuts them, and joined bit by bit into the very stream that the library (and the
+// stock tool) writes, and the blocks of a stream are found by their marks and decompressed apart.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ namespace hemrin {
 using BlockProgress = std::function<void(double done)>;
 
 // The bytes as one bzip2 stream of block size 9 ("BZh9", the blocks, the end mark and the stream's
-// check); false only when the library refused (out of memory).
+// check), byte for byte the library's; false only when the library refused (out of memory).
 bool CompressBlocks(std::string_view bytes, std::string& stream, const BlockProgress& progress = {});
 
 // The bytes of the bzip2 stream at the start of `stream` (anything after its end is left alone).

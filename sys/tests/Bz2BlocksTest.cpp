@@ -1,6 +1,6 @@
 // The blocks of one bzip2 stream worked on side by side, against the stock bzip2 tool: what we
-// compress it reads back and tests as sound, what it compresses we read back, and a stream that is
-// damaged, cut short or not one is refused (the container then reads it in order).
+// compress is its own stream byte for byte and it reads it back, what it compresses we read back, and
+// a stream that is damaged, cut short or not one is refused (the container then reads it in order).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -75,10 +75,10 @@ TEST(Bz2Blocks, WhatIsCompressedTheStockToolReadsBackAndTestsSound) {
         EXPECT_EQ(s.Bzip2({"-t"}, "ours.bz2"), 0);
         ASSERT_EQ(s.Bzip2({"-d", "-k", "-f"}, "ours.bz2"), 0);
         EXPECT_EQ(s.Read("ours"), body);
-        // Blocks as full as the tool's own: the stream is no longer than a few bytes a block more.
+        // The blocks cut where the tool cuts them: its very stream.
         s.Write("tool", body);
         ASSERT_EQ(s.Bzip2({"-9", "-k", "-f"}, "tool"), 0);
-        EXPECT_LE(stream.size(), s.Read("tool.bz2").size() + 64) << "blocks cut short";
+        EXPECT_TRUE(stream == s.Read("tool.bz2")) << "not the stock tool's stream";
         // And our reader takes it back.
         std::string back;
         ASSERT_TRUE(hemrin::DecompressBlocks(stream, back));
