@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "qorb/Stream.h"
+#include "sys/Bz2Blocks.h"
 #include "sys/Bz2File.h"
 #include "sys/DesignHeader.h"
 #include "sys/ReplaceFile.h"
@@ -61,9 +63,30 @@ std::string TemporaryBeside(const std::string& target) {
     return pattern;
 }
 
+// The progress of a long copy through the status bar, the windows drawn as it goes.
+class CopyProgress {
+public:
+    CopyProgress() { Show(0); }
+    ~CopyProgress() { platform::ReportProgress(0); }
+    CopyProgress(const CopyProgress&) = delete;
+    CopyProgress& operator=(const CopyProgress&) = delete;
+    // share: 0 to 1.
+    void Show(double share) {
+        // 1 at the least, as 0 hides the bar.
+        const int percent = std::clamp(int(share * 100), 1, 100);
+        if (percent != m_shown) platform::ReportProgress(m_shown = percent);
+        platform::KeepWindowsDrawn();
+    }
+
+private:
+    int m_shown = -1;
+};
+
 // Decompresses `source` into `work`: its plain lines up to the one that starts with `endKey`, then
-// the compressed data. False on any failure, a damaged or truncated compressed part included; a failed
-// write into the work file (a full work folder) puts the work file and the system's reason in *reason.
+// the compressed data, its blocks side by side, or in order from the start when they cannot be
+// told apart (which also tells what is wrong with them). False on any failure, a damaged or
+// truncated compressed part included; a failed write into the work file (a full work folder) puts
+// the work file and the system's reason in *reason.
 bool DecompressInto(const std::string& source, const std::string& work, const char* endKey, int block,
                     std::string* reason) {
     auto failedWrite = [&] {
@@ -71,6 +94,7 @@ bool DecompressInto(const std::string& source, const std::string& work, const ch
         if (reason && !why.empty()) *reason = work + ": " + why;
         return false;
     };
+    CopyProgress progress;
     hemrin::CBz2File in;
     if (!in.OpenRead(platform::NativePath(source))) return false;
     File out(std::fopen(work.c_str(), "wb"));
@@ -82,12 +106,23 @@ bool DecompressInto(const std::string& source, const std::string& work, const ch
         if (std::strncmp(line, endKey, keyLength) == 0) break;
     }
     if (std::fflush(out.get()) != 0) return failedWrite();
+    {
+        std::string stream, bytes;
+        if (in.ReadStream(stream) &&
+            hemrin::DecompressBlocks(stream, bytes, [&](double share) { progress.Show(share); })) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) return failedWrite();
+            if (std::fflush(out.get()) != 0) return failedWrite();
+            return in.Close();
+        }
+    }
+    const long size = in.Size(), from = in.Position();
     std::unique_ptr<char[]> buffer(new char[std::size_t(block)]);
     for (;;) {
         int got = in.Read(buffer.get(), block);
         if (got < 0) return false;
         if (got == 0) break;
         if (std::fwrite(buffer.get(), 1, std::size_t(got), out.get()) != std::size_t(got)) return failedWrite();
+        if (size > from) progress.Show(double(in.Position() - from) / double(size - from));
     }
     if (std::fflush(out.get()) != 0) return failedWrite();
     return in.Close();
@@ -161,14 +196,20 @@ bool CSysManager::CompressFile(CString target) {
         if (out.Embed(line, int(std::strlen(line))) < 0) return fail(targetPath, why(), temp);
         if (std::strncmp(line, "LED", 3) == 0) break;
     }
-    std::unique_ptr<char[]> block(new char[1 << 16]);
-    for (;;) {
-        std::size_t got = std::fread(block.get(), 1, 1 << 16, work.get());
-        if (got == 0) break;
-        if (!out.Write(block.get(), int(got))) return fail(targetPath, why(), temp);
+    // The rest of the work file, its blocks compressed side by side into one stream.
+    std::string body, stream;
+    {
+        std::unique_ptr<char[]> block(new char[1 << 16]);
+        for (std::size_t got; (got = std::fread(block.get(), 1, 1 << 16, work.get())) > 0;) body.append(block.get(), got);
     }
     if (std::ferror(work.get())) return fail(workPath, why(), temp);
-    if (!out.Close()) return fail(targetPath, why(), temp);
+    {
+        CopyProgress progress;
+        if (!hemrin::CompressBlocks(body, stream, [&](double share) { progress.Show(share); }))
+            return fail(targetPath, why(), temp);
+    }
+    std::string().swap(body);
+    if (!out.WriteStream(stream) || !out.Close()) return fail(targetPath, why(), temp);
 
     {
         // The file being replaced keeps its mode and group; a new one gets the usual mode.

@@ -38,6 +38,7 @@ bool WorkFileEndsWithFend(const char* path) {
 // A file that does not open leaves the open design as it was: its model, its file, its information
 // and the lock on its file. Only a regular file is opened (a pipe would block, a device never ends).
 bool CSysManager::LoadScene(const CString& path) {
+    const RoadRunning running(m_nRoadsRunning);
     float version = 0;
     {
         File f(platform::OpenRegularFile(platform::NativePath(path.str())));
@@ -115,6 +116,7 @@ bool CSysManager::SaveDesignScene(const CString& path, bool saveACopy) {
     CString title = fileName.Left(fileName.GetLength() - 3);
 
     CWaitCursor wait;
+    const RoadRunning running(m_nRoadsRunning);
     CString heldBefore = GetHeldFilePath();
     ClearCurFile();
 
@@ -164,6 +166,7 @@ CString CSysManager::RecoveryFilePath() const {
 }
 
 bool CSysManager::AutoSave() {
+    if (m_nRoadsRunning) return true;
     if (!patternDoc || patternDoc->IsEmpty() || !IsSaveNecessary()) return true;
     const CString path = RecoveryFilePath();
     if (!platform::MakeDirs(platform::PathFolder(path.str()))) return false;

@@ -79,7 +79,8 @@ public:
     // Runs the design information dialog; defined in hemrin_ui (sys/ui), which a caller links.
     bool SetInformation();
     // The auto-save timer's tick: a changed design is written as a copy into the per-user state
-    // folder (RecoveryFilePath), never over the user's file; true when nothing needed writing.
+    // folder (RecoveryFilePath), never over the user's file; true when nothing needed writing (or
+    // an open or a save is under way: its windows are drawn while it runs, and timers tick).
     bool AutoSave();
     // Where AutoSave writes the open design: "Recovery/<design name>.wy" in the state folder.
     CString RecoveryFilePath() const;
@@ -175,6 +176,13 @@ public:
 private:
     CSysManager();
     void ClearDocModify();
+
+    int m_nRoadsRunning = 0;  // opens and saves under way
+    struct RoadRunning {
+        explicit RoadRunning(int& n) : count(n) { ++count; }
+        ~RoadRunning() { --count; }
+        int& count;
+    };
 
     static CSysManager* _instance;
 };

@@ -40,8 +40,10 @@ struct Program {
     std::unique_ptr<platform::PromptRecorder> recorder;
     ModalWatcher modals;
 
-    Program() {
-        std::filesystem::copy_file(SampleDesign(), design);
+    // Started on a copy of the design at source (the sample by default).
+    explicit Program(const std::string& source = SampleDesign())
+        : design((home.path() / std::filesystem::path(source).filename()).string()) {
+        std::filesystem::copy_file(source, design);
         app = StartApp({design});
         main = app ? MainFrame(*app) : nullptr;
         recorder = std::make_unique<platform::PromptRecorder>();
