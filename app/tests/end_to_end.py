@@ -53,6 +53,34 @@ def window_name(env, window):
     return subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True).stdout.strip()
 
 
+def opener_stand_in(folder):
+    """A stand-in for the desktop's opener (xdg-open) in folder/bin, which writes its arguments one a
+    line into folder/opened.txt; returns (bin folder, that file)."""
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    log = os.path.join(folder, "opened.txt")
+    opener = os.path.join(bin_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" % log)
+    os.chmod(opener, 0o755)
+    return bin_dir, log
+
+
+def opened_after(log, timeout=20):
+    """What the stand-in opener was given, once it was called (empty when it was not), and the record
+    cleared for the next call."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and not os.path.exists(log):
+        time.sleep(0.1)
+    time.sleep(0.3)
+    if not os.path.exists(log):
+        return []
+    with open(log) as f:
+        opened = f.read().splitlines()
+    os.remove(log)
+    return opened
+
+
 class XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),

@@ -55,14 +55,7 @@ def main():
         if problems:
             fail("; ".join(problems))
 
-        # The desktop's opener: a stand-in that writes its arguments, one a line.
-        bin_dir = os.path.join(work, "bin")
-        os.makedirs(bin_dir)
-        log = os.path.join(work, "opened.txt")
-        opener = os.path.join(bin_dir, "xdg-open")
-        with open(opener, "w") as f:
-            f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" % log)
-        os.chmod(opener, 0o755)
+        bin_dir, log = e2e.opener_stand_in(work)
         program = os.path.join(prefix, "bin", "corvane")
         for language, (name, _) in manuals.items():
             server, display = e2e.start_x_server()
@@ -80,13 +73,7 @@ def main():
                 time.sleep(2)
                 subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
                 subprocess.run(["xdotool", "key", "F1"], env=env, check=True)
-                deadline = time.time() + 20
-                while time.time() < deadline and not os.path.exists(log):
-                    time.sleep(0.1)
-                time.sleep(0.3)
-                opened = open(log).read().splitlines() if os.path.exists(log) else []
-                if os.path.exists(log):
-                    os.remove(log)
+                opened = e2e.opened_after(log)
                 expected = [os.path.join(data, name)]
                 if opened != expected:
                     problems.append("%s: F1 opened %r, expected %r" % (language, opened, expected))
