@@ -223,8 +223,14 @@ def main():
         if not shutil.which(tool):
             fail(tool + " is not installed")
     if not os.environ.get("CORVANE_AT_SPI_BUS"):
-        # Its own session bus, on which the accessibility bus then starts.
-        r = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=dict(os.environ, CORVANE_AT_SPI_BUS="1"))
+        # Its own session bus, on which the accessibility bus then starts, and its own runtime folder,
+        # where that bus keeps its socket: tests running at the same time meet nothing of each other.
+        runtime = tempfile.mkdtemp(prefix="corvane-runtime-")
+        try:
+            r = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
+                               env=dict(os.environ, CORVANE_AT_SPI_BUS="1", XDG_RUNTIME_DIR=runtime))
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
         sys.exit(r.returncode)
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
