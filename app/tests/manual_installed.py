@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The user's manual as a user gets it: the build tree installed into a fresh prefix holds the manual
-in both languages and the language files in its data folder; the installed program, started under a
+in both languages, each picture with its caption (its alternative text in the Markdown), and the
+language files in its data folder; the installed program, started under a
 fresh X server in Chinese and in English, opens the manual of that language when F1 is pressed (the
 desktop's opener is a stand-in on PATH that records what it was given).
 
     manual_installed.py BUILD_TREE CMAKE
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -42,12 +44,24 @@ def main():
         data = os.path.join(prefix, "share", "corvane")
         problems = []
         manuals = {"zh_CN": ("WY-Manual.pdf", "Corvane 用户手册"), "en_US": ("WY-Manual_ENU.pdf", "Corvane user's manual")}
-        for name, title in manuals.values():
+        docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+        for language, (name, title) in manuals.items():
             path = os.path.join(data, name)
             if not os.path.isfile(path):
                 problems.append("not installed: " + path)
-            elif title not in pdf_text(path):
+                continue
+            text = pdf_text(path)
+            if title not in " ".join(text.split()):
                 problems.append("%s does not hold its title %r" % (path, title))
+            with open(os.path.join(docs, "manual.%s.md" % language[:2]), encoding="utf-8") as f:
+                captions = re.findall(r"^\s*!\[([^\]\n]+)\]", f.read(), re.M)
+            if not captions:
+                problems.append("manual.%s.md has no pictures" % language[:2])
+            # Compared without white space: a caption may wrap, and Chinese lines break anywhere.
+            bare = "".join(text.split())
+            for caption in captions:
+                if "".join(caption.split()) not in bare:
+                    problems.append("%s lacks the caption %r" % (path, caption))
         for library in ("corvane", "hemrin", "lumvane", "pravolt"):
             path = os.path.join(data, "Languages", library + "_ENU.res")
             if not os.path.isfile(path):
