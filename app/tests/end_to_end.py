@@ -116,6 +116,17 @@ def ask_to_close(display_name, window):
     x.XCloseDisplay(dpy)
 
 
+def close_and_wait(display_name, window, proc, timeout=30):
+    """Asks the window to close as a window manager's close button does and waits for the program to
+    end: its output, and whether it ended by itself (else it is killed)."""
+    ask_to_close(display_name, window)
+    try:
+        return proc.communicate(timeout=timeout)[0], True
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return proc.communicate()[0], False
+
+
 def panes(image):
     """The panes of the design window: column runs of the client area between splitter bars, a bar
     being a column of one flat colour from the top to the bottom of the client area."""
@@ -276,12 +287,8 @@ def main():
                 problems.append("nothing drawn in the 3D pane")
             if len(layout) != pieces:
                 problems.append("layout pane shows %d groups, expected %d" % (len(layout), pieces))
-        ask_to_close(display, window)
-        try:
-            out, _ = proc.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            out, _ = proc.communicate()
+        out, ended = close_and_wait(display, window, proc)
+        if not ended:
             problems.append("the program did not end after the close request (a question was asked?)")
         if proc.returncode != 0:
             problems.append("exit status %s" % proc.returncode)

@@ -108,12 +108,7 @@ class Program:
         time.sleep(0.5)
 
     def close(self, problems):
-        e2e.ask_to_close(self.display, self.window)
-        try:
-            self.proc.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.communicate()
+        if not e2e.close_and_wait(self.display, self.window, self.proc)[1]:
             problems.append("the program did not end after the close request")
         self.stop()
 

@@ -91,12 +91,7 @@ def main():
                 expected = [os.path.join(data, name)]
                 if opened != expected:
                     problems.append("%s: F1 opened %r, expected %r" % (language, opened, expected))
-                e2e.ask_to_close(display, window)
-                try:
-                    proc.communicate(timeout=30)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.communicate()
+                if not e2e.close_and_wait(display, window, proc)[1]:
                     problems.append(language + ": the program did not end after the close request")
             finally:
                 server.terminate()
