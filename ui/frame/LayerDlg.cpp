@@ -129,8 +129,10 @@ void CLayerDlg::FitColumnsToTexts() {
         for (const char* t : texts) w = std::max(w, heavy.horizontalAdvance(QString::fromUtf8(platform::Tr(t).GetString())));
         return w + room;
     };
-    const int wanted[4] = {0, need({"锁定", "  锁定", "解锁"}), need({"显示/隐藏", "  显示", "隐藏"}),
-                           std::max(need({"颜色"}), heavy.horizontalAdvance("255,255,255") + room)};
+    using platform::TrNoop;
+    const int wanted[4] = {0, need({TrNoop("锁定"), TrNoop("  锁定"), TrNoop("解锁")}),
+                           need({TrNoop("显示/隐藏"), TrNoop("  显示"), TrNoop("隐藏")}),
+                           std::max(need({TrNoop("颜色")}), heavy.horizontalAdvance("255,255,255") + room)};
     int grown = 0;
     for (int c = 1; c < 4; ++c) {
         const int now = m_List.GetColumnWidth(c);
