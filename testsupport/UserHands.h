@@ -152,7 +152,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dlg || !dlg->isVisible()) return;
-            if (m_answer && m_answer(dlg)) return;
+            if (m_answer && m_answer(dlg)) {
+                ++m_answered;
+                return;
+            }
             m_titles.push_back(dlg->windowTitle().toStdString());
             QTest::keyClick(dlg, Qt::Key_Escape);
             if (dlg->isVisible()) dlg->reject();
@@ -162,10 +165,13 @@ public:
     // Dialogs it closes unless a handler, set here, answers them (true: it did).
     void Answer(std::function<bool(QDialog*)> f) { m_answer = std::move(f); }
     void Clear() { m_titles.clear(); }
+    // The titles of the dialogs it closed, and how many dialogs the handler answered.
     const std::vector<std::string>& Titles() const { return m_titles; }
+    int Answered() const { return m_answered; }
 
 private:
     QTimer m_timer;
+    int m_answered = 0;
     std::vector<std::string> m_titles;
     std::function<bool(QDialog*)> m_answer;
 };
