@@ -1,7 +1,8 @@
 #pragma once
 // A user's hands on the program's real windows: mouse clicks and keys sent to the widgets, a menu
-// item chosen by the keyboard through its menu bar and popups, a toolbar button clicked, a command used from the first
-// of these places that is usable now, and the modal dialogs that come up seen and closed.
+// item chosen by the keyboard through its menu bar and popups, a toolbar button clicked, a command
+// used from the first of these places that is usable now, and the modal dialogs that come up seen
+// and closed.
 #include "platform/WinTypes.h"
 #include "platform/ui/Wnd.h"
 
@@ -187,7 +188,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dlg || !dlg->isVisible()) return;
-            if (m_answer && m_answer(dlg)) return;
+            if (m_answer && m_answer(dlg)) {
+                ++m_answered;
+                return;
+            }
             m_titles.push_back(dlg->windowTitle().toStdString());
             QTest::keyClick(dlg, Qt::Key_Escape);
             if (dlg->isVisible()) dlg->reject();
@@ -197,10 +201,13 @@ public:
     // Dialogs it closes unless a handler, set here, answers them (true: it did).
     void Answer(std::function<bool(QDialog*)> f) { m_answer = std::move(f); }
     void Clear() { m_titles.clear(); }
+    // The titles of the dialogs it closed, and how many dialogs the handler answered.
     const std::vector<std::string>& Titles() const { return m_titles; }
+    int Answered() const { return m_answered; }
 
 private:
     QTimer m_timer;
+    int m_answered = 0;
     std::vector<std::string> m_titles;
     std::function<bool(QDialog*)> m_answer;
 };

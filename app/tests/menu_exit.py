@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from end_to_end import ended, find_window, start_x_server, window_name  # noqa: E402
+from end_to_end import find_window, start_x_server, wait_for_end, window_name  # noqa: E402
 
 
 def fail(message):
@@ -69,7 +69,11 @@ def run(program, design, display, close_first):
             else:
                 print("after Close:", shown)
         keys(env, window, "alt+f", "Up", "Return")
-        out = ended(proc, 60, problems, "File > Exit did not end the program")
+        out, ended = wait_for_end(proc, 60)
+        if not ended:
+            problems.append("File > Exit did not end the program")
+        if proc.returncode != 0:
+            problems.append("exit status %s" % proc.returncode)
         if "malloc" in out or "double free" in out:
             problems.append("the heap was damaged")
         left = glob.glob(os.path.join(home, "cache", "work-*"))

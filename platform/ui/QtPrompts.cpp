@@ -21,6 +21,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 namespace platform::ui {
@@ -90,13 +92,25 @@ int AskMessage(const MessageRequest& r) {
     return DefaultMessageAnswer(r.flags);
 }
 
-// "A|*.a;*.b|B|*.c||" as Qt's "A (*.a *.b);;B (*.c)".
+// "A|*.a;*.b|B|*.c||" as Qt's "A (*.a *.b);;B (*.c)". Qt takes the patterns from the parentheses at
+// the end of a filter's text, where a Windows description often names them already ("WY Files
+// (*.wy)"): those are not written twice, nor a pattern listed twice.
 QString QtFilter(const std::string& filter) {
     QStringList parts;
     for (const FilterEntry& e : ParseFileFilter(filter)) {
         QStringList pats;
-        for (const std::string& p : e.patterns) pats << QString::fromUtf8(p.c_str());
-        parts << QString::fromUtf8(e.description.c_str()) + " (" + pats.join(' ') + ")";
+        for (const std::string& p : e.patterns)
+            if (!pats.contains(QString::fromUtf8(p.c_str()))) pats << QString::fromUtf8(p.c_str());
+        QString description = QString::fromUtf8(e.description.c_str()).trimmed();
+        const qsizetype open = description.lastIndexOf('(');
+        if (description.endsWith(')') && open >= 0) {
+            QStringList named = description.mid(open + 1, description.size() - open - 2)
+                                    .split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts);
+            named.removeDuplicates();
+            if (QSet<QString>(named.begin(), named.end()) == QSet<QString>(pats.begin(), pats.end()))
+                description = description.left(open).trimmed();
+        }
+        parts << description + " (" + pats.join(' ') + ")";
     }
     return parts.join(";;");
 }
