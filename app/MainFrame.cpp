@@ -200,7 +200,7 @@ void CMainFrame::UpdateRecentFileMenu(CMenu* menu) {
         auto* a = new QAction(QString::fromUtf8(list.GetMenuText(i).GetString()), popup);
         const UINT id = kFirstRecentFile + UINT(i);
         a->setProperty("corvane.cmd", id);
-        QObject::connect(a, &QAction::triggered, popup, [this, id] { SendMessage(WM_COMMAND, id, 0); });
+        QObject::connect(a, &QAction::triggered, popup, [this, id] { PostMessage(WM_COMMAND, id, 0); });
         popup->insertAction(before, a);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/ui/QtPrompts.h"
+#include "platform/ui/QtTranslations.h"
 #include "render/PravoltApp.h"
 #include "sys/MultiLanguage.h"
 #include "sys/SysManager.h"
@@ -81,7 +82,11 @@ BOOL CMirodelApp::InitInstance() {
     theHemrinApp.GetResourceHandle();
     thePravoltApp.GetResourceHandle();
     theLumvaneApp.GetResourceHandle();
-    m_hLanguage = cfg_languages.LoadLibraryLanguage(CString(platform::PathJoin(platform::ProgramDir(), "corvane")));
+    std::string language;
+    m_hLanguage = cfg_languages.LoadLibraryLanguage(CString(platform::PathJoin(platform::ProgramDir(), "corvane")), &language);
+    // Qt's own dialogs (files, printers, colours) follow the language the program's texts took.
+    platform::ui::InstallQtTranslations(
+        CMultiLanguage::LocaleNameOfAbbreviation(language.empty() ? CMultiLanguage::kBuiltInLanguage : language));
     CSysManager* sys = CSysManager::GetInstance();
     sys->hostCheck = CSysManager::kHostCheckValue;
     ParseCommandLine(m_cmdInfo);

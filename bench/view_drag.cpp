@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -18,62 +19,31 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 #include <cmath>
 #include <vector>
 
 #include "bench/BenchTiming.h"
 #include "bench/ModelViewBenchWindow.h"
+#include "bench/RippledSphere.h"
 #include "bench/OffscreenQtBench.h"
 #include "platform/KeyState.h"
+#include "sys/ReplaceFile.h"
+#include "sys/SysManager.h"
+#include "ui/doc/ObjWriter.h"
 #include "platform/ui/IdleFrame.h"
 #include "testsupport/TestHome.h"
 #include "ui/view3d/ModelView.h"
 
-using qorb::Pnt3;
+using benchmesh::RippledSphere;
 
 namespace {
 
 constexpr int kMoves = 60, kStepPixels = 3, kStepMs = 16, kDrags = 3;
 
 using Clock = std::chrono::steady_clock;
-
-// A closed sphere of 2 x segs x (rings - 1) faces (one vertex at each pole) with ripples of 2% of
-// its radius, so that the shading varies: 1 000 000 or 200 256 faces.
-const qorb::CToyMesh& RippledSphere(int faces) {
-    static qorb::CToyMesh big, small;
-    qorb::CToyMesh& m = faces > 500000 ? big : small;
-    if (m.GetFSize()) return m;
-    const int rings = faces > 500000 ? 501 : 225, segs = faces > 500000 ? 1000 : 447;
-    auto vertex = [&](double th, double ph) {
-        Pnt3 p(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
-        p = p * (150 * (1 + 0.02 * std::sin(p.x * 30) * std::sin(p.y * 30)));
-        qorb::ZVert v;
-        v.Co3d() = p;
-        m.SetV(v);
-    };
-    vertex(0, 0);
-    for (int i = 1; i < rings; ++i)
-        for (int s = 0; s < segs; ++s) vertex(M_PI * i / rings, 2 * M_PI * s / segs);
-    vertex(M_PI, 0);
-    const int south = m.GetVSize() - 1;
-    auto ring = [&](int i, int s) { return 1 + (i - 1) * segs + (s % segs); };
-    auto face = [&](int a, int b, int c) {
-        qorb::ZFace f;
-        f.SetVertex(a, b, c);
-        m.SetF(f);
-    };
-    for (int s = 0; s < segs; ++s) {
-        face(0, ring(1, s + 1), ring(1, s));
-        for (int i = 1; i + 1 < rings; ++i) {
-            face(ring(i, s), ring(i, s + 1), ring(i + 1, s));
-            face(ring(i, s + 1), ring(i + 1, s + 1), ring(i + 1, s));
-        }
-        face(south, ring(rings - 1, s), ring(rings - 1, s + 1));
-    }
-    m.ComputeNormals(true, true);
-    m.CreateEdgeInfoOfMesh();
-    return m;
-}
 
 // One event as the window system hands it to the view.
 QMouseEvent* Event(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
@@ -242,11 +212,53 @@ void WireAgainstShaded(benchmark::State& state) {
     state.counters["shaded_ms"] = s;
     state.counters["wire_vs_shaded"] = w / s;
     state.counters["lines"] = v.GetSurface().Buffers().LineCount();
-    state.counters["lines_drawn"] = v.GetSurface().Buffers().DrawnLineCount();
+    state.counters["wire_corners_per_vertex"] = double(v.GetSurface().Buffers().WireCornerCount()) / v.GetModel()->Get3DMesh().GetVSize();
     state.counters["closed"] = v.GetSurface().Buffers().IsClosed();
 }
 BENCHMARK(WireAgainstShaded)->Arg(1000000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The meshes of the drag for the viewers it is compared with (view_drag_side_by_side.py): OBJ for
+// f3d, binary PLY for MeshLab (whose OBJ reader of Debian's build aborts on them), and a design of
+// ours holding the mesh as its model.
+bool WriteSideBySideFiles(const std::string& dir) {
+    corvane::testing::ScopedHome home;
+    std::filesystem::create_directories(dir);
+    for (const auto& [faces, name] : {std::pair{200000, "200k"}, std::pair{1000000, "1m"}}) {
+        const qorb::CToyMesh& m = RippledSphere(faces);
+        const std::string base = dir + "/sphere-" + name;
+        if (!hemrin::ReplaceFileContents(base + ".obj", lumvane::WriteObjText(m, 1.0))) return false;
+        std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(m.GetVSize()) +
+                          "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+                          std::to_string(m.GetFSize()) + "\nproperty list uchar int vertex_indices\nend_header\n";
+        for (int i = 0; i < m.GetVSize(); ++i) {
+            const float p[3] = {float(m.GetV(i).Co3d().x), float(m.GetV(i).Co3d().y), float(m.GetV(i).Co3d().z)};
+            ply.append(reinterpret_cast<const char*>(p), sizeof p);
+        }
+        for (int f = 0; f < m.GetFSize(); ++f) {
+            ply.push_back(3);
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t v = m.GetF(f).GetIndex(k);
+                ply.append(reinterpret_cast<const char*>(&v), 4);
+            }
+        }
+        if (!hemrin::ReplaceFileContents(base + ".ply", ply)) return false;
+        ModelViewBenchWindow win(m);
+        win.doc.Register();
+        if (!CSysManager::GetInstance()->SaveDesignScene(CString(base + ".wy"), false)) return false;
+        CSysManager::GetInstance()->SetPattern(nullptr);
+    }
+    return true;
+}
+
 } // namespace
 
-int main(int argc, char** argv) { return benchtime::RunOffscreenQtBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    const std::string files = "--side-by-side-files=";
+    if (argc == 2 && std::string(argv[1]).rfind(files, 0) == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        QApplication app(argc, argv);
+        return WriteSideBySideFiles(std::string(argv[1]).substr(files.size())) ? 0 : 1;
+    }
+    return benchtime::RunOffscreenQtBenchmarks(argc, argv);
+}

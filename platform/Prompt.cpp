@@ -19,6 +19,7 @@ struct Handlers {
     WaitCursorHandler wait;
     ProgressHandler progress;
     TitleHandler title;
+    KeepDrawnHandler keepDrawn;
     PrintDialogHandler print;
     PageSetupHandler pageSetup;
     DialogFolderProvider folder;
@@ -64,6 +65,7 @@ PageSetupHandler SetPageSetupHandler(PageSetupHandler h) { return Swap(&Handlers
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h) { return Swap(&Handlers::wait, std::move(h)); }
 ProgressHandler SetProgressHandler(ProgressHandler h) { return Swap(&Handlers::progress, std::move(h)); }
 TitleHandler SetTitleHandler(TitleHandler h) { return Swap(&Handlers::title, std::move(h)); }
+KeepDrawnHandler SetKeepDrawnHandler(KeepDrawnHandler h) { return Swap(&Handlers::keepDrawn, std::move(h)); }
 DialogFolderProvider SetDialogFolderProvider(DialogFolderProvider p) { return Swap(&Handlers::folder, std::move(p)); }
 
 int DefaultMessageAnswer(UINT flags) {
@@ -192,6 +194,10 @@ void ReportProgress(int percent) {
     if (ProgressHandler h = Get(&Handlers::progress)) h(percent);
 }
 
+void KeepWindowsDrawn() {
+    if (KeepDrawnHandler h = Get(&Handlers::keepDrawn)) h();
+}
+
 void SetMainWindowTitle(const std::string& title) {
     if (TitleHandler h = Get(&Handlers::title)) h(title);
 }
@@ -251,8 +257,10 @@ PromptRecorder::PromptRecorder() {
     m_oldWait = SetWaitCursorHandler([this](bool on) {
         m_events.push_back(Event{Event::WaitCursor, {}, {}, 0, on ? 1 : 0, {}, {}, {}});
     });
+    // The progress is recorded and still shown: no test answers it.
     m_oldProgress = SetProgressHandler([this](int percent) {
         m_events.push_back(Event{Event::Progress, {}, {}, 0, percent, {}, {}, {}});
+        if (m_oldProgress) m_oldProgress(percent);
     });
     m_oldTitle = SetTitleHandler([this](const std::string& title) {
         m_events.push_back(Event{Event::Title, title, {}, 0, 0, {}, {}, {}});

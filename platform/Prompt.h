@@ -81,6 +81,7 @@ using ColorHandler = std::function<std::optional<COLORREF>(const ColorRequest&)>
 using WaitCursorHandler = std::function<void(bool on)>;
 using ProgressHandler = std::function<void(int percent)>;
 using TitleHandler = std::function<void(const std::string& title)>;
+using KeepDrawnHandler = std::function<void()>;
 
 // Installing an empty handler restores the default. Each returns the handler it replaced.
 MessageHandler SetMessageHandler(MessageHandler h);
@@ -89,6 +90,7 @@ ColorHandler SetColorHandler(ColorHandler h);
 WaitCursorHandler SetWaitCursorHandler(WaitCursorHandler h);
 ProgressHandler SetProgressHandler(ProgressHandler h);
 TitleHandler SetTitleHandler(TitleHandler h);
+KeepDrawnHandler SetKeepDrawnHandler(KeepDrawnHandler h);
 PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler h);
 PageSetupHandler SetPageSetupHandler(PageSetupHandler h);
 
@@ -130,6 +132,9 @@ void SetWaitCursor(bool on);
 bool IsWaitCursor();
 // The progress of a long operation, 0-100; 0 hides it.
 void ReportProgress(int percent);
+// A long operation calls it now and then: the windows are drawn as they stand (and the progress with
+// them) while the user's input waits until the operation is over.
+void KeepWindowsDrawn();
 // The main window's title text.
 void SetMainWindowTitle(const std::string& title);
 

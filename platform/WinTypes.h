@@ -249,7 +249,6 @@ constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
-constexpr int VK_PROCESSKEY = 0xE5;
 
 // Mouse-message key flags.
 constexpr UINT MK_LBUTTON = 0x0001;

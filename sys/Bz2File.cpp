@@ -1,5 +1,7 @@
 #include "sys/Bz2File.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/RegularFile.h"
@@ -33,6 +35,7 @@ bool CBz2File::OpenWrite(const std::string& path, int blockSize) {
         return false;
     }
     m_writing = true;
+    m_streamWritten = false;
     m_blockSize = blockSize;
     return true;
 }
@@ -67,6 +70,16 @@ bool CBz2File::Write(const void* bytes, int count) {
         Fail("cannot write the compressed data", err);
         return false;
     }
+    return true;
+}
+
+bool CBz2File::WriteStream(const std::string& stream) {
+    if (!m_file || !m_writing || m_failed || m_bz || m_streamWritten) return false;
+    if (std::fwrite(stream.data(), 1, stream.size(), m_file) != stream.size()) {
+        Fail("cannot write the compressed data");
+        return false;
+    }
+    m_streamWritten = true;
     return true;
 }
 
@@ -126,11 +139,31 @@ int CBz2File::Read(void* buffer, int size) {
     return got;
 }
 
+bool CBz2File::ReadStream(std::string& stream) {
+    stream.clear();
+    if (!m_file || m_writing || m_bz || m_failed) return false;
+    const long at = std::ftell(m_file);
+    if (at < 0) return false;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) stream.append(buffer, got);
+    const bool ok = !std::ferror(m_file);
+    std::clearerr(m_file);
+    return std::fseek(m_file, at, SEEK_SET) == 0 && ok;
+}
+
+long CBz2File::Position() const { return m_file ? std::ftell(m_file) : -1; }
+
+long CBz2File::Size() const {
+    if (!m_file) return -1;
+    struct stat st;
+    return fstat(fileno(m_file), &st) == 0 ? long(st.st_size) : -1;
+}
+
 bool CBz2File::Close() {
     if (!m_file) return !m_failed;
     int err = BZ_OK;
     if (m_writing) {
-        if (!m_bz && !m_failed) StartCompressed();  // an empty body is still a complete stream
+        if (!m_bz && !m_failed && !m_streamWritten) StartCompressed();  // an empty body is still a complete stream
         if (m_bz) {
             // libbz2 returns without freeing its state while the FILE shows an error (a full disk):
             // a failed stream is abandoned with the error cleared, and so is one whose finish failed.

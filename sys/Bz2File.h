@@ -20,6 +20,8 @@ public:
     // Writes the bytes unchanged ahead of the compressed data; negative on failure or after Write.
     int Embed(const char* text, int length);
     bool Write(const void* bytes, int count);
+    // A whole compressed stream made elsewhere, written as it is after the lines, in place of Write.
+    bool WriteStream(const std::string& stream);
 
     // Reading: plain lines first (ReadUnusedLine), then the compressed data (Read).
     bool OpenRead(const std::string& path);
@@ -29,6 +31,12 @@ public:
     // Decompressed bytes: the count delivered, 0 at the end of the stream, -1 on damaged or truncated
     // data (Error() tells which).
     int Read(void* buffer, int size);
+    // The file's bytes from the compressed data on, as they stand, for a reader of its own; Read
+    // still starts at the compressed data afterwards.
+    bool ReadStream(std::string& stream);
+    // How far into the file reading has come, in bytes, and the file's size.
+    long Position() const;
+    long Size() const;
 
     // Completes a written stream and closes the file; false when anything failed on the way.
     bool Close();
@@ -42,6 +50,7 @@ private:
     FILE* m_file = nullptr;
     BZFILE* m_bz = nullptr;
     bool m_writing = false;
+    bool m_streamWritten = false;
     bool m_streamEnded = false;
     bool m_failed = false;
     int m_blockSize = 9;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "qorb/Stream.h"
+#include "sys/Bz2Blocks.h"
 #include "sys/Bz2File.h"
 #include "sys/DesignHeader.h"
 #include "sys/ReplaceFile.h"
@@ -61,28 +63,68 @@ std::string TemporaryBeside(const std::string& target) {
     return pattern;
 }
 
+// The progress of a long copy through the status bar, the windows drawn as it goes.
+class CopyProgress {
+public:
+    CopyProgress() { Show(0); }
+    ~CopyProgress() { platform::ReportProgress(0); }
+    CopyProgress(const CopyProgress&) = delete;
+    CopyProgress& operator=(const CopyProgress&) = delete;
+    // share: 0 to 1.
+    void Show(double share) {
+        // 1 at the least, as 0 hides the bar.
+        const int percent = std::clamp(int(share * 100), 1, 100);
+        if (percent != m_shown) platform::ReportProgress(m_shown = percent);
+        platform::KeepWindowsDrawn();
+    }
+
+private:
+    int m_shown = -1;
+};
+
 // Decompresses `source` into `work`: its plain lines up to the one that starts with `endKey`, then
-// the compressed data. False on any failure, a damaged or truncated compressed part included.
-bool DecompressInto(const std::string& source, const std::string& work, const char* endKey, int block) {
+// the compressed data, its blocks side by side, or in order from the start when they cannot be
+// told apart (which also tells what is wrong with them). False on any failure, a damaged or
+// truncated compressed part included; a failed write into the work file (a full work folder) puts
+// the work file and the system's reason in *reason.
+bool DecompressInto(const std::string& source, const std::string& work, const char* endKey, int block,
+                    std::string* reason) {
+    auto failedWrite = [&] {
+        const std::string why = hemrin::RefusalReason(errno);
+        if (reason && !why.empty()) *reason = work + ": " + why;
+        return false;
+    };
+    CopyProgress progress;
     hemrin::CBz2File in;
     if (!in.OpenRead(platform::NativePath(source))) return false;
     File out(std::fopen(work.c_str(), "wb"));
-    if (!out) return false;
+    if (!out) return failedWrite();
     char line[200];
     std::size_t keyLength = std::strlen(endKey);
     while (in.ReadUnusedLine(line, sizeof line) == 0) {
-        if (std::fputs(line, out.get()) < 0) return false;
+        if (std::fputs(line, out.get()) < 0) return failedWrite();
         if (std::strncmp(line, endKey, keyLength) == 0) break;
     }
-    std::fflush(out.get());
+    if (std::fflush(out.get()) != 0) return failedWrite();
+    {
+        std::string stream, bytes;
+        if (in.ReadStream(stream) &&
+            hemrin::DecompressBlocks(stream, bytes, [&](double share) { progress.Show(share); })) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) return failedWrite();
+            if (std::fflush(out.get()) != 0) return failedWrite();
+            return in.Close();
+        }
+    }
+    const long size = in.Size(), from = in.Position();
     std::unique_ptr<char[]> buffer(new char[std::size_t(block)]);
     for (;;) {
         int got = in.Read(buffer.get(), block);
         if (got < 0) return false;
         if (got == 0) break;
-        if (std::fwrite(buffer.get(), 1, std::size_t(got), out.get()) != std::size_t(got)) return false;
+        if (std::fwrite(buffer.get(), 1, std::size_t(got), out.get()) != std::size_t(got)) return failedWrite();
+        if (size > from) progress.Show(double(in.Position() - from) / double(size - from));
     }
-    if (std::fflush(out.get()) != 0) return false;
+    if (std::fflush(out.get()) != 0) return failedWrite();
     return in.Close();
 }
 
@@ -119,62 +161,75 @@ bool CSysManager::SaveGTemplateProjFile(qorb::CStreamFile& out, CString title) {
 
 bool CSysManager::CompressFile(CString target) {
     CWaitCursor wait;
-    auto fail = [](const std::string& temp) {
+    // Every refused save names the file and the reason, so that the user knows what to change (Save As
+    // can still take another name or folder). The temporary file goes.
+    auto fail = [](const std::string& file, const std::string& reason, const std::string& temp = std::string()) {
         if (!temp.empty()) std::remove(temp.c_str());
-        AfxMessageBox(platform::Tr(kSaveError));
+        std::string text = platform::Tr(kSaveError).str();
+        if (!reason.empty()) text += "\n" + file + ": " + reason;
+        AfxMessageBox(text.c_str());
         return false;
     };
-    File work(std::fopen(WorkFile("tmp.wy"), "rb"));
-    if (!work || !EndsWithFend(work.get())) return fail(std::string());
+    // The system's reason for the step that failed just now.
+    auto why = [](bool folder = false) { return hemrin::RefusalReason(errno, folder); };
+    errno = 0;
+    const std::string workPath = WorkFile("tmp.wy").str();
+    File work(std::fopen(workPath.c_str(), "rb"));
+    if (!work) return fail(workPath, why());
+    if (!EndsWithFend(work.get())) return fail(workPath, platform::Tr("工作文件不完整").str());
     std::rewind(work.get());
 
     const std::string targetPath = hemrin::ReplaceTarget(platform::NativePath(target.str()));
-    // A file the user may not write stays as it is, and the message says why: Save As can still
-    // take another name.
+    // A file the user may not write stays as it is.
     std::string reason;
-    if (!hemrin::MayReplace(targetPath, &reason)) {
-        AfxMessageBox((std::string(platform::Tr(kSaveError)) + "\n" + targetPath + ": " + reason).c_str());
-        return false;
-    }
+    if (!hemrin::MayReplace(targetPath, &reason)) return fail(targetPath, reason);
     // Another program holding the file open refuses the save, as writing it would be refused.
-    if (!platform::FileLock::CanWrite(targetPath)) return fail(std::string());
+    if (!platform::FileLock::CanWrite(targetPath)) return fail(targetPath, platform::Tr("另一个程序正在使用该文件").str());
+    errno = 0;
     std::string temp = TemporaryBeside(targetPath);
-    if (temp.empty()) return fail(std::string());
+    if (temp.empty()) return fail(platform::PathFolder(targetPath), why(true));
 
     hemrin::CBz2File out;
-    if (!out.OpenWrite(temp, 9)) return fail(temp);
+    if (!out.OpenWrite(temp, 9)) return fail(targetPath, why(), temp);
     char line[200];
     while (std::fgets(line, sizeof line, work.get())) {
-        if (out.Embed(line, int(std::strlen(line))) < 0) return fail(temp);
+        if (out.Embed(line, int(std::strlen(line))) < 0) return fail(targetPath, why(), temp);
         if (std::strncmp(line, "LED", 3) == 0) break;
     }
-    std::unique_ptr<char[]> block(new char[1 << 16]);
-    for (;;) {
-        std::size_t got = std::fread(block.get(), 1, 1 << 16, work.get());
-        if (got == 0) break;
-        if (!out.Write(block.get(), int(got))) return fail(temp);
+    // The rest of the work file, its blocks compressed side by side into one stream.
+    std::string body, stream;
+    {
+        std::unique_ptr<char[]> block(new char[1 << 16]);
+        for (std::size_t got; (got = std::fread(block.get(), 1, 1 << 16, work.get())) > 0;) body.append(block.get(), got);
     }
-    if (std::ferror(work.get()) || !out.Close()) return fail(temp);
+    if (std::ferror(work.get())) return fail(workPath, why(), temp);
+    {
+        CopyProgress progress;
+        if (!hemrin::CompressBlocks(body, stream, [&](double share) { progress.Show(share); }))
+            return fail(targetPath, why(), temp);
+    }
+    std::string().swap(body);
+    if (!out.WriteStream(stream) || !out.Close()) return fail(targetPath, why(), temp);
 
     {
         // The file being replaced keeps its mode and group; a new one gets the usual mode.
         File sync(std::fopen(temp.c_str(), "rb"));
         if (!sync || !hemrin::TakeTargetAttributes(fileno(sync.get()), targetPath) ||
             fsync(fileno(sync.get())) != 0)
-            return fail(temp);
+            return fail(targetPath, why(), temp);
     }
-    if (std::rename(temp.c_str(), targetPath.c_str()) != 0) return fail(temp);
+    if (std::rename(temp.c_str(), targetPath.c_str()) != 0) return fail(targetPath, why(), temp);
     return true;
 }
 
-bool CSysManager::DecompressFile(CString source) {
+bool CSysManager::DecompressFile(CString source, std::string* reason) {
     std::string ext = platform::PathLowerExtension(source.str());
-    if (ext == ".wy") return DecompressInto(source.str(), WorkFile("tmp.wy").str(), "LED", 512);
-    if (ext == ".kq") return DecompressInto(source.str(), WorkFile("tmp.kq").str(), "HEND", 1024);
+    if (ext == ".wy") return DecompressInto(source.str(), WorkFile("tmp.wy").str(), "LED", 512, reason);
+    if (ext == ".kq") return DecompressInto(source.str(), WorkFile("tmp.kq").str(), "HEND", 1024, reason);
     return false;
 }
 
 bool CSysManager::DecompressBdyFile(CString source) {
     if (platform::PathLowerExtension(source.str()) != ".bdy") return false;
-    return DecompressInto(source.str(), WorkFile("tmp.bdy").str(), "HEND", 512);
+    return DecompressInto(source.str(), WorkFile("tmp.bdy").str(), "HEND", 512, nullptr);
 }

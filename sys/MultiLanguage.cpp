@@ -163,6 +163,12 @@ std::string CMultiLanguage::LanguageAbbreviation(LCID locale) {
     return e ? e->abbrev : std::string();
 }
 
+std::string CMultiLanguage::LocaleNameOfAbbreviation(const std::string& abbrev) {
+    for (const LocaleEntry& e : kLocales)
+        if (abbrev == e.abbrev) return e.name;
+    return std::string();
+}
+
 LCID CMultiLanguage::ConvertDefaultLocale(LCID locale) {
     if (locale == LOCALE_SYSTEM_DEFAULT) return SystemLocale();
     if (locale == LOCALE_USER_DEFAULT || locale == 0) return UserLocale();
@@ -222,7 +228,8 @@ std::vector<std::string> CMultiLanguage::CandidateAbbreviations(LANGID langId) c
     return out;
 }
 
-HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID langId) {
+HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID langId, std::string* loaded) {
+    if (loaded) loaded->clear();
     platform::ResourceModule* module = platform::FindResourceModule(LibraryName(modulePath));
     if (!module) return nullptr;
     for (const std::string& abbrev : CandidateAbbreviations(langId)) {
@@ -230,7 +237,10 @@ HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID 
             platform::FindDataPath(platform::PathJoin("Languages", LanguageFileName(modulePath, abbrev)));
         std::string error;
         if (!path.empty()) {
-            if (module->LoadLanguageFile(path, &error)) return module;
+            if (module->LoadLanguageFile(path, &error)) {
+                if (loaded) *loaded = abbrev;
+                return module;
+            }
             // A broken language file is passed over; the built-in texts stay.
             cLog.PutLog(3, "Language", (path + ": " + error).c_str());
         }
@@ -241,12 +251,12 @@ HINSTANCE CMultiLanguage::LoadLangResourceDLL(const CString& modulePath, LANGID 
     return nullptr;
 }
 
-HINSTANCE CMultiLanguage::LoadLibraryLanguage(const CString& modulePath) {
+HINSTANCE CMultiLanguage::LoadLibraryLanguage(const CString& modulePath, std::string* loaded) {
     if (m_locales.empty()) {
         DetectLangID();
         DetectUILanguage();
     }
-    return LoadLangResourceDLL(modulePath, 0);
+    return LoadLangResourceDLL(modulePath, 0, loaded);
 }
 
 std::string CMultiLanguage::ModuleFileName(const void* address, const char* fallback) {

@@ -39,13 +39,14 @@ public:
     // The module of the first candidate whose language file loads, or null. The candidates are
     // langId (when not 0) and then every non-zero entry of the list; a candidate without a known
     // abbreviation ends the search, and so does the language of the built-in texts (a user who reads
-    // it keeps them, whatever language comes after it).
-    HINSTANCE LoadLangResourceDLL(const CString& modulePath, LANGID langId);
+    // it keeps them, whatever language comes after it). *loaded (when given) becomes the
+    // abbreviation of the file that loaded, or empty.
+    HINSTANCE LoadLangResourceDLL(const CString& modulePath, LANGID langId, std::string* loaded = nullptr);
     // The language of the libraries' built-in texts (Simplified Chinese).
     static constexpr const char* kBuiltInLanguage = "CHS";
     // What a library does when it starts: detects the languages when the list is still empty, then
     // loads its language file (LoadLangResourceDLL with language 0).
-    HINSTANCE LoadLibraryLanguage(const CString& modulePath);
+    HINSTANCE LoadLibraryLanguage(const CString& modulePath, std::string* loaded = nullptr);
     // The file of the library that holds `address` (one of its functions), as a module path for the
     // calls above; `fallback` when the system cannot tell.
     static std::string ModuleFileName(const void* address, const char* fallback);
@@ -58,6 +59,8 @@ public:
     // The locale's three-letter language abbreviation ("CHS", "ENU", ...), "LOC" for 2048, empty when
     // the locale is unknown.
     static std::string LanguageAbbreviation(LCID locale);
+    // The POSIX locale name of an abbreviation ("CHS" -> "zh_CN"); empty when it is unknown.
+    static std::string LocaleNameOfAbbreviation(const std::string& abbrev);
     // The locale of a POSIX locale name ("zh_CN.UTF-8" -> 2052); 0 for "C", "POSIX" or an unknown one.
     static LCID LocaleFromName(const std::string& name);
     // A specific locale as it is; a language without its country gets its default country; the

@@ -40,14 +40,18 @@ bool TakeTargetAttributes(int fd, const std::string& target) {
     return ::fchmod(fd, 0666 & ~mask) == 0;
 }
 
+std::string RefusalReason(int err, bool folder) {
+    if (err == 0) return std::string();
+    if (err == EACCES || err == EPERM)
+        return (folder ? platform::Tr("没有写入该文件夹的权限") : platform::Tr("没有写入该文件的权限")).str();
+    if (err == EROFS) return platform::Tr("该文件在只读的文件系统上").str();
+    return std::strerror(err);
+}
+
 bool MayReplace(const std::string& target, std::string* reason) {
     // The effective ids decide, as they decide an open for writing.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
-    if (reason) {
-        if (errno == EACCES || errno == EPERM) *reason = platform::Tr("没有写入该文件的权限").str();
-        else if (errno == EROFS) *reason = platform::Tr("该文件在只读的文件系统上").str();
-        else *reason = std::strerror(errno);
-    }
+    if (reason) *reason = RefusalReason(errno);
     return false;
 }
 

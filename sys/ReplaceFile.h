@@ -18,6 +18,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 // so do we, with the reason in *reason.
 bool MayReplace(const std::string& target, std::string* reason = nullptr);
 
+// Why a file operation failed with the system's error err, in the user's words: a file (or, with
+// folder, a folder) the user may not write, a read-only file system, else the system's own text; empty
+// for no error (0).
+std::string RefusalReason(int err, bool folder = false);
+
 // The file a save to `path` replaces: the end of a chain of symbolic links (which need not exist yet),
 // else `path` itself.
 std::string ReplaceTarget(const std::string& path);

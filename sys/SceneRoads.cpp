@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -37,6 +38,7 @@ bool WorkFileEndsWithFend(const char* path) {
 // A file that does not open leaves the open design as it was: its model, its file, its information
 // and the lock on its file. Only a regular file is opened (a pipe would block, a device never ends).
 bool CSysManager::LoadScene(const CString& path) {
+    const RoadRunning running(m_nRoadsRunning);
     float version = 0;
     {
         File f(platform::OpenRegularFile(platform::NativePath(path.str())));
@@ -46,8 +48,9 @@ bool CSysManager::LoadScene(const CString& path) {
         }
         version = hemrin::ScanDesignVersion(f.get());
     }
-    if (hemrin::IsCompressedVersion(version) && !DecompressFile(path)) {
-        AfxMessageBox(platform::Tr(kCannotOpen));
+    std::string reason;
+    if (hemrin::IsCompressedVersion(version) && !DecompressFile(path, &reason)) {
+        AfxMessageBox((platform::Tr(kCannotOpen).str() + (reason.empty() ? "" : "\n" + reason)).c_str());
         return false;
     }
     const float versionBefore = curVersion;
@@ -113,6 +116,7 @@ bool CSysManager::SaveDesignScene(const CString& path, bool saveACopy) {
     CString title = fileName.Left(fileName.GetLength() - 3);
 
     CWaitCursor wait;
+    const RoadRunning running(m_nRoadsRunning);
     CString heldBefore = GetHeldFilePath();
     ClearCurFile();
 
@@ -162,6 +166,7 @@ CString CSysManager::RecoveryFilePath() const {
 }
 
 bool CSysManager::AutoSave() {
+    if (m_nRoadsRunning) return true;
     if (!patternDoc || patternDoc->IsEmpty() || !IsSaveNecessary()) return true;
     const CString path = RecoveryFilePath();
     if (!platform::MakeDirs(platform::PathFolder(path.str()))) return false;

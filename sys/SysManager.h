@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -78,7 +79,8 @@ public:
     // Runs the design information dialog; defined in hemrin_ui (sys/ui), which a caller links.
     bool SetInformation();
     // The auto-save timer's tick: a changed design is written as a copy into the per-user state
-    // folder (RecoveryFilePath), never over the user's file; true when nothing needed writing.
+    // folder (RecoveryFilePath), never over the user's file; true when nothing needed writing (or
+    // an open or a save is under way: its windows are drawn while it runs, and timers tick).
     bool AutoSave();
     // Where AutoSave writes the open design: "Recovery/<design name>.wy" in the state folder.
     CString RecoveryFilePath() const;
@@ -94,7 +96,9 @@ public:
     bool SaveSceneInfo(qorb::CStreamFile& out, CString title);
     bool SaveGTemplateProjFile(qorb::CStreamFile& out, CString title);
     bool CompressFile(CString target);
-    bool DecompressFile(CString source);
+    // A write into the work folder that failed (the folder is full) names the work file and the
+    // reason in *reason.
+    bool DecompressFile(CString source, std::string* reason = nullptr);
     bool DecompressBdyFile(CString source);
     // The work file of that name in the work folder.
     CString WorkFile(const char* name) const;
@@ -172,6 +176,13 @@ public:
 private:
     CSysManager();
     void ClearDocModify();
+
+    int m_nRoadsRunning = 0;  // opens and saves under way
+    struct RoadRunning {
+        explicit RoadRunning(int& n) : count(n) { ++count; }
+        ~RoadRunning() { --count; }
+        int& count;
+    };
 
     static CSysManager* _instance;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // A user's hands on the program's real windows: mouse clicks and keys sent to the widgets, a menu
-// item chosen through its menu bar and popups, a toolbar button clicked, a command used from the first
-// of these places that is usable now, and the modal dialogs that come up seen and closed.
+// item chosen by the keyboard through its menu bar and popups, a toolbar button clicked, a command
+// used from the first of these places that is usable now, and the modal dialogs that come up seen
+// and closed.
 #include "platform/WinTypes.h"
 #include "platform/ui/Wnd.h"
 
@@ -97,21 +98,55 @@ inline MenuItem FindMenuItem(QMenuBar* bar, UINT id) {
     return {};
 }
 
-// Opens the item's popups one after the other from the menu bar (each runs its update handlers as
-// it opens), chooses the item when it is enabled, then closes what is still open. False when the
-// item is disabled.
-inline bool ChooseMenuItem(QMenuBar* bar, const MenuItem& item) {
-    if (!item.action) return false;
-    QPoint at = bar->mapToGlobal(QPoint(0, bar->height()));
-    for (QMenu* m : item.popups) {
-        m->popup(at);
-        QTest::qWait(10);
-        at += QPoint(40, 10);
+// The key of a menu title's mnemonic (the letter after its '&'), Qt::Key_unknown when it has none.
+inline Qt::Key MnemonicKey(const QString& title) {
+    for (qsizetype i = title.indexOf('&'); i >= 0 && i + 1 < title.size(); i = title.indexOf('&', i + 2)) {
+        const QChar c = title[i + 1].toUpper();
+        if (c == '&') continue;
+        if (c >= 'A' && c <= 'Z') return Qt::Key(Qt::Key_A + (c.unicode() - 'A'));
+        if (c >= '0' && c <= '9') return Qt::Key(Qt::Key_0 + (c.unicode() - '0'));
     }
-    const bool enabled = item.action->isEnabled();
-    for (auto it = item.popups.rbegin(); it != item.popups.rend(); ++it) (*it)->hide();
-    if (enabled) item.action->trigger();
-    return enabled;
+    return Qt::Key_unknown;
+}
+
+// Down pressed on the open menu until the action is the highlighted one (once round at most).
+inline bool KeyDownTo(QMenu* menu, QAction* target) {
+    for (qsizetype i = 0; i <= menu->actions().size() && menu->activeAction() != target; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    return menu->activeAction() == target;
+}
+
+// The item chosen by the keyboard as a user chooses it: Alt and the menu's mnemonic open its menu from
+// the menu bar (its update handlers run as it opens), Down moves to the item or to the submenu on the
+// way, Right opens that, Return chooses the item. Posted work of the choice (the command) is done when
+// this returns. False, with the menus closed by Escape, when the item is disabled or out of reach.
+inline bool ChooseMenuItem(QMenuBar* bar, const MenuItem& item) {
+    if (!item.action || item.popups.empty()) return false;
+    QWidget* window = bar->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window, 1000);
+    }
+    QWidget* keys = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+                        ? QApplication::focusWidget() : window;
+    const Qt::Key mnemonic = MnemonicKey(item.popups.front()->menuAction()->text());
+    if (mnemonic == Qt::Key_unknown) return false;
+    QTest::keyClick(keys, mnemonic, Qt::AltModifier);
+    auto escape = [] {
+        for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        return false;
+    };
+    for (size_t i = 0; i < item.popups.size(); ++i) {
+        QMenu* open = item.popups[i];
+        const bool last = i + 1 == item.popups.size();
+        QAction* step = last ? item.action : item.popups[i + 1]->menuAction();
+        if (!QTest::qWaitFor([&] { return open->isVisible(); }, 2000) || !step->isEnabled() || !KeyDownTo(open, step))
+            return escape();
+        QTest::keyClick(open, last ? Qt::Key_Return : Qt::Key_Right);
+    }
+    platform::ui::DeliverPostedMessages();
+    return true;
 }
 
 // The toolbars of the program's windows that hold a button of the command (the shown ones first).
@@ -129,6 +164,7 @@ inline bool ClickButton(QToolBar* bar, QAction* a) {
     auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
     if (!button || !button->isVisible() || !button->isEnabled()) return false;
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() / 3, button->height() / 2));
+    platform::ui::DeliverPostedMessages();  // the command the click posted
     return true;
 }
 
@@ -152,7 +188,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dlg || !dlg->isVisible()) return;
-            if (m_answer && m_answer(dlg)) return;
+            if (m_answer && m_answer(dlg)) {
+                ++m_answered;
+                return;
+            }
             m_titles.push_back(dlg->windowTitle().toStdString());
             QTest::keyClick(dlg, Qt::Key_Escape);
             if (dlg->isVisible()) dlg->reject();
@@ -162,10 +201,13 @@ public:
     // Dialogs it closes unless a handler, set here, answers them (true: it did).
     void Answer(std::function<bool(QDialog*)> f) { m_answer = std::move(f); }
     void Clear() { m_titles.clear(); }
+    // The titles of the dialogs it closed, and how many dialogs the handler answered.
     const std::vector<std::string>& Titles() const { return m_titles; }
+    int Answered() const { return m_answered; }
 
 private:
     QTimer m_timer;
+    int m_answered = 0;
     std::vector<std::string> m_titles;
     std::function<bool(QDialog*)> m_answer;
 };

@@ -1,9 +1,10 @@
 // Every command a window of the program answers is within a user's reach. The resources are the one
 // place where a command's menu item, toolbar button and key are said; this table reads them, finds
 // each place on the real program's windows over a copy of the sample design, triggers the command
-// there as a user does (a click on the button, the menu item chosen, the key on the view) and checks
-// what the command does. A command with a handler and no place fails, unless it is listed with the
-// reason it stays out of reach.
+// there as a user does (a click on the button, the menu item chosen through its opened menu by the
+// keyboard, so that every menu has an item chosen that way; and then each of its keys of the tables
+// pressed on the focused view) and checks what the command does each time. A command with a handler
+// and no place fails, unless it is listed with the reason it stays out of reach.
 #include "SampleProgram.h"
 
 #include "model/ZModel.h"
@@ -375,7 +376,13 @@ std::vector<Row> Rows() {
              return n;
          })},
         {32870, S::Pat, Changes([](Program& p) { return long(p.Model()->GetSelUnwrappedMeshIdxArr().size()); })},
-        {57634, S::Pat, Changes([](Program& p) { return long(p.P().clipboardFilled); })},
+        // The clipboard empty first: the design opened afresh by File > Open.
+        {57634, S::Any, Changes([](Program& p) { return long(p.P().clipboardFilled); }), A::Keep, [](Program& p) {
+             p.prompts().AnswerMessages({IDNO});
+             p.prompts().AnswerFiles({p.design});
+             Choose(p, 32770);
+             SetScene(p, Scene::Pat);
+         }},
         {57637, S::Pat, Mode2D(26), A::Reload, [](Program& p) { Key(p.P().GetSafeWidget(), Qt::Key_C, Qt::ControlModifier); }},
         {32937, S::ModelLine, Changes([](Program& p) { return long(p.M().m_ClipLines.size()); })},
         // Pasted into another layer than the one they came from.
@@ -535,15 +542,21 @@ std::vector<Row> Rows() {
         {33134, S::Model, Modal("自动保存")},
         {33254, S::Model, Message("无法连接服务器！请退出程序后再登录。")},
         // help, and the main window's own: the about box, the recent files, closing, opening and leaving
-        {32829, S::Model, Changes([](Program& p) { return long(fs::exists(p.home.path() / "manual.txt")); })},
-        {57664, S::Any, Modal("About Corvane")},
+        {32829, S::Model, Changes([](Program& p) { return long(fs::exists(p.home.path() / "manual.txt")); }), A::Keep,
+         [](Program& p) { fs::remove(p.home.path() / "manual.txt"); }},
         {57616, S::Any, Changes(Lines), A::Keep, [](Program& p) {
              DeleteALine(p);
              p.prompts().AnswerMessages({IDNO});
          }},
         {57602, S::Any, Changes([](Program& p) { return long(p.main->GetChildren().size()); }), A::Keep,
          [](Program& p) { p.prompts().AnswerMessages({IDNO}); }},
-        {57601, S::Any, Asked(Ev::FileDialog)},
+        {57664, S::Any, Modal("About Corvane")},
+        // From the main window's menu and its own key, with no design window open.
+        {57601, S::Any, Asked(Ev::FileDialog), A::Keep, [](Program& p) {
+             if (!p.Frame()) return;
+             p.prompts().AnswerMessages({IDNO});
+             Choose(p, 57602);
+         }},
         // Leaving the program comes last.
         {57665, S::Any, Changes([](Program& p) { return long(p.app->m_pMainWnd != nullptr); })},
     };
@@ -626,23 +639,72 @@ std::string StateOf(Program& p) {
     return o.str();
 }
 
-// The command triggered from its first place that a user can use now: a shown, enabled toolbar
-// button, else its menu item (the menu bar shows the design menu, or the main window's without a
-// design window), else its key on the active pane's view. The place used, empty when none was.
+// The menus an item was chosen from by the keyboard so far: the menu bar's title and the submenus on
+// the way ("视图（&V）", "视图（&V）/视图变换").
+std::set<std::string> g_menusChosen;
+
+std::set<std::string> MenusOf(const std::string& itemPath) {
+    std::set<std::string> out;
+    for (std::size_t at = itemPath.find('/'); at != std::string::npos; at = itemPath.find('/', at + 1))
+        out.insert(itemPath.substr(0, at));
+    return out;
+}
+
+bool ChooseByKeys(Program& p, const MenuItem& item) {
+    if (!item.action || !ChooseMenuItem(p.Bar(), item)) return false;
+    const std::set<std::string> menus = MenusOf(item.path);
+    g_menusChosen.insert(menus.begin(), menus.end());
+    return true;
+}
+
+// The view a key goes to: the active pane's, or the main window without a design window.
+QWidget* KeyTarget(Program& p) {
+    CWyFrame* f = p.Frame();
+    if (!f) return p.main->GetSafeWidget();
+    CWnd* view = f->IsPatPaneActive() ? static_cast<CWnd*>(&p.P())
+                 : f->m_pLayoutView->IsActive() ? static_cast<CWnd*>(&p.L()) : static_cast<CWnd*>(&p.M());
+    return view->GetSafeWidget();
+}
+
+// A key of the tables pressed on the focused view; false when the design window's table takes it
+// for another command.
+bool PressKey(Program& p, const Place& pl) {
+    if (pl.kind != Place::Key || (p.Frame() && TakenByTheDesignTable(pl))) return false;
+    Qt::KeyboardModifiers mods;
+    if (pl.key.ctrl) mods |= Qt::ControlModifier;
+    if (pl.key.shift) mods |= Qt::ShiftModifier;
+    if (pl.key.alt) mods |= Qt::AltModifier;
+    Key(KeyTarget(p), QtKeyOf(pl.key.key), mods);
+    return true;
+}
+
+// The command triggered from its first place that a user can use now: its menu item chosen by the
+// keyboard when that menu has had no item chosen yet (so that every menu is walked), else a shown,
+// enabled toolbar button, else its menu item (the menu bar shows the design menu, or the main
+// window's without a design window), else its key on the active pane's view. The place used, empty
+// when none was.
 std::string Trigger(Program& p, UINT id, const std::vector<Place>& places) {
-    if (std::string used = UseCommand(p.main->GetMainWindow(), id); !used.empty()) return used;
-    for (const Place& pl : places) {
-        if (pl.kind != Place::Key || !p.Frame() || TakenByTheDesignTable(pl)) continue;
-        CWyFrame& f = *p.Frame();
-        CWnd* view = f.IsPatPaneActive() ? static_cast<CWnd*>(&p.P())
-                     : f.m_pLayoutView->IsActive() ? static_cast<CWnd*>(&p.L()) : static_cast<CWnd*>(&p.M());
-        Qt::KeyboardModifiers mods;
-        if (pl.key.ctrl) mods |= Qt::ControlModifier;
-        if (pl.key.shift) mods |= Qt::ShiftModifier;
-        Key(view->GetSafeWidget(), QtKeyOf(pl.key.key), mods);
-        return "key " + pl.where;
-    }
+    p.app->OnIdle(0);
+    const MenuItem item = FindMenuItem(p.Bar(), id);
+    const std::set<std::string> menus = MenusOf(item.path);
+    const bool newMenu = std::any_of(menus.begin(), menus.end(), [](const std::string& m) { return !g_menusChosen.count(m); });
+    if (newMenu && ChooseByKeys(p, item)) return "menu " + item.path;
+    for (const auto& [bar, a] : ToolbarButtons(p.main->GetMainWindow(), id))
+        if (ClickButton(bar, a)) return "toolbar " + bar->windowTitle().toStdString();
+    if (ChooseByKeys(p, item)) return "menu " + item.path;
+    for (const Place& pl : places)
+        if (PressKey(p, pl)) return "key " + pl.where;
     return {};
+}
+
+// The popup menus of a menu resource, by path.
+void MenuPaths(const std::vector<platform::ResMenuItem>& items, const std::string& path, std::set<std::string>& out) {
+    for (const platform::ResMenuItem& it : items)
+        if (it.popup) {
+            const std::string here = path.empty() ? it.text.str() : path + "/" + it.text.str();
+            out.insert(here);
+            MenuPaths(it.items, here, out);
+        }
 }
 
 } // namespace
@@ -664,33 +726,53 @@ TEST(CommandReach, EachCommandDoesItsWorkFromItsPlace) {
     setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
     const auto places = PlacesFromResources();
     const char* only = std::getenv("REACH_ONLY");  // ids to run, for looking at one row
+    g_menusChosen.clear();
     for (const Row& r : Rows()) {
         if (only && std::string(only).find(std::to_string(r.id)) == std::string::npos) continue;
         const std::string id = "command " + std::to_string(r.id) + " ";
-        if (p.Frame()) SetScene(p, r.scene);
-        if (r.prepare) r.prepare(p);
-        p.Pump();
-        p.modals.Clear();
-        const std::string before = r.effect.read(p);
         const auto it = places.find(r.id);
         ASSERT_NE(it, places.end());
-        const std::string used = Trigger(p, r.id, it->second);
-        EXPECT_FALSE(used.empty()) << id << "has no place usable now";
-        // The manual's opener runs apart from the program.
-        for (int i = 0; i < 40 && r.id == 32829 && !fs::exists(p.home.path() / "manual.txt"); ++i) p.Pump(50);
-        p.Pump();
-        const std::string after = r.effect.read(p);
-        if (r.effect.want.empty()) EXPECT_NE(after, before) << id << "from " << used << " [" << StateOf(p) << "]";
-        else EXPECT_EQ(after, r.effect.want) << id << "from " << used << " (before: " << before << ") [" << StateOf(p) << "]";
-        if (r.after == After::Toggle || r.after == After::ToggleReload) {
-            Trigger(p, r.id, it->second);
+        // The command used one way from its scene, checked, switched back or the design taken afresh.
+        // use: the place used, empty when it was not usable.
+        auto once = [&](const std::function<std::string()>& use) {
+            if (p.Frame()) SetScene(p, r.scene);
+            if (r.prepare) r.prepare(p);
             p.Pump();
-            EXPECT_EQ(r.effect.read(p), before) << id << "again from " << used;
+            p.modals.Clear();
+            const std::string before = r.effect.read(p);
+            const std::string used = use();
+            EXPECT_FALSE(used.empty()) << id << "has no place usable now";
+            // The manual's opener runs apart from the program.
+            for (int i = 0; i < 40 && r.id == 32829 && !fs::exists(p.home.path() / "manual.txt"); ++i) p.Pump(50);
+            p.Pump();
+            const std::string after = r.effect.read(p);
+            if (r.effect.want.empty()) EXPECT_NE(after, before) << id << "from " << used << " [" << StateOf(p) << "]";
+            else EXPECT_EQ(after, r.effect.want) << id << "from " << used << " (before: " << before << ") [" << StateOf(p) << "]";
+            if (r.after == After::Toggle || r.after == After::ToggleReload) {
+                use();
+                p.Pump();
+                EXPECT_EQ(r.effect.read(p), before) << id << "again from " << used;
+            }
+            if ((r.after == After::Reload || r.after == After::ToggleReload) && p.Frame()) p.Reload();
+            else p.CloseWhatIsOpen();
+            return used;
+        };
+        const std::string first = once([&] { return Trigger(p, r.id, it->second); });
+        // Each key of the tables that is the command's here, pressed on the focused view of a fresh
+        // copy of the sample (what the first way left, a filled clipboard say, would hide the work).
+        for (const Place& pl : it->second) {
+            if (pl.kind != Place::Key || first == "key " + pl.where || (p.Frame() && TakenByTheDesignTable(pl))) continue;
+            if (p.Frame()) p.Reload();
+            once([&] { return PressKey(p, pl) ? "key " + pl.where : std::string(); });
         }
-        if ((r.after == After::Reload || r.after == After::ToggleReload) && p.Frame()) p.Reload();
-        else p.CloseWhatIsOpen();
     }
     setenv("PATH", oldPath.c_str(), 1);
+    if (only) return;
+    // Every menu of the design window's bar and of the main window's had an item chosen by the keys.
+    std::set<std::string> menus;
+    for (UINT menu : {146u, 128u})
+        if (const platform::ResMenu* m = platform::FindResMenu(menu)) MenuPaths(m->items, "", menus);
+    for (const std::string& m : menus) EXPECT_TRUE(g_menusChosen.count(m)) << "no item of the menu " << m << " was chosen";
 }
 
 // The commands shown disabled wherever a user meets them. The link of open ends: its key, with the
@@ -748,4 +830,21 @@ TEST(CommandReach, CommandsListedAsShownDisabledAreSoWhereverAUserMeetsThem) {
         }
         EXPECT_FALSE(platform::IsCommandEnabled(p.main, id)) << id;
     }
+    // Every button the main window's bar shows then is enabled exactly when something answers it:
+    // copy and paste (the 2D view's) are shown disabled, and their keys do nothing.
+    QToolBar* mainBar = qobject_cast<QToolBar*>(p.main->GetToolBar().GetSafeWidget());
+    ASSERT_TRUE(mainBar->isVisible());
+    for (QAction* a : mainBar->actions()) {
+        if (a->isSeparator()) continue;
+        const UINT id = CommandOf(a);
+        AFX_CMDHANDLERINFO info;
+        const bool answered = p.main->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE;
+        EXPECT_EQ(a->isEnabled(), answered && platform::IsCommandEnabled(p.main, id)) << id;
+        if (id == 57634 || id == 57637) EXPECT_FALSE(a->isEnabled()) << id;
+    }
+    const std::size_t messages = p.prompts().Messages().size();
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_V}) Key(p.main->GetSafeWidget(), key, Qt::ControlModifier);
+    p.Pump();
+    EXPECT_EQ(p.prompts().Messages().size(), messages);
+    EXPECT_EQ(p.Frame(), nullptr);
 }

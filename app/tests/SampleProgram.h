@@ -20,6 +20,7 @@
 #include "ui/view3d/ModelView.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <filesystem>
@@ -39,8 +40,10 @@ struct Program {
     std::unique_ptr<platform::PromptRecorder> recorder;
     ModalWatcher modals;
 
-    Program() {
-        std::filesystem::copy_file(SampleDesign(), design);
+    // Started on a copy of the design at source (the sample by default).
+    explicit Program(const std::string& source = SampleDesign())
+        : design((home.path() / std::filesystem::path(source).filename()).string()) {
+        std::filesystem::copy_file(source, design);
         app = StartApp({design});
         main = app ? MainFrame(*app) : nullptr;
         recorder = std::make_unique<platform::PromptRecorder>();
@@ -77,6 +80,22 @@ struct Program {
         CloseWhatIsOpen();
         CSysManager::GetInstance()->LoadScene(CString(design));
         Pump();
+    }
+};
+
+// The program over the sample on a real X server, its main window frameless in the screen's corner,
+// as a user sees it after starting it on the design; ok tells whether all of that worked.
+struct ProgramOnScreen : Program {
+    bool ok = false;
+    explicit ProgramOnScreen(QSize size = QSize(1260, 980)) {
+        if (!main || QGuiApplication::platformName() != "xcb") return;
+        QWidget* top = main->GetSafeWidget();
+        top->setWindowFlag(Qt::FramelessWindowHint);
+        top->setGeometry(QRect(QPoint(0, 0), size));
+        top->show();
+        if (!QTest::qWaitForWindowExposed(top)) return;
+        Pump(300);
+        ok = Frame() != nullptr;
     }
 };
 

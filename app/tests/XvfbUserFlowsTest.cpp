@@ -1,10 +1,13 @@
-// A user's whole jobs on the real program under a real X server (Xvfb), by mouse and key events on its
-// windows: the menus opened and the toolbars shown; a cut line drawn, deleted, undone and redone,
+// A user's whole jobs on the real program's windows shown on a real X server (Xvfb): the input is Qt's
+// test events (QTest's clicks, keys and typing, one wheel event sent to the 2D pane) delivered to the
+// widgets in the program's own process, not the X server's pointer and keyboard; menus are opened
+// and their items chosen by clicks on the menu bar and the menu, toolbar buttons by clicks on them.
+// The jobs: the menus opened and the toolbars shown; a cut line drawn, deleted, undone and redone,
 // saved under a new name, opened again and saved with Ctrl+S; the pieces brought into the 2D view,
-// given a seam allowance, a notch and a text, and exported as DXF-AAMA; everything printed to a PDF
-// file and plotted to an HPGL file; the layout calculation and the seam chart from their buttons.
-// Each step's screenshot is checked by its pixels and kept in $CORVANE_SNAPSHOT_DIR when it is set;
-// ezdxf, pdfinfo and hp2xx read the files written.
+// given a seam allowance of a new width, a notch and a text, and exported as DXF-AAMA; everything
+// printed to a PDF file and plotted to an HPGL file; the layout calculation and the seam chart from
+// their buttons. Each step's screenshot is grabbed from the X server, checked by its pixels and kept
+// in $CORVANE_SNAPSHOT_DIR when it is set; ezdxf, pdfinfo and hp2xx read the files written.
 #include "SampleProgram.h"
 
 #include "platform/ui/GLSurface.h"
@@ -24,6 +27,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +258,33 @@ bool CutLinePoint(qorb::CToyMesh& piece, qorb::Pnt3& on, int& line) {
     return false;
 }
 
+// How far a piece's seam-allowance outline (its lines of generate mode 2) lies from its outline: the
+// median over the allowance's points of the distance to the nearest segment of another line.
+double AllowanceOffset(qorb::CToyMesh& piece) {
+    std::vector<qorb::Pnt4> outline;
+    std::vector<qorb::Pnt3> allowance;
+    for (int i = 0; i < piece.GetSplineSize() && i < piece.GetLineSize(); ++i) {
+        const int mode = piece.GetSpline(i).GetSplineGenerateMd();
+        for (const qorb::Pnt4& s : piece.GetLine(i).segments) {
+            if (mode == 2) allowance.emplace_back(s.x, s.y, 0);
+            else if (mode != 3) outline.push_back(s);
+        }
+    }
+    std::vector<double> d;
+    for (const qorb::Pnt3& q : allowance) {
+        double best = 1e300;
+        for (const qorb::Pnt4& s : outline) {
+            const double dx = s.z - s.x, dy = s.w - s.y, len = dx * dx + dy * dy;
+            const double t = len > 0 ? std::clamp(((q.x - s.x) * dx + (q.y - s.y) * dy) / len, 0.0, 1.0) : 0.0;
+            best = std::min(best, std::hypot(s.x + t * dx - q.x, s.y + t * dy - q.y));
+        }
+        d.push_back(best);
+    }
+    if (d.empty()) return -1;
+    std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
+    return d[d.size() / 2];
+}
+
 void SendPiecesToThe2DView(Program& p) {
     QWidget* layout = p.L().GetSafeWidget();
     Click(layout, QPoint(layout->width() - 30, layout->height() - 4));
@@ -399,19 +431,39 @@ TEST(XvfbUserFlowsChild, DISABLED_PiecesSeamNotchTextExport) {
     EXPECT_GT(Changed(empty, kept, patRect), 500) << "the pieces stay after C and the wheel";
     Key(pat, Qt::Key_C);
 
-    // The first piece selected; its seam allowance from the 2D bar, 0.8 cm wide.
+    // The first piece selected; its seam allowance from the 2D bar, 1.2 cm wide, where the sample
+    // has another width: the new allowance lies that far out, and the screen shows it there.
     qorb::CToyMesh& piece = *p.Model()->GetUnwrappedMesh(0);
     ClickPiece(p, 0);
     ASSERT_EQ(p.Model()->GetSelUnwrappedMeshIdx(), 0);
     const QImage selected = Shot(p, "b5-piece-selected");
-    AnswerDialog(p, "生成缝合边界", {{184, "0.8"}}, IDOK);
+    const double width = 1.2 * p.Doc().GetUnitScale() * p.Doc().State().m_MeshScale;
+    const double sampleWidth = AllowanceOffset(piece);
+    ASSERT_GT(std::abs(sampleWidth - width), 0.25 * width) << "the sample's allowance is " << sampleWidth;
+    AnswerDialog(p, "生成缝合边界", {{184, "1.2"}}, IDOK);
     ASSERT_TRUE(ClickToolbarButton(p, 32911));
-    EXPECT_EQ(p.modals.Titles().size(), 0u) << "the dialog was answered, not closed";
+    EXPECT_EQ(p.modals.Answered(), 1) << "the dialog came up and was answered";
+    EXPECT_EQ(p.modals.Titles().size(), 0u) << "and no other dialog";
+    EXPECT_NEAR(AllowanceOffset(piece), width, 0.05 * width);
     qorb::Pnt3 on;
     int cutLine = -1;
     ASSERT_TRUE(CutLinePoint(piece, on, cutLine));
     const QImage seam = Shot(p, "b6-seam-allowance");
-    EXPECT_GT(Changed(selected, seam, patRect), 20) << "the allowance is drawn anew";
+    // Dark ink at the new allowance's points, where the old one was not.
+    int inked = 0, inkedBefore = 0, points = 0;
+    for (int i = 0; i < piece.GetSplineSize() && i < piece.GetLineSize(); ++i) {
+        if (piece.GetSpline(i).GetSplineGenerateMd() != 2) continue;
+        for (const qorb::Pnt4& s : piece.GetLine(i).segments) {
+            const QRect at = Around(pat, In2D(p.P(), qorb::Pnt3(s.x, s.y, 0)), 1);
+            if (!patRect.contains(at)) continue;
+            ++points;
+            inked += Ink(seam, at) > 0;
+            inkedBefore += Ink(selected, at) > 0;
+        }
+    }
+    ASSERT_GT(points, 20);
+    EXPECT_GT(inked, points * 8 / 10) << "the allowance is drawn where it lies";
+    EXPECT_LT(inkedBefore, points / 2) << "the sample's allowance lay elsewhere";
 
     // A notch on the cut line: the notch tool from the drawing bar, a click on the line.
     ASSERT_TRUE(ClickToolbarButton(p, 32874));

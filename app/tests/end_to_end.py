@@ -53,6 +53,34 @@ def window_name(env, window):
     return subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True).stdout.strip()
 
 
+def opener_stand_in(folder):
+    """A stand-in for the desktop's opener (xdg-open) in folder/bin, which writes its arguments one a
+    line into folder/opened.txt; returns (bin folder, that file)."""
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    log = os.path.join(folder, "opened.txt")
+    opener = os.path.join(bin_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" % log)
+    os.chmod(opener, 0o755)
+    return bin_dir, log
+
+
+def opened_after(log, timeout=20):
+    """What the stand-in opener was given, once it was called (empty when it was not), and the record
+    cleared for the next call."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and not os.path.exists(log):
+        time.sleep(0.1)
+    time.sleep(0.3)
+    if not os.path.exists(log):
+        return []
+    with open(log) as f:
+        opened = f.read().splitlines()
+    os.remove(log)
+    return opened
+
+
 class XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
@@ -86,6 +114,22 @@ def ask_to_close(display_name, window):
     x.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(ev))
     x.XFlush(dpy)
     x.XCloseDisplay(dpy)
+
+
+def wait_for_end(proc, timeout=30):
+    """Waits for the program to end: its output, and whether it ended by itself (else it is killed)."""
+    try:
+        return proc.communicate(timeout=timeout)[0] or "", True
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return proc.communicate()[0] or "", False
+
+
+def close_and_wait(display_name, window, proc, timeout=30):
+    """Asks the window to close as a window manager's close button does and waits for the program to
+    end: its output, and whether it ended by itself (else it is killed)."""
+    ask_to_close(display_name, window)
+    return wait_for_end(proc, timeout)
 
 
 def panes(image):
@@ -248,17 +292,13 @@ def main():
                 problems.append("nothing drawn in the 3D pane")
             if len(layout) != pieces:
                 problems.append("layout pane shows %d groups, expected %d" % (len(layout), pieces))
-        ask_to_close(display, window)
-        try:
-            out, _ = proc.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            out, _ = proc.communicate()
+        out, ended = close_and_wait(display, window, proc)
+        if not ended:
             problems.append("the program did not end after the close request (a question was asked?)")
         if proc.returncode != 0:
             problems.append("exit status %s" % proc.returncode)
         if problems:
-            fail("; ".join(problems) + "\nprogram output:\n" + (out or ""))
+            fail("; ".join(problems) + "\nprogram output:\n" + out)
         print("end_to_end: ok")
     finally:
         server.terminate()

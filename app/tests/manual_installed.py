@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The user's manual as a user gets it: the build tree installed into a fresh prefix holds the manual
-in both languages and the language files in its data folder; the installed program, started under a
+in both languages, each picture with its caption (its alternative text in the Markdown), and the
+language files in its data folder; the installed program, started under a
 fresh X server in Chinese and in English, opens the manual of that language when F1 is pressed (the
 desktop's opener is a stand-in on PATH that records what it was given).
 
     manual_installed.py BUILD_TREE CMAKE
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -42,12 +44,24 @@ def main():
         data = os.path.join(prefix, "share", "corvane")
         problems = []
         manuals = {"zh_CN": ("WY-Manual.pdf", "Corvane 用户手册"), "en_US": ("WY-Manual_ENU.pdf", "Corvane user's manual")}
-        for name, title in manuals.values():
+        docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+        for language, (name, title) in manuals.items():
             path = os.path.join(data, name)
             if not os.path.isfile(path):
                 problems.append("not installed: " + path)
-            elif title not in pdf_text(path):
+                continue
+            text = pdf_text(path)
+            if title not in " ".join(text.split()):
                 problems.append("%s does not hold its title %r" % (path, title))
+            with open(os.path.join(docs, "manual.%s.md" % language[:2]), encoding="utf-8") as f:
+                captions = re.findall(r"^\s*!\[([^\]\n]+)\]", f.read(), re.M)
+            if not captions:
+                problems.append("manual.%s.md has no pictures" % language[:2])
+            # Compared without white space: a caption may wrap, and Chinese lines break anywhere.
+            bare = "".join(text.split())
+            for caption in captions:
+                if "".join(caption.split()) not in bare:
+                    problems.append("%s lacks the caption %r" % (path, caption))
         for library in ("corvane", "hemrin", "lumvane", "pravolt"):
             path = os.path.join(data, "Languages", library + "_ENU.res")
             if not os.path.isfile(path):
@@ -55,14 +69,7 @@ def main():
         if problems:
             fail("; ".join(problems))
 
-        # The desktop's opener: a stand-in that writes its arguments, one a line.
-        bin_dir = os.path.join(work, "bin")
-        os.makedirs(bin_dir)
-        log = os.path.join(work, "opened.txt")
-        opener = os.path.join(bin_dir, "xdg-open")
-        with open(opener, "w") as f:
-            f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n" % log)
-        os.chmod(opener, 0o755)
+        bin_dir, log = e2e.opener_stand_in(work)
         program = os.path.join(prefix, "bin", "corvane")
         for language, (name, _) in manuals.items():
             server, display = e2e.start_x_server()
@@ -80,22 +87,11 @@ def main():
                 time.sleep(2)
                 subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
                 subprocess.run(["xdotool", "key", "F1"], env=env, check=True)
-                deadline = time.time() + 20
-                while time.time() < deadline and not os.path.exists(log):
-                    time.sleep(0.1)
-                time.sleep(0.3)
-                opened = open(log).read().splitlines() if os.path.exists(log) else []
-                if os.path.exists(log):
-                    os.remove(log)
+                opened = e2e.opened_after(log)
                 expected = [os.path.join(data, name)]
                 if opened != expected:
                     problems.append("%s: F1 opened %r, expected %r" % (language, opened, expected))
-                e2e.ask_to_close(display, window)
-                try:
-                    proc.communicate(timeout=30)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.communicate()
+                if not e2e.close_and_wait(display, window, proc)[1]:
                     problems.append(language + ": the program did not end after the close request")
             finally:
                 server.terminate()

@@ -1,7 +1,9 @@
 // Builds the user's manual: a Markdown file with its pictures laid out on A4 pages of a PDF file.
 //   corvane_manual <manual.md> <output.pdf>
 // The pictures are PNG files named relative to the Markdown file; a missing one fails the build, so
-// no manual ships without its pictures. A picture wider than the text column is scaled down to it.
+// no manual ships without its pictures. A picture on a line of its own gets its alternative text as
+// its caption below it; a picture wider than the text column, or taller than half of it, is scaled
+// down to fit, so that a picture moved on to the next page leaves no more than that blank.
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +13,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,6 +33,20 @@ constexpr double kDpi = 96.0;
 constexpr double kMarginMm = 20.0;
 constexpr double kColumnWidth = (210.0 - 2 * kMarginMm) / 25.4 * kDpi;
 constexpr double kColumnHeight = (297.0 - 2 * kMarginMm) / 25.4 * kDpi;
+constexpr double kPictureHeight = 0.45 * kColumnHeight;
+
+// The Markdown with each picture that stands on a line of its own followed by its caption, the
+// picture's alternative text as an italic paragraph.
+QString WithCaptions(const QString& markdown) {
+    static const QRegularExpression picture(R"(^\s*!\[([^\]\n]+)\]\([^)\n]+\)\s*$)");
+    QStringList out;
+    for (const QString& line : markdown.split('\n')) {
+        out << line;
+        const QRegularExpressionMatch m = picture.match(line);
+        if (m.hasMatch()) out << "" << "*" + m.captured(1).trimmed() + "*";
+    }
+    return out.join('\n');
+}
 
 int Fail(const QString& what) {
     std::fprintf(stderr, "corvane_manual: %s\n", qPrintable(what));
@@ -44,7 +62,7 @@ int main(int argc, char** argv) {
     const QString source = QString::fromLocal8Bit(argv[1]), output = QString::fromLocal8Bit(argv[2]);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return Fail("cannot read " + source);
-    const QString markdown = QString::fromUtf8(in.readAll());
+    const QString markdown = WithCaptions(QString::fromUtf8(in.readAll()));
     const QString dir = QFileInfo(source).absolutePath();
 
     QTextDocument doc;
@@ -85,7 +103,8 @@ int main(int argc, char** argv) {
         if (picture.isNull()) return Fail(source + ": picture " + name + " cannot be read");
         doc.addResource(QTextDocument::ImageResource, QUrl(name), picture);
         QTextImageFormat image = cursor.charFormat().toImageFormat();
-        const double width = std::min<double>(picture.width(), kColumnWidth);
+        const double width = std::min({double(picture.width()), kColumnWidth,
+                                        kPictureHeight * picture.width() / std::max(1, picture.height())});
         image.setWidth(width);
         image.setHeight(width * picture.height() / picture.width());
         cursor.setCharFormat(image);

@@ -6,7 +6,10 @@
 #include "qorb/Stream.h"
 #include "sys/SysManager.h"
 
+#include <bzlib.h>
+
 #include <cstdio>
+#include <string>
 
 static void Seeds(corvane::fuzz::Seeds& out) {
     platform::PromptRecorder prompts;
@@ -21,6 +24,18 @@ static void Seeds(corvane::fuzz::Seeds& out) {
     std::string plain = corvane::fuzz::ReadWholeFile(sm->WorkFile("tmp.wy").str());
     std::string target = corvane::fuzz::ScratchDir() + "/seed.wy";
     if (sm->CompressFile(CString(target))) out.add("compressed", corvane::fuzz::ReadWholeFile(target));
+    // A body of three blocks (block size 1), whose blocks the reader finds and reads side by side.
+    {
+        std::string body(260000, 'a');
+        for (std::size_t i = 0; i < body.size(); ++i) body[i] = char('a' + (i * 31 + i / 7) % 26);
+        body += "FEND";
+        std::string stream(body.size() + body.size() / 100 + 600, '\0');
+        unsigned length = unsigned(stream.size());
+        if (BZ2_bzBuffToBuffCompress(stream.data(), &length, body.data(), unsigned(body.size()), 1, 0, 0) == BZ_OK) {
+            const std::size_t led = plain.find("LED \n");
+            if (led != std::string::npos) out.add("blocks", plain.substr(0, led + 5) + stream.substr(0, length));
+        }
+    }
     // The same header as an uncompressed (version 1.0) file.
     std::string v10 = plain;
     std::size_t ver = v10.find("VER ");

@@ -35,6 +35,19 @@ namespace {
 QString Q(LPCSTR s) { return QString::fromUtf8(s ? s : ""); }
 CString C(const QString& s) { return CString(s.toUtf8().toStdString()); }
 
+// A static control's text as Windows draws it: "&" marks the next letter as its mnemonic and "&&"
+// is an ampersand. A label here has no mnemonic, so the marks go.
+QString StaticText(LPCSTR s) {
+    const QString in = Q(s);
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == u'&' && ++i == in.size()) break;
+        out += in[i];
+    }
+    return out;
+}
+
 struct ExchangeFailed {};
 
 // Sends a control's notification to the dialog that holds it.
@@ -50,7 +63,7 @@ void Notify(QWidget* control, UINT code) {
 // Controls
 
 void CStatic::SetWindowText(LPCSTR text) {
-    if (auto* l = qobject_cast<QLabel*>(m_pWidget)) l->setText(Q(text));
+    if (auto* l = qobject_cast<QLabel*>(m_pWidget)) l->setText(StaticText(text));
     else if (auto* g = qobject_cast<QGroupBox*>(m_pWidget)) g->setTitle(Q(text));
     else CWnd::SetWindowText(text);
 }
@@ -503,7 +516,7 @@ bool CDialog::Build(CWnd* pParentWnd, bool modal) {
         case ResCtl::LText:
         case ResCtl::RText:
         case ResCtl::CText: {
-            auto* l = new QLabel(Q(rc.text.GetString()), dlg);
+            auto* l = new QLabel(StaticText(rc.text.GetString()), dlg);
             l->setAlignment((rc.kind == ResCtl::RText ? Qt::AlignRight : rc.kind == ResCtl::CText ? Qt::AlignHCenter
                                                                                                   : Qt::AlignLeft) |
                             Qt::AlignTop);

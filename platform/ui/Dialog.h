@@ -147,6 +147,10 @@ class CListCtrl : public CWnd {
 public:
     int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                      int nSubItem = -1);
+    int GetColumnWidth(int nCol) const;
+    BOOL SetColumnWidth(int nCol, int cx);
+    // The width of a text in the list's font, without the room a cell keeps round it.
+    int GetStringWidth(LPCSTR lpsz) const;
     // An index past the end appends; returns the row, -1 on failure.
     int InsertItem(int nItem, LPCSTR lpszItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCSTR lpszText);

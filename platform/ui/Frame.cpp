@@ -141,7 +141,12 @@ BOOL CMenu::CreatePopupMenu() {
 BOOL CMenu::DestroyMenu() {
     m_subMenus.clear();
     if (!m_pMenu) return FALSE;
-    if (m_owns) delete m_pMenu;
+    // The menu may be inside its own key or mouse handler (an item that closes the window whose menu
+    // this is): Qt goes on using it when the handler returns.
+    if (m_owns) {
+        m_pMenu->hide();
+        m_pMenu->deleteLater();
+    }
     m_pMenu = nullptr;
     return TRUE;
 }
@@ -415,9 +420,11 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
             a->setIcon(QIcon(QPixmap::fromImage(img)));
         }
         m_imageIndex.push_back(image++);
+        // The command runs once the click has returned, as a chosen menu item's does: it may close
+        // the window whose bar this is.
         QObject::connect(a, &QAction::triggered, tb, [this, id] {
             CWnd* target = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
-            if (target) target->SendMessage(WM_COMMAND, id, 0);
+            if (target) target->PostMessage(WM_COMMAND, id, 0);
         });
         m_buttons.push_back(a);
     }
@@ -748,7 +755,9 @@ void CFrameWnd::ShowMenu(CMenu* menu) {
         bar->addAction(a);
         if (a->menu()) todo.push_back(a->menu());
     }
-    // Wire each popup once: update handlers before it opens, commands when an item is chosen.
+    // Wire each popup once: update handlers before it opens, commands when an item is chosen. A chosen
+    // item's command runs after the menu's own key or mouse handler has returned, as the menu loop's
+    // command came after the loop ended: it may close the window, and with it this menu.
     while (!todo.empty()) {
         QMenu* m = todo.back();
         todo.pop_back();
@@ -760,7 +769,7 @@ void CFrameWnd::ShowMenu(CMenu* menu) {
         for (QAction* a : m->actions()) {
             if (a->menu() || a->isSeparator()) continue;
             const UINT id = ActionId(a);
-            QObject::connect(a, &QAction::triggered, m_pWidget, [this, id] { SendMessage(WM_COMMAND, id, 0); });
+            QObject::connect(a, &QAction::triggered, m_pWidget, [this, id] { PostMessage(WM_COMMAND, id, 0); });
         }
     }
 }

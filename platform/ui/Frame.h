@@ -89,7 +89,7 @@ public:
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     BOOL AppendMenu(UINT nFlags, UINT nIDNewItem, LPCSTR text);
-    // Opens the menu at (x, y) in screen coordinates; the chosen command is sent to pWnd
+    // Opens the menu at (x, y) in screen coordinates; the chosen command is posted to pWnd
     // (or returned with TPM_RETURNCMD). lpRect is kept free of the menu.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 

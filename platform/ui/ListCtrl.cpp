@@ -2,6 +2,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -163,6 +164,22 @@ int CListCtrl::InsertColumn(int nCol, LPCSTR heading, int nFormat, int nWidth, i
     t->setHorizontalHeaderItem(at, h);
     if (nWidth >= 0) t->setColumnWidth(at, nWidth);
     return at;
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const {
+    QTableWidget* t = Table(m_pWidget);
+    return t && nCol >= 0 && nCol < t->columnCount() ? t->columnWidth(nCol) : 0;
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+    QTableWidget* t = Table(m_pWidget);
+    if (!t || nCol < 0 || nCol >= t->columnCount() || cx < 0) return FALSE;
+    t->setColumnWidth(nCol, cx);
+    return TRUE;
+}
+
+int CListCtrl::GetStringWidth(LPCSTR lpsz) const {
+    return m_pWidget ? QFontMetrics(m_pWidget->font()).horizontalAdvance(Q(lpsz)) : 0;
 }
 
 int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem) {

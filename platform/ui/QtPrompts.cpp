@@ -1,11 +1,16 @@
 #include "platform/ui/QtPrompts.h"
 
+#include <chrono>
+
+
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "platform/ui/Print.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -16,6 +21,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 namespace platform::ui {
@@ -85,13 +92,25 @@ int AskMessage(const MessageRequest& r) {
     return DefaultMessageAnswer(r.flags);
 }
 
-// "A|*.a;*.b|B|*.c||" as Qt's "A (*.a *.b);;B (*.c)".
+// "A|*.a;*.b|B|*.c||" as Qt's "A (*.a *.b);;B (*.c)". Qt takes the patterns from the parentheses at
+// the end of a filter's text, where a Windows description often names them already ("WY Files
+// (*.wy)"): those are not written twice, nor a pattern listed twice.
 QString QtFilter(const std::string& filter) {
     QStringList parts;
     for (const FilterEntry& e : ParseFileFilter(filter)) {
         QStringList pats;
-        for (const std::string& p : e.patterns) pats << QString::fromUtf8(p.c_str());
-        parts << QString::fromUtf8(e.description.c_str()) + " (" + pats.join(' ') + ")";
+        for (const std::string& p : e.patterns)
+            if (!pats.contains(QString::fromUtf8(p.c_str()))) pats << QString::fromUtf8(p.c_str());
+        QString description = QString::fromUtf8(e.description.c_str()).trimmed();
+        const qsizetype open = description.lastIndexOf('(');
+        if (description.endsWith(')') && open >= 0) {
+            QStringList named = description.mid(open + 1, description.size() - open - 2)
+                                    .split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts);
+            named.removeDuplicates();
+            if (QSet<QString>(named.begin(), named.end()) == QSet<QString>(pats.begin(), pats.end()))
+                description = description.left(open).trimmed();
+        }
+        parts << description + " (" + pats.join(' ') + ")";
     }
     return parts.join(";;");
 }
@@ -165,9 +184,44 @@ std::optional<PageSetupRecord> AskPageSetupQt(const PageSetupRequest& r) {
     return out;
 }
 
+// Refuses a window's close while a long operation runs inside the loop it keeps going.
+class ClosesRefused : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+};
+
+// The windows drawn as they stand while a long operation runs: the loop handles what waits but the
+// user's input, which Qt keeps until the operation is over, at most every 30 ms. A main window just
+// shown (an open at the program's start) is drawn as soon as it is on the screen.
+void KeepDrawn() {
+    static bool inside = false;
+    static std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (inside || now - last < std::chrono::milliseconds(30)) return;
+    inside = true;
+    ClosesRefused refuse;
+    qApp->installEventFilter(&refuse);
+    CWnd* main = AfxGetMainWnd();
+    QWidget* top = main ? main->GetSafeWidget() : nullptr;
+    QWindow* window = top && top->isVisible() ? top->windowHandle() : nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (window && !window->isExposed() && waited.elapsed() < 1000);
+    qApp->removeEventFilter(&refuse);
+    last = std::chrono::steady_clock::now();
+    inside = false;
+}
+
 } // namespace
 
 void InstallQtPrompts() {
+    SetKeepDrawnHandler(KeepDrawn);
     SetPrintDialogHandler(AskPrintQt);
     SetPageSetupHandler(AskPageSetupQt);
     SetMessageHandler(AskMessage);

@@ -117,12 +117,11 @@ private:
     }
 };
 
-// A key an input method holds has no key of its own; the platform marks it by its native virtual key
-// (VK_PROCESSKEY), and the scan code tells which key it was.
-UINT VirtualKeyOf(const QKeyEvent* k) {
-    if (const UINT vk = VirtualKeyFromQt(k->key())) return vk;
-    return k->nativeVirtualKey() == quint32(VK_PROCESSKEY) ? UINT(VK_PROCESSKEY) : 0;
-}
+// The key of a key event. There is no input-method key (Windows' VK_PROCESSKEY, told by its scan
+// code): our windows do not take input methods (no Qt::WA_InputMethodEnabled), so under an X input
+// method their letters arrive as the letters themselves, and an X event's native key is a keysym,
+// where 229 is the å key.
+UINT VirtualKeyOf(const QKeyEvent* k) { return VirtualKeyFromQt(k->key()); }
 
 // Standard controls keep Qt's grab while pressed, as the old controls captured the mouse themselves.
 bool IsControlWidget(const QWidget* w) {
@@ -262,6 +261,8 @@ UINT VirtualKeyFromQt(int key) {
     default: return 0;
     }
 }
+
+void DeliverPostedMessages() { QCoreApplication::sendPostedEvents(nullptr, kPostedMessage); }
 
 UINT MouseFlags(int buttons, int modifiers) {
     UINT f = 0;

@@ -326,4 +326,7 @@ namespace platform::ui {
 UINT VirtualKeyFromQt(int qtKey);
 // The MK_ flags of the current buttons and modifiers.
 UINT MouseFlags(int qtButtons, int qtModifiers);
+// Runs the messages posted to the windows so far, before any other queued work: the command of a menu
+// item just chosen or of a button just clicked is done when this returns.
+void DeliverPostedMessages();
 } // namespace platform::ui

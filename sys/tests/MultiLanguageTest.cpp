@@ -169,8 +169,11 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
     std::ofstream(eng) << "STRINGTABLE\nBEGIN\n    100 \"OK\"\nEND\n";
     std::ofstream(jpn) << "STRINGTABLE\nBEGIN\n    100 \"了解\"\nEND\n";
 
-    EXPECT_EQ(l.LoadLangResourceDLL(modulePath, 0), module);
+    std::string loaded = "stale";
+    EXPECT_EQ(l.LoadLangResourceDLL(modulePath, 0, &loaded), module);
     EXPECT_EQ(*module->FindString(100), "OK");
+    EXPECT_EQ(loaded, "ENG") << "the file that loaded, past the broken one";
+    EXPECT_EQ(CMultiLanguage::LocaleNameOfAbbreviation(loaded), "en_GB");
     EXPECT_EQ(*module->FindString(101), "取消");  // strings it does not name stay
     EXPECT_EQ(l.LoadLangResourceDLL(modulePath, 1041), module);
     EXPECT_EQ(*module->FindString(100), "了解");
@@ -185,8 +188,11 @@ TEST_F(LocaleEnv, LoadsTheFirstLanguageFileThatReadsElseKeepsTheBuiltInTexts) {
     chinese.DetectLangID();
     chinese.DetectUILanguage();
     EXPECT_EQ(chinese.CandidateAbbreviations(0).front(), "CHS");
-    EXPECT_EQ(chinese.LoadLangResourceDLL(modulePath, 0), nullptr);
+    EXPECT_EQ(chinese.LoadLangResourceDLL(modulePath, 0, &loaded), nullptr);
     EXPECT_EQ(*module->FindString(100), "确认");
+    EXPECT_EQ(loaded, "");
+    EXPECT_EQ(CMultiLanguage::LocaleNameOfAbbreviation(CMultiLanguage::kBuiltInLanguage), "zh_CN");
+    EXPECT_EQ(CMultiLanguage::LocaleNameOfAbbreviation("XYZ"), "");
     Set("zh_TW.UTF-8", "", "en_GB.UTF-8");  // Traditional Chinese: no file of its own, then the built-in
     CMultiLanguage traditional;
     traditional.DetectLangID();

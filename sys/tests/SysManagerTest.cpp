@@ -2,7 +2,11 @@
 
 #include <bzlib.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "qorb/Stream.h"
 #include "sys/SysManager.h"
+#include "testsupport/PermissionChecks.h"
 #include "testsupport/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -343,12 +348,42 @@ TEST_F(SysManagerTest, SaveRulesAndFailuresKeepTheOldFile) {
     platform::FileLock foreign;
     ASSERT_TRUE(foreign.Open(other.string(), platform::LockMode::DenyWrite));
     EXPECT_FALSE(sm->SaveDesignScene(CString(other.string()), false));
-    EXPECT_EQ(prompts.Messages().back(), "文件保存时出错。请重新保存。");
+    EXPECT_EQ(prompts.Messages().back(), "文件保存时出错。请重新保存。\n" + other.string() + ": 另一个程序正在使用该文件");
     foreign.Close();
     EXPECT_EQ(ReadAll(other), "not ours");
     EXPECT_EQ(sm->GetFilePath(), target.string());
     for (auto& entry : fs::directory_iterator(dir))  // no temporary file left behind
         EXPECT_EQ(entry.path().filename().string().find(".other.wy."), std::string::npos);
+}
+
+// A save into a folder the user may not write, or through a work folder that is full, is refused with
+// the file and the reason; so is an open whose unpacking into a full work folder fails.
+TEST_F(SysManagerTest, ARefusedSaveOrUnpackingNamesTheFileAndTheReason) {
+    TestDocument doc;
+    doc.data = "body";
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    {
+        corvane::testing::PermissionChecks checks;
+        doc.SetModify(true);
+        EXPECT_FALSE(sm->SaveDesignScene(CString((locked / "new.wy").string()), false));
+    }
+    EXPECT_EQ(prompts.Messages().back(), "文件保存时出错。请重新保存。\n" + locked.string() + ": 没有写入该文件夹的权限");
+    EXPECT_FALSE(fs::exists(locked / "new.wy"));
+    ::chmod(locked.c_str(), 0755);
+
+    // A design to open, and the work file that takes its unpacked body on a device that is always full.
+    const fs::path design = dir / "design.wy";
+    doc.SetModify(true);
+    ASSERT_TRUE(sm->SaveDesignScene(CString(design.string()), false));
+    const fs::path work = sm->WorkFile("tmp.wy").str();
+    fs::remove(work);
+    fs::create_symlink("/dev/full", work);
+    prompts.Clear();
+    EXPECT_FALSE(sm->LoadScene(CString(design.string())));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"无法打开该文件!\n" + work.string() + ": " + std::strerror(ENOSPC)});
+    fs::remove(work);
 }
 
 TEST_F(SysManagerTest, SaveACopyKeepsTheDesignBound) {

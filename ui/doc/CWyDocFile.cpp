@@ -340,6 +340,7 @@ bool CWyDoc::SaveDesignAs(const CString& chosen) {
     }
     if (!CSysManager::GetInstance()->SaveDesignScene(CString(path), false)) return false;
     m_State.m_bChanged = 0;
+    if (m_pWindows) m_pWindows->ShowSaved(path);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // lies below the windows, so it reaches them through this interface, which the frame implements over
 // its panes and hands to the document (CWyDoc::m_pWindows) when it creates them. Until then there is
 // no window and the document's calls on it do nothing.
+#include <string>
+
 class CGLView;
 
 class CDocWindows {
@@ -51,6 +53,10 @@ public:
     virtual void ClearPatClipboard() {}
     // Shows the 2D view's lines, points, texts and the other items again, as a loaded design shows them.
     virtual void InitPatRenderFlag() {}
+
+    // ---- status bar ----
+    // The design was saved into the file at path: the user is told so.
+    virtual void ShowSaved(const std::string& path) { (void)path; }
 
     // ---- settings ----
     // The auto-save dialog run on these values; true (and both set) on OK.

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "model/LayerEdits.h"
 #include "model/ZModel.h"
@@ -97,6 +100,7 @@ BOOL CLayerDlg::OnInitDialog() {
     m_List.InsertColumn(1, platform::Tr("锁定"), LVCFMT_CENTER, 50);
     m_List.InsertColumn(2, platform::Tr("显示/隐藏"), LVCFMT_CENTER, 85);
     m_List.InsertColumn(3, platform::Tr("颜色"), LVCFMT_CENTER, 100);
+    FitColumnsToTexts();
     for (CXPStyleButtonST* b : {&m_btnUp, &m_btnDown, &m_btnOK, &m_btnNew, &m_btnDelete}) b->SetThemed();
     m_btnUp.SetTooltipText("Move up the layer");
     m_btnDown.SetTooltipText("Move down the layer");
@@ -109,6 +113,37 @@ BOOL CLayerDlg::OnInitDialog() {
     }
     UpdateData(FALSE);
     return FALSE;
+}
+
+void CLayerDlg::FitColumnsToTexts() {
+    QWidget* list = m_List.GetSafeWidget();
+    if (!list) return;
+    QFont bold = list->font();
+    bold.setBold(true);
+    const QFontMetrics plain(list->font()), heavy(bold);
+    // A cell's focus frame and margins each side, and the header's.
+    const int room = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) +
+                     2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list);
+    auto need = [&](std::initializer_list<const char*> texts) {
+        int w = 0;
+        for (const char* t : texts) w = std::max(w, heavy.horizontalAdvance(QString::fromUtf8(platform::Tr(t).GetString())));
+        return w + room;
+    };
+    using platform::TrNoop;
+    const int wanted[4] = {0, need({TrNoop("锁定"), TrNoop("  锁定"), TrNoop("解锁")}),
+                           need({TrNoop("显示/隐藏"), TrNoop("  显示"), TrNoop("隐藏")}),
+                           std::max(need({TrNoop("颜色")}), heavy.horizontalAdvance("255,255,255") + room)};
+    int grown = 0;
+    for (int c = 1; c < 4; ++c) {
+        const int now = m_List.GetColumnWidth(c);
+        if (wanted[c] <= now) continue;
+        m_List.SetColumnWidth(c, wanted[c]);
+        grown += wanted[c] - now;
+    }
+    // The names give up the room the others took, down to what the header and the names need.
+    int names = plain.horizontalAdvance(QString::fromUtf8(platform::Tr("层").GetString()));
+    for (int i = 0; i < m_nLayerCount; ++i) names = std::max(names, heavy.horizontalAdvance(QString::fromUtf8(DisplayName(i).GetString())));
+    m_List.SetColumnWidth(0, std::max(m_List.GetColumnWidth(0) - grown, names + room));
 }
 
 void CLayerDlg::SetRowCells(int i) {

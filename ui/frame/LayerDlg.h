@@ -83,6 +83,8 @@ private:
     // The name cell's colours: current row, default layer or any other.
     void ColorNameCell(int row);
     void SetRowCells(int i);
+    // The columns widened where the interface language's texts need more than the template's widths.
+    void FitColumnsToTexts();
     // "Layer: " and the current name in pane 1 of the frame's status bar.
     void ShowLayerStatus();
     // What a changed layer order asks: the engine's history starts again, tools and drawing end, no

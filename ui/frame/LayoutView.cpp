@@ -215,8 +215,7 @@ void CLayoutView::OnLButtonDblClk(UINT, CPoint) {
 
 void CLayoutView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (nChar == VK_SHIFT) m_bShift = true;
-    // The input method's key for C (scan code 46) fits the view; W folds the 3D pane away and back.
-    if (nChar == 229 && nFlags == 46) ZoomAll();
+    // W folds the 3D pane away and back.
     if (nChar == 'W' && m_pFrame && m_pFrame->GetTriSplitterWnd()) m_pFrame->GetTriSplitterWnd()->ToggleCollapse(0);
     CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

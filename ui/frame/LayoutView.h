@@ -77,6 +77,10 @@ public:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The base view's move shows the cursor in this view's own form (panes 2 to 4): in the base's
+    // form, x, y and z in panes 1 to 3, the x stayed in the material pane when another pane wrote.
+    void ShowStatusCoordinateInfo(const CPoint& point) override { ShowStatusCoordinates(ModelPoint(point)); }
+    using CGLView::ShowStatusCoordinateInfo;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnTimer(UINT_PTR nIDEvent) override;

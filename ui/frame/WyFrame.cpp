@@ -492,6 +492,8 @@ BOOL CWyFrame::OnCreateClient(void*, CCreateContext* pContext) {
 
     m_pLayoutView = layoutFrame->GetLayoutView();
     BindViews();
+    // The window starts with the 3D pane active, the pane the outer splitter frames.
+    ActivatePane(m_pModelView, false);
     return TRUE;
 }
 

@@ -53,8 +53,9 @@ public:
     // The 3D view's (2D view's) active flag.
     bool IsModelPaneActive() const;
     bool IsPatPaneActive() const;
-    // A click in a view: its flag set, the others' cleared, its pane marked in both splitters.
-    void ActivatePane(CGLView* pView);
+    // A click in a view: its flag set, the others' cleared, its pane marked in both splitters (unless
+    // markPanes is false: the splitters already show it).
+    void ActivatePane(CGLView* pView, bool markPanes = true);
     // F6 and Shift+F6: the next or previous shown pane of 3D, 2D and layout, round, as a click on it.
     bool CanActivateNextPane(bool bPrev) override;
     void ActivateNextPane(bool bPrev) override;
@@ -418,6 +419,7 @@ protected:
         void DestroyTextureDlg() override;
         void DestroyLayoutDlg() override;
         bool IsAnyLineShown(bool featureLinesToo) const override;
+        void ShowSaved(const std::string& path) override;
 
     private:
         CWyFrame* m_frame;

@@ -1,5 +1,6 @@
 // The design window's side of what its document asks of it.
 #include "ui/frame/WyFrame.h"
+#include "platform/Resources.h"
 #include "ui/frame/ChangeSeamBoundaryDlg.h"
 #include "ui/frame/X3DBiSplitterWnd.h"
 #include "ui/view2d/PatView.h"
@@ -83,4 +84,8 @@ void CWyFrame::DocWindows::InitPatRenderFlag() {
 
 bool CWyFrame::DocWindows::IsAnyLineShown(bool featureLinesToo) const {
     return m_frame->m_pPatView && m_frame->m_pPatView->IsAnyLineShown(featureLinesToo);
+}
+
+void CWyFrame::DocWindows::ShowSaved(const std::string& path) {
+    if (CStatusBar* bar = m_frame->GetStatusBar()) bar->SetPaneText(0, platform::TrArgs("已保存到 %1", path).GetString());
 }

@@ -102,10 +102,7 @@ CGLView* CWyFrame::ModelGLView() const { return m_pModelView; }
 
 bool CWyFrame::IsModelPaneActive() const { return m_pModelView && m_pModelView->IsActive(); }
 
-void CWyFrame::ActivateModelPane() {
-    ActivatePane(m_pModelView);
-    m_nActiveView = 0;
-}
+void CWyFrame::ActivateModelPane() { ActivatePane(m_pModelView); }
 
 bool CWyFrame::IsPatPaneActive() const { return m_pPatView && m_pPatView->IsActive(); }
 
@@ -114,17 +111,20 @@ void CWyFrame::ActivatePatPane() {
     m_nActiveView = 1;
 }
 
-void CWyFrame::ActivatePane(CGLView* pView) {
+void CWyFrame::ActivatePane(CGLView* pView, bool markPanes) {
     if (!pView) return;
     for (CGLView* other : {static_cast<CGLView*>(m_pModelView), static_cast<CGLView*>(m_pPatView),
                            static_cast<CGLView*>(m_pLayoutView)})
         if (other && other != pView && other->IsActive()) other->OnActivateView(FALSE, pView, other);
     if (!pView->IsActive()) pView->OnActivateView(TRUE, pView, nullptr);
-    if (!m_pSplitter || !m_pNested) return;
+    if (pView == m_pModelView) m_nActiveView = 0;
+    if (!markPanes || !m_pSplitter || !m_pNested) return;
     if (pView == m_pModelView) {
         m_pSplitter->SetActivePane(0);
         m_pSplitter->SetPaneState(1);
-        m_pNested->SetPaneState(-1);
+        // Neither pane of the right column stays framed: -1 would clear only the one that is not its
+        // current pane, and the current one is framed from the last click there.
+        m_pNested->SetPaneState(0);
     } else {
         m_pSplitter->SetActivePane(1);
         m_pSplitter->SetPaneState(-1);

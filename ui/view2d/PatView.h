@@ -253,7 +253,8 @@ public:
     void ZoomAll() override;
     // Moves the picture by a model-space vector from the unpanned view.
     void TransViewPoint(qorb::Pnt3 p);
-    // Zooms so that the model height h (in millimetres of the design) fills the window's height.
+    // Zooms so that the model height h (in millimetres of the design) fills the window's height below
+    // the top ruler when the rulers show, from the window's bottom left corner.
     void SetViewHeight(double h);
     // Zooms to the rectangle with the corners a and b.
     void ZoomInRegion(qorb::Pnt3 a, qorb::Pnt3 b);
@@ -427,6 +428,9 @@ public:
     void ShowEndpointTextForSelSeamLine();
     // The most ticks one ruler draws in a frame, whatever the zoom and scale.
     static constexpr int kMaxRulerTicks = 2000;
+    // The rulers' unit is the height the view shows over this many; the top ruler's band is this many
+    // units high.
+    static constexpr double kRulerUnitsShown = 400, kRulerBandUnits = 1.2 * 15;
 
     // ---- default selection (PatViewSelect.cpp) ----
     // Mode -1: the press selects the piece and then the first item of it the cursor is on; the drag

@@ -62,6 +62,9 @@ void CPatView::SetViewHeight(double h) {
     // A collapsed pane or no context: the camera stays as it was.
     if (!m_gl.Initialized() || w <= 0 || ht <= 0 || !(h > 0) || !std::isfinite(h)) return;
     const double meshScale = doc && doc->GetMeshScale() > 0 ? doc->GetMeshScale() : 1.0;
+    // The top ruler is drawn over the picture: what fills the window lies below it, where the user
+    // sees and reaches it (the sheet's pieces placed at its top edge among them).
+    const double fill = showRuler ? 1 - kRulerBandUnits / kRulerUnitsShown : 1.0;
     for (int pass = 0; pass < 2; ++pass) {
         m_gl.BeginScene();
         SetProjection();
@@ -70,7 +73,7 @@ void CPatView::SetViewHeight(double h) {
         m_gl.EndScene();
         const double shown = std::fabs(top.y - bottom.y);
         if (!(shown > 0) || !std::isfinite(shown)) return;
-        const double v = h / shown * meshScale * m_dViewSize;
+        const double v = h / (shown * fill) * meshScale * m_dViewSize;
         if (!std::isfinite(v)) return;
         m_dViewSize = std::max(v, kMinViewHeight);
         // The corner is taken with the picture unmoved: taken through the old move, the second pass

@@ -505,14 +505,6 @@ void CPatView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
-    case VK_PROCESSKEY:
-        // An input method holds the C key: zoom to all pieces.
-        if ((nFlags & 0xFF) == 46) {
-            ZoomAll();
-            CGLView::OnKeyDown(nChar, nRepCnt, nFlags);
-            return;
-        }
-        break;
     case 'W':
         // The 3D pane folds away for the 2D and layout panes, or comes back.
         if (CWyDoc* doc = GetDocument(); doc && doc->m_pWindows) doc->m_pWindows->ToggleSplitterPane(0);

@@ -181,13 +181,13 @@ void CPatView::ShowRuler() {
     const qorb::Pnt3 origin(0, 0, 0);
     const qorb::Pnt3 tl = m_gl.Conv2Dto3D(0, 0, origin), br = m_gl.Conv2Dto3D(w, h, origin);
     // The base unit is a 400th of the model height the window shows, so the ruler keeps its size.
-    const double u = (tl.y - br.y) / 400.0;
+    const double u = (tl.y - br.y) / kRulerUnitsShown;
     if (!(u > 0) || !std::isfinite(u)) return;
     const double tickLength[3] = {5 * u, 10 * u, 15 * u};
     glDisable(GL_LINE_SMOOTH);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);
-    const double H = 1.2 * 15 * u, W = 1.6 * 15 * u;
+    const double H = kRulerBandUnits * u, W = 1.6 * 15 * u;
     const double bandBottom = tl.y - H, bandInner = br.x - W;
     glColor3d(0.9, 0.9, 0.9);
     glNormal3d(0, 0, 1);

@@ -6,11 +6,6 @@
 
 void CHiddenSide::Clear() {
     m_nOutward = 0;
-    m_Normals.clear();
-    m_Lines.clear();
-    m_LineFaces.clear();
-    m_Seen.clear();
-    m_bSeenValid = false;
 }
 
 void CHiddenSide::Build(const std::vector<float>& vertices, int stride, const std::vector<std::uint32_t>& triangles,
@@ -32,7 +27,6 @@ void CHiddenSide::Build(const std::vector<float>& vertices, int stride, const st
         const int r0 = runs(f0, lines[i], lines[i + 1]), r1 = runs(f1, lines[i], lines[i + 1]);
         if (r0 == 0 || r0 != -r1) return;
     }
-    m_Normals.resize(nt * 3);
     double volume = 0, scale = 0;
     for (size_t t = 0; t < nt; ++t) {
         const std::uint32_t* c = &triangles[t * 3];
@@ -42,19 +36,13 @@ void CHiddenSide::Build(const std::vector<float>& vertices, int stride, const st
         const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
         const double v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
         const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        for (int k = 0; k < 3; ++k) m_Normals[t * 3 + size_t(k)] = float(n[k]);
         volume += p[0][0] * n[0] + p[0][1] * n[1] + p[0][2] * n[2];
         scale += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) *
                  std::sqrt(p[0][0] * p[0][0] + p[0][1] * p[0][1] + p[0][2] * p[0][2]);
     }
     // A surface of no volume (flat, or folded onto itself) has no side that is always behind.
-    if (!(std::fabs(volume) > 1e-9 * scale)) {
-        m_Normals.clear();
-        return;
-    }
+    if (!(std::fabs(volume) > 1e-9 * scale)) return;
     m_nOutward = volume > 0 ? 1 : -1;
-    m_Lines = lines;
-    m_LineFaces = lineFaces;
 }
 
 bool CHiddenSide::ViewOf(double depth[3], double window[3]) {
@@ -92,28 +80,3 @@ unsigned CHiddenSide::CullFace() const {
     return m_nOutward * along < 0 ? GL_BACK : GL_FRONT;
 }
 
-bool CHiddenSide::SeenLines(const std::vector<std::uint32_t>*& lines) {
-    if (!IsClosed()) return false;
-    double depth[3], window[3];
-    if (!ViewOf(depth, window)) return false;
-    const double len = std::sqrt(depth[0] * depth[0] + depth[1] * depth[1] + depth[2] * depth[2]);
-    double d[3];
-    for (int k = 0; k < 3; ++k) d[k] = m_nOutward * depth[k] / len;
-    if (!m_bSeenValid || d[0] != m_SeenDepth[0] || d[1] != m_SeenDepth[1] || d[2] != m_SeenDepth[2]) {
-        const size_t nt = m_Normals.size() / 3;
-        std::vector<std::uint8_t> towards(nt);
-        for (size_t t = 0; t < nt; ++t) {
-            const float* n = &m_Normals[t * 3];
-            towards[t] = n[0] * d[0] + n[1] * d[1] + n[2] * d[2] <= 0;  // edge-on counts as seen
-        }
-        m_Seen.clear();
-        for (size_t i = 0; i < m_Lines.size(); i += 2)
-            if (towards[m_LineFaces[i]] || towards[m_LineFaces[i + 1]])
-                m_Seen.insert(m_Seen.end(), {m_Lines[i], m_Lines[i + 1]});
-        for (int k = 0; k < 3; ++k) m_SeenDepth[k] = d[k];
-        m_bSeenValid = true;
-        ++m_nSeenGeneration;
-    }
-    lines = &m_Seen;
-    return true;
-}

@@ -2,8 +2,7 @@
 // The side of a closed surface that an orthographic view sees from behind. Along every line of
 // sight the first point of a closed surface is one whose outside faces the viewer, so the faces
 // turned away lie behind those turned towards it: a hidden-line picture needs neither their depth
-// nor the edges between two of them. Made once per change of the mesh; the lines that stay are
-// worked out again when the view direction changes.
+// nor the edges between two of them. Made once per change of the mesh.
 #include <cstdint>
 #include <vector>
 
@@ -22,11 +21,6 @@ public:
     // cull (GL_BACK or GL_FRONT) for the turned-away faces, 0 when the view is not one the rule
     // holds for (a perspective or a shear) or the surface is not closed.
     unsigned CullFace() const;
-    // The lines of the faces turned towards the viewer in the current view; false when the view
-    // is not one the rule holds for. Worked out again only when the view direction changed.
-    bool SeenLines(const std::vector<std::uint32_t>*& lines);
-    // Counts the times the seen lines were worked out.
-    std::uint64_t SeenGeneration() const { return m_nSeenGeneration; }
 
 private:
     // The direction of growing depth in model coordinates and the normal of the window plane;
@@ -34,11 +28,4 @@ private:
     static bool ViewOf(double depth[3], double window[3]);
 
     int m_nOutward = 0;  // +1: the triangles run counter-clockwise seen from outside; -1 clockwise
-    std::vector<float> m_Normals;          // per triangle, not normalised
-    std::vector<std::uint32_t> m_Lines;    // as given
-    std::vector<std::uint32_t> m_LineFaces;
-    std::vector<std::uint32_t> m_Seen;     // the lines kept for m_SeenDepth
-    double m_SeenDepth[3] = {0, 0, 0};
-    bool m_bSeenValid = false;
-    std::uint64_t m_nSeenGeneration = 0;
 };

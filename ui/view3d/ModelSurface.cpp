@@ -68,21 +68,8 @@ void CModelSurface::DrawSurfaceShaded(const qorb::CToyMesh& mesh) {
 
 void CModelSurface::DrawSurfaceWire(const qorb::CToyMesh& mesh) {
     SavedColor saved;
-    glLineWidth(1);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    // Depth only: the faces pushed back by the offset hide the edges behind them. Unlit, since no
-    // colour of theirs is written.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
-    m_Buffers.DrawOccluders(mesh);
-    if (lit) glEnable(GL_LIGHTING);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     SetColor(m_Style.wire, 1.0);
     DrawMeshTriangles(mesh, kOutline);
-    EndOffset();
 }
 
 void CModelSurface::DrawSurfaceTransparent(const qorb::CToyMesh& mesh) {

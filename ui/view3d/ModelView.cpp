@@ -178,6 +178,9 @@ void CModelView::BindToDesign() {
     // A texture file the design names and the disk lacks is reported here, once.
     m_EditEngine.ReloadTextures();
     InitViewData();
+    // A design that arrives (opened, imported, or the empty one after a close) is worked on in the 3D
+    // pane, as after a click there: its tools, view letters and bars answer at once.
+    if (CWyDoc* doc = GetDoc()) doc->SetModelViewActive();
 }
 
 void CModelView::UpdateLayoutPatterns() {

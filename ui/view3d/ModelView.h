@@ -936,8 +936,6 @@ protected:
     void FreeOpenEnds();
     // 33078 (Shift+R): with open ends shown (F2 held) the seam network is asked to link them.
     void OnLinkOpenEnds();
-    // The input-method key: the view command of a letter told by its scan code (0 for none).
-    static UINT CommandOfScanCode(UINT scanCode);
     // Makes this view the active pane of its frame (a click arrived while another pane was).
     void ActivateAsPane();
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr UINT kCmdViewFront = 32788;
-constexpr UINT kCmdViewBack = 32819;
-constexpr UINT kCmdViewBottom = 32821;
-constexpr UINT kCmdViewLeft = 32824;
-constexpr UINT kCmdViewRight = 32825;
-constexpr UINT kCmdViewAxonometric = 32872;
-constexpr UINT kCmdZoomAll = 32831;
-
 constexpr double kOpenEndTolerance = 0.01;
 
 } // namespace
@@ -702,19 +694,6 @@ void CModelView::OnMouseMove(UINT nFlags, CPoint point) {
 
 // ---- keys ----
 
-UINT CModelView::CommandOfScanCode(UINT scanCode) {
-    switch (scanCode) {
-    case 0x2E: return kCmdZoomAll;          // C
-    case 0x21: return kCmdViewFront;        // F
-    case 0x30: return kCmdViewBack;         // B
-    case 0x26: return kCmdViewLeft;         // L
-    case 0x13: return kCmdViewRight;        // R
-    case 0x16: return kCmdViewBottom;       // U
-    case 0x19: return kCmdViewAxonometric;  // P
-    default: return 0;                      // T (0x14) does nothing here
-    }
-}
-
 void CModelView::CollectOpenEnds() {
     qorb::ZModel* model = GetModel();
     if (!model) return;
@@ -802,14 +781,6 @@ void CModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         if (GetModel()) {
             if (!m_EditEngine.m_selCtrlPtIds.empty() && !m_bCtrlPtDragged) MoveCtrlPtByKey(nChar, nRepCnt, nFlags);
             if (GetDoc()->State().m_nSelMark >= 0) MoveMarkByKey(nChar);
-        }
-        break;
-    case VK_PROCESSKEY:
-        // The key an input method holds is told by its scan code; a repeat carries the repeat flag
-        // as well and does nothing.
-        if (const UINT command = CommandOfScanCode(nFlags); command != 0 && nFlags == (nFlags & 0xFF)) {
-            CWnd* target = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
-            target->SendMessage(WM_COMMAND, command, 0);
         }
         break;
     default:

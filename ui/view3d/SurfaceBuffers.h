@@ -1,11 +1,11 @@
 #pragma once
-// The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex), the
-// triangles of the visible faces and their edges, each once, as index buffers. They are built once and drawn
-// on every frame; only a change of the mesh or of the faces' visible flags (Invalidate, or a vertex
-// or face count that no longer matches) builds them again. For a closed surface the hidden-line
-// passes leave out its side turned away from the viewer (HiddenSide.h): its depth, and the edges of
-// that side, whose list is made again when the view direction changes. An OpenGL context must be
-// current, the same one each time.
+// The model surface as OpenGL buffers: one vertex buffer (position and normal of every vertex) and the
+// triangles of the visible faces as an index buffer; for the wireframe, the triangles' corners with the
+// weights that tell a pixel's distance from its sides (shared between triangles where they can be). They are built once (the
+// wireframe's when it is first drawn) and drawn on every frame; only a change of the mesh or of the
+// faces' visible flags (Invalidate, or a vertex or face count that no longer matches) builds them
+// again. For a closed surface the passes leave out its side turned away from the viewer
+// (HiddenSide.h). An OpenGL context must be current, the same one each time.
 #include <cstdint>
 #include <vector>
 
@@ -28,9 +28,11 @@ public:
     // How often the buffers were built: a frame where nothing changed adds nothing.
     int BuildCount() const { return m_nBuilds; }
     int TriangleCount() const { return m_nTriangles; }
+    // The edges of the visible faces, each once.
     int LineCount() const { return m_nLines; }
-    // The lines the last outline pass drew.
-    int DrawnLineCount() const { return m_nDrawnLines; }
+    // The corners of the wireframe's triangles (a vertex copied where its triangles need it); 0 until
+    // the wireframe is first drawn.
+    int WireCornerCount() const { return m_nWireCorners; }
     // Whether the surface is closed, so that the hidden-line passes can leave its far side out; the
     // setting turns that off (on by default).
     bool IsClosed() const { return m_Hidden.IsClosed(); }
@@ -39,29 +41,30 @@ public:
         m_bCullHidden = on;
     }
 
-    // One triangle list over the visible faces, each corner with its vertex normal.
+    // One triangle list over the visible faces, each corner with its vertex normal; of a closed
+    // surface only the side turned towards the viewer (the one the picture and the depth that hides
+    // lines behind the surface need).
     void DrawTriangles(const qorb::ZBaseMesh& mesh);
-    // The triangles as the depth that hides lines behind the surface: without the side turned away
-    // from the viewer when the surface is closed.
-    void DrawOccluders(const qorb::ZBaseMesh& mesh);
-    // Each edge of the visible faces as one line (an edge two visible faces share is drawn once);
-    // of a closed surface only the edges of faces turned towards the viewer.
+    // Each edge of the visible faces as a line a pixel wide in the current colour, with the depth of
+    // the nearest surface, so that the edges behind it stay hidden; an edge with a visible face on one
+    // side only shows too. Of a closed surface only the faces turned towards the viewer are drawn.
     void DrawOutlines(const qorb::ZBaseMesh& mesh);
     // Deletes the buffer objects; the context they were made in must be current.
     void Release();
 
 private:
     void Update(const qorb::ZBaseMesh& mesh);
+    void UpdateWire(const qorb::ZBaseMesh& mesh);
     void BindVertices();
     void UnbindVertices();
 
-    unsigned m_Vbo = 0, m_TriIbo = 0, m_LineIbo = 0, m_SeenIbo = 0;
-    int m_nTriangles = 0, m_nLines = 0, m_nDrawnLines = 0;
+    unsigned m_Vbo = 0, m_TriIbo = 0, m_WireVbo = 0, m_WireIbo = 0, m_WireProgram = 0;
+    int m_nTriangles = 0, m_nLines = 0, m_nWireCorners = 0;
+    std::vector<std::uint32_t> m_Triangles;  // as in m_TriIbo, for the wireframe's corners
+    std::vector<std::uint8_t> m_Open;        // per triangle: bit k, its side across from corner k has no drawn face beyond
     CHiddenSide m_Hidden;
     bool m_bCullHidden = true;
-    std::uint64_t m_nSeenUploaded = 0;  // the generation of seen lines in m_SeenIbo
-    int m_nSeenLines = 0;
     int m_nVertices = -1, m_nFaces = -1;
-    bool m_bValid = false;
+    bool m_bValid = false, m_bWireValid = false;
     int m_nBuilds = 0;
 };

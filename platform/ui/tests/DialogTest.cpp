@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -181,7 +182,7 @@ TEST(Dialogs, LanguageFileReplacesAStringAndADialogCaption) {
     std::ofstream(dir + "/corvane_ENU.res") << "STRINGTABLE\nBEGIN\n57345 \"Bereit\"\nEND\n";
     std::ofstream(dir + "/hemrin_ENU.res")
         << "DIALOG 5010, 0, 0, 193, 79\nCAPTION \"Grid size\"\nSTYLE POPUP CAPTION SYSMENU\nBEGIN\n"
-           "    LTEXT -1, \"Set the grid size to:\", 14, 16, 120, 8\n"
+           "    LTEXT -1, \"&Set the grid && size to:\", 14, 16, 120, 8\n"
            "    EDITTEXT 5006, \"\", 14, 30, 100, 14\n"
            "    DEFPUSHBUTTON 1, \"OK\", 40, 56, 50, 14\n"
            "    PUSHBUTTON 2, \"Cancel\", 104, 56, 50, 14\nEND\n";
@@ -199,6 +200,10 @@ TEST(Dialogs, LanguageFileReplacesAStringAndADialogCaption) {
     ASSERT_TRUE(dlg.Create(5010));
     EXPECT_EQ(dlg.GetWindowText(), "Grid size");
     EXPECT_EQ(dlg.GetDlgItemText(1), "OK");
+    // A static's mnemonic mark is not drawn, its doubled ampersand is one.
+    const QLabel* label = dlg.GetSafeWidget()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), "Set the grid & size to:");
     dlg.DestroyWindow();
 
     hemrin->ClearLanguage();

@@ -6,11 +6,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ BEGIN
     BEGIN
         MENUITEM "旋转", 32844
         MENUITEM "全选\tCtrl+A", 32981
+        MENUITEM "关闭", 57602
     END
 END
 TOOLBAR 146, 32, 32
@@ -58,10 +61,16 @@ class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp("Corvane") {}
     void OnFileNew() { g_log.push_back("app.new"); }
+    void OnFileClose() {
+        g_log.push_back("app.close");
+        if (closeWindow) closeWindow();
+    }
+    std::function<void()> closeWindow;
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
     ON_COMMAND(57600, OnFileNew)
+    ON_COMMAND(57602, OnFileClose)
 END_MESSAGE_MAP()
 
 class TestDoc : public CDocument {
@@ -215,17 +224,21 @@ TEST_F(Frames, CommandRoutedToTheViewWithUpdateHandlerOnMenuAndToolbar) {
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(main.GetSafeWidget()->windowTitle().toStdString(), "Corvane - bear.wy");
 
+    // A chosen item's or button's command runs once the choice has returned.
     item->trigger();
     button->trigger();
     save->trigger();
+    platform::ui::DeliverPostedMessages();
     child->view.canRotate = false;
     child->view.rotating = false;
     item->trigger();  // disabled now: the update handler runs first and refuses it
+    platform::ui::DeliverPostedMessages();
     OpenMenuOf(item);
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(item->text().toStdString(), "旋转");
     MenuAction(32981)->trigger();  // the document answers through the view
+    platform::ui::DeliverPostedMessages();
     EXPECT_EQ(g_log, (std::vector<std::string>{"activate child", "view.rotate", "view.rotate", "doc.save", "doc.selectall"}));
 
     // Status bar panes by index, found by id among the main window's descendants.
@@ -244,6 +257,54 @@ TEST_F(Frames, CommandRoutedToTheViewWithUpdateHandlerOnMenuAndToolbar) {
     // With no document there is nothing to save.
     main.SendMessage(WM_IDLEUPDATECMDUI);
     EXPECT_FALSE(save->isEnabled());
+}
+
+// The Windows menu loop ended before its command came: here a chosen item's command, and a clicked
+// button's, run after the key or mouse event that chose it has returned, so a command that closes the
+// window takes its menu and bars away from under no event of theirs.
+TEST_F(Frames, AChosenItemOrButtonRunsItsCommandAfterItsEventReturned) {
+    QMenuBar* bar = main.GetMainWindow()->menuBar();
+    QMenu* menu = bar->actions().front()->menu();
+    ASSERT_NE(menu, nullptr);
+    main.GetSafeWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.GetSafeWidget()));
+    auto choose = [&](UINT id) {
+        QTest::keyClick(main.GetSafeWidget(), Qt::Key_V, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        for (int i = 0; i < 4 && menu->activeAction() != MenuAction(id); ++i) QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->activeAction(), MenuAction(id));
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    g_log.clear();
+    choose(32844);
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+    platform::ui::DeliverPostedMessages();
+    EXPECT_EQ(g_log, std::vector<std::string>{"view.rotate"});
+
+    g_log.clear();
+    QToolBar* tb = qobject_cast<QToolBar*>(main.designBar.GetSafeWidget());
+    QWidget* button = tb->widgetForAction(main.designBar.GetAction(main.designBar.CommandToIndex(32844)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+    platform::ui::DeliverPostedMessages();
+    EXPECT_EQ(g_log, std::vector<std::string>{"view.rotate"});
+
+    // Closing the window from its own menu: the menu outlives the key that chose the item.
+    app.closeWindow = [this] {
+        child->DestroyWindow();
+        child.reset();
+    };
+    QPointer<QMenu> gone = menu;
+    g_log.clear();
+    choose(57602);
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+    EXPECT_FALSE(gone.isNull());
+    platform::ui::DeliverPostedMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"app.close", "deactivate child"}));
+    EXPECT_EQ(main.MDIGetActive(), nullptr);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_NE(MenuAction(57600), nullptr);  // the main window's own menu
 }
 
 TEST_F(Frames, AcceleratorsChildTableFirstThenMainOnlyWhenEnabled) {

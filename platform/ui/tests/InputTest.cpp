@@ -111,24 +111,24 @@ public:
 
 } // namespace
 
-// A key an input method holds arrives as key 229 with its scan code; a repeat adds the repeat flag.
-TEST(KeyInput, InputMethodKeysArriveAsProcessKeyWithTheirScanCode) {
+// Our windows take no input method, so under an X input method their keys arrive as themselves; an X
+// event's native key is its keysym, where 0xE5 is the å key, no key of ours. The scan code in the
+// flags is the X key code; a repeat adds the repeat flag.
+TEST(KeyInput, KeysArriveAsThemselvesAndNoWindowTakesAnInputMethod) {
     CWnd top;
     KeyPad pad;
     ASSERT_TRUE(top.Create(nullptr, "keys", 0, CRect(0, 0, 100, 100), nullptr, 0));
     ASSERT_TRUE(pad.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+    EXPECT_FALSE(pad.GetSafeWidget()->testAttribute(Qt::WA_InputMethodEnabled));
     auto send = [&](QEvent::Type t, int key, quint32 scan, quint32 native, bool repeat) {
         QKeyEvent e(t, key, Qt::NoModifier, scan, native, 0, QString(), repeat);
         QApplication::sendEvent(pad.GetSafeWidget(), &e);
     };
-    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, VK_PROCESSKEY, false);
-    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, VK_PROCESSKEY, true);
-    send(QEvent::KeyRelease, Qt::Key_unknown, 0x21, VK_PROCESSKEY, false);
-    send(QEvent::KeyPress, Qt::Key_unknown, 0x21, 0, false);  // nothing the platform can name
-    send(QEvent::KeyPress, Qt::Key_F, 0x21, 0x46, false);
-    const std::vector<std::pair<UINT, UINT>> expected = {{VK_PROCESSKEY, 0x21u},
-                                                         {VK_PROCESSKEY, 0x21u | KF_REPEAT},
-                                                         {VK_PROCESSKEY, 0x21u | KF_REPEAT | KF_UP},
-                                                         {UINT('F'), 0x21u}};
+    send(QEvent::KeyPress, Qt::Key_Aring, 34, 0xE5, false);  // å on a Danish keyboard
+    send(QEvent::KeyPress, Qt::Key_F, 41, 0x66, false);      // F: X key code 41, keysym f
+    send(QEvent::KeyPress, Qt::Key_F, 41, 0x66, true);
+    send(QEvent::KeyRelease, Qt::Key_F, 41, 0x66, false);
+    const std::vector<std::pair<UINT, UINT>> expected = {
+        {UINT('F'), 41u}, {UINT('F'), 41u | KF_REPEAT}, {UINT('F'), 41u | KF_REPEAT | KF_UP}};
     EXPECT_EQ(pad.keys, expected);
 }

@@ -1,6 +1,6 @@
 // The window prompts as the program shows them: the file dialog opens in the folder the request
-// names, with the proposed name selected there, never in the program's working folder; a message box
-// is wide enough for its whole title.
+// names, with the proposed name selected there, never in the program's working folder, and with each
+// filter's patterns named once; a message box is wide enough for its whole title.
 #include "platform/Prompt.h"
 #include "platform/ui/QtPrompts.h"
 #include "testsupport/TestHome.h"
@@ -56,6 +56,25 @@ TEST(QtPrompts, TheFileDialogOpensInTheRequestsFolderWithTheNameInIt) {
     EXPECT_EQ(folder.toStdString(), designs.string());
     EXPECT_EQ(selected.toStdString(), (designs / "bear.wy").string());
     EXPECT_NE(folder, QDir::currentPath());
+}
+
+// A description that names its patterns already, as Windows filters do, shows them once.
+TEST(QtPrompts, TheFileDialogShowsEachFiltersPatternsOnce) {
+    corvane::testing::ScopedHome home;
+    WindowPrompts prompts;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dlg->nameFilters();
+            dlg->reject();
+        }
+    });
+    platform::FileDialogRequest request;
+    request.folder = home.path().string();
+    request.filter = "WY Files (*.wy)|*.wy|WY File(*.wy)|*.wy; *.wy|Pictures (scans)|*.png;*.bmp||";
+    EXPECT_FALSE(platform::FileDialog(request));
+    EXPECT_EQ(filters, QStringList({"WY Files (*.wy)", "WY File (*.wy)", "Pictures (scans) (*.png *.bmp)"}));
 }
 
 TEST(QtPrompts, AMessageBoxIsWideEnoughForItsWholeTitle) {

@@ -40,6 +40,7 @@
 #include <map>
 #include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace frametest;
@@ -219,6 +220,10 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
         EXPECT_GT(CountIn(shot, shot.rect(), [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 200; }), 20 * items);
         // The whole menu is on the screen beside the bar, none of it clipped.
         EXPECT_GE(popup->width(), popup->sizeHint().width());
+        // In one column: a menu taller than the screen wraps its items into more.
+        std::set<int> columns;
+        for (QAction* a : popup->actions()) columns.insert(popup->actionGeometry(a).left());
+        EXPECT_EQ(columns.size(), 1u);
         popup->close();
         QTest::qWait(100);
     }
@@ -242,6 +247,7 @@ TEST(XvfbInterfaceChild, DISABLED_DesignWindowMenusDialogsAndAMessageBox) {
                 if (a->text().toStdString() == say("单位和精度", "&Units and Precision...")) units = a;
             ASSERT_NE(units, nullptr);
             QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(units).center());
+            platform::ui::DeliverPostedMessages();  // the command the choice posted
         },
         [&](QWidget* w) {
             EXPECT_EQ(w->windowTitle().toStdString(), say("设置测量单位和精度", "Units and Precision"));
@@ -301,7 +307,8 @@ void ExpectInterfaceOnScreen(const char* language) {
     const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR");
     const std::string pictures = dir ? dir : QCoreApplication::applicationDirPath().toStdString() + "/../test-pictures";
     std::filesystem::create_directories(pictures);
-    corvane::testing::ExpectXvfbChildPasses("XvfbInterfaceChild.*", "1024x768x24",
+    // A screen tall enough for the view menu in one column, as the manual shows it.
+    corvane::testing::ExpectXvfbChildPasses("XvfbInterfaceChild.*", "1024x1280x24",
                                             {{"LANGUAGE", language}, {"CORVANE_SCREENSHOT_DIR", QString::fromStdString(pictures)}});
 }
 

@@ -3,6 +3,7 @@
 // they do to the design's lines and pieces.
 #include "DesignWindow.h"
 #include "DialogControls.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/CmdTarget.h"
 #include "platform/Prompt.h"
@@ -116,7 +118,12 @@ TEST_F(LayerDlgTest, TheCommandShowsAndHidesOneDialogFilledFromTheDesign) {
     ASSERT_EQ(t->rowCount(), 3);
     ASSERT_EQ(t->columnCount(), 4);
     const char* heads[4] = {"层", "锁定", "显示/隐藏", "颜色"};
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(t->horizontalHeaderItem(c)->text().toStdString(), heads[c]);
+    const int widths[4] = {145, 50, 85, 100};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(t->horizontalHeaderItem(c)->text().toStdString(), heads[c]);
+        EXPECT_EQ(t->columnWidth(c), widths[c]);
+    }
+    EXPECT_TRUE(CutTexts(w).empty()) << CutTexts(w).front();
     const char* names[3] = {"层 0", "背", "手"};
     const char* colours[3] = {"255,0,0", "0,128,0", "10,20,200"};
     for (int r = 0; r < 3; ++r) {
@@ -398,6 +405,23 @@ TEST_F(LayerDlgTest, ClosingTheDesignDestroysTheDialog) {
     EXPECT_EQ(view->m_pLayerDlg, nullptr);
     EXPECT_FALSE(view->m_bLayerDlgShown);
     QCoreApplication::processEvents();
+}
+
+// The English texts fit the list's columns, which the Chinese ones fit at the template's widths: the
+// others widen, the names' column gives up that room.
+TEST_F(LayerDlgTest, TheListsEnglishTextsFitTheirColumns) {
+    InterfaceLanguage english("en_US");
+    ASSERT_TRUE(english.Loaded());
+    CLayerDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    ClickCell(dlg, 1, 1);  // one row locked, the others not
+    QTableWidget* t = List(dlg);
+    EXPECT_EQ(Cell(t, 0, 1), "Unlocked");
+    EXPECT_EQ(Cell(t, 1, 1), "  Locked");
+    const std::vector<std::string> cut = CutTexts(dlg->GetSafeWidget());
+    EXPECT_TRUE(cut.empty()) << cut.front();
+    EXPECT_GT(t->columnWidth(1), 50);
+    EXPECT_EQ(t->columnWidth(0) + t->columnWidth(1) + t->columnWidth(2) + t->columnWidth(3), 145 + 50 + 85 + 100);
 }
 
 // On a real X server: the dialog's own window, as the screen shows it.

@@ -1,16 +1,18 @@
 #pragma once
 // Whether the texts of a window fit their controls: labels (wrapped onto the lines their height
-// holds), buttons, check and radio boxes, group boxes' titles; and the language switch the English
+// holds), buttons, check and radio boxes, group boxes' titles, report lists' headings and cells; and the language switch the English
 // interface tests make (the language files of the build beside the test program).
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <cstdlib>
@@ -63,6 +65,25 @@ inline std::vector<std::string> CutTexts(const QWidget* root) {
             if (g->title().isEmpty()) continue;
             const int need = fm.horizontalAdvance(g->title()) + 2 * fm.averageCharWidth();
             if (need > g->width()) note("group box", g->title(), need, g->width());
+        } else if (auto* t = qobject_cast<const QTableWidget*>(w)) {
+            // A report list's headings and cells within their columns, with the room the style keeps
+            // round a heading and a cell's text.
+            const int heading = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t);
+            const int cell = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (t->isColumnHidden(c)) continue;
+                const int have = t->columnWidth(c);
+                if (const QTableWidgetItem* h = t->horizontalHeaderItem(c)) {
+                    const int need = QFontMetrics(t->horizontalHeader()->font()).horizontalAdvance(h->text()) + heading;
+                    if (need > have) note("list heading", h->text(), need, have);
+                }
+                for (int r = 0; r < t->rowCount(); ++r) {
+                    const QTableWidgetItem* item = t->item(r, c);
+                    if (!item || item->text().trimmed().isEmpty()) continue;
+                    const int need = QFontMetrics(item->font()).horizontalAdvance(item->text()) + cell;
+                    if (need > have) note("list cell", item->text(), need, have);
+                }
+            }
         }
     }
     return cut;

@@ -46,6 +46,7 @@ inline bool ClickTool(CToolBar& bar, UINT id) {
     QWidget* b = ToolButton(bar, id);
     if (!b) return false;
     Click(b);
+    platform::ui::DeliverPostedMessages();  // the command the click posted
     return true;
 }
 
@@ -89,6 +90,7 @@ inline bool ChooseMenuItem(CFrameWnd& main, UINT id) {
         QTest::mouseMove(open, at);
         QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, at);
     }
+    platform::ui::DeliverPostedMessages();  // the command the choice posted
     QTest::qWait(20);
     return true;
 }

@@ -83,7 +83,7 @@ void Trigger(MainWindow& mw, CMyToolBar& bar, UINT id) {
     QAction* a = Button(bar, id);
     ASSERT_NE(a, nullptr) << id;
     ASSERT_TRUE(a->isEnabled()) << id;
-    a->trigger();
+    ASSERT_TRUE(corvane::testing::ClickButton(qobject_cast<QToolBar*>(bar.GetSafeWidget()), a)) << id;
     QApplication::processEvents();
 }
 
@@ -261,10 +261,8 @@ TEST(ViewLinks, TheTextureToolbarEndsTheTensionDisplayAndBringsBackTheRenderMode
     Click(s.W3(), QPoint(6, 6));
     // A menu item chosen as a user chooses it: its popups' update rules run first, and it must be enabled.
     auto choose = [&](UINT id) {
-        QAction* item = OpenEveryMenu(s.mw)[id];
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
+        QMenuBar* menus = s.mw.main.GetMainWindow()->menuBar();
+        ASSERT_TRUE(corvane::testing::ChooseMenuItem(menus, corvane::testing::FindMenuItem(menus, id))) << id;
         QApplication::processEvents();
     };
     CMyToolBar& bar = s.d.frame->m_wndTextureToolBar;

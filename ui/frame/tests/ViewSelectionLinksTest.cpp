@@ -43,10 +43,8 @@ struct SelectionSample : SampleDesignWindow {
     }
     // The menu item as a user finds it in the menu bar, chosen.
     void Choose(UINT id) {
-        QAction* a = OpenEveryMenu(mw)[id];
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_TRUE(a->isEnabled()) << id;
-        a->trigger();
+        QMenuBar* menus = mw.main.GetMainWindow()->menuBar();
+        ASSERT_TRUE(corvane::testing::ChooseMenuItem(menus, corvane::testing::FindMenuItem(menus, id))) << id;
         platform::ui::DrawPendingFrames();
     }
     // Window points of the 3D pane where the view picks each of two different pieces, found on a grid.

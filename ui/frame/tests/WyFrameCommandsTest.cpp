@@ -53,6 +53,17 @@ QAction* ToolbarButton(CMyToolBar& bar, UINT id) {
     return i >= 0 ? bar.GetAction(i) : nullptr;
 }
 
+// The button clicked as a user clicks it.
+void ClickButton(CMyToolBar& bar, QAction* button) {
+    EXPECT_TRUE(corvane::testing::ClickButton(qobject_cast<QToolBar*>(bar.GetSafeWidget()), button));
+}
+
+// The menu item chosen by the keyboard through the menu bar.
+void ChooseMenuItem(MainWindow& mw, UINT id) {
+    QMenuBar* menus = mw.main.GetMainWindow()->menuBar();
+    EXPECT_TRUE(corvane::testing::ChooseMenuItem(menus, corvane::testing::FindMenuItem(menus, id))) << id;
+}
+
 // Where a pane's window starts across the frame.
 int InMainX(CWnd* w) { return w && w->GetSafeWidget() ? w->GetSafeWidget()->mapToGlobal(QPoint(0, 0)).x() : -1; }
 
@@ -209,7 +220,7 @@ TEST(WyFrameCommands, UndoAndRedoOfA3DEditAgreeByButtonKeyAndCommand) {
         const char* way;
         std::function<void()> undo, redo;
     } ways[] = {
-        {"toolbar", [&] { undoButton->trigger(); }, [&] { redoButton->trigger(); }},
+        {"toolbar", [&] { ClickButton(d.frame->m_wndToolBar, undoButton); }, [&] { ClickButton(d.frame->m_wndToolBar, redoButton); }},
         {"keys", [&] { Key(w, Qt::Key_Z, Qt::ControlModifier); }, [&] { Key(w, Qt::Key_Y, Qt::ControlModifier); }},
         {"command", [&] { platform::ExecuteCommand(&mw.main, 57643); }, [&] { platform::ExecuteCommand(&mw.main, 57644); }},
     };
@@ -533,7 +544,7 @@ TEST(WyFrameCommands, GridAndRulerGoTogetherInBothViews) {
     };
     for (const Step& s : steps) {
         if (s.command == 32867) Key(w, Qt::Key_G, Qt::ControlModifier);
-        else OpenEveryMenu(mw)[33257]->trigger();
+        else ChooseMenuItem(mw, 33257);
         EXPECT_EQ(v.m_bShowGrid, s.grid);
         EXPECT_EQ(v.m_bShowRuler, s.ruler);
         EXPECT_EQ(l.m_bShowBackgroundGrid, s.grid);

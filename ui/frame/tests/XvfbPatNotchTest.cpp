@@ -1,13 +1,13 @@
 // On a real X server (Xvfb): the sample design in the design window and, on its 2D pane, a V notch put
-// on a piece's seam-allowance outline with the notch tool (started by the frame's command), then a row
-// of button holes placed with the button-hole tool and confirmed in its dialog, all by real mouse
-// events. The screenshot shows the notch's filled V on the outline and the hole with its two bars
-// inside the piece, both in the notch colour (red here).
+// on a piece's seam-allowance outline with the notch tool chosen from the 3D Tools menu, then a row of
+// button holes placed with the button-hole tool (which no menu, button or key starts: the test calls
+// the view's toggle) and confirmed in its dialog. The clicks, the menu and the dialog's OK are the X
+// server's own pointer (xdotool). The screenshot shows the notch's filled V on the outline and the
+// hole with its two bars inside the piece, both in the notch colour (red here).
 #include "DesignWindow.h"
 #include "XvfbScreen.h"
 
 #include "model/ZModel.h"
-#include "platform/CmdTarget.h"
 #include "platform/ui/GLSurface.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/tests/DialogControl.h"
@@ -73,25 +73,24 @@ TEST(XvfbPatNotchChild, DISABLED_ANotchAndAButtonHoleRowPlacedOnThePane) {
     };
     ASSERT_TRUE(pane->rect().contains(screenOf(on)) && pane->rect().contains(screenOf(hole)));
 
-    // The piece made current by a click inside it; the notch tool by the frame's command.
-    MoveClick(pane, screenOf(hole));
+    // The piece made current by a click inside it; the notch tool from the menu.
+    auto global = [&](const qorb::Pnt3& p) { return pane->mapToGlobal(screenOf(p)); };
+    ASSERT_TRUE(ClickAt(global(hole)));
     ASSERT_EQ(model->GetSelUnwrappedMeshIdx(), 0);
     ASSERT_TRUE(d.frame->IsPatPaneActive());
-    ASSERT_TRUE(platform::ExecuteCommand(&screen.mw.main, 32874));
+    ASSERT_TRUE(ClickMenuItem(screen.mw.main, "三维工具（&D）", 32874));
     ASSERT_EQ(v.GetToolMode(), 50);
     v.Render();
     const QImage before = Shot();
 
     const size_t notches = piece.m_Notch2D.size();
-    MoveClick(pane, screenOf(on));
+    ASSERT_TRUE(ClickAt(global(on)));
     ASSERT_EQ(piece.m_Notch2D.size(), notches + 1);
     const qorb::CNotch2D n = piece.m_Notch2D.back();
     EXPECT_EQ(n.shape, 0) << "a V on the seam-allowance outline";
     EXPECT_EQ(n.lineIndex, outline);
     // The right button ends the tool; the notch stays.
-    const QPoint end = screenOf(on);
-    Mouse(pane, QEvent::MouseButtonPress, Qt::RightButton, end, Qt::RightButton);
-    Mouse(pane, QEvent::MouseButtonRelease, Qt::RightButton, end, Qt::NoButton);
+    ASSERT_TRUE(ClickAt(global(on), 3));
     EXPECT_EQ(v.GetToolMode(), -1);
 
     // The button-hole tool, a click inside the piece, its dialog confirmed with its OK button.
@@ -104,12 +103,13 @@ TEST(XvfbPatNotchChild, DISABLED_ANotchAndAButtonHoleRowPlacedOnThePane) {
         QWidget* dlg = QApplication::activeModalWidget();
         if (!dlg || answered) return;
         QWidget* ok = DialogControl(dlg, 601);
-        if (!ok) return;
+        if (!ok || !ok->isVisible() || !QTest::qWaitForWindowExposed(dlg)) return;
         answered = true;
-        QMetaObject::invokeMethod(ok, "click");
+        ClickAt(ok->mapToGlobal(ok->rect().center()));
     });
     poll.start(50);
-    MoveClick(pane, screenOf(hole));
+    ASSERT_TRUE(ClickAt(global(hole)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 10000));
     poll.stop();
     ASSERT_TRUE(answered);
     ASSERT_EQ(piece.m_ButtonHoles.size(), rows + 1);

@@ -29,6 +29,7 @@
 #include "testsupport/ScreenShot.h"
 #include "ui/view2d/SeamChartRows.h"
 #include "testsupport/TestHome.h"
+#include "testsupport/XHands.h"
 #include "testsupport/XvfbChild.h"
 
 namespace frametest {
@@ -47,77 +48,16 @@ inline void MoveClick(QWidget* w, QPoint at) {
     Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
 }
 
-// The X server's pointer and keyboard driven from outside the program, as a user's mouse and keys
-// drive them (xdotool's arguments).
-inline bool Pointer(const std::string& args) {
-    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline bool PointerTo(QPoint global) {
-    return Pointer("mousemove --sync " + std::to_string(global.x()) + " " + std::to_string(global.y()));
-}
-
-// The whole screen once what was drawn has reached it.
-inline QImage Shot() { return corvane::testing::ScreenShot(300); }
-
-// Lets the program take in what the X server sent.
-inline void Settle(int ms = 100) { QTest::qWait(ms); }
-
-// Keys typed (xdotool's key names), a click and a left-button drag by the X server's own devices, each
-// followed by time for the program to take it in.
-inline bool PressKeys(const std::string& keys) {
-    const bool ok = Pointer("key " + keys);
-    Settle();
-    return ok;
-}
-
-inline bool ClickAt(QPoint global, int button = 1) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    if (!PointerTo(global)) return false;
-    Settle(30);
-    const bool ok = Pointer("click " + std::to_string(button));
-    Settle();
-    return ok;
-}
-
-inline bool DragThrough(const std::vector<QPoint>& path) {
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    bool ok = PointerTo(path.front());
-    Settle(30);
-    ok = ok && Pointer("mousedown 1");
-    Settle(30);
-    for (size_t i = 1; i < path.size() && ok; ++i) {
-        ok = PointerTo(path[i]);
-        Settle(20);
-    }
-    ok = ok && Pointer("mouseup 1");
-    Settle();
-    return ok;
-}
-
-inline QPoint MiddleOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
-
-// The pane as the screen shows it.
-inline QImage PaneShot(QWidget* pane) {
-    return Shot().copy(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
-}
-
-// The item of a menu of the menu bar opened and clicked by the pointer.
-inline bool ClickMenuItem(CFrameWnd& main, const QString& menuTitle, UINT id) {
-    QMenuBar* bar = main.GetMainWindow()->menuBar();
-    for (QAction* top : bar->actions()) {
-        if (top->text() != menuTitle || !top->menu()) continue;
-        if (!ClickAt(bar->mapToGlobal(bar->actionGeometry(top).center()))) return false;
-        Settle(300);
-        QMenu* menu = top->menu();
-        for (QAction* a : menu->actions())
-            if (a->property("corvane.cmd").toUInt() == id && a->isEnabled())
-                return ClickAt(menu->mapToGlobal(menu->actionGeometry(a).center()));
-        PressKeys("Escape");
-        return false;
-    }
-    return false;
-}
+using corvane::testing::ClickAt;
+using corvane::testing::ClickMenuItem;
+using corvane::testing::DragThrough;
+using corvane::testing::MiddleOf;
+using corvane::testing::PaneShot;
+using corvane::testing::Pointer;
+using corvane::testing::PointerTo;
+using corvane::testing::PressKeys;
+using corvane::testing::Settle;
+using corvane::testing::Shot;
 
 // The colours the pane tests look for.
 inline bool Red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }

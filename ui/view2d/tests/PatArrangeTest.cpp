@@ -4,7 +4,9 @@
 // MirrorMesh's copies, shifts and undo through the real history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -522,16 +524,27 @@ TEST_F(PatArrange, AMirroredLabelReadsTheSameWay) {
     };
     const auto a = label(0), b = label(copy);
     ASSERT_GT(a.size(), 3u);
-    // As large, to the pixel the placement rounds to.
-    ASSERT_NEAR(double(a.size()), double(b.size()), 1.0);
-    ASSERT_NEAR(double(a[0].size()), double(b[0].size()), 1.0);
-    const size_t rows = std::min(a.size(), b.size()), cols = std::min(a[0].size(), b[0].size());
-    int same = 0, flipped = 0, total = 0;
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < cols; ++c) {
-            same += a[r][c] == b[r][c];
-            flipped += a[r][c] == b[r][cols - 1 - c];
-            ++total;
+    // Drawn at another place, the copy's small glyphs may round to a row or a column more or less.
+    ASSERT_LE(std::abs(int(a.size()) - int(b.size())), 2);
+    ASSERT_LE(std::abs(int(a[0].size()) - int(b[0].size())), 2);
+    const int rows = int(std::max(a.size(), b.size())), cols = int(std::max(a[0].size(), b[0].size()));
+    auto at = [](const std::vector<std::vector<int>>& m, int r, int c) {
+        return r >= 0 && c >= 0 && r < int(m.size()) && c < int(m[0].size()) ? m[r][c] : 0;
+    };
+    // Agreement with the copy as it is and with the copy turned over, each at its best shift of up to
+    // a pixel.
+    int same = 0, flipped = 0;
+    const int total = rows * cols;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int s = 0, f = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    s += at(a, r, c) == at(b, r + dy, c + dx);
+                    f += at(a, r, c) == at(b, r + dy, int(b[0].size()) - 1 - c + dx);
+                }
+            same = std::max(same, s);
+            flipped = std::max(flipped, f);
         }
     // Pixel rounding and the arrow across the original's label cost a few pixels.
     EXPECT_GT(same, total * 85 / 100) << flipped;

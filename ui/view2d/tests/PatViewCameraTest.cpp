@@ -167,16 +167,21 @@ TEST_F(PatCamera, SetViewHeightShowsThatHeight) {
     const struct {
         double scale, height, shown;
     } rows[] = {{1, 100, 100}, {1, 350, 350}, {2, 100, 200}};
-    for (const auto& r : rows) {
-        w.doc.State().m_MeshScale = r.scale;
-        // From a picture moved elsewhere: the model's origin comes to the window's bottom left.
-        v.TransViewPoint(qorb::Pnt3(37, -80, 0));
-        v.SetViewHeight(r.height);
-        EXPECT_NEAR(shown(), r.shown, r.shown * 0.01) << r.height;
-        const qorb::Pnt3 o = WindowOf(v, qorb::Pnt3(0, 0, 0));
-        EXPECT_NEAR(o.x, 1, 1.0) << r.height;
-        EXPECT_NEAR(o.y, v.GetGL().Height(), 1.0) << r.height;
-    }
+    // With the rulers shown the height fills the window below the top ruler, which covers the rest.
+    const double belowRuler = 1 - CPatView::kRulerBandUnits / CPatView::kRulerUnitsShown;
+    for (bool ruler : {false, true})
+        for (const auto& r : rows) {
+            v.showRuler = ruler;
+            w.doc.State().m_MeshScale = r.scale;
+            // From a picture moved elsewhere: the model's origin comes to the window's bottom left.
+            v.TransViewPoint(qorb::Pnt3(37, -80, 0));
+            v.SetViewHeight(r.height);
+            const double want = ruler ? r.shown / belowRuler : r.shown;
+            EXPECT_NEAR(shown(), want, want * 0.01) << r.height << (ruler ? " under the ruler" : "");
+            const qorb::Pnt3 o = WindowOf(v, qorb::Pnt3(0, 0, 0));
+            EXPECT_NEAR(o.x, 1, 1.0) << r.height;
+            EXPECT_NEAR(o.y, v.GetGL().Height(), 1.0) << r.height;
+        }
     w.doc.State().m_MeshScale = 1;
     v.SetViewHeight(0.001);
     EXPECT_DOUBLE_EQ(v.GetViewSize(), 5.0);

@@ -1,5 +1,5 @@
 // The 2D view's input dispatch driven by real Qt mouse and key events on the sample design: Space,
-// Esc, Alt, Shift, Delete, the IME key, right clicks after a copy, the arrow keys of a keyboard move
+// Esc, Alt, Shift, Delete, a key's cursor, right clicks after a copy, the arrow keys of a keyboard move
 // (auto-repeated presses and one release make one undo step), with the document's staging lists
 // empty after every event.
 #include <gtest/gtest.h>
@@ -146,7 +146,7 @@ TEST_F(PatViewInput, AltClicksAndRightClicks) {
     }
 }
 
-TEST_F(PatViewInput, ShiftDeleteAndTheImeKey) {
+TEST_F(PatViewInput, ShiftSnapsDeleteRefreshesAndAKeyShowsTheModesCursor) {
     CPatView& v = *w.view;
     // Shift clears the snap and the line-length results, except during a left drag.
     v.snapFlag = v.snapCtlPntFlag = true;
@@ -179,14 +179,12 @@ TEST_F(PatViewInput, ShiftDeleteAndTheImeKey) {
         EXPECT_EQ(v.GetPatternRefresh().IsChanged(id), mode == 1 || mode == 2 || mode == 7) << mode;
     }
 
-    // The IME key with the C key's scan code zooms to all; any other key shows the mode's cursor.
+    // A key shows the mode's cursor; X's key 229, the å key, is no key of the view's.
     for (int mode : {8, 10, 2}) {
         v.toolMode = mode;
         ::SetCursor(Cursor(112));
-        w.Key(QEvent::KeyPress, 0, Qt::NoModifier, 46, 229);
+        w.Key(QEvent::KeyPress, Qt::Key_Aring, Qt::NoModifier, 34, 229);
         EXPECT_EQ(::GetCursor(), Cursor(112)) << mode;
-        w.Key(QEvent::KeyPress, 0, Qt::NoModifier, 47, 229);
-        EXPECT_EQ(::GetCursor(), Cursor(mode == 2 ? 0 : 107)) << mode;
         w.Press(Qt::Key_Q);
         EXPECT_EQ(::GetCursor(), Cursor(mode == 2 ? 0 : 107)) << mode;
     }

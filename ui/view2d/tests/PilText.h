@@ -42,8 +42,13 @@ struct PilReading {
     double score = 0;
 };
 
-// For each crop, the candidate that PIL's rendering in fontFile matches best and its score (the
-// smaller share of either ink lying within a pixel of the other's); empty when PIL failed.
+// For each crop, the candidate that PIL's rendering in fontFile matches best and its score; empty
+// when PIL failed. A candidate is scaled to the crop's height and scored as a whole (the smaller share
+// of either ink lying within a pixel of the other's) and glyph by glyph (each column run of ink against
+// the candidate's run of the same rank, the worst of them): a font's glyphs drawn small by the program
+// and large by PIL stand a pixel or two apart after a few advances, which the whole-string overlay
+// counts against the right candidate. The better of the two counts. Ink that shares no row with the
+// crop's largest stroke (a neighbouring label's edge) is left out first.
 inline std::vector<PilReading> ReadWithPil(const std::vector<InkCrop>& crops, const std::vector<std::string>& candidates,
                                            const std::string& fontFile, const std::filesystem::path& dir) {
     auto quoted = [](const std::string& t) {
@@ -69,26 +74,77 @@ inline std::vector<PilReading> ReadWithPil(const std::vector<InkCrop>& crops, co
          "    return list(im.getdata())\n"
          "# Ink of each within a pixel of the other's, the smaller share: strokes three pixels wide\n"
          "# would lose most of their overlap to a one-pixel shift.\n"
-         "def score(mask, w, h, c):\n"
-         "    g = shapes[c]\n"
-         "    gw = max(1, round(g.width * h / g.height))\n"
-         "    g = g.resize((gw, h), Image.LANCZOS).point(lambda p: 255 if p >= 128 else 0)\n"
-         "    W = max(w, gw)\n"
-         "    a = Image.new('L', (W, h), 0)\n"
-         "    a.putdata([255 if x < w and mask[y * w + x] == '1' else 0 for y in range(h) for x in range(W)])\n"
-         "    b = Image.new('L', (W, h), 0)\n"
-         "    b.paste(g, (0, 0))\n"
+         "def overlap(a, b):\n"
          "    A, B = pixels(a), pixels(b)\n"
          "    DA, DB = pixels(a.filter(ImageFilter.MaxFilter(3))), pixels(b.filter(ImageFilter.MaxFilter(3)))\n"
          "    na, nb = sum(1 for p in A if p), sum(1 for p in B if p)\n"
          "    if not na or not nb:\n"
          "        return 0\n"
          "    return min(sum(1 for p, q in zip(A, DB) if p and q) / na, sum(1 for p, q in zip(B, DA) if p and q) / nb)\n"
+         "def padded(im, w, h):\n"
+         "    out = Image.new('L', (w, h), 0)\n"
+         "    out.paste(im, (0, 0))\n"
+         "    return out\n"
+         "# The column runs of ink: the glyphs, where they do not touch.\n"
+         "def runs(im):\n"
+         "    w, h = im.size\n"
+         "    px = im.load()\n"
+         "    out, start = [], None\n"
+         "    for x in range(w + 1):\n"
+         "        on = x < w and any(px[x, y] for y in range(h))\n"
+         "        if on and start is None:\n"
+         "            start = x\n"
+         "        elif not on and start is not None:\n"
+         "            out.append((start, x))\n"
+         "            start = None\n"
+         "    return out\n"
+         "# The crop without the ink that shares no row with its largest stroke.\n"
+         "def label(w, h, mask):\n"
+         "    on = [[mask[y * w + x] == '1' for x in range(w)] for y in range(h)]\n"
+         "    seen = [[False] * w for _ in range(h)]\n"
+         "    parts = []\n"
+         "    for y0 in range(h):\n"
+         "        for x0 in range(w):\n"
+         "            if not on[y0][x0] or seen[y0][x0]:\n"
+         "                continue\n"
+         "            seen[y0][x0] = True\n"
+         "            stack, part = [(x0, y0)], []\n"
+         "            while stack:\n"
+         "                x, y = stack.pop()\n"
+         "                part.append((x, y))\n"
+         "                for nx in (x - 1, x, x + 1):\n"
+         "                    for ny in (y - 1, y, y + 1):\n"
+         "                        if 0 <= nx < w and 0 <= ny < h and on[ny][nx] and not seen[ny][nx]:\n"
+         "                            seen[ny][nx] = True\n"
+         "                            stack.append((nx, ny))\n"
+         "            parts.append(part)\n"
+         "    big = max(parts, key=len)\n"
+         "    top, bottom = min(y for _, y in big), max(y for _, y in big)\n"
+         "    kept = [p for p in parts if min(y for _, y in p) <= bottom and max(y for _, y in p) >= top]\n"
+         "    im = Image.new('L', (w, h), 0)\n"
+         "    for p in kept:\n"
+         "        for x, y in p:\n"
+         "            im.putpixel((x, y), 255)\n"
+         "    return im.crop(im.getbbox())\n"
+         "def score(a, c):\n"
+         "    w, h = a.size\n"
+         "    g = shapes[c]\n"
+         "    gw = max(1, round(g.width * h / g.height))\n"
+         "    g = g.resize((gw, h), Image.LANCZOS).point(lambda p: 255 if p >= 128 else 0)\n"
+         "    whole = overlap(padded(a, max(w, gw), h), padded(g, max(w, gw), h))\n"
+         "    ra, rg = runs(a), runs(g)\n"
+         "    if len(ra) != len(rg):\n"
+         "        return whole\n"
+         "    each = min(overlap(padded(a.crop((a0, 0, a1, h)), max(a1 - a0, g1 - g0), h),\n"
+         "                       padded(g.crop((g0, 0, g1, h)), max(a1 - a0, g1 - g0), h))\n"
+         "               for (a0, a1), (g0, g1) in zip(ra, rg))\n"
+         "    return max(whole, each)\n"
          "crops = [\n";
     for (const InkCrop& c : crops) s << "(" << c.w << "," << c.h << ",'" << c.bits << "'),\n";
     s << "]\nfor w, h, m in crops:\n"
-         "    best = max(range(len(cands)), key=lambda i: score(m, w, h, cands[i]))\n"
-         "    print(best, round(score(m, w, h, cands[best]), 3))\n";
+         "    a = label(w, h, m)\n"
+         "    best = max(range(len(cands)), key=lambda i: score(a, cands[i]))\n"
+         "    print(best, round(score(a, cands[best]), 3))\n";
     std::vector<PilReading> out;
     const auto printed = corvane::testing::RunPython(s.str(), (dir / "pil_text.py").string());
     if (!printed) return out;

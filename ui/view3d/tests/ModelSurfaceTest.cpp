@@ -198,8 +198,9 @@ TEST_F(ModelSurfaceTest, WireDrawsEachEdgeOnce) {
 }
 
 // A closed cube turned so that three of its sides face the viewer: the wire pass leaves out the
-// depth and the edges of the three turned away, whichever way its triangles run, and shows the same
-// picture as with everything drawn; with a face missing the cube is open and all is drawn.
+// depth and the edges of the three turned away, the shaded pass their triangles, whichever way its
+// triangles run, and each shows the same picture as with everything drawn; with a face missing the
+// cube is open and all is drawn.
 TEST_F(ModelSurfaceTest, AClosedSurfaceLeavesItsFarSideOut) {
     auto cube = [](bool inward) {
         qorb::CToyMesh m;
@@ -229,20 +230,19 @@ TEST_F(ModelSurfaceTest, AClosedSurfaceLeavesItsFarSideOut) {
         m.CreateEdgeInfoOfMesh();
         return m;
     };
-    auto picture = [&](bool cull) {
+    auto picture = [&](bool cull, int mode = 0) {
         surface.Buffers().SetCullHiddenSide(cull);
-        Frame(0);
+        Frame(mode);
         return gl.ReadPixels();
     };
     for (const bool inward : {false, true}) {
         SCOPED_TRACE(inward ? "inward" : "outward");
         mesh = cube(inward);
         const std::vector<std::uint8_t> all = picture(false);
-        EXPECT_EQ(surface.Buffers().DrawnLineCount(), 18);
+        EXPECT_FALSE(surface.Buffers().IsClosed());
         const std::vector<std::uint8_t> near = picture(true);
         EXPECT_TRUE(surface.Buffers().IsClosed());
-        EXPECT_LT(surface.Buffers().DrawnLineCount(), 18);
-        EXPECT_GE(surface.Buffers().DrawnLineCount(), 9) << "the three sides towards the viewer";
+        EXPECT_EQ(surface.Buffers().LineCount(), 18);
         int blue = 0, differ = 0;
         for (size_t i = 0; i < all.size(); i += 4) {
             blue += all[i + 2] == 255 && all[i] == 0;
@@ -250,6 +250,21 @@ TEST_F(ModelSurfaceTest, AClosedSurfaceLeavesItsFarSideOut) {
         }
         EXPECT_GT(blue, 500);
         EXPECT_LE(differ, blue / 50) << "the same picture but for pixels where the sides meet";
+        // Shaded, the nearest side stays in the depth buffer as it is with everything drawn.
+        auto depth = [&](bool cull) {
+            picture(cull, 1);
+            std::vector<float> d(size_t(kSide) * kSide);
+            glReadPixels(0, 0, kSide, kSide, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+            return d;
+        };
+        const std::vector<float> shaded = depth(false), shadedNear = depth(true);
+        int filled = 0, shadedDiffer = 0;
+        for (size_t i = 0; i < shaded.size(); ++i) {
+            filled += shaded[i] < 1;
+            shadedDiffer += shaded[i] != shadedNear[i];
+        }
+        EXPECT_GT(filled, 5000);
+        EXPECT_LE(shadedDiffer, filled / 50) << "the shaded cube without its far side, but on its outline";
     }
     // One side's triangle gone: open, every edge drawn.
     mesh = cube(false);
@@ -257,7 +272,6 @@ TEST_F(ModelSurfaceTest, AClosedSurfaceLeavesItsFarSideOut) {
     surface.Buffers().Invalidate();
     Frame(0);
     EXPECT_FALSE(surface.Buffers().IsClosed());
-    EXPECT_EQ(surface.Buffers().DrawnLineCount(), surface.Buffers().LineCount());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The 3D view's tool modes driven through a real window: tool commands, prompts, cursors, right clicks,
-// Enter, Esc, double clicks, Alt navigation, the input-method key and F2.
+// Enter, Esc, double clicks, Alt navigation and F2.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -371,58 +371,6 @@ TEST_F(ModelViewInput, AClickMakesThePaneActiveAndTheWheelZoomsOnlyTheActivePane
     EXPECT_EQ(w.frame.GetActiveView(), static_cast<CView*>(&v));
     QApplication::sendEvent(w.Widget(), &wheel);
     EXPECT_LT(v.GetViewSize(), size);
-}
-
-TEST_F(ModelViewInput, InputMethodKeyGivesTheViewCommandOfItsScanCode) {
-    // Each letter does what its view command does; zoom all is the frame's command.
-    const struct {
-        quint32 scan;
-        UINT command;  // 0: none
-        bool frames;   // answered by the frame rather than the view
-    } rows[] = {{0x2E, 32831, true}, {0x21, 32788, false}, {0x30, 32819, false}, {0x26, 32824, false},
-                {0x13, 32825, false}, {0x16, 32821, false}, {0x19, 32872, false}, {0x14, 0, false},
-                {0x1E, 0, false}};
-    qorb::C3DNode& node = v.GetNavigationNode();
-    auto scramble = [&] {
-        node.SetIdentity();
-        node.Rotate(&node, qorb::Pnt3(0, 1, 0), 0.3);
-        node.Rotate(nullptr, qorb::Pnt3(1, 0, 0), -0.2);
-    };
-    auto same = [](const qorb::MatX4& a, const qorb::MatX4& b) {
-        for (int i = 0; i < 16; ++i)
-            if (std::abs(a.m[i] - b.m[i]) > 1e-12) return false;
-        return true;
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.scan);
-        qorb::MatX4 byCommand;
-        if (r.command && !r.frames) {
-            scramble();
-            v.SendMessage(WM_COMMAND, r.command, 0);
-            byCommand = node.GetGlobalMatrix();
-        }
-        scramble();
-        const qorb::MatX4 start = node.GetGlobalMatrix();
-        w.frame.commands.clear();
-        w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
-        const qorb::MatX4 afterPress = node.GetGlobalMatrix();
-        // Held down: the repeats carry the repeat flag and do nothing.
-        scramble();
-        w.Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY, true);
-        EXPECT_TRUE(same(node.GetGlobalMatrix(), start));
-        w.Key(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, r.scan, VK_PROCESSKEY);
-        if (r.frames) {
-            EXPECT_EQ(w.frame.commands, std::vector<UINT>{r.command});
-        } else {
-            EXPECT_TRUE(w.frame.commands.empty());
-            if (r.command) {
-                EXPECT_TRUE(same(afterPress, byCommand));
-                EXPECT_FALSE(same(afterPress, start));
-            } else {
-                EXPECT_TRUE(same(afterPress, start));
-            }
-        }
-    }
 }
 
 // While F2 is held the view's link command asks the network to link the open ends it shows; without
