@@ -156,7 +156,8 @@ TEST_F(SamplePatternTools, ALabelMirroredAndTurnedStaysOnItsPieceInTheViewTheDxf
         // The blocks follow the pieces: P3 is piece 2's, the last one the copy's.
         for (const auto& [block, p] : {std::pair<std::string, int>{"P3", k}, {"P" + std::to_string(copy + 1), copy}}) {
             SCOPED_TRACE(block);
-            auto it = std::find_if(probe.blocks.begin(), probe.blocks.end(), [&](const auto& b) { return b.first.rfind(block + "_", 0) == 0; });
+            const std::string prefix = block + "_";
+            auto it = std::find_if(probe.blocks.begin(), probe.blocks.end(), [&](const auto& b) { return b.first.rfind(prefix, 0) == 0; });
             ASSERT_NE(it, probe.blocks.end());
             const auto outlines = probe.Of(it->second, "POLYLINE", "1"), labels = probe.Of(it->second, "TEXT", "15");
             ASSERT_EQ(outlines.size(), 1u);
