@@ -309,6 +309,8 @@ TEST_F(SampleModelTools, TheMoveControlPointToolMovesASeamsEndAlongTheNeckByTheD
     ASSERT_GE(neck, 0);
     std::vector<int> ids;
     for (unsigned i = 0; i < net.GetCLineSize(); ++i) ids.push_back(net.GetCLine(i).id);
+    s.V().Render();
+    const std::vector<std::uint8_t> shownBefore = PaneShown(s.V(), "dock-before");
     ASSERT_TRUE(Choose(32896));
     ASSERT_EQ(s.V().GetToolMode(), TOOL_DOCK);
     // A click on the neck a little beside the end sets the base point there and opens the distance
@@ -348,4 +350,15 @@ TEST_F(SampleModelTools, TheMoveControlPointToolMovesASeamsEndAlongTheNeckByTheD
     EXPECT_NEAR((now - line.cpt[end]).GetLength(), 10.0, 0.5) << "1 cm along the neck";
     EXPECT_NEAR(now.z, line.cpt[end].z, 0.05) << "still on the neck";
     EXPECT_TRUE(e.m_undo.CanUndo());
+    // The pane draws the seam on its new way: the pixels change along its middle.
+    s.V().Render();
+    const std::vector<std::uint8_t> shownAfter = PaneShown(s.V(), "dock-after");
+    const std::vector<Pnt3> way = Polyline(*moved);
+    int changed = 0;
+    for (size_t i = way.size() / 4; i < way.size() * 3 / 4; ++i) {
+        const QPoint q = s.At(way[i]);
+        if (q.x() >= 0 && q.y() >= 0 && q.x() < s.V().GetGL().Width() && q.y() < s.V().GetGL().Height())
+            changed += ChangedNear(shownBefore, shownAfter, s.V().GetGL().Width(), q, 1) > 0;
+    }
+    EXPECT_GT(changed, 3) << "of " << way.size() / 2;
 }

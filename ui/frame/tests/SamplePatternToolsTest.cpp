@@ -99,6 +99,10 @@ TEST_F(SamplePatternTools, ALabelMirroredAndTurnedStaysOnItsPieceInTheViewTheDxf
     ASSERT_TRUE(Choose(32997));
     ASSERT_EQ(s.model->GetUnwrappedMeshSize() - 1, n + 1);
     ASSERT_EQ(s.Piece(copy).m_Texts.size(), 1u);
+    // The copy keeps its piece's name, as a mirror copy keeps every field it does not reflect.
+    const std::string name = qorb::CSaveDXF::PieceName(s.Piece(k)).str();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(qorb::CSaveDXF::PieceName(s.Piece(copy)).str(), name);
     EXPECT_NEAR(s.Piece(copy).m_Texts[0].GetAngle(), 0, 1e-12);
     EXPECT_TRUE(Inside(Box2D(s.Piece(copy)), s.Piece(copy).m_Texts[0].GetPos()));
     EXPECT_TRUE(Inside(Box2D(s.Piece(copy)), s.Piece(copy).m_Texts[0].BaseLineEnd()));
@@ -187,6 +191,7 @@ TEST_F(SamplePatternTools, ALabelMirroredAndTurnedStaysOnItsPieceInTheViewTheDxf
         const qorb::C2DText& t = s.Piece(p).m_Texts[0];
         EXPECT_LT((t.GetPos() - anchors[p == k ? 0 : 1]).GetLength(), 1e-3);
         EXPECT_TRUE(Inside(Box2D(s.Piece(p)), t.GetPos()));
+        EXPECT_EQ(qorb::CSaveDXF::PieceName(s.Piece(p)).str(), name);
     }
     EXPECT_NEAR(std::remainder(s.Piece(copy).m_Texts[0].GetAngle() - angle, 2 * M_PI), 0, M_PI / 1800) << "to the tenth of a degree";
 }
