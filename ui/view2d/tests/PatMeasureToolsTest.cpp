@@ -730,7 +730,13 @@ TEST_F(PatMeasureTools, LengthRecordsGoWithTheirPiecesWhenMovedOrTurned) {
 TEST_F(PatMeasureTools, AnAltRightClickChangesNoMeasurement) {
     qorb::ZModel& m = *w.Model();
     qorb::CToyMesh& p = *m.GetUnwrappedMesh(0);
-    const QPoint onLine = PixelOf(v, SegmentMiddle(p, 0, 5)), onLine2 = PixelOf(v, SegmentMiddle(p, 0, 15));
+    // Two places on the piece's line of the most segments, a half of it apart.
+    int line = 0;
+    for (int i = 1; i < p.GetLineSize(); ++i)
+        if (p.GetLine(i).segments.size() > p.GetLine(line).segments.size()) line = i;
+    const int n = int(p.GetLine(line).segments.size());
+    ASSERT_GE(n, 4);
+    const QPoint onLine = PixelOf(v, SegmentMiddle(p, line, n / 4)), onLine2 = PixelOf(v, SegmentMiddle(p, line, 3 * n / 4));
     qorb::Pnt3 cen(0, 0, 0);
     for (int k = 0; k < 3; ++k) cen = cen + p.GetV(p.GetF(0).GetIndex(k)).Co2d() * (1.0 / 3);
     const QPoint inside = PixelOf(v, cen);
