@@ -77,16 +77,22 @@ private:
         QWidget* top = main->GetSafeWidget();
         // Before the window is on the screen there is nothing to see.
         if (!bar || !bar->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed()) return;
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect window = QRect(top->mapToGlobal(QPoint(0, 0)), top->size()).intersected(screen.rect());
-        int black = 0;
-        for (int y = window.top(); y <= window.bottom(); y += 4)
-            for (int x = window.left(); x <= window.right(); x += 4) black += (screen.pixel(x, y) & 0xFFFFFF) == 0;
-        const double samples = double((window.width() + 3) / 4) * ((window.height() + 3) / 4);
+        // Sixteen rows across the window and the bar itself: a grab of the whole screen at each tick
+        // takes longer than the open's decompression that it watches.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect window = QRect(top->mapToGlobal(QPoint(0, 0)), top->size()).intersected(screen->geometry());
+        auto grab = [&](const QRect& r) {
+            return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        int black = 0, samples = 0;
+        for (int row = 0; row < 16 && !window.isEmpty(); ++row) {
+            const QImage line = grab(QRect(window.left(), window.top() + (2 * row + 1) * window.height() / 32, window.width(), 1));
+            for (int x = 0; x < line.width(); x += 4, ++samples) black += (line.pixel(x, 0) & 0xFFFFFF) == 0;
+        }
         Seen s;
         s.value = bar->value();
-        s.black = samples > 0 ? black / samples : 1;
-        s.bar = screen.copy(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+        s.black = samples > 0 ? double(black) / samples : 1;
+        s.bar = grab(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
         m_seen.push_back(s);
     }
     QTimer m_timer;

@@ -519,6 +519,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return TRUE;
 }
 
+// A pane keeps the tallest height its texts have had: an empty text, or one without the taller
+// Chinese glyphs, must not shrink the bar, which would resize every view above it.
+void CStatusBar::KeepHeight(QLabel* label) {
+    label->setMinimumHeight(std::max(label->minimumHeight(), label->sizeHint().height()));
+}
+
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     auto* sb = qobject_cast<QStatusBar*>(m_pWidget);
     if (!sb || nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
@@ -533,6 +539,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
         CString text;
         if (id != ID_SEPARATOR) text = platform::LoadResString(id);
         label->setText(QString::fromUtf8(text.GetString()));
+        KeepHeight(label);
         const UINT style = i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL;
         const int width = id != ID_SEPARATOR ? GetTextExtent(text).cx : 0;
         if (i == 0) sb->addWidget(label, 1);
@@ -573,6 +580,7 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
     // window, its OpenGL views included, for each text.
     (void)bUpdate;
     l->setText(QString::fromUtf8(lpszNewText ? lpszNewText : ""));
+    KeepHeight(l);
     return TRUE;
 }
 

@@ -268,6 +268,7 @@ private:
         int width;
         QLabel* label;
     };
+    static void KeepHeight(QLabel* label);
     std::vector<Pane> m_panes;
 };
 

@@ -371,3 +371,23 @@ TEST_F(Frames, DelayedBarVisibilityFollowsTheIdlePass) {
     main.ShowControlBar(&noWindow, TRUE, FALSE);  // changes nothing
     EXPECT_FALSE(noWindow.IsWindowVisible());
 }
+
+// The bar keeps its height as its texts change: a pane emptied for the progress bar, or given a
+// text without the taller Chinese glyphs, must not shrink it and so resize the views above.
+TEST_F(Frames, TheStatusBarKeepsItsHeightWhateverItsTexts) {
+    QWidget* bar = main.status.GetSafeWidget();
+    auto height = [&] {
+        QTest::qWait(20);
+        return bar->height();
+    };
+    main.status.SetPaneText(0, "准备");
+    main.status.SetPaneText(1, "x:12.50");
+    const int tall = height();
+    ASSERT_GT(tall, 0);
+    for (const char* text : {"", "Ready", "已保存到 /tmp/bear.wy", ""}) {
+        main.status.SetPaneText(0, text);
+        EXPECT_EQ(height(), tall) << "'" << text << "' after " << tall;
+    }
+    main.status.SetPaneText(1, "");
+    EXPECT_EQ(height(), tall);
+}
