@@ -840,7 +840,9 @@ TEST(CommandReach, CommandsListedAsShownDisabledAreSoWhereverAUserMeetsThem) {
         AFX_CMDHANDLERINFO info;
         const bool answered = p.main->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE;
         EXPECT_EQ(a->isEnabled(), answered && platform::IsCommandEnabled(p.main, id)) << id;
-        if (id == 57634 || id == 57637) EXPECT_FALSE(a->isEnabled()) << id;
+        if (id == 57634 || id == 57637) {
+            EXPECT_FALSE(a->isEnabled()) << id;
+        }
     }
     const std::size_t messages = p.prompts().Messages().size();
     for (Qt::Key key : {Qt::Key_C, Qt::Key_V}) Key(p.main->GetSafeWidget(), key, Qt::ControlModifier);

@@ -176,8 +176,10 @@ TEST_F(ModelSurfaceTest, WireDrawsEachEdgeOnce) {
                           Case{"stale edge list", true, true}}) {
         SCOPED_TRACE(c.name);
         mesh = one;
-        if (c.edgeList) mesh.CreateEdgeInfoOfMesh();
-        if (c.edgeList) ASSERT_EQ(mesh.GetESize(), 5);
+        if (c.edgeList) {
+            mesh.CreateEdgeInfoOfMesh();
+            ASSERT_EQ(mesh.GetESize(), 5);
+        }
         if (c.stale) {  // the other diagonal, after the edges were made
             mesh.GetF(0).SetVertex(0, 1, 3);
             mesh.GetF(1).SetVertex(1, 2, 3);
