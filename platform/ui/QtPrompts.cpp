@@ -1,17 +1,13 @@
 #include "platform/ui/QtPrompts.h"
 
-#include <chrono>
-
-
 #include "platform/Prompt.h"
 #include "platform/Resources.h"
 #include "platform/ui/Print.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -24,6 +20,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
+
+#include <chrono>
 
 namespace platform::ui {
 namespace {
