@@ -782,7 +782,8 @@ public:
     void OnEditDeleteAll() { DeleteAll(true); }
     void MirrorCutlines();
     void MirrorSelectedCutlines(int symmetry);
-    void DeleteSelectedGrainLine();
+    // True when it erased the arrow.
+    bool DeleteSelectedGrainLine();
     void ChangeModelSize();
     // The lines and splines copy puts aside; paste reads them and leaves them.
     qorb::cvector<qorb::C3DLine> m_ClipLines;

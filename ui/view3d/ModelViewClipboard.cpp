@@ -121,11 +121,12 @@ void CModelView::PasteCutlines() {
     m_EditEngine.RecordUndo(2, nullptr);
 }
 
-void CModelView::DeleteSelectedGrainLine() {
-    if (!m_bShowGrainLines || (m_nToolMode != TOOL_NONE && m_nToolMode != TOOL_UNWRAP)) return;
-    if (!m_EditEngine.m_selCtrlPtIds.empty() || !m_pArrowMesh) return;
-    if (m_nArrowIndex < 0 || m_nArrowIndex >= int(m_pArrowMesh->m_Arrows.size())) return;
+bool CModelView::DeleteSelectedGrainLine() {
+    if (!m_bShowGrainLines || (m_nToolMode != TOOL_NONE && m_nToolMode != TOOL_UNWRAP)) return false;
+    if (!m_EditEngine.m_selCtrlPtIds.empty() || !m_pArrowMesh) return false;
+    if (m_nArrowIndex < 0 || m_nArrowIndex >= int(m_pArrowMesh->m_Arrows.size())) return false;
     m_pArrowMesh->m_Arrows.erase(m_pArrowMesh->m_Arrows.begin() + m_nArrowIndex);
+    return true;
 }
 
 void CModelView::DeleteSelected() {
@@ -152,10 +153,14 @@ void CModelView::DeleteSelected() {
     if (m_nArrowIndex >= 0 && m_bShowGrainLines) {
         CToyMesh* piece = m_pArrowMesh;
         const bool onPiece = !waiting && piece && piece != &m_EditEngine.m_patchMesh;
+        const size_t backups = pending.arrows.size();
         if (onPiece) pending.arrows.push_back(piece->m_Arrows);
-        DeleteSelectedGrainLine();
+        const bool erased = DeleteSelectedGrainLine();
         m_bArrowDragged = false;
-        if (onPiece) {
+        // A Delete that erased nothing (the arrow went with the last one, or the tool keeps it) is
+        // no step: its undo would change nothing.
+        if (onPiece && !erased) pending.arrows.resize(backups);
+        if (onPiece && erased) {
             pending.arrows.push_back(piece->m_Arrows);
             cvector<int> ids;
             ids.push_back(piece->m_MeshId);

@@ -6,6 +6,7 @@
 #include "SampleWindow.h"
 
 #include "platform/ui/GLSurface.h"
+#include "qorb/Stream.h"
 #include "ui/edit3d/ScreenProjection.h"
 #include "ui/view2d/PatView.h"
 #include "ui/view3d/ModelView.h"
@@ -100,6 +101,12 @@ struct SamplePanes : SampleDesignWindow {
         return -1;
     }
     // Every piece on the 2D view's edit list (what the pattern menu's edit command gives).
+    // The model as the design file stores it: equal records, equal designs.
+    std::string ModelRecord() {
+        qorb::CmemStream out;
+        model->SaveWY(out, d.doc->GetScene());
+        return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+    }
     void EditAllPieces() {
         for (int k = 0; k + 1 < model->GetUnwrappedMeshSize(); ++k) d.doc->State().m_EditPieces.push_back(Piece(k).m_MeshId);
         P().ZoomAll();

@@ -262,6 +262,62 @@ TEST_F(SamplePatternTools, OneTurnWithTheRotateToolIsOneUndoStepForCtrlZAndCtrlY
     EXPECT_FALSE(undo.CanRedo());
 }
 
+TEST_F(SamplePatternTools, ADeleteThatFindsTheGrainArrowGoneIsNoStepSoTheSecondUndoAfterATurnBringsTheArrowBack) {
+    const CUndoHistory& undo = s.V().GetEditEngine().m_undo;
+    // A piece whose grain arrow is picked by a click on its head in the 3D pane (made active first:
+    // its frame takes from its size).
+    Click(s.W3(), QPoint(6, 6));
+    s.V().Render();
+    int k = -1;
+    for (int j = 0; j + 1 < s.model->GetUnwrappedMeshSize() && k < 0; ++j) {
+        if (s.Piece(j).m_Arrows.size() != 1) continue;
+        const QPoint head = s.At(s.Piece(j).m_Arrows[0].endPts[1]);
+        if (!s.W3()->rect().adjusted(8, 8, -8, -8).contains(head)) continue;
+        Click(s.W3(), head);
+        if (s.V().m_nArrowIndex == 0 && s.V().m_pArrowMesh == &s.Piece(j)) k = j;
+    }
+    ASSERT_GE(k, 0);
+    // Delete takes the arrow away as one step; Delete again finds nothing left to take.
+    const int depth = undo.GetUndoDepth();
+    PressOn(s.W3(), Qt::Key_Delete);
+    ASSERT_TRUE(s.Piece(k).m_Arrows.empty());
+    ASSERT_EQ(undo.GetUndoDepth(), depth + 1);
+    PressOn(s.W3(), Qt::Key_Delete);
+    EXPECT_EQ(undo.GetUndoDepth(), depth + 1) << "the second Delete changed nothing";
+
+    // The piece turned a quarter round in the 2D view with the main bar's rotate tool.
+    s.EditAllPieces();
+    hands::Pause();
+    Click(s.W2(), On2D(Within(k)));
+    ASSERT_EQ(s.model->GetSelUnwrappedMeshIdx(), k);
+    ASSERT_EQ(corvane::testing::UseCommand(s.mw.main.GetMainWindow(), 32844), "toolbar 主工具栏");
+    const qorb::Pnt4 before = Box2D(s.Piece(k));
+    const QPoint c = On2D(Within(k));
+    Click(s.W2(), c);
+    std::vector<QPoint> arc;
+    for (int a = 0; a <= 90; a += 10) arc.push_back(c + QPoint(int(std::lround(60 * std::cos(a * M_PI / 180))), int(std::lround(-60 * std::sin(a * M_PI / 180)))));
+    hands::Drag(s.W2(), arc);
+    const qorb::Pnt4 turned = Box2D(s.Piece(k));
+    ASSERT_GT(std::fabs(turned.x - before.x) + std::fabs(turned.w - before.w), 1.0) << "turned";
+    ASSERT_EQ(undo.GetUndoDepth(), depth + 2);
+    auto same = [](const qorb::Pnt4& a, const qorb::Pnt4& b) {
+        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w) < 1e-6;
+    };
+    // Ctrl+Z takes the turn back, a second Ctrl+Z the Delete; Ctrl+Y twice does both again.
+    PressOn(s.W2(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(same(Box2D(s.Piece(k)), before));
+    EXPECT_TRUE(s.Piece(k).m_Arrows.empty());
+    PressOn(s.W2(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(s.Piece(k).m_Arrows.size(), 1u) << "the second Ctrl+Z brings the arrow back";
+    EXPECT_EQ(undo.GetUndoDepth(), depth);
+    PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(s.Piece(k).m_Arrows.empty());
+    EXPECT_TRUE(same(Box2D(s.Piece(k)), before));
+    PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(same(Box2D(s.Piece(k)), turned));
+    EXPECT_FALSE(undo.CanRedo());
+}
+
 namespace {
 
 std::string StatusPrompt(SamplePanes& s) { return s.mw.status.GetPaneText(0).str(); }
