@@ -99,7 +99,7 @@ void CModelView::InitViewData() {
     m_bShowDeform = m_bTensionDisplay = false;
     m_TexToolPieces.clear();
     m_bKeyMoveRestart = true;
-    m_bKeyMoveActive = false;
+    m_bKeyMoveActive = m_bKeyMoveDropped = false;
     m_bDeformReadout = false;
     m_nGizmoHandle = -1;
     m_bTransformTarget = m_bTransformMoved = m_bRebuildLinesOnUp = false;

@@ -291,6 +291,7 @@ public:
     // Arrow-key moves, deformation readout, docking, transforms.
     bool m_bKeyMoveRestart = true;
     bool m_bKeyMoveActive = false;
+    bool m_bKeyMoveDropped = false;  // a press of the key move has moved the points
     bool m_bDeformReadout = false;
     qorb::Pnt3 m_DockBase[2];
     bool m_bDockFlags[2] = {false, false};

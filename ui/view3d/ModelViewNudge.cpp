@@ -150,6 +150,7 @@ void CModelView::EndCtrlPtKeyMove(UINT, UINT, UINT) {
         // A refused drop leaves the network as it was (the engine puts it back).
         m_bCtrlPtMoved = DropCtrlPt(T.x, T.y, T.x, T.y, m_bSnapFound);
         if (m_bCtrlPtMoved) {
+            m_bKeyMoveDropped = true;
             model->GetCutLine().SetLinesChangedFlag();
             ClearSelection();
             cvector<int> ids;
@@ -175,11 +176,13 @@ void CModelView::EndCtrlPtKeyMove(UINT, UINT, UINT) {
         }
         return;
     }
-    // The release: one undo step for all presses of the key move, and only when one ran.
+    // The release: one undo step for all presses of the key move, and only when one moved the
+    // points (every refused drop put the network back: its undo would change nothing).
     if (!m_bKeyMoveActive) return;
-    m_bKeyMoveActive = false;
+    const bool moved = m_bKeyMoveDropped;
+    m_bKeyMoveActive = m_bKeyMoveDropped = false;
     m_bKeyMoveRestart = true;
-    e.RecordCutlineStep();
+    if (moved) e.RecordCutlineStep();
 }
 
 bool CModelView::MoveMarkByKey(UINT key) {

@@ -362,3 +362,38 @@ TEST_F(SampleModelTools, TheMoveControlPointToolMovesASeamsEndAlongTheNeckByTheD
     }
     EXPECT_GT(changed, 3) << "of " << way.size() / 2;
 }
+
+TEST_F(SampleModelTools, AnArrowKeyOnAPickedControlPointIsOneStepWhenItMovedAndNoneWhenEveryDropWasRefused) {
+    const CUndoHistory& undo = s.V().GetEditEngine().m_undo;
+    // Each control point of the model's curves in the window, picked by a click and pushed one
+    // pixel right: the ears' rims refuse some pushes (a point would land on another).
+    int moved = 0, refused = 0;
+    for (int sp = 0; sp < s.model->GetFitsplineVarraySize(); ++sp) {
+        const qorb::cvector<Pnt3> points = s.model->GetOneFitSpline(sp).GetCtrlPointArr();
+        for (size_t c = 0; c < points.size(); ++c) {
+            const QPoint w = s.At(points[c]);
+            if (!s.W3()->rect().adjusted(8, 8, -8, -8).contains(w)) continue;
+            Click(s.W3(), QPoint(6, 6));
+            Click(s.W3(), w);
+            if (s.V().GetEditEngine().m_selCtrlPtIds.empty()) continue;
+            const std::string before = s.ModelRecord();
+            const int depth = undo.GetUndoDepth(), step = undo.GetCurrentStep();
+            PressOn(s.W3(), Qt::Key_Right);
+            if (s.ModelRecord() == before) {
+                ++refused;
+                EXPECT_EQ(undo.GetCurrentStep(), step) << "a push that moved nothing is no step: curve " << sp << " point " << c;
+                EXPECT_EQ(undo.GetUndoDepth(), depth);
+                continue;
+            }
+            ++moved;
+            const qorb::cvector<int> codes = undo.GetStepCodes(undo.GetCurrentStep());
+            EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{2}) << "curve " << sp << " point " << c;
+            // Its one Ctrl+Z puts the curves back.
+            PressOn(s.W3(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(undo.GetUndoDepth(), depth);
+            EXPECT_LT((s.model->GetOneFitSpline(sp).GetCtrlPointArr()[c] - points[c]).GetLength(), 1e-9);
+        }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(refused, 0);
+}
