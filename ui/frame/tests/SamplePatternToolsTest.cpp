@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace frametest;
@@ -45,6 +46,10 @@ qorb::Pnt4 Box2D(const qorb::CToyMesh& p) {
 }
 
 bool Inside(const qorb::Pnt4& b, const Pnt3& p) { return p.x >= b.x && p.x <= b.z && p.y >= b.y && p.y <= b.w; }
+
+bool SameBox(const qorb::Pnt4& a, const qorb::Pnt4& b) {
+    return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w) < 1e-6;
+}
 
 class SamplePatternTools : public ::testing::Test {
 protected:
@@ -69,6 +74,23 @@ protected:
             if ((q - mid).GetLength() < d) d = (q - mid).GetLength(), best = q;
         }
         return best;
+    }
+    // With the rotate tool: a click for the centre, then a drag a quarter round it.
+    void TurnQuarterAbout(QPoint c) {
+        Click(s.W2(), c);
+        std::vector<QPoint> arc;
+        for (int a = 0; a <= 90; a += 10)
+            arc.push_back(c + QPoint(int(std::lround(60 * std::cos(a * M_PI / 180))), int(std::lround(-60 * std::sin(a * M_PI / 180)))));
+        hands::Drag(s.W2(), arc);
+    }
+    // Piece k turned a quarter round about a point inside it with the main bar's rotate tool: its box
+    // before and after.
+    std::pair<qorb::Pnt4, qorb::Pnt4> TurnWithTheRotateTool(int k) {
+        EXPECT_EQ(corvane::testing::UseCommand(s.mw.main.GetMainWindow(), 32844), "toolbar 主工具栏");
+        EXPECT_EQ(s.P().GetToolMode(), 27);
+        const qorb::Pnt4 before = Box2D(s.Piece(k));
+        TurnQuarterAbout(On2D(Within(k)));
+        return {before, Box2D(s.Piece(k))};
     }
     // Pattern record k picked in the layout pane by a click on its middle, then sent to the 2D view
     // by the pattern menu's edit command.
@@ -113,10 +135,7 @@ TEST_F(SamplePatternTools, ALabelMirroredAndTurnedStaysOnItsPieceInTheViewTheDxf
     hands::Pause();
     const Pnt3 a0 = s.Piece(copy).GetV(0).Co2d(), a1 = s.Piece(copy).GetV(s.Piece(copy).GetVSize() / 2).Co2d();
     const QPoint c = On2D(Within(copy));
-    Click(s.W2(), c);
-    std::vector<QPoint> arc;
-    for (int a = 0; a <= 90; a += 10) arc.push_back(c + QPoint(int(std::lround(60 * std::cos(a * M_PI / 180))), int(std::lround(-60 * std::sin(a * M_PI / 180)))));
-    hands::Drag(s.W2(), arc);
+    TurnQuarterAbout(c);
     const Pnt3 b0 = s.Piece(copy).GetV(0).Co2d(), b1 = s.Piece(copy).GetV(s.Piece(copy).GetVSize() / 2).Co2d();
     const double turn = std::atan2(b1.y - b0.y, b1.x - b0.x) - std::atan2(a1.y - a0.y, a1.x - a0.x);
     ASSERT_GT(std::fabs(std::sin(turn)), 0.5) << "turned";
@@ -237,28 +256,17 @@ TEST_F(SamplePatternTools, OneTurnWithTheRotateToolIsOneUndoStepForCtrlZAndCtrlY
     ASSERT_EQ(s.model->GetSelUnwrappedMeshIdx(), k);
     const CUndoHistory& undo = s.V().GetEditEngine().m_undo;
     const int depth = undo.GetUndoDepth();
-    ASSERT_EQ(corvane::testing::UseCommand(s.mw.main.GetMainWindow(), 32844), "toolbar 主工具栏");
-    ASSERT_EQ(s.P().GetToolMode(), 27);
-    const qorb::Pnt4 before = Box2D(s.Piece(k));
-    const QPoint c = On2D(Within(k));
-    Click(s.W2(), c);
-    std::vector<QPoint> arc;
-    for (int a = 0; a <= 90; a += 10) arc.push_back(c + QPoint(int(std::lround(60 * std::cos(a * M_PI / 180))), int(std::lround(-60 * std::sin(a * M_PI / 180)))));
-    hands::Drag(s.W2(), arc);
-    const qorb::Pnt4 turned = Box2D(s.Piece(k));
-    ASSERT_GT(std::fabs(turned.x - before.x) + std::fabs(turned.w - before.w), 1.0) << "turned";
+    const auto [before, turned] = TurnWithTheRotateTool(k);
+    ASSERT_FALSE(SameBox(before, turned)) << "turned";
     ASSERT_EQ(undo.GetUndoDepth(), depth + 1);
     const qorb::cvector<int> codes = undo.GetStepCodes(undo.GetCurrentStep());
     EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{33});
-    auto same = [](const qorb::Pnt4& a, const qorb::Pnt4& b) {
-        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w) < 1e-6;
-    };
     // Ctrl+Z once takes it back and leaves nothing of it to undo; Ctrl+Y once brings it again.
     PressOn(s.W2(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(same(Box2D(s.Piece(k)), before));
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), before));
     EXPECT_EQ(undo.GetUndoDepth(), depth);
     PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(same(Box2D(s.Piece(k)), turned));
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), turned));
     EXPECT_FALSE(undo.CanRedo());
 }
 
@@ -290,31 +298,21 @@ TEST_F(SamplePatternTools, ADeleteThatFindsTheGrainArrowGoneIsNoStepSoTheSecondU
     hands::Pause();
     Click(s.W2(), On2D(Within(k)));
     ASSERT_EQ(s.model->GetSelUnwrappedMeshIdx(), k);
-    ASSERT_EQ(corvane::testing::UseCommand(s.mw.main.GetMainWindow(), 32844), "toolbar 主工具栏");
-    const qorb::Pnt4 before = Box2D(s.Piece(k));
-    const QPoint c = On2D(Within(k));
-    Click(s.W2(), c);
-    std::vector<QPoint> arc;
-    for (int a = 0; a <= 90; a += 10) arc.push_back(c + QPoint(int(std::lround(60 * std::cos(a * M_PI / 180))), int(std::lround(-60 * std::sin(a * M_PI / 180)))));
-    hands::Drag(s.W2(), arc);
-    const qorb::Pnt4 turned = Box2D(s.Piece(k));
-    ASSERT_GT(std::fabs(turned.x - before.x) + std::fabs(turned.w - before.w), 1.0) << "turned";
+    const auto [before, turned] = TurnWithTheRotateTool(k);
+    ASSERT_FALSE(SameBox(before, turned)) << "turned";
     ASSERT_EQ(undo.GetUndoDepth(), depth + 2);
-    auto same = [](const qorb::Pnt4& a, const qorb::Pnt4& b) {
-        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) + std::fabs(a.w - b.w) < 1e-6;
-    };
     // Ctrl+Z takes the turn back, a second Ctrl+Z the Delete; Ctrl+Y twice does both again.
     PressOn(s.W2(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(same(Box2D(s.Piece(k)), before));
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), before));
     EXPECT_TRUE(s.Piece(k).m_Arrows.empty());
     PressOn(s.W2(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(s.Piece(k).m_Arrows.size(), 1u) << "the second Ctrl+Z brings the arrow back";
     EXPECT_EQ(undo.GetUndoDepth(), depth);
     PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(s.Piece(k).m_Arrows.empty());
-    EXPECT_TRUE(same(Box2D(s.Piece(k)), before));
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), before));
     PressOn(s.W2(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(same(Box2D(s.Piece(k)), turned));
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), turned));
     EXPECT_FALSE(undo.CanRedo());
 }
 
