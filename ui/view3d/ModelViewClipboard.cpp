@@ -157,8 +157,8 @@ void CModelView::DeleteSelected() {
         if (onPiece) pending.arrows.push_back(piece->m_Arrows);
         const bool erased = DeleteSelectedGrainLine();
         m_bArrowDragged = false;
-        // A Delete that erased nothing (the arrow went with the last one, or the tool keeps it) is
-        // no step: its undo would change nothing.
+        // A Delete that erased nothing (the picked arrow is gone already, or the tool or a picked
+        // control point keeps it) is no step: its undo would change nothing.
         if (onPiece && !erased) pending.arrows.resize(backups);
         if (onPiece && erased) {
             pending.arrows.push_back(piece->m_Arrows);
