@@ -47,9 +47,14 @@ qorb::Pnt3 PatternsCentre(qorb::cvector<qorb::CPattern>& list) {
 double CPatView::TurnAngle(qorb::Pnt3 a, qorb::Pnt3 b, qorb::Pnt3 c) {
     // A direction from the centre itself means nothing (the angle routine would call it a right angle).
     const qorb::Pnt3 u = a - c, v = b - c;
-    if (u.GetLength() * v.GetLength() < 1e-6) return 0;
+    const double lengths = u.GetLength() * v.GetLength();
+    if (lengths < 1e-6) return 0;
+    // A move along the ray from the centre turns nothing; rounding would make it a turn of a few
+    // hundred-millionths of a radian either way, and the drag an undo step that changes nothing seen.
+    const double cross = u.x * v.y - u.y * v.x, dot = u.x * v.x + u.y * v.y;
+    if (dot > 0 && std::fabs(cross) < 1e-9 * lengths) return 0;
     double angle = ComputeAngleOf2Vectors(u, v);
-    if (u.x * v.y - u.y * v.x < 0) angle = -angle;
+    if (cross < 0) angle = -angle;
     return angle;
 }
 

@@ -270,6 +270,27 @@ TEST_F(SamplePatternTools, OneTurnWithTheRotateToolIsOneUndoStepForCtrlZAndCtrlY
     EXPECT_FALSE(undo.CanRedo());
 }
 
+TEST_F(SamplePatternTools, ARotateDragAlongARayFromTheCentreTurnsNothingAndIsNoStep) {
+    const int k = 2;
+    s.EditAllPieces();
+    hands::Pause();
+    Click(s.W2(), On2D(Within(k)));
+    ASSERT_EQ(s.model->GetSelUnwrappedMeshIdx(), k);
+    const CUndoHistory& undo = s.V().GetEditEngine().m_undo;
+    const int depth = undo.GetUndoDepth();
+    ASSERT_EQ(corvane::testing::UseCommand(s.mw.main.GetMainWindow(), 32844), "toolbar 主工具栏");
+    const qorb::Pnt4 before = Box2D(s.Piece(k));
+    // The centre pressed with the pointer sliding off it, then a drag straight away from it: the
+    // pointer's direction from the centre never changes, so no turn, as no step.
+    const QPoint c = On2D(Within(k));
+    hands::Drag(s.W2(), {c, c + QPoint(1, 1), c + QPoint(2, 2), c + QPoint(3, 3)});
+    std::vector<QPoint> ray;
+    for (int r = 20; r <= 120; r += 5) ray.push_back(c + QPoint(r, r));
+    hands::Drag(s.W2(), ray);
+    EXPECT_EQ(undo.GetUndoDepth(), depth);
+    EXPECT_TRUE(SameBox(Box2D(s.Piece(k)), before));
+}
+
 TEST_F(SamplePatternTools, ADeleteThatFindsTheGrainArrowGoneIsNoStepSoTheSecondUndoAfterATurnBringsTheArrowBack) {
     const CUndoHistory& undo = s.V().GetEditEngine().m_undo;
     // A piece whose grain arrow is picked by a click on its head in the 3D pane (made active first:
