@@ -68,6 +68,17 @@ TitleHandler SetTitleHandler(TitleHandler h) { return Swap(&Handlers::title, std
 KeepDrawnHandler SetKeepDrawnHandler(KeepDrawnHandler h) { return Swap(&Handlers::keepDrawn, std::move(h)); }
 DialogFolderProvider SetDialogFolderProvider(DialogFolderProvider p) { return Swap(&Handlers::folder, std::move(p)); }
 
+void ResetPromptHandlers() {
+    SetMessageHandler({});
+    SetFileDialogHandler({});
+    SetColorHandler({});
+    SetPrintDialogHandler({});
+    SetPageSetupHandler({});
+    SetWaitCursorHandler({});
+    SetProgressHandler({});
+    SetTitleHandler({});
+}
+
 int DefaultMessageAnswer(UINT flags) {
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:

@@ -93,6 +93,8 @@ TitleHandler SetTitleHandler(TitleHandler h);
 KeepDrawnHandler SetKeepDrawnHandler(KeepDrawnHandler h);
 PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler h);
 PageSetupHandler SetPageSetupHandler(PageSetupHandler h);
+// Every prompt handler (not the keep-drawn one) back to its default, which answers without a window.
+void ResetPromptHandlers();
 
 // The answer a message box gets from Escape (or its only button), as the default handler gives it.
 int DefaultMessageAnswer(UINT flags);

@@ -21,15 +21,7 @@ namespace {
 // The window prompts for one test; the other tests of the program answer without windows.
 struct WindowPrompts {
     WindowPrompts() { platform::ui::InstallQtPrompts(); }
-    ~WindowPrompts() {
-        platform::SetFileDialogHandler({});
-        platform::SetMessageHandler({});
-        platform::SetColorHandler({});
-        platform::SetPrintDialogHandler({});
-        platform::SetPageSetupHandler({});
-        platform::SetWaitCursorHandler({});
-        platform::SetTitleHandler({});
-    }
+    ~WindowPrompts() { platform::ResetPromptHandlers(); }
 };
 
 } // namespace

@@ -222,13 +222,7 @@ TEST(InputTextDlg, TheCustomColourComesFromTheColourDialog) {
     // The real colour dialog behind the prompt handler, and no other real prompt.
     platform::ui::InstallQtPrompts();
     platform::ColorHandler qtColour = platform::SetColorHandler({});
-    platform::SetMessageHandler({});
-    platform::SetFileDialogHandler({});
-    platform::SetWaitCursorHandler({});
-    platform::SetProgressHandler({});
-    platform::SetTitleHandler({});
-    platform::SetPrintDialogHandler({});
-    platform::SetPageSetupHandler({});
+    platform::ResetPromptHandlers();
     platform::PromptRecorder prompts;
     platform::SetColorHandler(qtColour);
     auto answerColourDialog = [](std::optional<QColor> colour) {

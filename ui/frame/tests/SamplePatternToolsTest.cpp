@@ -442,13 +442,9 @@ TEST_F(SamplePatternTools, PageSetUpShowsTheDesignsUnitSystem) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The real page set-up dialog behind the prompt handler, and no other real prompt.
     platform::ui::InstallQtPrompts();
-    platform::SetMessageHandler({});
-    platform::SetFileDialogHandler({});
-    platform::SetColorHandler({});
-    platform::SetWaitCursorHandler({});
-    platform::SetProgressHandler({});
-    platform::SetTitleHandler({});
-    platform::SetPrintDialogHandler({});
+    platform::PageSetupHandler qtPageSetup = platform::SetPageSetupHandler({});
+    platform::ResetPromptHandlers();
+    platform::SetPageSetupHandler(qtPageSetup);
     std::string unit;
     {
         corvane::testing::ModalWatcher watcher;
